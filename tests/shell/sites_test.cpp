@@ -17,7 +17,7 @@ protected:
     }
     // A site made as the new-site command makes it, without its dialog.
     std::string create(const std::string& name, bool keep = false) {
-        std::string listed = shell::addUniqueSiteName(name);
+        std::string listed = shell::freeSiteName(name);
         STTA_SiteCreate(listed, keep, true, true, true, true, true);
         return listed;
     }
@@ -139,6 +139,20 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     const auto& options = boxes.shown()[4].message;  // after the first-site boxes and two lists
     EXPECT_NE(options.find("Skip 404s [Skip Log Lines with HTTP status 4xx or 5xx]: YES"), std::string::npos);
     EXPECT_NE(options.find("Store (Keep) Extra data [referrer, user agent etc.]: NO"), std::string::npos);
+}
+
+// A listed name with no folder recorded, or whose folder is gone, is taken off the list
+// without an offer to erase a folder.
+TEST_F(Sites, RemovingASiteWithoutAFolderAsksNothingMore) {
+    INI_Put("Main", "DBNameLst", "Shop|Ghost|Gone", gIniSiteDbs);
+    INI_Put("Gone", "Parm", "Gone/", gIniSiteDbs);
+    boxes.expect(answer("Current Site DB is: Shop", "1", "R&emove "))
+        .expect(answer("Current Site DB is: Shop", "1", "R&emove "))
+        .press("Current Site DB is: Shop", "&Cancel");
+    shell::siteListCommand();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(list(), "Shop");
+    for (const auto& box : boxes.shown()) EXPECT_EQ(box.message.find("erase folder"), std::string::npos);
 }
 
 TEST_F(Sites, RecycledFoldersKeepTheirPathBelowTheProgramFolderAndNeverMeet) {
