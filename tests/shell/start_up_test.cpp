@@ -508,3 +508,33 @@ TEST_F(ShellHome, AListedNameThatNeverHadAFolderIsOfferedUntilDropped) {
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop");
     EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
 }
+
+// The offer to add data may wait long: the first site is on record before it, so a kill
+// there leaves a start that opens the site.
+TEST_F(ShellHome, AKillDuringTheFirstSitesOfferToAddDataLeavesAStartThatOpensIt) {
+    const int status = testsupport::runInChild([&] {
+        restartGlobals();
+        testsupport::FakeUserInterface childUi;
+        testsupport::ScriptedResponder childBoxes;
+        childBoxes.expect(answer("Enter your name for first site", "Shop", "&OK"))
+            .expect({.expectMessage = "Site DB >>Shop<< created.",
+                     .act = [](const core::DlgView&, core::DlgDriver&) { ::kill(::getpid(), SIGKILL); }});
+        start();
+        return 2;
+    });
+    ASSERT_EQ(status, 128 + SIGKILL);
+    restartGlobals();
+    start();  // any box would fail the test
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
+
+// What an earlier version left when that kill came: the site made and listed, with no
+// first site on record. It is recorded, not asked for again.
+TEST_F(ShellHome, AMadeAndListedSiteWithNoFirstSiteOnRecordBecomesTheFirstSite) {
+    startWithFirstSite("Shop");
+    INI_EraseEntry("Main", "NmFirstSite", gIniSiteDbs);
+    restartGlobals();
+    start();  // any box would fail the test
+    EXPECT_EQ(ini("Main", "NmFirstSite", home / "param/sitedbs.ini"), "Shop");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
