@@ -122,10 +122,10 @@ bool offerToListSitesAgain() {
 // was current, the first listed site becomes current; when none is left, the start
 // asks for a first site.
 void dropUnmadeSite(const std::string& name) {
-    const std::string folder = PAFN_FolderFromStored(INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty));
+    const std::filesystem::path folder =
+        PAFN_FolderFromStored(INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty)) + "/";
     takeSiteOffList(name);
-    if (std::filesystem::path(folder + "/").lexically_normal() != std::filesystem::path(gMainDataDir + "/").lexically_normal())
-        return;
+    if (folder.lexically_normal() != std::filesystem::path(gMainDataDir + "/").lexically_normal()) return;
     const std::vector<std::string> rest = listedSiteNames();
     if (rest.empty())
         INI_EraseEntry("Main", "NmFirstSite", gIniSiteDbs);
@@ -205,8 +205,6 @@ void loadSteps(const std::string& commandLine, const StartupWindow& window) {
         STTA_UninstallCleanup();
         throw sys::EndProgram(0);
     }
-    undoCutOffSiteMaking();
-    offerToRemakeUnmadeSites();
     createFirstSite(window);
     // The database test that follows reports a failure and offers recovery.
     if (!openSiteDBOrRecover(window, openCurrentSite())) throw sys::EndProgram(0);
@@ -234,6 +232,8 @@ void createFirstSite(const StartupWindow& window) {
                             gProductName);
         throw sys::EndProgram(1);
     }
+    undoCutOffSiteMaking();
+    offerToRemakeUnmadeSites();
     if (INI_Get("Main", "NmFirstSite", gIniSiteDbs, kIniMissingMarker) != kIniNotFound) return;
     if (offerToListSitesAgain() || recordMadeFirstSite()) return;
     gCurrMnu = "FW";
