@@ -143,7 +143,7 @@ std::string makingProblem(const std::string& name) {
     if (const long most = longestFolderName(); static_cast<long>(folderName.size()) > most)
         return "The name is too long for the site's folder: the file system holds folder names of at most " +
                std::to_string(most) + " bytes, and this one needs " + std::to_string(folderName.size()) +
-               " (a letter other than A to Z takes two bytes or more). Enter a shorter name.";
+               " (a letter such as é takes two bytes or more). Enter a shorter name.";
     return INI_UniqueNameProblem("Main", "DBNameLst", gIniSiteDbs, name);
 }
 
@@ -472,11 +472,20 @@ bool remakeSite(const std::string& name) {
     const bool keep = option("LastKeepVal", false), skip404 = option("Skip404", true),
                query = option("RemQuery", true), fragment = option("RemFrag", true),
                nonSE = option("EraseNonSE", true);
+    const std::string currentBefore = INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty);
+    const bool wasCurrent = !leftover.empty() && std::filesystem::path(leftover).lexically_normal() ==
+                                                     std::filesystem::path(withSlash(gMainDataDir)).lexically_normal();
     takeSiteOffList(name);
     std::string remade = name;
     if (!STTA_SiteCreate(remade, keep, skip404, query, fragment, nonSE, true)) {
         INI_Put("Main", "DBNameLst", listBefore, gIniSiteDbs);
         return false;
+    }
+    // Another site was current: it stays so.
+    if (!wasCurrent) {
+        STTA_SiteDBClose();
+        INI_Put("Main", "Main Data Dir", currentBefore, dirIni());
+        STTA_IniFileNamesInit();
     }
     std::error_code ec;
     std::string target;

@@ -68,8 +68,10 @@ void undoCutOffSiteMaking();
 std::string unmadeSiteReason(const std::string& name);
 // True when the folder holds a made site: its dbdef.ini and a database with content.
 bool holdsMadeSite(const std::string& folder);
-// Makes a listed site again under its name, with the options its folder recorded, and
-// moves what was left of it to recycled/; the list is as it was when that fails.
+// At start-up, before the current site opens: makes a listed site again under its name,
+// with the options its folder recorded, and moves what was left of it to recycled/. The
+// current site stays current unless it was this one; the list is as it was when the
+// making fails.
 bool remakeSite(const std::string& name);
 
 // The key of lastinstvals.ini [Main] that names the uninstall page; none is shipped.

@@ -538,3 +538,22 @@ TEST_F(ShellHome, AMadeAndListedSiteWithNoFirstSiteOnRecordBecomesTheFirstSite) 
     EXPECT_EQ(ini("Main", "NmFirstSite", home / "param/sitedbs.ini"), "Shop");
     EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
 }
+
+// Another site made again at start-up: the current site stays current.
+TEST_F(ShellHome, ASiteMadeAgainAtStartUpLeavesTheCurrentSiteCurrent) {
+    startWithFirstSite("Shop");
+    std::filesystem::create_directories(home / "Blog/data");
+    testsupport::writeFile(home / "Blog/data/site1.db", "");
+    INI_Put("Main", "DBNameLst", "Shop|Blog", gIniSiteDbs);
+    INI_Put("Blog", "Parm", "Blog/", gIniSiteDbs);
+    restartGlobals();
+    boxes.press("The site Blog is on the site list, but it has no usable database", "&Make It Again");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(gMainDataDir, home / "Shop");
+    EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop|Blog");
+    EXPECT_EQ(ini("Blog", "Parm", gIniSiteDbs), "Blog.1/");
+    EXPECT_TRUE(shell::holdsMadeSite(home / "Blog.1"));
+    EXPECT_TRUE(exists(home / "recycled/Blog/data/site1.db"));
+}
