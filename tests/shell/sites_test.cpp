@@ -47,6 +47,25 @@ TEST_F(Sites, ANewSiteGetsACleanUniqueFolderAndInheritsTheCurrentSitesFiles) {
     EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: a/b:c");
 }
 
+// A site whose tables cannot be built is not made: nothing of it is kept, and the site
+// that was current stays open.
+TEST_F(Sites, ANewSiteThatCannotBeBuiltLeavesTheCurrentSiteOpenAndTheListAsItWas) {
+    std::filesystem::remove(home / "param/def/logline_nokeep.def");
+    boxes.press("Do you want to continue with other table loads?", "&No")
+        .press("YOU SELECTED: Stop Table Loads", "OK")
+        .press("Site DB >>Blog<< not created.", "&OK");
+    std::string name = "Blog";
+    EXPECT_FALSE(STTA_SiteCreate(name, false, true, true, true, true, true));
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(list(), "Shop");
+    EXPECT_EQ(ini("Blog", "Parm", gIniSiteDbs), "");
+    EXPECT_FALSE(exists(home / "Blog"));
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_EQ(gMainDataDir, home / "Shop");
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
+
 TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValues) {
     const std::string shop = gIniLastVals;
     INI_Put("Main", "AnalStartEnd", "2015-01-01|2015-02-01", shop);
