@@ -174,7 +174,8 @@ long VisitStream::findStored(IpVisits& ip, const VisitLine& line, const std::str
     found.clear();
     for (long id : ip.Visits) {
         const VisitRow& r = find(id)->Row;
-        if (STTA_VisitNear(r, line.Timestamp)) found.emplace_back(r.StartTimeStamp, r.VisitID, &r);
+        bool before = false;
+        if (STTA_VisitTimeFits(r, line, before)) found.emplace_back(r.StartTimeStamp, r.VisitID, &r);
     }
     std::vector<VisitRow>& rows = storedNear_;
     rows.clear();
