@@ -257,7 +257,6 @@ void VisitStream::sweep() {
     }
     active_.resize(kept);
     flushBatch();
-    if (storeAsRead_) return;  // repeats may still change any visit
     const std::int64_t evictBefore = STTA_StampMoved(cursor_, -kEvictAfter);
     while (!released_.empty()) {
         Visit* visit = find(released_.front());
@@ -433,7 +432,6 @@ void VisitStream::storeAsRead() {
     if (storeAsRead_) return;
     db();  // what waits in the queue goes first
     storeAsRead_ = true;
-    reloadEvicted();
     // The duplicate check looks in the table: every line read so far goes there.
     for (auto& [id, visit] : visits_) {
         if (visit.Held.empty()) continue;
@@ -451,10 +449,6 @@ bool VisitStream::holdsLineBetween(std::int64_t first, std::int64_t last) {
             if (l.Row.Timestamp >= first && l.Row.Timestamp <= last) return true;
     }
     return false;
-}
-
-void VisitStream::repeatCounted(long visitID) {
-    if (Visit* visit = find(visitID)) visit->SaveDue = true;
 }
 
 void VisitStream::storeHeld() {
