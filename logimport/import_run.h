@@ -7,7 +7,8 @@
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
 // met, the stored lines the file's duplicate check has matched, and the search-engine
-// visits per day and engine, which the run hands back to its caller. The read options stay in the read record (ReadRec).
+// visits per day and engine, which the run hands back to its caller. The read options
+// stay in the read record (ReadRec).
 #include <cstdint>
 #include <functional>
 #include <limits>
