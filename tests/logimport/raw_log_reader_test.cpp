@@ -301,13 +301,12 @@ TEST_F(LineProcessing, AnInvalidLineOfMegabytesIsShownInPartWithItsLength) {
 
 TEST_F(LineProcessing, YieldsAreDueByTimeNotByLine) {
     sys::ManualClock clock;
-    sys::setClock(&clock);
+    const sys::ScopedClock clockInstalled(clock);
     for (int i = 0; i < 50; ++i) process(logLine("1.1.1.1", "10:00:00", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 1);
     clock.advance(kLineYieldInterval);
     process(logLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 2);
-    sys::setClock(nullptr);
 }
 
 namespace {
@@ -317,11 +316,9 @@ protected:
     ReadRun() {
         session.reset();  // each read makes its own
         INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
-        sys::setClock(&clock);  // progress refreshes only where the test lets time pass
         rec = ReadRec{};
         rec.NoPromptInvalid = true;
     }
-    ~ReadRun() override { sys::setClock(nullptr); }
 
     bool read(const std::string& list) {
         bool usable = false;
@@ -330,6 +327,7 @@ protected:
     long long rows() { return site.count("SELECT COUNT(*) FROM logline"); }
 
     sys::ManualClock clock;
+    sys::ScopedClock clockInstalled{clock};  // progress refreshes only where the test lets time pass
 };
 
 std::string manyLines(int n, const std::string& ipPrefix) {

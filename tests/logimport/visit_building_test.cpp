@@ -312,12 +312,14 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
     testsupport::TickingClock clock;
     StopAt stop(40);
-    sys::setClock(&clock);
-    core::setProgressReports(&stop);
     bool interrupted = false;
-    long first = build(&interrupted);
-    core::setProgressReports(nullptr);
-    sys::setClock(nullptr);
+    long first = 0;
+    {
+        const sys::ScopedClock clockInstalled(clock);
+        core::setProgressReports(&stop);
+        first = build(&interrupted);
+        core::setProgressReports(nullptr);
+    }
     EXPECT_TRUE(interrupted);
     EXPECT_GT(first, 0);
     EXPECT_LT(first, static_cast<long>(lines.size()));
