@@ -42,15 +42,13 @@ double nowToMinute() {
 
 bool robotFindingRead(dao::Database& db, const std::string& fileSpec, ReadRec& rec, bool& dated) {
     ImportRun run;
-    STTA_TestReadInit(fileSpec, rec.Test, true, false, false, -1);
+    const TestReadScope testRead(fileSpec, rec.Test, true, false, false, -1);
     rec.ErrStatusInTest = true;
     STTA_NotFoundListReset(rec);
     STTA_BotFindFltrLoad(rec);
     dated = false;
-    const bool read =
-        RawLog_AddData_ReadLogFiles_OK(db, fileSpec, "Preprocessing - Check for new robots.", "Preprocessing. ", dated, rec, run);
-    rec.Test.Active = false;
-    return read;
+    return RawLog_AddData_ReadLogFiles_OK(db, fileSpec, "Preprocessing - Check for new robots.", "Preprocessing. ",
+                                          dated, rec, run);
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,

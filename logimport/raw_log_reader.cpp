@@ -682,7 +682,8 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             rec.Skip404 = INI_GetFlag("Main", "Skip404", gIniDbDef, kIniMissingEmpty);
             rec.RemQuery = INI_GetFlag("Main", "RemQuery", gIniDbDef, kIniMissingEmpty);
             rec.RemFrag = INI_GetFlag("Main", "RemFrag", gIniDbDef, kIniMissingEmpty);
-            importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, true, *db);
+            // A test read stores no line, so it needs no row for the missing page.
+            importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
             streamVisits = VisitStream::usable(*db, rec, importRun);
         }
         importRun.Visits = ReadVisits{};  // nothing left from an earlier read

@@ -102,6 +102,23 @@ inline ReadRec gReadRec;
 // every tally 0 to 0 with one empty item, which stands for the empty value.
 void STTA_TestReadInit(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents,
                        bool checkReferrers, bool tallyRobotRejects, long fieldNo);
+// A test read for the life of the scope: set up by STTA_TestReadInit on the way in,
+// and a test read no longer on every way out, an error included, so that no later
+// run stores nothing or writes no history for it. The tallies stay for the result lists.
+class TestReadScope {
+public:
+    TestReadScope(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents, bool checkReferrers,
+                  bool tallyRobotRejects, long fieldNo)
+        : test_(test) {
+        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, tallyRobotRejects, fieldNo);
+    }
+    ~TestReadScope() { test_.Active = false; }
+    TestReadScope(const TestReadScope&) = delete;
+    TestReadScope& operator=(const TestReadScope&) = delete;
+
+private:
+    TestReadRec& test_;
+};
 // Starts the list of failed requests (status 400 to 599) when the option keeps it.
 void STTA_NotFoundListReset(ReadRec& rec);
 
