@@ -6,8 +6,9 @@
 // numbers and keeps between its steps, and nothing of it outlives the run: the
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
-// met, and the search-engine visits per day and engine, which the run hands back to
-// its caller. The read options stay in the read record (ReadRec).
+// met, the site's options for reading, and the search-engine visits per day and
+// engine, which the run hands back to its caller. The user's read options and
+// filter sets stay in the read record (ReadRec).
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,16 @@ private:
     bool dropFragment_ = false, dropQuery_ = false;
 };
 
+// The site's options a run reads and stores lines by, from its dbdef.ini.
+struct SiteReadOptions {
+    int LastKeepVal = 0;   // the values of each line are kept in table logline
+    bool Skip404 = false;  // skip lines whose HTTP status is 400 to 599
+    bool RemQuery = false;
+    bool RemFrag = false;
+};
+// The options as the site's dbdef.ini (gIniDbDef) holds them now.
+SiteReadOptions siteReadOptions();
+
 class ImportRun {
 public:
     ImportRun() = default;
@@ -60,6 +71,7 @@ public:
     // The search-engine visits per day and engine of the visits built in the run.
     EngineDayTally& engineDays() { return engineDays_; }
 
+    SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
     std::string CurrentFile;
@@ -70,9 +82,6 @@ public:
     ReadVisits Visits;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
-    std::int64_t RunMainHits = 0;
-    std::int64_t RunRobotHits = 0;
-    std::int64_t RunCompHits = 0;
     double Timestamp = 0;       // the current line's date serial
     double FirstTimestamp = 0;  // the run's first line; 0 until set
     dao::Recordset LogLineRs;   // the table "LogLine", open while a read lasts

@@ -50,6 +50,10 @@ struct ReadCounters {
     std::int64_t Duplicates = 0;
     std::int64_t Unmatched = 0;  // lines the log format did not match (or could not date)
     std::int64_t ErrorStatus = 0;  // lines skipped for an HTTP status of 400 to 599
+    // Lines each filter set hit (FltrSet), counted by STTA_FltrSetTest.
+    std::int64_t MainHits = 0;
+    std::int64_t RobotHits = 0;
+    std::int64_t CompHits = 0;
 };
 
 // What a read that built the visits of its lines leaves to the visit building: its
@@ -60,12 +64,6 @@ struct ReadVisits {
 };
 
 struct ReadRec {
-    // Site options, loaded by the read from the site's dbdef.ini.
-    int LastKeepVal = 0;
-    bool Skip404 = false;  // skip lines whose HTTP status is 400 to 599
-    bool RemQuery = false;
-    bool RemFrag = false;
-
     // Read Log Options.
     bool NoPromptInvalid = false;
     bool NoPromptOverlap = false;

@@ -51,7 +51,6 @@ protected:
     void SetUp() override {
         logimport::setProgramSEDefs({"*.finder.*/* q", "*.seeker.*/* p"});
         rec_ = ReadRec{};
-        rec_.LastKeepVal = 1;
     }
 
     static std::int64_t stamp(long seconds) { return STTA_StampMoved(kDay + 100000, seconds); }
@@ -66,6 +65,7 @@ protected:
     long build(bool* interruptedOut = nullptr) {
         bool interrupted = true;
         logimport::ImportRun run;
+        run.Options.LastKeepVal = 1;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
         engineDays_ = run.engineDays();
         if (interruptedOut) *interruptedOut = interrupted;
