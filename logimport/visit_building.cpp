@@ -153,7 +153,7 @@ class VisitBuilder {
 public:
     VisitBuilder(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, long& count)
         : db_(db), rec_(rec), run_(run), count_(count) {
-        keepValues_ = rec.LastKeepVal != 0;
+        keepValues_ = run.Options.LastKeepVal != 0;
         limit_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LmtVisitLines", gIniDbDef, kIniMissingDefault, "1000")));
         lastVisitID_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LastVisitID", "::*", kIniMissingDefault, "0")),
                                             core::OutOfRange::Overflow);
@@ -721,11 +721,6 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return count;
 }
 
-long LogLnRaw_Add(dao::Database& db, ReadRec& rec, bool& interrupted) {
-    logimport::ImportRun run;
-    return LogLnRaw_Add(db, rec, run, interrupted);
-}
-
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
     std::string added = INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, kIniMissingEmpty);
@@ -739,9 +734,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
         "&Yes|&No", "", "");
     if (answer != 1) return;
     const double start = core::vbNow();
-    rec.LastKeepVal = INI_GetFlag("Main", "LastKeepVal", gIniDbDef, kIniMissingEmpty) ? 1 : 0;
     bool interrupted = true;
     logimport::ImportRun run;
+    run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = std::move(run.engineDays());
     STTA_AddDataLogWrite("**", TXT_ElapsedText(start, core::vbNow()), rec, run, "",

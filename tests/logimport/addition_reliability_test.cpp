@@ -459,9 +459,10 @@ protected:
         // Past the first block, inside a line.
         DeleteWhileRead deleting(path, input.runs == Runs::CutWhileRead ? 10'500'000 : -1);
         testsupport::TickingClock clock;
+        std::optional<sys::ScopedClock> clockInstalled;
         if (input.runs == Runs::DeletedWhileRead || input.runs == Runs::CutWhileRead) {
             core::setProgressReports(&deleting);
-            sys::setClock(&clock);
+            clockInstalled.emplace(clock);
         }
         boxes.shown.clear();
         ReadRec rec;
@@ -747,7 +748,7 @@ protected:
             testsupport::FakeUserInterface ui;
             FirstButton boxes;  // Yes to adding a file that overlaps stored data
             testsupport::TickingClock clock;
-            sys::setClock(&clock);
+            const sys::ScopedClock clockInstalled(clock);
             if (point && point->step) core::setProgressReports(&progress.emplace(point->step, point->update));
             INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
             ReadRec rec;

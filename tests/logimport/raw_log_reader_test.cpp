@@ -166,7 +166,7 @@ protected:
     LineProcessing() {
         STTA_LogFmtDefLoad("Combined (Apache, NGINX)", formats);
         run.CurrentFile = "/logs/a.log";
-        rec.LastKeepVal = 1;
+        run.Options.LastKeepVal = 1;
         ctx.site = &queued;
         ctx.formats = &formats;
         ctx.rec = &rec;
@@ -194,7 +194,7 @@ protected:
 }  // namespace
 
 TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
-    rec.Skip404 = true;
+    run.Options.Skip404 = true;
     rec.ListedStatus = 404;
     rec.ListedNames.redim(0, 0);
     rec.ListedNames.set(0, "404");
@@ -249,8 +249,8 @@ TEST_F(LineProcessing, ComponentHitIsCountedBeforeTheRobotRule) {
     rec.RobotSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "bot", false}}, .ColTypes = {0, kFldUserAgent}};
     process(logLine("1.1.1.1", "10:00:00", "/logo.gif", 200, "Bot/2"));
     process(logLine("1.1.1.1", "10:00:01", "/a.html", 200, "Bot/2"));
-    EXPECT_EQ(rec.CompSet.Hits, 1);
-    EXPECT_EQ(rec.RobotSet.Hits, 1);
+    EXPECT_EQ(run.File.CompHits, 1);
+    EXPECT_EQ(run.File.RobotHits, 1);
     EXPECT_EQ(run.File.LinesAccepted, 0);
 }
 
@@ -301,13 +301,12 @@ TEST_F(LineProcessing, AnInvalidLineOfMegabytesIsShownInPartWithItsLength) {
 
 TEST_F(LineProcessing, YieldsAreDueByTimeNotByLine) {
     sys::ManualClock clock;
-    sys::setClock(&clock);
+    const sys::ScopedClock clockInstalled(clock);
     for (int i = 0; i < 50; ++i) process(logLine("1.1.1.1", "10:00:00", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 1);
     clock.advance(kLineYieldInterval);
     process(logLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 2);
-    sys::setClock(nullptr);
 }
 
 namespace {
@@ -317,11 +316,9 @@ protected:
     ReadRun() {
         session.reset();  // each read makes its own
         INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
-        sys::setClock(&clock);  // progress refreshes only where the test lets time pass
         rec = ReadRec{};
         rec.NoPromptInvalid = true;
     }
-    ~ReadRun() override { sys::setClock(nullptr); }
 
     bool read(const std::string& list) {
         bool usable = false;
@@ -330,6 +327,7 @@ protected:
     long long rows() { return site.count("SELECT COUNT(*) FROM logline"); }
 
     sys::ManualClock clock;
+    sys::ScopedClock clockInstalled{clock};  // progress refreshes only where the test lets time pass
 };
 
 std::string manyLines(int n, const std::string& ipPrefix) {
@@ -450,7 +448,7 @@ TEST_F(ReadRun, StopKeepsWhatWasCommittedAndARereadDoublesNothing) {
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IP LIKE '3.%'"), 0);
     EXPECT_EQ(INI_Get("Main", "LastLogLnID", gIniLastVals, 3), std::to_string(afterStop));
     // The completion box after the Stop tells what was stored.
-    logimport::runTotalsToFileCounters(rec, run);
+    logimport::runTotalsToFileCounters(run);
     const std::string done = STTA_AddCompletionText(list, "1 minute", rec, run, "", "");
     EXPECT_NE(done.find("Added: " + core::vbFormat(double(afterStop), "#,###,###,###,##0")), std::string::npos)
         << done;
@@ -500,7 +498,7 @@ TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     testsupport::ScriptedResponder responder;
     responder.press("Log file does not exist.", "&OK");
     EXPECT_TRUE(read(missing));
-    logimport::runTotalsToFileCounters(rec, run);
+    logimport::runTotalsToFileCounters(run);
     const std::string done = STTA_AddCompletionText(missing, "1 minute", rec, run, "", "");
     EXPECT_NE(done.find("Added: 0"), std::string::npos) << done;
     EXPECT_EQ(done.find("Data from"), std::string::npos) << done;
