@@ -62,6 +62,7 @@ public:
 
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
+    bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
     // Set by a caller that builds the visits right after the read (an addition): the

@@ -26,6 +26,7 @@
 #include "core/error_handler.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
+#include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/referrer_store.h"
@@ -858,6 +859,42 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
         const std::string againRows = testsupport::readFile(again);
         EXPECT_EQ(againRows.size(), cleanRows.size());
         EXPECT_TRUE(againRows == cleanRows);
+    }
+}
+
+// A kill before the read's first commit stores nothing, so the next start has nothing
+// to finish and writes no record; once a commit stored lines, it offers to finish them.
+TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
+    struct Case {
+        KillPoint point;
+        bool stored;
+    } cases[] = {
+        {{"during the read, before its commit", "Step 1/3", 3}, false},
+        {{"after the read's commit, as the clean-up starts", "Step 3/3", 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.name);
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline") > 0, c.stored);
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(), !c.stored);
+
+        const size_t records = logimport::historyRecords().size();
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        testsupport::ScriptedResponder boxes;
+        if (c.stored) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+        ReadRec rec;
+        long lines = -1;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+        EXPECT_EQ(boxes.shown().size(), c.stored ? 1u : 0u);
+        const auto history = logimport::historyRecords();
+        ASSERT_EQ(history.size(), records + (c.stored ? 1 : 0));
+        if (c.stored) {
+            EXPECT_EQ(history.back()[0], "** Incomplete Reads Done **");
+        }
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
     }
 }
 
