@@ -428,12 +428,14 @@ void compactSite(dao::Database& db) {
     } catch (const sys::RtError& e) {
         if (e.number() != dao::kErrDiskFull && e.number() != sys::kErrDiskFull) throw;
         std::error_code ec;
-        const double megabytes = static_cast<double>(std::filesystem::file_size(db.path(), ec)) / 1024 / 1024;
+        const auto bytes = std::filesystem::file_size(db.path(), ec);
+        const std::string size =
+            ec ? std::string() : " (up to " + TXT_FormatDbl(static_cast<double>(bytes) / 1024 / 1024, "#,##0.0") + " MB)";
         core::ui().msgBox(
             "The log data are added: every line and visit is stored in the site database." + gCRCR +
                 "Only the compaction of the database needs more room than the disk has: it writes a copy of the "
-                "database file (up to " + TXT_FormatDbl(megabytes, "#,##0.0") + " MB) beside it in " +
-                std::filesystem::path(db.path()).parent_path().string() + "." + gCRCR +
+                "database file" + size + " beside it in " + std::filesystem::path(db.path()).parent_path().string() +
+                "." + gCRCR +
                 "Make room on that disk: the database keeps the room of the lines taken out for new lines, and a "
                 "later addition compacts it.",
             "0", "", "Add Log Data");
