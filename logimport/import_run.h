@@ -98,6 +98,7 @@ public:
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
+    bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
     // Set by a caller that builds the visits right after the read (an addition): the

@@ -152,8 +152,6 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         return 0;
     }
     run.File.LinesMatched += 1;
-    if (run.File.LinesMatched == 1 && !rec.Test.Active)
-        INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
     const std::int64_t bytes = STTA_LogLineBytes(f);
     run.File.BytesMatched += bytes;
     const bool statusDue = ctx.statusDue;
@@ -178,3 +176,13 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     run.File.BytesAccepted += bytes;
     return 0;
 }
+
+namespace logimport {
+
+void markVisitsDue(const ReadRec& rec, ImportRun& run) {
+    if (rec.Test.Active || run.VisitsDueMarked || run.File.LinesAccepted == 0) return;
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
+    run.VisitsDueMarked = true;
+}
+
+}  // namespace logimport

@@ -561,6 +561,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     // What a commit keeps is every line read so far, never some visits' lines ahead of
     // others': after a crash, adding the file again finds a part of the file stored.
     logimport::QueuedTransaction tx(run.site, kLinesPerCommit, [&] {
+        logimport::markVisitsDue(rec, importRun);
         if (run.visits) run.visits->storeHeld();
     });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
@@ -580,7 +581,13 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
                                           counterText + run.captionText + gCR, &status, overlong, &readError);
         tx.commit();
     } catch (const sys::RtError& e) {
-        if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
+        if (e.source() == dao::kErrorSource)
+            undoFailedWrite(run, tx);
+        else
+            logimport::markVisitsDue(rec, importRun);  // the way out commits what was stored
+        throw;
+    } catch (...) {
+        logimport::markVisitsDue(rec, importRun);
         throw;
     }
     STTA_RefrStoreFlush(run.importRun.referrers());

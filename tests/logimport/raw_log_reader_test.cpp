@@ -210,13 +210,27 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     EXPECT_NE(done.find("Lines with an HTTP error status, 4xx or 5xx (skipped): 3."), std::string::npos) << done;
 }
 
-TEST_F(LineProcessing, BlankLinesCountNothingAndTheFirstMatchMarksTheAddition) {
+// The mark that visits wait goes with the commit of the first stored line, never
+// with a line only read: a read killed before its first commit leaves nothing.
+TEST_F(LineProcessing, BlankLinesCountNothingAndOnlyACommitOfStoredLinesMarksTheAddition) {
+    auto marked = [] { return !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(); };
     for (const char* blank : {"", "   ", " \t\r"}) process(blank);
     EXPECT_EQ(run.File.LinesMatched, 0);
-    EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
-    process(logLine("1.1.1.1", "10:00:00", "/a.html"));
-    EXPECT_NE(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
+    rec.MainSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "/skipped", false}}, .ColTypes = {0, kFldFileName}};
+    process(logLine("1.1.1.1", "10:00:00", "/skipped.html"));
+    EXPECT_EQ(run.File.LinesMatched, 1);
+    logimport::markVisitsDue(rec, run);
+    EXPECT_FALSE(marked()) << "nothing was stored";
+    process(logLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(run.File.BytesAccepted, 512);
+    EXPECT_FALSE(marked()) << "a line read is not yet committed";
+    logimport::markVisitsDue(rec, run);
+    const std::string first = INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3);
+    EXPECT_FALSE(first.empty());
+    // Once a run: a later commit keeps the time of the first.
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
+    logimport::markVisitsDue(rec, run);
+    EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "2024-03-15 10:00");
 }
 
 TEST_F(LineProcessing, ByteTotalsStayExactPastWhatADoubleHolds) {
@@ -237,6 +251,7 @@ TEST_F(LineProcessing, TestReadTalliesAndStoresNothing) {
     process(logLine("1.1.1.2", "10:00:01", "/b.html", 200, "agent/1"));
     EXPECT_EQ(run.File.LinesAccepted, 2);
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 0);
+    logimport::markVisitsDue(rec, run);
     EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
     long start = 0;
     long i = LLIST_StrArrFind(rec.Test.UserAgents, "agent/1", start, false);
