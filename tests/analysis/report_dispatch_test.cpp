@@ -43,12 +43,13 @@ TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalys
     std::string caption;
     ASSERT_TRUE(STTA_ReportShow(shown[0].mode, *shown[0].form, 0, table, caption));
     EXPECT_TRUE(caption.starts_with("Top Srch Engines. Site: Test Site. // ")) << caption;
-    // The empty engine item, google, bing and the visit from no engine, then the total.
-    ASSERT_EQ(table.rows(), 1 + 4 + 2);
+    // Google, bing and the visit from no engine, a blank row, then the total.
+    ASSERT_EQ(table.rows(), 1 + 3 + 2);
     EXPECT_EQ(table.text(1, 0), "google");
     EXPECT_EQ(table.text(1, 1), "4");
-    EXPECT_EQ(table.text(6, 0), ".. Total ..");
-    EXPECT_EQ(table.text(6, 1), "6");
+    EXPECT_EQ(table.text(4, 0), "");
+    EXPECT_EQ(table.text(5, 0), ".. Total ..");
+    EXPECT_EQ(table.text(5, 1), "6");
 
     // The one open analysis of the kind is used again without a question.
     dispatch.runReport(kRkSearchEngine, kReportAll, 0);

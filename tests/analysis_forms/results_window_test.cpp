@@ -183,13 +183,10 @@ TEST_F(ResultsWindow, ARowKeepsItsItemsAfterTheGridWasSorted) {
     EXPECT_TRUE(window.pPlotRow(1, {}, true));  // unless forced
     EXPECT_FALSE(window.pPlotRow(0));       // the caption row stands for nothing
 
-    // The empty value (item 0) and the blank row above the total share their label;
-    // only the first stands for an item.
+    // The blank row above the total stands for nothing and plots nothing.
     ASSERT_EQ(grid->TextMatrix(3, 0), "");
-    ASSERT_EQ(grid->TextMatrix(4, 0), "");
-    EXPECT_EQ(window.GetSTs4Row(3), "0");
-    EXPECT_EQ(window.GetSTs4Row(4), "");
-    EXPECT_FALSE(window.pPlotRow(4));
+    EXPECT_EQ(window.GetSTs4Row(3), "");
+    EXPECT_FALSE(window.pPlotRow(3));
 }
 
 TEST_F(ResultsWindow, TheChartMenuListsThePlottedDaysWithTheirCounts) {
