@@ -107,7 +107,7 @@ TEST_F(ReportDispatchTest, DataFormsSwapTheirRecordsInOnlyWhenNeeded) {
 TEST_F(ReportDispatchTest, TheDescriptionSaysHowTheAnalysisWasMade) {
     IfrmPtr terms = dispatch.STTA_AnalyseForReport(kRkSearchTerm);
     ASSERT_TRUE(terms);
-    EXPECT_EQ(terms->GetDataDesc(), "1 values. 6 visits." + gCRCR + "Dates: 2 days" + gCR + " 1 Mar 26 to 3 Mar 26" +
+    EXPECT_EQ(terms->GetDataDesc(), "1 values. 6 visits." + gCRCR + "Dates: 3 days" + gCR + " 1 Mar 26 to 3 Mar 26" +
                                         gCRCR + "Incl Non-SE" + gCR +
                                         "Only 2+ visitors (values seen less often are left out, of the Total too)." +
                                         gCR + "Dist Cols: YNN");
@@ -128,7 +128,7 @@ TEST_F(ReportDispatchTest, AReportWindowSaysWhichAnalysisItShows) {
     ASSERT_TRUE(STTA_ReportShow(kReportTop, *terms, 0, table, caption));
     EXPECT_EQ(table.extractDesc, "Site: Test Site" + gCRCR + desc);
     // The caption carries the description on one line.
-    EXPECT_EQ(caption, "Top Search Terms. Site: Test Site. // 1 values. 6 visits. / Dates: 2 days /  1 Mar 26 to "
+    EXPECT_EQ(caption, "Top Search Terms. Site: Test Site. // 1 values. 6 visits. / Dates: 3 days /  1 Mar 26 to "
                        "3 Mar 26 / Incl Non-SE / Only 2+ visitors (values seen less often are left out, of the "
                        "Total too). / Dist Cols: YNN");
 
