@@ -248,8 +248,10 @@ void SrchTmLstFrm::Form_Resize() {
     place(extractDesc_, gw + 60 + 360, 90, descWidth, gh);
     const double plotTop = gh + 60 + 360;
     place(plotDesc_, gw + 60 + 360, plotTop, descWidth, plotDesc_->height() * ui::twipsPerPixelY());
-    // The chart reaches down to the window's bottom edge, not past it.
-    place(chart_, 0, plotTop - 135, gw + 30 + 300, std::max(0.0, sh - (plotTop - 135)));
+    // The chart reaches down to the window's bottom edge, and no further right than its
+    // right edge: the grid keeps its least width in a narrow window, but a chart cut
+    // there would lose its title's end, its last columns and its legend.
+    place(chart_, 0, plotTop - 135, std::min(gw + 30 + 300, sw), std::max(0.0, sh - (plotTop - 135)));
     place(line2_, gw + 60 + 180 - 15, 0, 30, sh);
     place(line1_, 0, gh + 60 + 180 - 15, sw, 30);
 }

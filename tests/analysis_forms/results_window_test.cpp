@@ -127,10 +127,13 @@ TEST_F(ResultsWindow, TheDescriptionStandsBesideTheGridAndTheChartBelowIt) {
     EXPECT_LE(desc->geometry().right(), 1200);
     EXPECT_GT(window.fChart()->geometry().top(), grid.bottom());
     EXPECT_LE(window.fChart()->geometry().bottom(), 800);
-    // Narrower than the grid's minimum: the grid keeps it, the description moves out.
+    // Narrower than the grid's minimum: the grid keeps it, the description moves out,
+    // and the chart still ends at the window's right edge, as a tiled window shows it.
     window.resize(300, 800);
     window.Form_Resize();
     EXPECT_EQ(window.fSearchTerms()->width(), ui::toPixelsX(5430));
+    EXPECT_LE(window.fChart()->geometry().right(), 300);
+    EXPECT_GE(window.fChart()->geometry().right(), 298);
 }
 
 TEST_F(ResultsWindow, ColumnsWithoutTextKeepTheirWidthAndTheBandsColourTheirCaptions) {
