@@ -38,6 +38,29 @@ TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
     dlg::setWorkAreaWidthSource({});
 }
 
+TEST(OptionStrings, ANoticeIsReadBackWholeWhateverItQuotes) {
+    // Notices quote what the user typed: a bar, a brace or an escape-like text in it
+    // must neither cut the notice nor spill into the next item.
+    const std::string notices[] = {
+        ">>|<< characters not allowed.\r\rProblem with data entered: a|b",
+        "Problem with data entered: a{b",
+        "Problem with data entered: }{|}",
+        "Problem with data entered: 50% or %7C or %%",
+        "",
+    };
+    for (const std::string& notice : notices) {
+        SCOPED_TRACE(notice);
+        const dlg::DialogOptions o =
+            dlg::parseOptions(MB_OptEsc(2) + MB_OptNoHide(notice, -1, 0) + MB_OptDfltButton(3));
+        EXPECT_TRUE(o.noHide);
+        EXPECT_EQ(o.noHideText, notice);
+        EXPECT_TRUE(o.noHideUnloadOthers);
+        EXPECT_FALSE(o.noHideBackdrop);
+        EXPECT_EQ(o.escButton, 2);
+        EXPECT_EQ(o.dfltButton, 3);
+    }
+}
+
 TEST(OptionStrings, KeyHidesForEveryShiftStateIsEightItems) {
     std::string all = MB_OptKeyHides(27, -1);
     std::string expected;
