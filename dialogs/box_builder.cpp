@@ -244,6 +244,7 @@ void Pass::build() {
     if (spec_.EscButton < 0) spec_.EscButton = wayOut;
     if (options_.escButton) gMBCancelNo = static_cast<int>(*options_.escButton);
     form_->dOptions += options_.formOptions;
+    form_->dHelpCode = options_.helpCode;
     ui::setTag(form_->fOptions_IN, ui::tag(form_->fOptions_IN) + options_.optionsInTag);
     layout_.Show = !options_.noShow;
     if (options_.icon != Icon::None) {

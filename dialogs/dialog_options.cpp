@@ -66,6 +66,7 @@ void applyNamed(DialogOptions& o, const std::string& name, const std::string& va
         o.noHideUnloadOthers = SYS32_StrIsTrue(CHUNKS_Get(2, value));
         o.noHideBackdrop = SYS32_StrIsTrue(CHUNKS_Get(3, value));
     } else if (name == "No show") o.noShow = true;
+    else if (name == "Help") o.helpCode = value;
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ std::string MB_OptNoHide(std::string_view text, int unloadOthers, int backdrop) 
                                 std::to_string(backdrop));
 }
 
+std::string MB_OptHelp(std::string_view code) { return item("Help", code); }
+
 std::string MB_OptBackColor(long colour) { return item("BackColor", std::to_string(colour)); }
 std::string MB_OptForeColor(long colour) { return item("ForeColor", std::to_string(colour)); }
 std::string MB_OptTextBold() { return "TextBold|"; }

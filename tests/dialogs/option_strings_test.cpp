@@ -21,6 +21,7 @@ TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
         {"key hides", MB_OptKeyHides(67, 2), "{KeyHides=2|67}|"},
         {"max per line", MB_OptMaxButtonsPerLine(5), "MBButtspec.MaxBpl=5|"},
         {"no hide", MB_OptNoHide("Fix it", -1, 0), "{NoHide=Fix it|-1|0}|"},
+        {"help", MB_OptHelp("RCsv"), "Help=RCsv|"},
         {"back colour", MB_OptBackColor(16777215), "BackColor=16777215|"},
         {"fore colour", MB_OptForeColor(255), "ForeColor=255|"},
         {"bold", MB_OptTextBold(), "TextBold|"},
@@ -59,6 +60,11 @@ TEST(OptionStrings, ANoticeIsReadBackWholeWhateverItQuotes) {
         EXPECT_EQ(o.escButton, 2);
         EXPECT_EQ(o.dfltButton, 3);
     }
+}
+
+TEST(OptionStrings, TheHelpItemNamesTheBoxsOwnHelp) {
+    EXPECT_EQ(dlg::parseOptions(MB_OptEsc(1) + MB_OptHelp("RFind")).helpCode, "RFind");
+    EXPECT_EQ(dlg::parseOptions(MB_OptEsc(1)).helpCode, "");
 }
 
 TEST(OptionStrings, KeyHidesForEveryShiftStateIsEightItems) {
