@@ -53,3 +53,17 @@ TEST(HelpPages, EveryLinkResolves) {
     }
     EXPECT_GT(links, 50);
 }
+
+// Getting started walks a new user through what the program shows: the buttons named
+// are those the user meets on the way, and it promises nothing a new site does not show.
+TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
+    // One line, however the page wraps its text.
+    const std::string start = std::regex_replace(
+        HELP_PopupText(HELP_SectionRead(helpFolder() + "helpcont.htm", "start")), std::regex("\\s+"), " ");
+    for (const char* step : {"Log File ...", "Browse ...", "the site's list of log files", "Start. Read Log File",
+                             "OK - Start New Analysis", "Show deviation columns", "It counts lines, not visits."}) {
+        SCOPED_TRACE(step);
+        EXPECT_NE(start.find(step), std::string::npos) << start;
+    }
+    EXPECT_EQ(start.find("lines and visits were added"), std::string::npos);
+}
