@@ -88,7 +88,7 @@ double startWidth(double workW) {
 
 // Room in a title bar beside the caption: the window icon and the window manager's
 // buttons, in pixels.
-constexpr double kTitleBarRoomPx = 100;
+constexpr double kTitleBarRoomPx = 140;
 
 // The width a box needs for its whole caption in the title bar, which a window manager
 // otherwise cuts to its first letter and "..." in a narrow box.
