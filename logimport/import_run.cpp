@@ -10,4 +10,26 @@ bool RequestPages::sameSetting(const std::string& dbPath, bool dropFragment, boo
     return same;
 }
 
+void StoredLineMatches::restart(long lastStored) {
+    lastStored_ = lastStored;
+    once_.clear();
+    more_.clear();
+}
+
+bool StoredLineMatches::take(long logLnID, std::int64_t lines) {
+    if (logLnID <= 0 || logLnID > lastStored_ || lines < 1) return false;
+    const auto at = static_cast<size_t>(logLnID);
+    // A bit a stored line: a re-read of millions of lines matches each once.
+    if (at >= once_.size()) once_.resize(at + 1);
+    if (!once_[at]) {
+        once_[at] = true;
+        return true;
+    }
+    if (lines == 1) return false;
+    std::int64_t& more = more_[logLnID];
+    if (1 + more >= lines) return false;
+    ++more;
+    return true;
+}
+
 }  // namespace logimport

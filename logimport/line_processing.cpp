@@ -164,17 +164,9 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     if (run.File.FirstStamp == 0 || serial < run.File.FirstStamp) run.File.FirstStamp = serial;
     if (serial > run.File.LastStamp) run.File.LastStamp = serial;
 
-    long repeatVisit = 0;
     if (run.DupCheck) {
-        bool duplicate = false;
-        {
-            auto db = ctx.site->use();
-            duplicate = STTA_LogLineDupeCheck(*db, f, rec, run, &repeatVisit);
-        }
-        if (duplicate) {
-            if (ctx.visits && repeatVisit != 0) ctx.visits->repeatCounted(repeatVisit);
-            return 0;
-        }
+        auto db = ctx.site->use();
+        if (STTA_LogLineDupeCheck(*db, f, rec, run)) return 0;
     }
     if (ctx.visits) {
         ctx.visits->add(f, serial);

@@ -316,7 +316,7 @@ bool sameValues(const dao::Recordset& rs, const LogLineValues& v) {
 }  // namespace
 
 long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
-                          logimport::ImportRun& run) {
+                          logimport::ImportRun& run, const std::function<bool(long, const dao::Recordset&)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
     LogLineRow row = STTA_LogLineRowMake(fields, rec, run, false, db);
     rs = db.openRecordset("SELECT * FROM logline WHERE IP = ? AND Timestamp = ?", dao::RecordsetType::Dynaset,
@@ -324,7 +324,8 @@ long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields
     for (; !rs.eof(); rs.moveNext()) {
         if (!sameWhole(rs.field("Bytes"), row.Bytes) || !sameWhole(rs.field("PageID"), row.PageID)) continue;
         if (row.Kept && !sameValues(rs, *row.Kept)) continue;
-        return static_cast<long>(rs.field("LogLnID").asInteger());
+        const long id = static_cast<long>(rs.field("LogLnID").asInteger());
+        if (!accept || accept(id, rs)) return id;
     }
     return -1;
 }
@@ -353,22 +354,16 @@ void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> ro
     }
 }
 
-bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                           long* countedVisitID) {
+bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run) {
     dao::Recordset rs;
-    if (STTA_LogLineDupeFind(db, rs, fields, rec, run) == -1) return false;
+    logimport::StoredLineMatches& matches = run.storedMatches();
+    // A stored row stands for itself and the repeats counted on it by older additions.
+    auto unmatched = [&](long logLnID, const dao::Recordset& row) {
+        const double repeats = STTA_FldNumNz(row.field("CntDupes"));
+        return matches.take(logLnID, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0));
+    };
+    if (STTA_LogLineDupeFind(db, rs, fields, rec, run, unmatched) == -1) return false;
     run.File.Duplicates += 1;
-    // Repeats that follow new lines of this file are counted on the stored row; a
-    // re-read of old data only counts as duplicates.
-    if (run.File.LinesAccepted > 0) {
-        if (countedVisitID) {
-            dao::Value v = rs.field("VisitID");
-            *countedVisitID = v.isNull() ? 0 : static_cast<long>(v.asInteger());
-        }
-        rs.edit();
-        rs.setField("CntDupes", dao::Value(static_cast<long long>(STTA_FldNumNz(rs.field("CntDupes")) + 1)));
-        rs.update();
-    }
     return true;
 }
 

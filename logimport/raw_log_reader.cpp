@@ -549,6 +549,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         auto db = run.site.use();
         importRun.DupCheck = STTA_LogFileOverlapCheck(*db, path, formats, rec, importRun, usable, startText, run.visits);
     }
+    importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
     if (importRun.DupCheck && !rec.Test.Active && !overlapAccepted(run, path)) usable = false;
     if (!usable) return true;

@@ -469,15 +469,14 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
 
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
     earlier = false;
-    long long d = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
-    if (d < 0) {
-        d = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
-        if (d < 0) {
-            d = -d;
-            earlier = true;
-        }
-    }
-    return d <= kVisitGapSeconds;
+    const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
+    if (afterEnd >= 0) return afterEnd <= kVisitGapSeconds;
+    // Logs are not always in time order (several servers, buffered writers): a line
+    // inside the visit's span is part of it, however long the visit has run.
+    const long long afterStart = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
+    if (afterStart >= 0) return true;
+    earlier = true;
+    return -afterStart <= kVisitGapSeconds;
 }
 
 bool STTA_VisitTermsAgree(const VisitRow& visit, const std::string& searchTerm, const std::string& searchEngine) {
@@ -489,15 +488,12 @@ bool STTA_VisitTermsAgree(const VisitRow& visit, const std::string& searchTerm, 
     return *visit.StzdSearchTerm == fitted(s, kTermLen) && visit.SearchEngine.value_or("") == fitted(searchEngine, kEngineLen);
 }
 
-bool STTA_VisitNear(const VisitRow& visit, std::int64_t timestamp) {
-    return visit.EndTimeStamp >= STTA_StampMoved(timestamp, -kVisitGapSeconds) &&
-           visit.StartTimeStamp <= STTA_StampMoved(timestamp, kVisitGapSeconds);
-}
-
 void STTA_VisitsStoredNear(dao::Database& db, const std::string& ip, std::int64_t timestamp,
                            std::vector<VisitRow>& rows) {
     rows.clear();
-    // Through the index on (FirstIP, EndTimeStamp): the start only filters ("+").
+    // The time rule as a window: an end at most 7200 s before the line, a start at
+    // most 7200 s after it. Through the index on (FirstIP, EndTimeStamp): the start
+    // only filters ("+").
     db.forEachRow(std::string("SELECT ") + kVisitColumns +
                       " FROM visit WHERE FirstIP = ? AND EndTimeStamp >= ? AND +StartTimeStamp <= ?"
                       " ORDER BY StartTimeStamp, VisitID",

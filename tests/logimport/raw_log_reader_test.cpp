@@ -386,7 +386,8 @@ TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {
                       later = site.home / "logs/3.log";
     testsupport::writeFile(first, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
                                       logLine("1.1.1.1", "10:10:00", "/b.html") + "\n");
-    // The same request twice within the overlap: one stored, one a repeat counted on it.
+    // The same request twice within the overlap: both are lines of the log, as the
+    // same request twice where dates do not overlap.
     testsupport::writeFile(overlap, logLine("1.1.1.1", "10:10:00", "/b.html") + "\n" +
                                         logLine("1.1.1.1", "10:12:00", "/c.html") + "\n" +
                                         logLine("1.1.1.1", "10:12:00", "/c.html") + "\n");
@@ -394,10 +395,10 @@ TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {
                                       logLine("1.1.1.1", "11:00:00", "/d.html") + "\n");
     rec.NoPromptOverlap = true;
     EXPECT_TRUE(read(first + "|" + overlap + "|" + later));
-    EXPECT_EQ(rows(), 5);  // a, b, c, d, d: no look-up where dates do not overlap
-    EXPECT_EQ(run.Run.Duplicates, 2);
-    EXPECT_EQ(site.count("SELECT CntDupes FROM logline WHERE Filename = '/c.html'"), 1);
-    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IFNULL(CntDupes, 0) > 0"), 1);
+    EXPECT_EQ(rows(), 6);  // a, b, c, c, d, d
+    EXPECT_EQ(run.Run.Duplicates, 1);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE Filename = '/c.html'"), 2);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IFNULL(CntDupes, 0) > 0"), 0);
 }
 
 TEST_F(ReadRun, WildcardFilesAreReadInTheConfirmedOrderAndCancelReadsNothing) {
