@@ -6,9 +6,10 @@
 // numbers and keeps between its steps, and nothing of it outlives the run: the
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
-// met, the stored lines the file's duplicate check has matched, and the search-engine
-// visits per day and engine, which the run hands back to its caller. The read options
-// stay in the read record (ReadRec).
+// met, the site's options for reading, the stored lines the file's duplicate check
+// has matched, and the search-engine visits per day and engine, which the run hands
+// back to its caller. The user's read options and filter sets stay in the read
+// record (ReadRec).
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -72,6 +73,16 @@ private:
     std::unordered_map<long, std::int64_t> more_;  // matches after the first
 };
 
+// The site's options a run reads and stores lines by, from its dbdef.ini.
+struct SiteReadOptions {
+    int LastKeepVal = 0;   // the values of each line are kept in table logline
+    bool Skip404 = false;  // skip lines whose HTTP status is 400 to 599
+    bool RemQuery = false;
+    bool RemFrag = false;
+};
+// The options as the site's dbdef.ini (gIniDbDef) holds them now.
+SiteReadOptions siteReadOptions();
+
 class ImportRun {
 public:
     ImportRun() = default;
@@ -84,8 +95,10 @@ public:
     EngineDayTally& engineDays() { return engineDays_; }
     StoredLineMatches& storedMatches() { return storedMatches_; }
 
+    SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
+    bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
     // Set by a caller that builds the visits right after the read (an addition): the
@@ -94,9 +107,6 @@ public:
     ReadVisits Visits;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
-    std::int64_t RunMainHits = 0;
-    std::int64_t RunRobotHits = 0;
-    std::int64_t RunCompHits = 0;
     double Timestamp = 0;       // the current line's date serial
     double FirstTimestamp = 0;  // the run's first line; 0 until set
     dao::Recordset LogLineRs;   // the table "LogLine", open while a read lasts

@@ -127,10 +127,10 @@ long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logim
                            const std::string& dbPath) {
     logimport::RequestPages& pages = run.requestPages();
     // Cut by other options or for another database, a request may be another page.
-    if (!pages.sameSetting(dbPath, rec.RemFrag, rec.RemQuery)) pages.clear();
+    if (!pages.sameSetting(dbPath, run.Options.RemFrag, run.Options.RemQuery)) pages.clear();
     if (long id = pages.find(request); id >= 0) return id;
     if (!PageTable.loaded() || PageTable.source() != dbPath) return -1;
-    const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, rec.RemFrag, rec.RemQuery)));
+    const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery)));
     if (id >= 0) pages.remember(request, id);
     return id;
 }
@@ -138,7 +138,7 @@ long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logim
 long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                         dao::Database& db) {
     if (long id = STTA_LogLinePageKnown(request, rec, run, db.path()); id >= 0) return id;
-    long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, rec.RemFrag, rec.RemQuery), add, db);
+    long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery), add, db);
     // A page not added may be added by a later line: only found ones are kept.
     if (id >= 0) run.requestPages().remember(request, id);
     return id;
@@ -224,7 +224,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, const log
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
     row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
     row.Bytes = storedWhole(static_cast<double>(STTA_LogLineBytes(f)));
-    if (!rec.LastKeepVal) return row;
+    if (!run.Options.LastKeepVal) return row;
     row.Kept = std::make_unique<LogLineValues>();
     LogLineValues& v = *row.Kept;
     v.Filename = fit(f, kFldFileName, 253);
@@ -243,12 +243,12 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, const log
 
 namespace {
 
-void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const ReadRec& rec) {
+void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::ImportRun& run) {
     rs.setField("IP", textValue(row.IP));
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
-    if (!rec.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
+    if (!run.Options.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
     const LogLineValues& v = *row.Kept;
     rs.setField("Filename", textValue(v.Filename));
     rs.setField("numIP", dao::Value(static_cast<long long>(v.numIP)));
@@ -267,7 +267,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const ReadRec& rec)
 
 void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogFields& fields, ReadRec& rec,
                            logimport::ImportRun& run) {
-    rowFieldsSet(rs, STTA_LogLineRowMake(fields, rec, run, true, db), rec);
+    rowFieldsSet(rs, STTA_LogLineRowMake(fields, rec, run, true, db), run);
 }
 
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
@@ -275,7 +275,7 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
     long id = run.LastLogLnID + 1;
     LogLineRow row = STTA_LogLineRowMake(fields, rec, run, true, db, serial);
     try {
-        insertRow(db, id, row, rec.LastKeepVal != 0, std::nullopt);
+        insertRow(db, id, row, run.Options.LastKeepVal != 0, std::nullopt);
     } catch (const sys::RtError& e) {
         if (e.number() != dao::kErrDuplicateKey) throw;  // with the database's own message
         // A number taken (left by a stopped run): the pending row moves past it.
@@ -283,14 +283,14 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
         if (!rs.isOpen()) STTA_LogLineRsOpen(run, db);
         rs.addNew();
         rs.setField("LogLnID", dao::Value(id));
-        rowFieldsSet(rs, row, rec);
+        rowFieldsSet(rs, row, run);
         int err = e.number();
         STTA_DupKeyRetry(err, db, rs, "logline", "LogLnID", id);
     }
     run.LastLogLnID = id;
     // Stored under the number the row was saved with, which a key retry may have moved.
     // A kept referrer that was cut is stored whole too: its search term may lie past the cut.
-    if (!rec.LastKeepVal || (row.Kept && row.Kept->Referrer != fields[kFldReferrer]))
+    if (!run.Options.LastKeepVal || (row.Kept && row.Kept->Referrer != fields[kFldReferrer]))
         STTA_RefrStore(run.referrers(), id, fields[kFldReferrer]);
     return true;
 }
@@ -390,7 +390,7 @@ void STTA_DupKeyRetry(int& errNo, dao::Database& db, dao::Recordset& rs, const s
 
 void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const ReadRec& rec,
                         const logimport::ImportRun& run, bool shortForm, double& skipped) {
-    skipped = double(rec.MainSet.Hits) + double(rec.RobotSet.Hits) + double(rec.CompSet.Hits) + run.File.Duplicates;
+    skipped = double(run.File.MainHits) + double(run.File.RobotHits) + double(run.File.CompHits) + run.File.Duplicates;
     double stored = static_cast<double>(run.File.LinesAccepted);
     // 64-bit: the share must not overflow after tens of millions of skipped lines.
     long long total = static_cast<long long>(stored + skipped);
@@ -403,9 +403,9 @@ void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const
     detailText.clear();
     // The counts that are not 0, one sentence each, a blank between them.
     for (const auto& [n, format] : {std::pair{double(run.File.Duplicates), "#,###,##0 exist."},
-                                    std::pair{double(rec.MainSet.Hits), "#,###,##0 filtered."},
-                                    std::pair{double(rec.RobotSet.Hits), "#,###,##0 bots."},
-                                    std::pair{double(rec.CompSet.Hits), "#,###,##0 components."}})
+                                    std::pair{double(run.File.MainHits), "#,###,##0 filtered."},
+                                    std::pair{double(run.File.RobotHits), "#,###,##0 bots."},
+                                    std::pair{double(run.File.CompHits), "#,###,##0 components."}})
         if (n != 0) detailText += (detailText.empty() ? "" : " ") + TXT_FormatDbl(n, format);
 }
 

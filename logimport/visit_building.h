@@ -148,12 +148,11 @@ void STTA_VisitPagesCollect(dao::Database& db, long visitID, std::string& pageID
 // leave. A plain addition frees next to nothing and keeps its file as written.
 bool STTA_CompactionDue(dao::Database& db);
 
-// Builds the visits of every line that has none yet and cleans up, in the run given
-// (the second form in one of its own). Returns the lines given a visit (or -1) by
+// Builds the visits of every line that has none yet and cleans up, in the run given,
+// by the site options it holds. Returns the lines given a visit (or -1) by
 // this call; `interrupted` stays true unless both steps complete. A Stop (1066)
 // returns quietly; other errors go to the error handler.
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);
-long LogLnRaw_Add(dao::Database& db, ReadRec& rec, bool& interrupted);
 
 // When an earlier addition stopped before its visits were built ([Main]
 // AddedLogLns_MustDoVisitsAdd of LastVals.ini is set), offers to build them now and

@@ -54,7 +54,7 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     : site_(site), rec_(rec), run_(run) {
     auto lease = site.use();
     dao::Database& db = *lease;
-    keepValues_ = rec.LastKeepVal != 0;
+    keepValues_ = run.Options.LastKeepVal != 0;
     limit_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LmtVisitLines", gIniDbDef, 7, "1000")));
     INI_GetBoolVar("Main", "EraseNonSE", eraseNonSE_, gIniDbDef, 3);
     // Numbers past any in use, so that no line or visit has to move later.

@@ -38,8 +38,8 @@ LogFields lineFields(const std::string& ip, const std::string& request, const st
 class LogLineStore : public ::testing::Test {
 protected:
     explicit LogLineStore(bool keep = true) : site(keep) {
-        rec.LastKeepVal = keep ? 1 : 0;
-        rec.RemFrag = true;
+        run.Options.LastKeepVal = keep ? 1 : 0;
+        run.Options.RemFrag = true;
     }
     testsupport::TempSite site;
     ReadRec rec;
@@ -119,6 +119,7 @@ TEST_F(LogLineStore, DuplicatesComparedInStoredForms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logimport::ImportRun probe;
+        probe.Options = run.Options;
         EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, rec, probe), c.duplicate);
         EXPECT_EQ(probe.File.Duplicates, c.duplicate ? 1 : 0);
     }
@@ -182,7 +183,7 @@ TEST_F(LogLineStore, SkipTexts) {
     EXPECT_EQ(detail, "");
     run.File.LinesAccepted = 10;
     run.File.Duplicates = 30000000;  // past what 32 bits hold once multiplied by 100
-    rec.RobotSet.Hits = 5;
+    run.File.RobotHits = 5;
     STTA_SkipStatsText(percent, detail, rec, run, true, skipped);
     EXPECT_EQ(percent, "99% skipped");
     EXPECT_EQ(detail, "30,000,000 exist. 5 bots.");
@@ -192,10 +193,10 @@ TEST_F(LogLineStore, SkipTexts) {
 }
 
 TEST_F(LogLineStore, ARequestMeansThePageItIsCutToUnderTheCurrentOptions) {
-    rec.RemQuery = false;
+    run.Options.RemQuery = false;
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
-    rec.RemQuery = true;
+    run.Options.RemQuery = true;
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
     std::vector<std::string> pages;
     site.db.forEachRow("SELECT PageID FROM logline ORDER BY LogLnID", {}, [&](const dao::Statement& s) {

@@ -51,7 +51,6 @@ protected:
     void SetUp() override {
         logimport::setProgramSEDefs({"*.finder.*/* q", "*.seeker.*/* p"});
         rec_ = ReadRec{};
-        rec_.LastKeepVal = 1;
     }
 
     static std::int64_t stamp(long seconds) { return STTA_StampMoved(kDay + 100000, seconds); }
@@ -66,6 +65,7 @@ protected:
     long build(bool* interruptedOut = nullptr) {
         bool interrupted = true;
         logimport::ImportRun run;
+        run.Options.LastKeepVal = 1;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
         engineDays_ = run.engineDays();
         if (interruptedOut) *interruptedOut = interrupted;
@@ -383,12 +383,14 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
     testsupport::TickingClock clock;
     StopAt stop(40);
-    sys::setClock(&clock);
-    core::setProgressReports(&stop);
     bool interrupted = false;
-    long first = build(&interrupted);
-    core::setProgressReports(nullptr);
-    sys::setClock(nullptr);
+    long first = 0;
+    {
+        const sys::ScopedClock clockInstalled(clock);
+        core::setProgressReports(&stop);
+        first = build(&interrupted);
+        core::setProgressReports(nullptr);
+    }
     EXPECT_TRUE(interrupted);
     EXPECT_GT(first, 0);
     EXPECT_LT(first, static_cast<long>(lines.size()));
