@@ -9,6 +9,7 @@
 
 #include "core/typed_array.h"
 #include "logimport/filter_rules.h"
+#include "platform/dao/database.h"
 
 // One day and engine per key ("yyyymmdd|engine"), with the search-engine visits
 // counted for it by a run's visit building; read by the per-engine summary.
@@ -91,6 +92,9 @@ struct ReadRec {
     // The summary per engine of the last addition, for the add-data dialog (as the
     // problem files of the last read are).
     EngineDayTally LastRunSEDays;
+    // The opening of the site database these last-read results belong to: another
+    // site, or one made again under the old name, does not show them.
+    dao::Opening LastRunSite;
 };
 
 inline ReadRec gReadRec;

@@ -131,9 +131,21 @@ void run(std::string& status) {
     mainPass(status, preprocessingTime);
 }
 
+// What the dialog shows of the last read (its problem files, its summary per engine)
+// belongs to the site it read into.
+void forgetOtherSitesRead() {
+    const dao::Opening site = logimport::siteDatabase().opening();
+    if (gReadRec.LastRunSite == site) return;
+    gReadRec.LastRunSite = site;
+    gReadRec.LastRunSEDays = {};
+    gReadRec.ProblemFiles.redim(0, 0);
+    gReadRec.ProblemTexts.redim(0, 0);
+}
+
 }  // namespace
 
 void STTA_AddLogData() {
+    forgetOtherSitesRead();
     long visits = 0;
     STTA_IncompleteAddFinish(logimport::siteDatabase(), gReadRec, visits);
     const MB_ShowExArgs args{.controls = {.section = "Main", .entry = "AddLogData", .iniFile = gIniScreens,

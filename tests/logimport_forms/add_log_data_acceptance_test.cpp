@@ -186,4 +186,55 @@ TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
     EXPECT_EQ(hidden, (Texts{all[1], all[2]}));
 }
 
+// The add-data dialog shows the last addition's summary per engine for the site it was
+// added to, and not for another site.
+TEST_F(NewUserRoad, TheLastAdditionsSummaryStaysWithItsSite) {
+    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+    const std::string log = home / "logs/gen.log";
+    std::filesystem::create_directories(home / "logs");
+    ASSERT_EQ(std::system(("python3 '" + src + "/tests/fixtures/genlog.py' 600 --seed 5 -o '" + log + "'").c_str()), 0);
+    INI_Put("Main", "PAFNlog", "", "::*");
+    const auto summaryRows = [&](Texts& rows) {
+        return testsupport::Answer{.act = [&rows](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_NE(textOf(v).find("This is a summary of data you have just added."), std::string::npos);
+            rows = gridOf(v).items;
+            d.press("Don&e");
+        }};
+    };
+    Texts added, again;
+    boxes.press("Select File to add", "Log &File ...")
+        .expect({.expectMessage = "Enter (UN-compressed) Log File Specification. Site DB: Shop",
+                 .sets = {{"#2", log}},
+                 .press = "&OK"})
+        .expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
+            d.press("OK");
+            d.press("&OK");
+        }})
+        .press("Select File to add", "Sta&rt. Read Log File")
+        .press("Main Processing [add lines]", "&OK")
+        .expect({.expectCaption = "Read Log Data Complete", .press = "&OK"})
+        .press("Data added.", "SE Summar&y")
+        .expect(summaryRows(added))
+        .press("Select File to add", "Don&e");
+    STTA_AddLogData();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_FALSE(added.empty());
+
+    // The same site, the dialog opened again: its summary is still there.
+    boxes.press("Select File to add", "SE Summar&y").expect(summaryRows(again)).press("Select File to add", "Don&e");
+    STTA_AddLogData();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(again, added);
+
+    // A new site has added nothing yet.
+    boxes.expect(answer("Enter a name for the new site database", "Blog", "&OK"))
+        .press("Site DB >>Blog<< created.", "&No")
+        .press("Select File to add", "SE Summar&y")
+        .press("No SE referrals found.", "&OK")
+        .press("Select File to add", "Don&e");
+    shell::newSiteCommand();
+    STTA_AddLogData();
+    EXPECT_EQ(boxes.pending(), 0u);
+}
+
 }  // namespace
