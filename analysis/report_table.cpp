@@ -119,7 +119,8 @@ std::string STTA_IndexesToText(const std::vector<long>& indexes, const std::vect
 }
 
 long STTA_TopCount() {
-    const long n = core::wholeOf<long>(INI_GetNumVar("Main", "CntTopVals", "::*", kIniMissingEmpty));
+    const long n = core::wholeOf<long>(core::optionNumber(INI_Get("Main", "CntTopVals", "::*", kIniMissingEmpty),
+                                                          static_cast<double>(kDefaultTopCount)));
     return n >= 1 ? n : kDefaultTopCount;
 }
 
