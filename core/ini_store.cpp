@@ -370,32 +370,46 @@ long INI_CounterNext(const std::string& section, const std::string& entry, const
     return next;
 }
 
-bool INI_CheckUniqueName(const std::string& section, const std::string& entry,
-                         const std::string& iniFile, const std::string& newName, bool show,
-                         std::string& message, bool atFront) {
+namespace {
+
+// The list at (section, entry) with the trimmed name added; false, with the reason in
+// `message`, when the name is reserved or listed already.
+bool listWithName(const std::string& section, const std::string& entry, const std::string& iniFile,
+                  const std::string& newName, bool atFront, std::string& updated, std::string& message) {
     message.clear();
-    bool added = false;
     try {
         checkReservedNames(section, newName, "INI_CheckUniqueName");
     } catch (const sys::RtError&) {
         message = "Name cannot be prefixed with \"AltNo.\" or \"SplitEntry.\".";
+        return false;
     }
-    if (message.empty()) {
-        std::string name(core::trimBlanks(newName));
-        std::string list = INI_Get(section, entry, iniFile, kIniMissingEmpty);
-        bool ok = false;
-        std::string updated = CHUNKS_InsertEx(list, name, "|", kChunksNoExclusion, 2, false, atFront, ok);
-        if (ok) {
-            INI_Put(section, entry, updated, iniFile, -1);
-            added = true;
-        } else {
-            message = "Name already exists. You must enter a unique name." + gCRCR +
-                      "(Changes in upper/lower case are ignored." + gCR +
-                      "Leading and trailing blanks are ignored.)";
-        }
-    }
+    std::string name(core::trimBlanks(newName));
+    std::string list = INI_Get(section, entry, iniFile, kIniMissingEmpty);
+    bool ok = false;
+    updated = CHUNKS_InsertEx(list, name, "|", kChunksNoExclusion, 2, false, atFront, ok);
+    if (!ok)
+        message = "Name already exists. You must enter a unique name." + gCRCR +
+                  "(Changes in upper/lower case are ignored." + gCR + "Leading and trailing blanks are ignored.)";
+    return ok;
+}
+
+}  // namespace
+
+bool INI_CheckUniqueName(const std::string& section, const std::string& entry,
+                         const std::string& iniFile, const std::string& newName, bool show,
+                         std::string& message, bool atFront) {
+    std::string updated;
+    const bool added = listWithName(section, entry, iniFile, newName, atFront, updated, message);
+    if (added) INI_Put(section, entry, updated, iniFile, -1);
     if (show && !added) core::ui().info(message, "");
     return added;
+}
+
+std::string INI_UniqueNameProblem(const std::string& section, const std::string& entry,
+                                  const std::string& iniFile, const std::string& newName) {
+    std::string updated, message;
+    listWithName(section, entry, iniFile, newName, false, updated, message);
+    return message;
 }
 
 std::string INI_UniqueDatedName(const std::string& section, const std::string& entry,

@@ -94,6 +94,9 @@ long INI_CounterNext(const std::string& section, const std::string& entry,
 bool INI_CheckUniqueName(const std::string& section, const std::string& entry,
                          const std::string& iniFile, const std::string& newName, bool show,
                          std::string& message, bool atFront);
+// Why INI_CheckUniqueName would refuse the name, "" when it would add it; writes nothing.
+std::string INI_UniqueNameProblem(const std::string& section, const std::string& entry,
+                                  const std::string& iniFile, const std::string& newName);
 // "yyyymmdd.k" for the first k the list accepts; shown only when `show` is -1.
 std::string INI_UniqueDatedName(const std::string& section, const std::string& entry,
                                 const std::string& iniFile, int show, std::string& message,

@@ -9,28 +9,6 @@
 #include "shell/log_import_hooks.h"
 #include "shell/sites.h"
 
-namespace {
-
-std::vector<std::string> siteNames() {
-    core::StrArray names;
-    std::string list = INI_Get("Main", "DBNameLst", gIniSiteDbs, kIniMissingEmpty);
-    std::vector<std::string> out;
-    if (list.empty()) return out;
-    CHUNKS_Split(list, names, 1);
-    for (long i = 1; i <= names.ubound(); ++i) out.push_back(names[i]);
-    return out;
-}
-
-void takeOffList(const std::string& name) {
-    bool found = false;
-    std::string positions;
-    std::string list = CHUNKS_RemoveItem(INI_Get("Main", "DBNameLst", gIniSiteDbs, kIniMissingEmpty), name, "|",
-                                         kChunksNoExclusion, true, found, positions);
-    if (found) INI_Put("Main", "DBNameLst", list, gIniSiteDbs);
-}
-
-}  // namespace
-
 namespace shell {
 
 void siteListCommand() {
@@ -39,7 +17,7 @@ void siteListCommand() {
     for (;;) {
         std::string chosen = current;
         int pressed = core::ui().listPick(
-            siteNames(), "Site DB", "|||||||||1||{7800}|{1}", kSiteListButtons,
+            listedSiteNames(), "Site DB", "|||||||||1||{7800}|{1}", kSiteListButtons,
             "Current Site DB is: " + current + gCRCR + "Select a new one and press OK to confirm change.",
             "Select site database", chosen);
         if (pressed == kOk) {
@@ -49,7 +27,7 @@ void siteListCommand() {
             }
         } else if (pressed == kRemove) {
             if (chosen.empty() || TXT_IsEqual(chosen, current, true)) continue;
-            takeOffList(chosen);
+            takeSiteOffList(chosen);
             STTA_SiteRemove(chosen);
             current = STTA_SiteParmGet();
         } else if (pressed == kShowOptions) {
@@ -61,12 +39,36 @@ void siteListCommand() {
     core::ui().unloadStrayBoxes();
 }
 
-std::string addUniqueSiteName(const std::string& name) {
-    std::string message;
+std::vector<std::string> listedSiteNames() {
+    std::vector<std::string> out;
+    std::string list = INI_Get("Main", "DBNameLst", gIniSiteDbs, kIniMissingEmpty);
+    if (list.empty()) return out;
+    core::StrArray names;
+    CHUNKS_Split(list, names, 1);
+    for (long i = 1; i <= names.ubound(); ++i) out.push_back(names[i]);
+    return out;
+}
+
+std::string freeSiteName(const std::string& name) {
     std::string candidate = name;
-    for (int n = 2; !INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, candidate, false, message, false); ++n)
+    for (int n = 2; !INI_UniqueNameProblem("Main", "DBNameLst", gIniSiteDbs, candidate).empty(); ++n)
         candidate = name + " " + std::to_string(n);
     return candidate;
+}
+
+std::string addUniqueSiteName(const std::string& name) {
+    const std::string free = freeSiteName(name);
+    std::string message;
+    INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, free, false, message, false);
+    return free;
+}
+
+void takeSiteOffList(const std::string& name) {
+    bool found = false;
+    std::string positions;
+    std::string list = CHUNKS_RemoveItem(INI_Get("Main", "DBNameLst", gIniSiteDbs, kIniMissingEmpty), name, "|",
+                                         kChunksNoExclusion, true, found, positions);
+    if (found) INI_Put("Main", "DBNameLst", list, gIniSiteDbs);
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // The File menu's site list (select, remove, show options), without the window.
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -9,8 +10,12 @@ inline const std::string kSiteListButtons = "&OK|R&emove |Show Op&tions for Site
 
 void siteListCommand();
 
-// Adds the name to the site list, or the name followed by " 2", " 3", ... when it is
-// taken; the name as listed.
+// The names on the site list, in its order.
+std::vector<std::string> listedSiteNames();
+// The name, or the name followed by " 2", " 3", ... when it is taken; nothing is written.
+std::string freeSiteName(const std::string& name);
+// Adds freeSiteName(name) to the site list; the name as listed.
 std::string addUniqueSiteName(const std::string& name);
+void takeSiteOffList(const std::string& name);
 
 }  // namespace shell

@@ -1,8 +1,11 @@
 #include "shell/sites.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "core/delimited_lists.h"
 #include "core/error_handler.h"
@@ -21,6 +24,8 @@
 #include "shell/database_utilities.h"
 #include "shell/hooks.h"
 #include "shell/log_import_hooks.h"
+#include "shell/site_commands.h"
+#include "shell/start_up.h"
 #include "shell/table_building.h"
 #include "shell/table_upgrade.h"
 
@@ -110,6 +115,127 @@ void removeCompactionLeftovers(const std::string& dbPath) {
     }
 }
 
+// The database of a site folder, as every site is made.
+std::string siteDatabase(const std::string& folder) { return withSlash(folder) + "data/site1.db"; }
+
+bool emptyFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0;
+}
+
+// The folder a new site of this name gets.
+std::string newSiteFolder(const std::string& name) {
+    std::string cleaned = name;
+    PAFN_ReplaceInvalidChars(cleaned, "", true);
+    return withSlash(PAFN_UniqueDirName(gAppPath + cleaned));
+}
+
+// The longest folder name, in bytes, that the program folder's file system holds.
+long longestFolderName() {
+    const long most = ::pathconf(gAppPath.c_str(), _PC_NAME_MAX);
+    return most > 0 ? most : std::numeric_limits<long>::max();
+}
+
+// Why a site of this name cannot be made, "" when it can: its folder must fit the file
+// system, and the name must not be listed.
+std::string makingProblem(const std::string& name) {
+    const std::string folderName = std::filesystem::path(withoutSlash(newSiteFolder(name))).filename().string();
+    if (const long most = longestFolderName(); static_cast<long>(folderName.size()) > most)
+        return "The name is too long for the site's folder: the file system holds folder names of at most " +
+               std::to_string(most) + " bytes, and this one needs " + std::to_string(folderName.size()) +
+               " (a letter such as é takes two bytes or more). Enter a shorter name.";
+    return INI_UniqueNameProblem("Main", "DBNameLst", gIniSiteDbs, name);
+}
+
+// While a site is being made, sitedbs.ini names it, its folder and the folder that was
+// current, so that a making cut off by a kill can be undone at the next start. The
+// name is written last and erased first: it marks the record whole.
+const std::string kMakingName = "SiteBeingMade";
+const std::string kMakingFolder = "SiteBeingMadeFolder";
+const std::string kMakingPrevious = "SiteBeingMadePrevious";
+
+struct Making {
+    std::string name, folder, previousDataDir;
+};
+
+void recordMaking(const Making& m) {
+    INI_Put("Main", kMakingPrevious, m.previousDataDir, gIniSiteDbs);
+    INI_Put("Main", kMakingFolder, PAFN_StoredFolder(m.folder), gIniSiteDbs);
+    INI_Put("Main", kMakingName, m.name, gIniSiteDbs);
+}
+
+Making recordedMaking() {
+    return {INI_Get("Main", kMakingName, gIniSiteDbs, kIniMissingEmpty),
+            withSlash(PAFN_FolderFromStored(INI_Get("Main", kMakingFolder, gIniSiteDbs, kIniMissingEmpty))),
+            INI_Get("Main", kMakingPrevious, gIniSiteDbs, kIniMissingEmpty)};
+}
+
+void eraseMaking() {
+    for (const std::string* key : {&kMakingName, &kMakingFolder, &kMakingPrevious})
+        INI_EraseEntry("Main", *key, gIniSiteDbs);
+}
+
+// Puts back what a making wrote outside its folder, then removes the folder, which
+// the making found free. The current folder comes first: a kill in between leaves a
+// usable start.
+void undoMaking(const Making& m) {
+    STTA_SiteDBClose();
+    INI_Put("Main", "Main Data Dir", m.previousDataDir, dirIni());
+    if (withSlash(siteFolder(m.name)) == m.folder) INI_EraseEntry(m.name, "Parm", gIniSiteDbs);
+    const std::string program = withSlash(gAppPath);
+    if (m.folder.size() > program.size() && m.folder.rfind(program, 0) == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(m.folder, ec);
+    }
+    eraseMaking();
+    STTA_IniFileNamesInit();
+}
+
+// The site's folder, database and files: the site is not listed nor current yet.
+void makeSiteFiles(const std::string& folder, const std::string& name, bool keepExtraData, bool skip404,
+                   bool removeQuery, bool removeFragment, bool skipNonSearchEngine) {
+    bool created = false;
+    if (!FMAN_MakeDirs(folder + "data", 0, created, kSilent))
+        throw sys::RtError(75, "The folder " + folder + "data cannot be made.");
+    // An empty database: table building adds the tables.
+    dao::Database(siteDatabase(folder), dao::OpenOptions{.create = true});
+    for (const char* def : {"param/def/visit.def", "param/def/page.def", "param/def/visitpages.def"})
+        copyFromCurrentSite(folder, def);
+    bool noMore = true;
+    FMAN_CopyFile(gAppPath + (keepExtraData ? "param/def/logline_keep.def" : "param/def/logline_nokeep.def"),
+                  folder + "param/def/logline.def", kSilent, noMore);
+    for (const char* ini : {"param/targets.ini", "param/STgroups.ini", "param/LdLnFltr.ini", "param/FltrFiles.ini",
+                            "param/LastVals.ini", "param/dbdef.ini"})
+        copyFromCurrentSite(folder, ini);
+
+    const std::string dbdef = folder + "param/dbdef.ini";
+    INI_Put("Main", "Parm", name, dbdef);
+    INI_Put("Main", "LastKeepVal", keepExtraData, dbdef);
+    INI_Put("Main", "EraseNonSE", skipNonSearchEngine, dbdef);
+    INI_Put("Main", "Skip404", skip404, dbdef);
+    INI_Put("Main", "RemQuery", removeQuery, dbdef);
+    INI_Put("Main", "RemFrag", removeFragment, dbdef);
+    INI_Put(name, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
+}
+
+// Makes the new site current, checks that its database reads, and lists it.
+void openAndListNewSite(const std::string& name, const std::string& folder) {
+    if (!STTA_SiteSelect(name, false)) throw sys::RtError(76, "The folder " + folder + " cannot be used.");
+    shell::testSiteDBRead();
+    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folder), dirIni());
+    INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
+    INI_Put("Main", "ShowOnlySelSiteAreaParm", "", "::*");
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
+    // The dates to analyse and the log files are the other site's: the new site starts
+    // on its own data's whole range and with no log files.
+    INI_Put("Main", "AnalStartEnd", "", gIniLastVals);
+    INI_Put("Main", "PAFNlog", "", gIniLastVals);
+    INI_Put("Main", "Log Files", "", gIniLastVals);
+    std::string message;
+    if (!INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, name, false, message, false))
+        throw sys::RtError(58, message);
+}
+
 }  // namespace
 
 void STTA_IniFileNamesInit() {
@@ -139,52 +265,28 @@ void STTA_IniFileNamesInit() {
     INI_AltListsLoad(gMainDataDir, {gAppPath + "param"});
 }
 
-void STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool removeQuery,
+bool STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool removeQuery,
                      bool removeFragment, bool skipNonSearchEngine, bool noAddDataOffer) {
-    std::string cleaned = name;
-    PAFN_ReplaceInvalidChars(cleaned, "", true);
-    std::string folder = PAFN_UniqueDirName(gAppPath + cleaned);
-    bool created = false;
-    FMAN_MakeDirs(folder, 0, created, kSilent);
-
-    // An empty database: table building adds the tables.
-    FMAN_MakeDirs(folder + "data", 0, created, kSilent);
-    dao::Database(folder + "data/site1.db", dao::OpenOptions{.create = true});
-    for (const char* def : {"param/def/visit.def", "param/def/page.def", "param/def/visitpages.def"})
-        copyFromCurrentSite(folder, def);
-    bool noMore = true;
-    FMAN_CopyFile(gAppPath + (keepExtraData ? "param/def/logline_keep.def" : "param/def/logline_nokeep.def"),
-                  folder + "param/def/logline.def", kSilent, noMore);
-    for (const char* ini : {"param/targets.ini", "param/STgroups.ini", "param/LdLnFltr.ini", "param/FltrFiles.ini",
-                            "param/LastVals.ini", "param/dbdef.ini"})
-        copyFromCurrentSite(folder, ini);
-
-    const std::string dbdef = folder + "param/dbdef.ini";
-    INI_Put("Main", "Parm", name, dbdef);
-    INI_Put("Main", "LastKeepVal", keepExtraData, dbdef);
-    INI_Put("Main", "EraseNonSE", skipNonSearchEngine, dbdef);
-    INI_Put("Main", "Skip404", skip404, dbdef);
-    INI_Put("Main", "RemQuery", removeQuery, dbdef);
-    INI_Put("Main", "RemFrag", removeFragment, dbdef);
-    INI_Put(name, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
-
-    STTA_SiteSelect(name, false);
-    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folder), dirIni());
-    INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
-    INI_Put("Main", "ShowOnlySelSiteAreaParm", "", "::*");
-    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
-    // The dates to analyse and the log files are the other site's: the new site starts
-    // on its own data's whole range and with no log files.
-    INI_Put("Main", "AnalStartEnd", "", gIniLastVals);
-    INI_Put("Main", "PAFNlog", "", gIniLastVals);
-    INI_Put("Main", "Log Files", "", gIniLastVals);
-    if (noAddDataOffer) return;
-    if (core::ui().msgBox("Site DB >>" + name + "<< created." + gCRCR + "Use " +
-                              TXT_RemoveAmpV("Add ne&w raw log data") +
-                              " to read raw log data and add it to the database." + gCRCR +
-                              "Do you want to add data now?",
-                          "&Yes|&No", "", "") == 1)
-        shell::addLogData();
+    if (const std::string problem = makingProblem(name); !problem.empty()) {
+        core::ui().info("Site DB >>" + name + "<< not created." + gCRCR + problem, "");
+        return false;
+    }
+    const Making making{name, newSiteFolder(name), INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty)};
+    const bool siteWasOpen = gDB.isOpen();
+    recordMaking(making);
+    try {
+        makeSiteFiles(making.folder, name, keepExtraData, skip404, removeQuery, removeFragment, skipNonSearchEngine);
+        openAndListNewSite(name, making.folder);
+    } catch (const sys::RtError& e) {
+        undoMaking(making);
+        if (siteWasOpen) STTA_SiteOpen();
+        core::ui().info("Site DB >>" + name + "<< not created." + gCRCR + e.description() + gCRCR +
+                            "Nothing of it is kept: the site list and the current site are as they were.", "");
+        return false;
+    }
+    eraseMaking();
+    if (!noAddDataOffer) shell::offerToAddData(name);
+    return true;
 }
 
 bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
@@ -228,6 +330,8 @@ void STTA_SiteDBClose() {
 
 void STTA_SiteRemove(const std::string& name) {
     std::string folder = siteFolder(name);
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;  // never made, or gone
     int answer = core::ui().msgBox(
         "Site removed from this List." + gCRCR + "Do you also want to delete all parameters and data for this site?" +
             gCRCR +
@@ -309,10 +413,84 @@ std::string recycledTarget(const std::string& folder) {
 std::string siteNameProblem(const std::string& name) {
     std::string folder = name;
     PAFN_ReplaceInvalidChars(folder, "", true);
-    if (folder == name && (name.empty() || name.front() != '.')) return {};
+    if (folder == name && (name.empty() || name.front() != '.')) return makingProblem(name);
     // No bar in the text itself: the box's notice would cut it there.
     return "The name is also the name of the site's folder: it cannot begin with \".\" nor hold any of "
            "\\ / : * ? \" < > or a vertical bar.";
+}
+
+void offerToAddData(const std::string& name) {
+    if (core::ui().msgBox("Site DB >>" + name + "<< created." + gCRCR + "Use " +
+                              TXT_RemoveAmpV("Add ne&w raw log data") +
+                              " to read raw log data and add it to the database." + gCRCR +
+                              "Do you want to add data now?",
+                          "&Yes|&No", "", "") == 1)
+        shell::addLogData();
+}
+
+void undoCutOffSiteMaking() {
+    const Making making = recordedMaking();
+    if (making.name.empty()) return;
+    const std::vector<std::string> listed = listedSiteNames();
+    // Listed: only the record's erasure was cut off.
+    if (std::find_if(listed.begin(), listed.end(), [&](const std::string& n) {
+            return TXT_IsEqual(n, making.name, true);
+        }) != listed.end()) {
+        eraseMaking();
+        return;
+    }
+    undoMaking(making);
+    core::ui().info("The making of site " + making.name + " was cut off before it ended." + gCRCR +
+                        "What it had written is removed: the site list is as it was, and the name can be used "
+                        "again.", "");
+}
+
+std::string unmadeSiteReason(const std::string& name) {
+    const std::string stored = INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty);
+    if (core::trimBlanks(stored).empty()) return "no folder is recorded for it";
+    const std::string folder = withSlash(PAFN_FolderFromStored(stored));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return "its folder " + folder + " is missing";
+    if (emptyFile(siteDatabase(folder))) return "its database " + siteDatabase(folder) + " is empty";
+    return {};
+}
+
+bool holdsMadeSite(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(withSlash(folder) + "param/dbdef.ini", ec) &&
+           std::filesystem::is_regular_file(siteDatabase(folder), ec) && !emptyFile(siteDatabase(folder));
+}
+
+bool remakeSite(const std::string& name) {
+    const std::string listBefore = INI_Get("Main", "DBNameLst", gIniSiteDbs, kIniMissingEmpty);
+    const std::string stored = INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty);
+    const std::string leftover = stored.empty() ? std::string() : withSlash(PAFN_FolderFromStored(stored));
+    // The options the making had recorded, else a first site's.
+    const std::string dbdef = leftover + "param/dbdef.ini";
+    const bool recorded = !leftover.empty() && INI_Get("Main", "Parm", dbdef, kIniMissingEmpty) == name;
+    auto option = [&](const char* key, bool dflt) { return recorded ? INI_GetFlag("Main", key, dbdef) : dflt; };
+    const bool keep = option("LastKeepVal", false), skip404 = option("Skip404", true),
+               query = option("RemQuery", true), fragment = option("RemFrag", true),
+               nonSE = option("EraseNonSE", true);
+    const std::string currentBefore = INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty);
+    const bool wasCurrent = !leftover.empty() && std::filesystem::path(leftover).lexically_normal() ==
+                                                     std::filesystem::path(withSlash(gMainDataDir)).lexically_normal();
+    takeSiteOffList(name);
+    std::string remade = name;
+    if (!STTA_SiteCreate(remade, keep, skip404, query, fragment, nonSE, true)) {
+        INI_Put("Main", "DBNameLst", listBefore, gIniSiteDbs);
+        return false;
+    }
+    // Another site was current: it stays so.
+    if (!wasCurrent) {
+        STTA_SiteDBClose();
+        INI_Put("Main", "Main Data Dir", currentBefore, dirIni());
+        STTA_IniFileNamesInit();
+    }
+    std::error_code ec;
+    std::string target;
+    if (!leftover.empty() && std::filesystem::is_directory(leftover, ec)) recycleFolder(leftover, target);
+    return true;
 }
 
 }  // namespace shell

@@ -15,16 +15,19 @@ inline dao::Database gDB;
 // sets every parameter-file path and rebuilds the alternate-file links of the folder.
 void STTA_IniFileNamesInit();
 // Makes a new site from the template database and the current site's definitions,
-// filters, groups, targets and last values, and makes it current. The name must
-// already be on the site list.
-void STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool removeQuery,
+// filters, groups, targets and last values, and makes it current. The name must not be
+// on the site list: it is listed once the site's database opens. A creation that fails
+// is undone and told, and gives false; one cut off by a kill is undone at the next
+// start (shell::undoCutOffSiteMaking).
+bool STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool removeQuery,
                      bool removeFragment, bool skipNonSearchEngine, bool noAddDataOffer);
 // True when the site became current; a missing or unusable folder changes nothing.
 bool STTA_SiteSelect(const std::string& name, bool offerAnalysis);
 // Builds the site's missing tables, opens gDB and sets the main caption.
 void STTA_SiteOpen();
 void STTA_SiteDBClose();
-// Offers to move the folder of a site (already taken off the list) to recycled/.
+// Offers to move the folder of a site (already taken off the list) to recycled/, when
+// it has one.
 void STTA_SiteRemove(const std::string& name);
 // Moves every listed site's folder to recycled/ and tells which moved.
 void STTA_SitesMoveToRecycled();
@@ -49,8 +52,27 @@ void setAnalysisOffer(std::function<void(const std::string& reason)> offer);
 std::string recycledTarget(const std::string& folder);
 
 // Why a name cannot be a site's name, "" when it can: the site's folder takes the name,
-// so it must be a plain, visible folder name.
+// so it must be a plain, visible folder name the file system can hold, and no listed
+// site may have it.
 std::string siteNameProblem(const std::string& name);
+
+// "Site DB >>name<< created." and the offer to add log data to it now.
+void offerToAddData(const std::string& name);
+
+// At start-up: a site's making that a kill cut off is undone (its folder, its entry in
+// the site list file, the current folder put back) and told.
+void undoCutOffSiteMaking();
+
+// Why a listed site has no usable database, "" when it has one: no folder recorded, the
+// folder missing, or a database file left empty by a making cut off before its tables.
+std::string unmadeSiteReason(const std::string& name);
+// True when the folder holds a made site: its dbdef.ini and a database with content.
+bool holdsMadeSite(const std::string& folder);
+// At start-up, before the current site opens: makes a listed site again under its name,
+// with the options its folder recorded, and moves what was left of it to recycled/. The
+// current site stays current unless it was this one; the list is as it was when the
+// making fails.
+bool remakeSite(const std::string& name);
 
 // The key of lastinstvals.ini [Main] that names the uninstall page; none is shipped.
 inline const std::string kUninstallPageKey = "UninstallPage";

@@ -63,16 +63,15 @@ std::string inUseMessage() {
 }
 
 // The folders of sites in the program folder (a site database and its dbdef.ini),
-// by name. The shipped placeholder has no database and is not one.
+// by name. The shipped placeholder has no database and is not one, nor is a folder
+// whose making was cut off before its tables.
 std::vector<std::string> siteFoldersOnDisk() {
     std::vector<std::string> folders;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(gAppPath, ec)) {
         if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
         const std::filesystem::path folder = entry.path();
-        if (std::filesystem::is_regular_file(folder / "data/site1.db", ec) &&
-            std::filesystem::is_regular_file(folder / "param/dbdef.ini", ec))
-            folders.push_back(folder.string() + "/");
+        if (holdsMadeSite(folder.string())) folders.push_back(folder.string() + "/");
     }
     std::sort(folders.begin(), folders.end());
     return folders;
@@ -120,6 +119,53 @@ bool offerToListSitesAgain() {
     }
     if (pressed != 2) throw sys::EndProgram(0);
     return false;
+}
+
+// A site taken off the list here was never made: its folder, if any, stays. When it
+// was current, the first listed site becomes current; when none is left, the start
+// asks for a first site.
+void dropUnmadeSite(const std::string& name) {
+    const std::filesystem::path folder =
+        PAFN_FolderFromStored(INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty)) + "/";
+    takeSiteOffList(name);
+    if (folder.lexically_normal() != std::filesystem::path(gMainDataDir + "/").lexically_normal()) return;
+    const std::vector<std::string> rest = listedSiteNames();
+    if (rest.empty())
+        INI_EraseEntry("Main", "NmFirstSite", gIniSiteDbs);
+    else
+        STTA_SiteSelect(rest.front(), false);
+}
+
+// Every listed site without a usable database is made again or dropped, as the user
+// chooses; Exit leaves the list as it is.
+void offerToRemakeUnmadeSites() {
+    for (const std::string& name : listedSiteNames()) {
+        for (std::string why = unmadeSiteReason(name); !why.empty(); why = unmadeSiteReason(name)) {
+            const int pressed = core::ui().msgBox(
+                "The site " + name + " is on the site list, but it has no usable database: " + why + "." + gCRCR +
+                    "Make it again, as a site with no data yet, or drop it from the list (its folder, if any, "
+                    "stays where it is).",
+                "&Make It Again|&Drop It|E&xit " + gProductName, "Esc=3|DfltButton=1|", gProductName);
+            if (pressed == 3) throw sys::EndProgram(0);
+            if (pressed == 2) {
+                dropUnmadeSite(name);
+                break;
+            }
+            if (pressed == 1) remakeSite(name);
+        }
+    }
+}
+
+// A first site made and listed but not yet recorded as the first (a kill came
+// between): it is recorded now instead of asking for another.
+bool recordMadeFirstSite() {
+    const std::string current = STTA_SiteParmGet();
+    const std::vector<std::string> listed = listedSiteNames();
+    if (current.empty() || std::find(listed.begin(), listed.end(), current) == listed.end() ||
+        !unmadeSiteReason(current).empty())
+        return false;
+    INI_Put("Main", "NmFirstSite", current, gIniSiteDbs);
+    return true;
 }
 
 }  // namespace
@@ -185,11 +231,14 @@ void createFirstSite(const StartupWindow& window) {
                             gProductName);
         throw sys::EndProgram(1);
     }
+    undoCutOffSiteMaking();
+    offerToRemakeUnmadeSites();
     if (INI_Get("Main", "NmFirstSite", gIniSiteDbs, kIniMissingMarker) != kIniNotFound) return;
-    if (offerToListSitesAgain()) return;
+    if (offerToListSitesAgain() || recordMadeFirstSite()) return;
     gCurrMnu = "FW";
     if (window.showAndYield) window.showAndYield();
     std::string message, name;
+    const std::string shippedSite = gMainDataDir;
     for (;;) {
         name.clear();
         int pressed = core::ui().inputBox("Enter your name for first site which you want to analyse." +
@@ -198,22 +247,20 @@ void createFirstSite(const StartupWindow& window) {
         core::ui().unloadStrayBoxes();
         if (pressed != 1) throw sys::EndProgram(0);
         name = core::trimBlanks(name);
-        if (name.empty()) {
-            message = "Name is required.";
-            continue;
-        }
-        message = siteNameProblem(name);
+        message = name.empty() ? "Name is required." : siteNameProblem(name);
         if (!message.empty()) continue;
-        if (INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, name, false, message, false)) break;
+        // A creation that fails says why and is undone: the name is asked for again.
+        if (STTA_SiteCreate(name, false, true, true, true, true, true)) break;
     }
-    const std::string shippedSite = gMainDataDir;
-    STTA_SiteCreate(name, false, true, true, true, true, false);
+    // Recorded before the offer to add data, which may last: a kill there leaves a start
+    // that opens the site.
     INI_Put("Main", "NmFirstSite", STTA_SiteParmGet(), gIniSiteDbs);
     // The shipped placeholder site only seeds the first site's files.
     if (shippedSite == gAppPath + kShippedSiteFolder) {
         std::error_code ec;
         std::filesystem::remove_all(shippedSite, ec);
     }
+    offerToAddData(name);
 }
 
 void testSiteDBRead() {
@@ -252,7 +299,7 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
         if (pressed == 1) {
             if (window.selectSite) window.selectSite();
         } else if (pressed == 2) {
-            std::string name = addUniqueSiteName(kRecoverySiteName);
+            std::string name = freeSiteName(kRecoverySiteName);
             STTA_SiteCreate(name, false, true, true, true, true, true);
             if (window.newSite) window.newSite();
         } else if (pressed == 3) {

@@ -38,7 +38,9 @@ void loadSteps(const std::string& commandLine, const StartupWindow& window);
 // data, or holds text without a [Main] section. "" when it reads, or is not there.
 std::string siteListProblem(const std::string& path);
 // Asks for the first site's name when sitedbs.ini has no NmFirstSite and creates it.
-// A site list that cannot be read is reported and left alone: the program ends.
+// A site list that cannot be read is reported and left alone: the program ends. Before
+// that, a site's making cut off by a kill is undone, and each listed site without a
+// database is offered to be made again or dropped.
 void createFirstSite(const StartupWindow& window);
 // Opens a recordset on the visit table of gDB; any error propagates.
 void testSiteDBRead();

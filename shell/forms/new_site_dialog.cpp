@@ -27,11 +27,11 @@ void newSiteCommand() {
         }
         problem = siteNameProblem(name);
         if (!problem.empty()) continue;
-        if (!INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, name, false, problem, false)) continue;
         auto flag = [](const char* key) { return INI_GetFlag("NewDB", key, gIniScreens, kIniMissingEmpty); };
-        STTA_SiteCreate(name, flag("LastKeepVal"), flag("Last404"), flag("Lastquery"), flag("LastFrag"),
-                        flag("EraseNonSE"), false);
-        return;
+        // A creation that fails says why and is undone: the dialog shows again.
+        if (STTA_SiteCreate(name, flag("LastKeepVal"), flag("Last404"), flag("Lastquery"), flag("LastFrag"),
+                            flag("EraseNonSE"), false))
+            return;
     }
 }
 

@@ -289,6 +289,11 @@ TEST_F(IniStore, CountersCopiesAndUniqueNames) {
     EXPECT_EQ(message, "Name cannot be prefixed with \"AltNo.\" or \"SplitEntry.\".");
     responder.press("Name cannot be prefixed", "&OK");
     EXPECT_FALSE(INI_CheckUniqueName("N", "L", file, "SplitEntry.y", true, message, false));
+    // The same judgement without writing.
+    EXPECT_NE(INI_UniqueNameProblem("N", "L", file, " ALPHA").find("Name already exists."), std::string::npos);
+    EXPECT_NE(INI_UniqueNameProblem("N", "L", file, "AltNo.z").find("Name cannot be prefixed"), std::string::npos);
+    EXPECT_EQ(INI_UniqueNameProblem("N", "L", file, "beta"), "");
+    EXPECT_EQ(INI_Get("N", "L", file, 1), "alpha");
     EXPECT_TRUE(INI_CheckUniqueName("N", "L", file, "beta", false, message, true));
     EXPECT_EQ(INI_Get("N", "L", file, 1), "beta|alpha");
 

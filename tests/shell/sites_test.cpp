@@ -17,7 +17,7 @@ protected:
     }
     // A site made as the new-site command makes it, without its dialog.
     std::string create(const std::string& name, bool keep = false) {
-        std::string listed = shell::addUniqueSiteName(name);
+        std::string listed = shell::freeSiteName(name);
         STTA_SiteCreate(listed, keep, true, true, true, true, true);
         return listed;
     }
@@ -45,6 +45,25 @@ TEST_F(Sites, ANewSiteGetsACleanUniqueFolderAndInheritsTheCurrentSitesFiles) {
     EXPECT_EQ(gIniSTgroups, folder + "param/STgroups.ini");
     EXPECT_EQ(ini("Main", "Main Data Dir", home / "Dir.ini"), "abc.1/");
     EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: a/b:c");
+}
+
+// A site whose tables cannot be built is not made: nothing of it is kept, and the site
+// that was current stays open.
+TEST_F(Sites, ANewSiteThatCannotBeBuiltLeavesTheCurrentSiteOpenAndTheListAsItWas) {
+    std::filesystem::remove(home / "param/def/logline_nokeep.def");
+    boxes.press("Do you want to continue with other table loads?", "&No")
+        .press("YOU SELECTED: Stop Table Loads", "OK")
+        .press("Site DB >>Blog<< not created.", "&OK");
+    std::string name = "Blog";
+    EXPECT_FALSE(STTA_SiteCreate(name, false, true, true, true, true, true));
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(list(), "Shop");
+    EXPECT_EQ(ini("Blog", "Parm", gIniSiteDbs), "");
+    EXPECT_FALSE(exists(home / "Blog"));
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_EQ(gMainDataDir, home / "Shop");
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
 }
 
 TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValues) {
@@ -139,6 +158,20 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     const auto& options = boxes.shown()[4].message;  // after the first-site boxes and two lists
     EXPECT_NE(options.find("Skip 404s [Skip Log Lines with HTTP status 4xx or 5xx]: YES"), std::string::npos);
     EXPECT_NE(options.find("Store (Keep) Extra data [referrer, user agent etc.]: NO"), std::string::npos);
+}
+
+// A listed name with no folder recorded, or whose folder is gone, is taken off the list
+// without an offer to erase a folder.
+TEST_F(Sites, RemovingASiteWithoutAFolderAsksNothingMore) {
+    INI_Put("Main", "DBNameLst", "Shop|Ghost|Gone", gIniSiteDbs);
+    INI_Put("Gone", "Parm", "Gone/", gIniSiteDbs);
+    boxes.expect(answer("Current Site DB is: Shop", "1", "R&emove "))
+        .expect(answer("Current Site DB is: Shop", "1", "R&emove "))
+        .press("Current Site DB is: Shop", "&Cancel");
+    shell::siteListCommand();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(list(), "Shop");
+    for (const auto& box : boxes.shown()) EXPECT_EQ(box.message.find("erase folder"), std::string::npos);
 }
 
 TEST_F(Sites, RecycledFoldersKeepTheirPathBelowTheProgramFolderAndNeverMeet) {

@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <set>
 
+#include <csignal>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include "platform/dao/database.h"
@@ -17,6 +20,14 @@ bool hasTable(const std::string& dbPath, const std::string& table) {
     return false;
 }
 
+// A folder in the program folder, recorded for the site, with a database that has
+// content, as a made site's has.
+void recordMadeLookingSite(const std::string& name, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "data");
+    testsupport::writeFile(folder / "data/site1.db", "tables");
+    INI_Put(name, "Parm", folder.string() + "/", folder.parent_path() / "param/sitedbs.ini");
+}
+
 int endCode(const std::function<void()>& f) {
     try {
         f();
@@ -30,6 +41,7 @@ int endCode(const std::function<void()>& f) {
 
 TEST_F(ShellHome, FirstStartAsksUntilTheNameIsUsableThenCreatesTheSite) {
     INI_Put("Main", "DBNameLst", "Shop", home / "param/sitedbs.ini");
+    recordMadeLookingSite("Shop", home / "Shop");
     boxes.expect(answer("Enter your name for first site", "", "&OK"))
         .expect(answer("Enter your name for first site", "  shop ", "&OK"))
         .expect(answer("Enter your name for first site", "../My/Site", "&OK"))
@@ -71,7 +83,7 @@ TEST_F(ShellHome, FirstStartAsksUntilTheNameIsUsableThenCreatesTheSite) {
     // Only what the first site uses: no placeholder site, no spare database.
     std::set<std::string> top;
     for (const auto& e : std::filesystem::directory_iterator(home.path())) top.insert(e.path().filename());
-    EXPECT_EQ(top, (std::set<std::string>{"Dir.ini", "My Site", "help", "param"}));
+    EXPECT_EQ(top, (std::set<std::string>{"Dir.ini", "My Site", "Shop", "help", "param"}));
 }
 
 TEST_F(ShellHome, SecondStartOpensTheSameSiteWithoutAsking) {
@@ -170,7 +182,7 @@ protected:
     void SetUp() override {
         ShellHome::SetUp();
         startWithFirstSite("First");
-        std::string second = shell::addUniqueSiteName("Second");
+        std::string second = shell::freeSiteName("Second");
         STTA_SiteCreate(second, true, true, true, true, true, true);
         STTA_SiteDBClose();
         std::filesystem::remove(home / "Second/data/site1.db");
@@ -207,6 +219,7 @@ TEST_F(Recovery, ExitEndsTheProgram) {
 TEST_F(Recovery, ANewSiteIsListedUnderAFreeName) {
     // A site of that name exists already: the recovery site gets the next free name.
     INI_Put("Main", "DBNameLst", "First|Second|Site Created for Recover", gIniSiteDbs);
+    recordMadeLookingSite("Site Created for Recover", home / "Old Recover");
     expectBuildingStops();
     boxes.press(kError, "Create Ne&w Database");
     start();
@@ -377,4 +390,216 @@ TEST_F(ShellHome, ADamagedDatabaseHeaderIsToldOnceInPlainWords) {
     EXPECT_EQ(boxes.shown().size(), shown + 1);
     EXPECT_NE(boxes.shown().back().message.find("Corrupt database."), std::string::npos);
     EXPECT_EQ(testsupport::readFile(db), bytes);
+}
+
+// Names whose folder the file system cannot hold are refused before anything is
+// written, and asked for again; a name of the longest length the file system holds
+// makes its site.
+TEST_F(ShellHome, AFirstSiteNameTooLongForItsFolderIsAskedForAgain) {
+    const long most = ::pathconf(home.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(most, 8);
+    std::string twoByteLetters;
+    while (static_cast<long>(twoByteLetters.size()) <= most) twoByteLetters += "\xC3\xA9";  // é
+    const std::string longest(static_cast<size_t>(most), 'a');
+    boxes.expect(answer("Enter your name for first site", std::string(300, 's'), "&OK"))
+        .expect(answer("Enter your name for first site", twoByteLetters, "&OK"))
+        .expect(answer("Enter your name for first site", longest + "a", "&OK"))
+        .expect(answer("Enter your name for first site", longest, "&OK"))
+        .press("<< created.", "&No");
+    const std::string sitedbs = home / "param/sitedbs.ini";
+    start();
+    ASSERT_EQ(boxes.pending(), 0u);
+    for (size_t i : {1u, 2u, 3u}) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(boxes.shown()[i].notice.find("The name is too long for the site's folder"), std::string::npos);
+        EXPECT_NE(boxes.shown()[i].notice.find("at most " + std::to_string(most) + " bytes"), std::string::npos);
+    }
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), longest);
+    EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), longest);
+    EXPECT_EQ(ini(std::string(300, 's'), "Parm", sitedbs), "");
+    EXPECT_TRUE(gDB.isOpen());
+    std::set<std::string> top;
+    for (const auto& e : std::filesystem::directory_iterator(home.path())) top.insert(e.path().filename());
+    EXPECT_EQ(top, (std::set<std::string>{"Dir.ini", longest, "help", "param"}));
+}
+
+class CutOffMaking : public ShellHome {
+protected:
+    // The new site's line table cannot be built: its definition is not there to copy.
+    void SetUp() override {
+        ShellHome::SetUp();
+        std::filesystem::rename(home / "param/def/logline_nokeep.def", home / "aside.def");
+        shippedDataDir = ini("Main", "Main Data Dir", home / "Dir.ini");
+    }
+    void putDefinitionBack() { std::filesystem::rename(home / "aside.def", home / "param/def/logline_nokeep.def"); }
+    std::string sitedbs() { return home / "param/sitedbs.ini"; }
+    void expectNothingOfShop() {
+        EXPECT_EQ(ini("Main", "DBNameLst", sitedbs()), "");
+        EXPECT_EQ(ini("Shop", "Parm", sitedbs()), "");
+        EXPECT_EQ(ini("Main", "SiteBeingMade", sitedbs()), "");
+        EXPECT_FALSE(exists(home / "Shop"));
+        EXPECT_EQ(ini("Main", "Main Data Dir", home / "Dir.ini"), shippedDataDir);
+    }
+    std::string shippedDataDir;
+    static constexpr const char* kBuildTrap = "Do you want to continue with other table loads?";
+};
+
+// A kill while the first site is made: the list never names it, and the next start
+// undoes what the making wrote and takes the same name.
+TEST_F(CutOffMaking, AFirstSiteKilledHalfWayIsUndoneAtTheNextStartAndItsNameUsable) {
+    const int status = testsupport::runInChild([&] {
+        restartGlobals();
+        testsupport::FakeUserInterface childUi;
+        testsupport::ScriptedResponder childBoxes;
+        childBoxes.expect(answer("Enter your name for first site", "Shop", "&OK"))
+            .expect({.expectMessage = kBuildTrap,
+                     .act = [](const core::DlgView&, core::DlgDriver&) { ::kill(::getpid(), SIGKILL); }});
+        start();
+        return 2;  // not killed
+    });
+    ASSERT_EQ(status, 128 + SIGKILL);
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs()), "");
+    EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs()), "");
+    EXPECT_TRUE(exists(home / "Shop/data/site1.db"));  // half made
+
+    putDefinitionBack();
+    restartGlobals();
+    boxes.press("The making of site Shop was cut off before it ended.", "&OK");
+    const size_t before = boxes.shown().size();
+    boxes.expect(answer("Enter your name for first site", "Shop", "&OK")).press("Site DB >>Shop<< created.", "&No");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(boxes.shown()[before].notice, "");  // the name is taken at once
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs()), "Shop");
+    EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs()), "Shop");
+    EXPECT_EQ(ini("Shop", "Parm", sitedbs()), "Shop/");
+    EXPECT_EQ(ini("Main", "SiteBeingMade", sitedbs()), "");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_TRUE(gDB.isOpen());
+}
+
+// A making that fails in the program is undone there and then, and told.
+TEST_F(CutOffMaking, AFailedFirstSiteIsUndoneAndTheNameAskedForAgain) {
+    boxes.expect(answer("Enter your name for first site", "Shop", "&OK"))
+        .press(kBuildTrap, "&No")
+        .press("YOU SELECTED: Stop Table Loads", "OK")
+        .press("Site DB >>Shop<< not created.", "&OK")
+        .press("Enter your name for first site", "E&xit");
+    EXPECT_EQ(endCode([&] { start(); }), 0);
+    EXPECT_EQ(boxes.pending(), 0u);
+    expectNothingOfShop();
+}
+
+// What an earlier version left when a kill cut the first site's making off: the name
+// listed, the folder current, its database file empty.
+class UnmadeFirstSite : public ShellHome {
+protected:
+    void SetUp() override {
+        ShellHome::SetUp();
+        std::filesystem::create_directories(home / "Shop/data");
+        std::filesystem::copy(home / "FirstSite/param", home / "Shop/param", std::filesystem::copy_options::recursive);
+        INI_Put("Main", "Parm", "Shop", home / "Shop/param/dbdef.ini");
+        INI_Put("Main", "LastKeepVal", "True", home / "Shop/param/dbdef.ini");
+        testsupport::writeFile(home / "Shop/data/site1.db", "");
+        INI_Put("Main", "DBNameLst", "Shop", sitedbs);
+        INI_Put("Shop", "Parm", "Shop/", sitedbs);
+        INI_Put("Main", "Main Data Dir", "Shop/", home / "Dir.ini");
+    }
+    const std::string sitedbs = home / "param/sitedbs.ini";
+    const std::string offer = "The site Shop is on the site list, but it has no usable database: its database " +
+                              home / "Shop/data/site1.db" + " is empty.";
+};
+
+TEST_F(UnmadeFirstSite, DroppedTheStartAsksForAFirstSiteAndTakesTheName) {
+    boxes.press(offer, "&Drop It")
+        .expect(answer("Enter your name for first site", "Shop", "&OK"))
+        .press("Site DB >>Shop<< created.", "&No");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(boxes.shown()[1].notice, "");
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), "Shop");
+    EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), "Shop");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_TRUE(gDB.isOpen());
+}
+
+TEST_F(UnmadeFirstSite, MadeAgainItKeepsItsOptionsAndIsTheFirstSite) {
+    boxes.press(offer, "&Make It Again");
+    start();  // no first-site question
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), "Shop");
+    EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), "Shop");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(ini("Main", "LastKeepVal", gIniDbDef), "True");
+    EXPECT_TRUE(shell::holdsMadeSite(gMainDataDir));
+    EXPECT_FALSE(exists(home / "Shop"));
+    EXPECT_TRUE(exists(home / "recycled/Shop/data/site1.db"));
+    EXPECT_TRUE(gDB.isOpen());
+}
+
+// A name listed with no folder at all (one too long for the file system) cannot be
+// made again: that is told, and the offer stays until it is dropped.
+TEST_F(ShellHome, AListedNameThatNeverHadAFolderIsOfferedUntilDropped) {
+    startWithFirstSite("Shop");
+    const std::string tooLong(300, 'x');
+    INI_Put("Main", "DBNameLst", "Shop|" + tooLong, gIniSiteDbs);
+    restartGlobals();
+    const std::string offer = "The site " + tooLong + " is on the site list, but it has no usable database: no "
+                                                      "folder is recorded for it.";
+    boxes.press(offer, "&Make It Again")
+        .press("The name is too long for the site's folder", "&OK")
+        .press(offer, "&Drop It");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
+
+// The offer to add data may wait long: the first site is on record before it, so a kill
+// there leaves a start that opens the site.
+TEST_F(ShellHome, AKillDuringTheFirstSitesOfferToAddDataLeavesAStartThatOpensIt) {
+    const int status = testsupport::runInChild([&] {
+        restartGlobals();
+        testsupport::FakeUserInterface childUi;
+        testsupport::ScriptedResponder childBoxes;
+        childBoxes.expect(answer("Enter your name for first site", "Shop", "&OK"))
+            .expect({.expectMessage = "Site DB >>Shop<< created.",
+                     .act = [](const core::DlgView&, core::DlgDriver&) { ::kill(::getpid(), SIGKILL); }});
+        start();
+        return 2;
+    });
+    ASSERT_EQ(status, 128 + SIGKILL);
+    restartGlobals();
+    start();  // any box would fail the test
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
+
+// What an earlier version left when that kill came: the site made and listed, with no
+// first site on record. It is recorded, not asked for again.
+TEST_F(ShellHome, AMadeAndListedSiteWithNoFirstSiteOnRecordBecomesTheFirstSite) {
+    startWithFirstSite("Shop");
+    INI_EraseEntry("Main", "NmFirstSite", gIniSiteDbs);
+    restartGlobals();
+    start();  // any box would fail the test
+    EXPECT_EQ(ini("Main", "NmFirstSite", home / "param/sitedbs.ini"), "Shop");
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+}
+
+// Another site made again at start-up: the current site stays current.
+TEST_F(ShellHome, ASiteMadeAgainAtStartUpLeavesTheCurrentSiteCurrent) {
+    startWithFirstSite("Shop");
+    std::filesystem::create_directories(home / "Blog/data");
+    testsupport::writeFile(home / "Blog/data/site1.db", "");
+    INI_Put("Main", "DBNameLst", "Shop|Blog", gIniSiteDbs);
+    INI_Put("Blog", "Parm", "Blog/", gIniSiteDbs);
+    restartGlobals();
+    boxes.press("The site Blog is on the site list, but it has no usable database", "&Make It Again");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(gMainDataDir, home / "Shop");
+    EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop|Blog");
+    EXPECT_EQ(ini("Blog", "Parm", gIniSiteDbs), "Blog.1/");
+    EXPECT_TRUE(shell::holdsMadeSite(home / "Blog.1"));
+    EXPECT_TRUE(exists(home / "recycled/Blog/data/site1.db"));
 }

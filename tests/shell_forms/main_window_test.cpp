@@ -280,7 +280,7 @@ TEST_F(MainWindowCommands, TheSiteCommandsRunFromTheMenu) {
 }
 
 TEST_F(MainWindowCommands, TheTitleShowsASiteNameAsItStands) {
-    std::string name = shell::addUniqueSiteName("Shop [*] <b>2</b>");
+    std::string name = shell::freeSiteName("Shop [*] <b>2</b>");
     STTA_SiteCreate(name, false, true, true, true, true, true);
     frame.winId();  // the window the title goes to
     EXPECT_EQ(ui::fromQString(frame.windowHandle()->title()), "Dravolin - Current Site DB: Shop [*] <b>2</b>");

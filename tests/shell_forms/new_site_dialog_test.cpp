@@ -45,4 +45,20 @@ TEST_F(NewSiteDialog, RefusesTakenNamesAndUsesTheRememberedOptions) {
     EXPECT_EQ(ini("NewDB", "CurrDB", gIniScreens), "Shop");
 }
 
+// A name the file system cannot hold as a folder is refused before anything is made,
+// and the dialog asks again.
+TEST_F(NewSiteDialog, ANameTooLongForItsFolderIsAskedForAgainAndNothingIsMade) {
+    const std::string tooLong(300, 'b');
+    boxes.expect(answer("Enter a name for the new site database", tooLong, "&OK"))
+        .press("Enter a name for the new site database", "&Cancel");
+    shell::newSiteCommand();
+    EXPECT_EQ(boxes.pending(), 0u);
+    const core::DlgView& again = boxes.shown().back();
+    EXPECT_NE(again.message.find("The name is too long for the site's folder"), std::string::npos);
+    EXPECT_EQ(list(), "Shop");
+    EXPECT_EQ(ini(tooLong, "Parm", gIniSiteDbs), "");
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_TRUE(gDB.isOpen());
+}
+
 }  // namespace
