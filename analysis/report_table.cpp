@@ -118,6 +118,15 @@ std::string STTA_IndexesToText(const std::vector<long>& indexes, const std::vect
     return text;
 }
 
+std::vector<long> STTA_ReportItems(const STTA_ValueList& v) {
+    std::vector<long> items;
+    if (v.Items.empty()) return items;
+    items.reserve(v.Items.size());
+    if (STTA_ValueList::at(v.Cnt, 0) != 0) items.push_back(0);
+    for (long i = 1; i < static_cast<long>(v.Items.size()); ++i) items.push_back(i);
+    return items;
+}
+
 long STTA_TopCount() {
     const long n = core::wholeOf<long>(core::optionNumber(INI_Get("Main", "CntTopVals", "::*", kIniMissingEmpty),
                                                           static_cast<double>(kDefaultTopCount)));
@@ -363,25 +372,27 @@ void sortByUsers(ReportTable& t, long lastRow) {
 bool STTA_TopRowsWrite(const STTA_Results& r, ReportTable& t, long n) {
     const STTA_ValueList& v = *r.Vals;
     if (v.Items.empty()) return false;
+    const std::vector<long> items = STTA_ReportItems(v);
     core::LngArray counts, sorted, order;
-    counts.redim(0, static_cast<long>(v.Items.size()) - 1);
-    for (std::size_t i = 0; i < v.Items.size(); ++i)
-        counts.set(static_cast<long>(i), static_cast<long>(STTA_ValueList::at(v.Cnt, static_cast<long>(i))));
+    if (!items.empty()) counts.redim(0, static_cast<long>(items.size()) - 1);
+    for (std::size_t k = 0; k < items.size(); ++k)
+        counts.set(static_cast<long>(k), static_cast<long>(STTA_ValueList::at(v.Cnt, items[k])));
     bool done = false;
-    const long top = std::max(0L, std::min(n, static_cast<long>(v.Items.size())));
+    const long top = std::max(0L, std::min(n, static_cast<long>(items.size())));
     LISTX_SortLngArr(counts, sorted, order, true, top, "", true, done);
-    std::vector<bool> isTop(v.Items.size(), false);
+    std::vector<bool> isTop(items.size(), false);
     for (long k = 0; k < top; ++k) isTop[static_cast<std::size_t>(order[k])] = true;
     t.cells.setRows(top + 1);
     long row = 0;
     std::vector<std::string> rest;
     std::string restList;
-    for (std::size_t i = 0; i < v.Items.size(); ++i) {
-        if (isTop[i]) {
-            STTA_ItemRowWrite(r, t, static_cast<long>(i), row);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const long i = items[k];
+        if (isTop[k]) {
+            STTA_ItemRowWrite(r, t, i, row);
             continue;
         }
-        rest.push_back(v.Items[i]);
+        rest.push_back(v.Items[static_cast<std::size_t>(i)]);
         restList += (restList.empty() ? "" : "|") + std::to_string(i);
     }
     sortByUsers(t, t.rows() - 1);
@@ -401,9 +412,10 @@ bool STTA_TopReportWrite(ReportTable& t, STTA_Results& r) {
 void STTA_AllRowsWrite(const STTA_Results& r, ReportTable& t) {
     const STTA_ValueList& v = *r.Vals;
     if (v.Items.empty()) return;
-    t.cells.setRows(static_cast<long>(v.Items.size()) + 1);
+    const std::vector<long> items = STTA_ReportItems(v);
+    t.cells.setRows(static_cast<long>(items.size()) + 1);
     long row = 0;
-    for (std::size_t i = 0; i < v.Items.size(); ++i) STTA_ItemRowWrite(r, t, static_cast<long>(i), row);
+    for (long i : items) STTA_ItemRowWrite(r, t, i, row);
     sortByUsers(t, t.rows() - 1);
     STTA_TotalRowWrite(r, t, ".. Total ..");
 }
@@ -446,15 +458,15 @@ void STTA_GroupedReportWrite(STTA_Results& r, ReportTable& t, const std::string&
     sortByUsers(t, t.rows() - 1);
     std::vector<std::string> rest;
     std::string restList;
-    for (std::size_t i = 0; i < v.Items.size(); ++i) {
-        if (used[i]) continue;
+    for (long i : STTA_ReportItems(v)) {
+        if (used[static_cast<std::size_t>(i)]) continue;
         if (!kind.restRow) {
             long row = t.rows() - 1;
             t.cells.setRows(t.rows() + 1);
-            STTA_ItemRowWrite(r, t, static_cast<long>(i), row);
+            STTA_ItemRowWrite(r, t, i, row);
             continue;
         }
-        rest.push_back(v.Items[i]);
+        rest.push_back(v.Items[static_cast<std::size_t>(i)]);
         restList += (restList.empty() ? "" : "|") + std::to_string(i);
     }
     if (kind.restRow) STTA_GroupRowWrite(rest, restList, r, t, ".. Rest ..", true);

@@ -89,6 +89,10 @@ std::string STTA_NamesToIndexList(const std::vector<std::string>& names, const S
 std::string STTA_IndexesToText(const std::vector<long>& indexes, const std::vector<std::string>& items,
                                const std::string& separator, long maxLength, const std::string& ending);
 
+// The items a report lists, in item order: the values from index 1. The empty value
+// at index 0 holds a place and is listed only where visits counted it (a folder
+// report counts the root page's visits there).
+std::vector<long> STTA_ReportItems(const STTA_ValueList& values);
 // [Main] CntTopVals: the rows of a Top report (25 when not set).
 long STTA_TopCount();
 // The Top report: set-up, the rows of the [Main] CntTopVals items with most users,

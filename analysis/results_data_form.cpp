@@ -69,7 +69,8 @@ std::string Ifrm::GetDataDesc() const {
                        countText(r.VisitCount) + " visits.";
     long first = 0, last = 0;
     dayRange(r, first, last);
-    desc += gCRCR + "Dates: " + TXT_ElapsedText(first, last) + gCR + " " + dayText(first) + " to " + dayText(last);
+    // The days covered, counted whole: from the start of the first to the end of the last.
+    desc += gCRCR + "Dates: " + TXT_ElapsedText(first, last + 1) + gCR + " " + dayText(first) + " to " + dayText(last);
     desc += gCRCR + (r.ShowNotSEitem ? "Incl Non-SE" : "SE only");
     // Values seen less often are not in the record at all, so no row, not even the
     // Total, counts their visitors: say so, or the Total looks wrong beside the

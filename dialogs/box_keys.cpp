@@ -294,6 +294,11 @@ void MB_GridFind(grid::FlexGrid& grid, std::string& findText) {
                 grid.setRowSel(row);
                 grid.setColSel(col);
                 GRID_ScrollRangeIntoView(grid, row, row, col, col, fixedRows, fixedCols);
+                // A value found in a fixed row or column is current there, and the
+                // grid keeps them fixed: a report's labels still stay in view as the
+                // user scrolls on.
+                grid.setFixedRows(fixedRows);
+                grid.setFixedCols(static_cast<int>(fixedCols));
                 return;
             }
         }

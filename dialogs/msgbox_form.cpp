@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QTime>
 #include <exception>
 
@@ -287,6 +289,51 @@ void Msgbxform::Form_Activate() {
 void Msgbxform::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+// The layout sizes the box itself; only a resize from the window system is the user's.
+void Msgbxform::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!event->spontaneous()) {
+        if (listGrowth_.isNull()) laidOutSize_ = event->size();
+        return;
+    }
+    growListToBox();
+}
+
+namespace {
+
+// The box's one grid or list, or nullptr where it has none or several.
+QWidget* onlyList(const QWidget* form) {
+    QWidget* found = nullptr;
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || !(qobject_cast<grid::FlexGrid*>(w) || qobject_cast<QListWidget*>(w))) continue;
+        if (found) return nullptr;
+        found = w;
+    }
+    return found;
+}
+
+}  // namespace
+
+void Msgbxform::growListToBox() {
+    QWidget* list = onlyList(this);
+    if (!list) return;
+    const QSize wanted(std::max(0, width() - laidOutSize_.width()), std::max(0, height() - laidOutSize_.height()));
+    const QSize change = wanted - listGrowth_;
+    if (change.isNull()) return;
+    const double dw = change.width() * ui::twipsPerPixelX(), dh = change.height() * ui::twipsPerPixelY();
+    const QRectF was = dlg::twRect(list);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == list || dynamic_cast<dlg::LineControl*>(w)) continue;
+        QRectF r = dlg::twRect(w);
+        if (r.top() >= was.bottom()) r.translate(0, dh);
+        else if (r.left() >= was.right()) r.translate(dw, 0);
+        else continue;
+        dlg::setTwRect(w, r);
+    }
+    dlg::setTwRect(list, was.adjusted(0, 0, dw, dh));
+    listGrowth_ = wanted;
 }
 
 void Msgbxform::fButton_Click(int index) {

@@ -129,12 +129,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void wireList(QListWidget* list);
     void RememberMouseDown(int shift, double y);
+    // A box the user makes larger (maximised, or dragged wider or higher) gives the room
+    // it gained past its laid-out size to its one grid or list; what stands below that
+    // moves down, and what stands beside it moves right.
+    void growListToBox();
     template <class Work>
     void handler(const char* procName, Work&& work);
 
@@ -143,6 +148,8 @@ private:
     bool dKeyDownDone = true;
     bool dKeyDownSeen = false;
     bool resultWritten_ = false;
+    QSize laidOutSize_{0, 0};  // the size the layout gave the box, in pixels
+    QSize listGrowth_{0, 0};   // pixels the grid or list has grown past its laid-out size
     QPointer<QPushButton> cancel_;
 };
 

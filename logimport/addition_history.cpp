@@ -171,18 +171,18 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[10] = yesNo(run.DupCheck);
         f[11] = count(run.File.Duplicates);
         f[12] = yesNo(rec.MainSet.Active);
-        f[13] = count(rec.MainSet.Hits);
+        f[13] = count(run.File.MainHits);
         f[14] = yesNo(rec.RobotSet.Active);
-        f[15] = count(rec.RobotSet.Hits);
+        f[15] = count(run.File.RobotHits);
         f[16] = yesNo(rec.CompSet.Active);
-        f[17] = count(rec.CompSet.Hits);
+        f[17] = count(run.File.CompHits);
         f[18] = count(run.File.BytesMatched - run.File.BytesAccepted);
     }
     if (parts.options) {
-        f[19] = yesNo(rec.RemFrag);
-        f[20] = yesNo(rec.RemQuery);
-        f[21] = yesNo(rec.LastKeepVal != 0);
-        f[22] = yesNo(rec.Skip404);
+        f[19] = yesNo(run.Options.RemFrag);
+        f[20] = yesNo(run.Options.RemQuery);
+        f[21] = yesNo(run.Options.LastKeepVal != 0);
+        f[22] = yesNo(run.Options.Skip404);
     }
     f[23] = fileSpec;
     f[24] = mainTime;

@@ -1,8 +1,6 @@
 #include "logimport/addition_run.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/dates.h"
 #include "core/text.h"
@@ -42,15 +40,13 @@ double nowToMinute() {
 
 bool robotFindingRead(dao::Database& db, const std::string& fileSpec, ReadRec& rec, bool& dated) {
     ImportRun run;
-    STTA_TestReadInit(fileSpec, rec.Test, true, false, false, -1);
+    const TestReadScope testRead(fileSpec, rec.Test, true, false, false, -1);
     rec.ErrStatusInTest = true;
     STTA_NotFoundListReset(rec);
     STTA_BotFindFltrLoad(rec);
     dated = false;
-    const bool read =
-        RawLog_AddData_ReadLogFiles_OK(db, fileSpec, "Preprocessing - Check for new robots.", "Preprocessing. ", dated, rec, run);
-    rec.Test.Active = false;
-    return read;
+    return RawLog_AddData_ReadLogFiles_OK(db, fileSpec, "Preprocessing - Check for new robots.", "Preprocessing. ",
+                                          dated, rec, run);
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
@@ -69,7 +65,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
-    runTotalsToFileCounters(rec, run);
+    runTotalsToFileCounters(run);
     if (out.read)
         STTA_AddDataLogWrite(fileSpec, out.mainTime, rec, run, preprocessingTime,
                              partial ? "** Part Done **" : kHistoryDone, "** End ADD ** Totals. All Files.",
@@ -80,15 +76,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
 }
 
 // The totals of all files of the run, for the closing record and the completion text.
-void runTotalsToFileCounters(ReadRec& rec, ImportRun& run) {
-    auto toLong = [](double hits) {
-        return static_cast<long>(std::clamp(hits, 0.0, static_cast<double>(std::numeric_limits<long>::max())));
-    };
-    run.File = run.Run;
-    rec.MainSet.Hits = toLong(run.RunMainHits);
-    rec.RobotSet.Hits = toLong(run.RunRobotHits);
-    rec.CompSet.Hits = toLong(run.RunCompHits);
-}
+void runTotalsToFileCounters(ImportRun& run) { run.File = run.Run; }
 
 }  // namespace logimport
 

@@ -38,7 +38,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run);
 
 // The run's totals in place of the last file's counters.
-void runTotalsToFileCounters(ReadRec& rec, ImportRun& run);
+void runTotalsToFileCounters(ImportRun& run);
 
 }  // namespace logimport
 

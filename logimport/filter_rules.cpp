@@ -45,8 +45,8 @@ bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool an
     });
 }
 
-bool STTA_FltrSetTest(const LogFields& line, FltrSet& set, long& ruleIndex, bool valueWanted,
-                      std::string& value) {
+bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
+                      bool valueWanted, std::string& value) {
     ruleIndex = 0;
     if (valueWanted) value.clear();
     if (!set.Active || FLTR_RuleUBound(set.Rules) < 1) return false;
@@ -78,6 +78,6 @@ bool STTA_FltrSetTest(const LogFields& line, FltrSet& set, long& ruleIndex, bool
     });
     if (valueWanted && ruleIndex >= 1) value = fieldOf(ruleIndex);
     if (set.Negate) outcome = !outcome;
-    if (outcome) ++set.Hits;
+    if (outcome) ++hits;
     return outcome;
 }

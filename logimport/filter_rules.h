@@ -6,6 +6,7 @@
 // filter: it lower-cases only the tested value, at most once per field and line, into
 // reused buffers (rule values of rules without match case are stored lower-case, so
 // they are used as they stand).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,6 @@ struct FltrSet {
     FltrRules Rules;             // from 1
     bool Any = false;            // true: any rule, false: all rules
     std::vector<long> ColTypes;  // field number tested by each rule, parallel to Rules
-    long Hits = 0;               // lines for which the set's outcome was true
 };
 
 // The upper bound of a rule array, -1 when it has no bounds.
@@ -42,7 +42,8 @@ bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool an
 
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An
 // inactive set, or an active one without rules, never hits; otherwise the outcome of
-// the rules, inverted under Negate, counts in Hits when true. `ruleIndex` gets the rule
-// that decided (0 when none did); with `valueWanted`, `value` gets the field it tested.
-bool STTA_FltrSetTest(const LogFields& line, FltrSet& set, long& ruleIndex, bool valueWanted,
-                      std::string& value);
+// the rules, inverted under Negate, counts in `hits` (the run's count of the set's
+// hits) when true. `ruleIndex` gets the rule that decided (0 when none did); with
+// `valueWanted`, `value` gets the field it tested.
+bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
+                      bool valueWanted, std::string& value);

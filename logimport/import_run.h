@@ -6,13 +6,18 @@
 // numbers and keeps between its steps, and nothing of it outlives the run: the
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
-// met, and the search-engine visits per day and engine, which the run hands back to
-// its caller. The read options stay in the read record (ReadRec).
+// met, the site's options for reading, the stored lines the file's duplicate check
+// has matched, and the search-engine visits per day and engine, which the run hands
+// back to its caller. The user's read options and filter sets stay in the read
+// record (ReadRec).
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
@@ -49,6 +54,35 @@ private:
     bool dropFragment_ = false, dropQuery_ = false;
 };
 
+// The stored lines that the lines of the file being read have matched. A stored line
+// stands for as many lines of a log as it was stored for (itself and the repeats
+// counted on it), so a file added again skips that many lines equal to it and no
+// more: the lines past them are stored as its first addition stored them. Lines
+// stored while the file is read are its own and match none of its lines.
+class StoredLineMatches {
+public:
+    // A new file: the lines numbered above `lastStored` are its own.
+    void restart(long lastStored);
+    // Whether the stored line `logLnID`, which stands for `lines` lines, has one left
+    // for the file; it is taken.
+    bool take(long logLnID, std::int64_t lines);
+
+private:
+    long lastStored_ = std::numeric_limits<long>::max();
+    std::vector<bool> once_;                        // by number: matched once
+    std::unordered_map<long, std::int64_t> more_;  // matches after the first
+};
+
+// The site's options a run reads and stores lines by, from its dbdef.ini.
+struct SiteReadOptions {
+    int LastKeepVal = 0;   // the values of each line are kept in table logline
+    bool Skip404 = false;  // skip lines whose HTTP status is 400 to 599
+    bool RemQuery = false;
+    bool RemFrag = false;
+};
+// The options as the site's dbdef.ini (gIniDbDef) holds them now.
+SiteReadOptions siteReadOptions();
+
 class ImportRun {
 public:
     ImportRun() = default;
@@ -59,9 +93,12 @@ public:
     RequestPages& requestPages() { return pages_; }
     // The search-engine visits per day and engine of the visits built in the run.
     EngineDayTally& engineDays() { return engineDays_; }
+    StoredLineMatches& storedMatches() { return storedMatches_; }
 
+    SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
+    bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
     // Set by a caller that builds the visits right after the read (an addition): the
@@ -70,9 +107,6 @@ public:
     ReadVisits Visits;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
-    std::int64_t RunMainHits = 0;
-    std::int64_t RunRobotHits = 0;
-    std::int64_t RunCompHits = 0;
     double Timestamp = 0;       // the current line's date serial
     double FirstTimestamp = 0;  // the run's first line; 0 until set
     dao::Recordset LogLineRs;   // the table "LogLine", open while a read lasts
@@ -81,6 +115,7 @@ private:
     ReferrerStore referrers_;
     RequestPages pages_;
     EngineDayTally engineDays_;
+    StoredLineMatches storedMatches_;
 };
 
 }  // namespace logimport

@@ -84,14 +84,14 @@ void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line) {
 
 bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& rec, logimport::ImportRun& run,
                         bool statusDue) {
-    double skipped = double(rec.MainSet.Hits) + double(rec.RobotSet.Hits) + double(rec.CompSet.Hits) +
+    double skipped = double(run.File.MainHits) + double(run.File.RobotHits) + double(run.File.CompHits) +
                      run.File.Duplicates;
     if (statusDue && skipped > 0) {
         std::string share, counts;
         STTA_SkipStatsText(share, counts, rec, run, true, skipped);
         statusText = gCR + share + " - " + counts;
     }
-    if (rec.Skip404) {
+    if (run.Options.Skip404) {
         double status = STTA_LogFieldNumber(f, kFldStatus);
         if (status >= 400 && status <= 599) {
             if (rec.ListedStatus == 404) {
@@ -108,9 +108,9 @@ bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& re
     }
     long rule = 0;
     std::string value;
-    if (STTA_FltrSetTest(f, rec.MainSet, rule, false, value)) return true;
-    if (STTA_FltrSetTest(f, rec.CompSet, rule, false, value)) return true;
-    if (STTA_FltrSetTest(f, rec.RobotSet, rule, rec.Test.TallyRobotRejects, value)) {
+    if (STTA_FltrSetTest(f, rec.MainSet, run.File.MainHits, rule, false, value)) return true;
+    if (STTA_FltrSetTest(f, rec.CompSet, run.File.CompHits, rule, false, value)) return true;
+    if (STTA_FltrSetTest(f, rec.RobotSet, run.File.RobotHits, rule, rec.Test.TallyRobotRejects, value)) {
         if (rec.Test.TallyRobotRejects && rule > 0) {
             bool error = false, appended = false;
             long i = rule;
@@ -152,8 +152,6 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         return 0;
     }
     run.File.LinesMatched += 1;
-    if (run.File.LinesMatched == 1 && !rec.Test.Active)
-        INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
     const std::int64_t bytes = STTA_LogLineBytes(f);
     run.File.BytesMatched += bytes;
     const bool statusDue = ctx.statusDue;
@@ -164,17 +162,9 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     if (run.File.FirstStamp == 0 || serial < run.File.FirstStamp) run.File.FirstStamp = serial;
     if (serial > run.File.LastStamp) run.File.LastStamp = serial;
 
-    long repeatVisit = 0;
     if (run.DupCheck) {
-        bool duplicate = false;
-        {
-            auto db = ctx.site->use();
-            duplicate = STTA_LogLineDupeCheck(*db, f, rec, run, &repeatVisit);
-        }
-        if (duplicate) {
-            if (ctx.visits && repeatVisit != 0) ctx.visits->repeatCounted(repeatVisit);
-            return 0;
-        }
+        auto db = ctx.site->use();
+        if (STTA_LogLineDupeCheck(*db, f, rec, run)) return 0;
     }
     if (ctx.visits) {
         ctx.visits->add(f, serial);
@@ -186,3 +176,13 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     run.File.BytesAccepted += bytes;
     return 0;
 }
+
+namespace logimport {
+
+void markVisitsDue(const ReadRec& rec, ImportRun& run) {
+    if (rec.Test.Active || run.VisitsDueMarked || run.File.LinesAccepted == 0) return;
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
+    run.VisitsDueMarked = true;
+}
+
+}  // namespace logimport

@@ -51,3 +51,13 @@ bool STTA_LogLineFilter(const LogFields& fields, std::string& statusText, ReadRe
 
 // A line of nothing but blanks, tabs and carriage returns.
 bool STTA_LineIsBlank(std::string_view line);
+
+namespace logimport {
+
+// Called before each commit of an adding read: once the file read has lines to store,
+// [Main] AddedLogLns_MustDoVisitsAdd is set (once a run), so that no commit holds
+// lines the next start would not offer to finish, and a read ended before its first
+// commit, having stored nothing, leaves nothing to finish.
+void markVisitsDue(const ReadRec& rec, ImportRun& run);
+
+}  // namespace logimport

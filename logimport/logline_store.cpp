@@ -127,10 +127,10 @@ long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logim
                            const std::string& dbPath) {
     logimport::RequestPages& pages = run.requestPages();
     // Cut by other options or for another database, a request may be another page.
-    if (!pages.sameSetting(dbPath, rec.RemFrag, rec.RemQuery)) pages.clear();
+    if (!pages.sameSetting(dbPath, run.Options.RemFrag, run.Options.RemQuery)) pages.clear();
     if (long id = pages.find(request); id >= 0) return id;
     if (!PageTable.loaded() || PageTable.source() != dbPath) return -1;
-    const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, rec.RemFrag, rec.RemQuery)));
+    const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery)));
     if (id >= 0) pages.remember(request, id);
     return id;
 }
@@ -138,7 +138,7 @@ long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logim
 long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                         dao::Database& db) {
     if (long id = STTA_LogLinePageKnown(request, rec, run, db.path()); id >= 0) return id;
-    long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, rec.RemFrag, rec.RemQuery), add, db);
+    long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery), add, db);
     // A page not added may be added by a later line: only found ones are kept.
     if (id >= 0) run.requestPages().remember(request, id);
     return id;
@@ -225,7 +225,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, const log
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
     row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
     row.Bytes = storedWhole(static_cast<double>(STTA_LogLineBytes(f)));
-    if (!rec.LastKeepVal) return row;
+    if (!run.Options.LastKeepVal) return row;
     row.Kept = std::make_unique<LogLineValues>();
     LogLineValues& v = *row.Kept;
     v.Filename = fit(f, kFldFileName, 253);
@@ -244,12 +244,12 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, const log
 
 namespace {
 
-void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const ReadRec& rec) {
+void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::ImportRun& run) {
     rs.setField("IP", textValue(row.IP));
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
-    if (!rec.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
+    if (!run.Options.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
     const LogLineValues& v = *row.Kept;
     rs.setField("Filename", textValue(v.Filename));
     rs.setField("numIP", dao::Value(static_cast<long long>(v.numIP)));
@@ -268,7 +268,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const ReadRec& rec)
 
 void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogFields& fields, ReadRec& rec,
                            logimport::ImportRun& run) {
-    rowFieldsSet(rs, STTA_LogLineRowMake(fields, rec, run, true, db), rec);
+    rowFieldsSet(rs, STTA_LogLineRowMake(fields, rec, run, true, db), run);
 }
 
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
@@ -276,7 +276,7 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
     long id = run.LastLogLnID + 1;
     LogLineRow row = STTA_LogLineRowMake(fields, rec, run, true, db, serial);
     try {
-        insertRow(db, id, row, rec.LastKeepVal != 0, std::nullopt);
+        insertRow(db, id, row, run.Options.LastKeepVal != 0, std::nullopt);
     } catch (const sys::RtError& e) {
         if (e.number() != dao::kErrDuplicateKey) throw;  // with the database's own message
         // A number taken (left by a stopped run): the pending row moves past it.
@@ -284,14 +284,14 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
         if (!rs.isOpen()) STTA_LogLineRsOpen(run, db);
         rs.addNew();
         rs.setField("LogLnID", dao::Value(id));
-        rowFieldsSet(rs, row, rec);
+        rowFieldsSet(rs, row, run);
         int err = e.number();
         STTA_DupKeyRetry(err, db, rs, "logline", "LogLnID", id);
     }
     run.LastLogLnID = id;
     // Stored under the number the row was saved with, which a key retry may have moved.
     // A kept referrer that was cut is stored whole too: its search term may lie past the cut.
-    if (!rec.LastKeepVal || (row.Kept && row.Kept->Referrer != fields[kFldReferrer]))
+    if (!run.Options.LastKeepVal || (row.Kept && row.Kept->Referrer != fields[kFldReferrer]))
         STTA_RefrStore(run.referrers(), id, fields[kFldReferrer]);
     return true;
 }
@@ -317,7 +317,7 @@ bool sameValues(const dao::Recordset& rs, const LogLineValues& v) {
 }  // namespace
 
 long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
-                          logimport::ImportRun& run) {
+                          logimport::ImportRun& run, const std::function<bool(long, const dao::Recordset&)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
     LogLineRow row = STTA_LogLineRowMake(fields, rec, run, false, db);
     rs = db.openRecordset("SELECT * FROM logline WHERE IP = ? AND Timestamp = ?", dao::RecordsetType::Dynaset,
@@ -325,7 +325,8 @@ long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields
     for (; !rs.eof(); rs.moveNext()) {
         if (!sameWhole(rs.field("Bytes"), row.Bytes) || !sameWhole(rs.field("PageID"), row.PageID)) continue;
         if (row.Kept && !sameValues(rs, *row.Kept)) continue;
-        return static_cast<long>(rs.field("LogLnID").asInteger());
+        const long id = static_cast<long>(rs.field("LogLnID").asInteger());
+        if (!accept || accept(id, rs)) return id;
     }
     return -1;
 }
@@ -354,22 +355,16 @@ void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> ro
     }
 }
 
-bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                           long* countedVisitID) {
+bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run) {
     dao::Recordset rs;
-    if (STTA_LogLineDupeFind(db, rs, fields, rec, run) == -1) return false;
+    logimport::StoredLineMatches& matches = run.storedMatches();
+    // A stored row stands for itself and the repeats counted on it by older additions.
+    auto unmatched = [&](long logLnID, const dao::Recordset& row) {
+        const double repeats = STTA_FldNumNz(row.field("CntDupes"));
+        return matches.take(logLnID, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0));
+    };
+    if (STTA_LogLineDupeFind(db, rs, fields, rec, run, unmatched) == -1) return false;
     run.File.Duplicates += 1;
-    // Repeats that follow new lines of this file are counted on the stored row; a
-    // re-read of old data only counts as duplicates.
-    if (run.File.LinesAccepted > 0) {
-        if (countedVisitID) {
-            dao::Value v = rs.field("VisitID");
-            *countedVisitID = v.isNull() ? 0 : static_cast<long>(v.asInteger());
-        }
-        rs.edit();
-        rs.setField("CntDupes", dao::Value(static_cast<long long>(STTA_FldNumNz(rs.field("CntDupes")) + 1)));
-        rs.update();
-    }
     return true;
 }
 
@@ -396,7 +391,7 @@ void STTA_DupKeyRetry(int& errNo, dao::Database& db, dao::Recordset& rs, const s
 
 void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const ReadRec& rec,
                         const logimport::ImportRun& run, bool shortForm, double& skipped) {
-    skipped = double(rec.MainSet.Hits) + double(rec.RobotSet.Hits) + double(rec.CompSet.Hits) + run.File.Duplicates;
+    skipped = double(run.File.MainHits) + double(run.File.RobotHits) + double(run.File.CompHits) + run.File.Duplicates;
     double stored = static_cast<double>(run.File.LinesAccepted);
     // 64-bit: the share must not overflow after tens of millions of skipped lines.
     long long total = static_cast<long long>(stored + skipped);
@@ -409,9 +404,9 @@ void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const
     detailText.clear();
     // The counts that are not 0, one sentence each, a blank between them.
     for (const auto& [n, format] : {std::pair{double(run.File.Duplicates), "#,###,##0 exist."},
-                                    std::pair{double(rec.MainSet.Hits), "#,###,##0 filtered."},
-                                    std::pair{double(rec.RobotSet.Hits), "#,###,##0 bots."},
-                                    std::pair{double(rec.CompSet.Hits), "#,###,##0 components."}})
+                                    std::pair{double(run.File.MainHits), "#,###,##0 filtered."},
+                                    std::pair{double(run.File.RobotHits), "#,###,##0 bots."},
+                                    std::pair{double(run.File.CompHits), "#,###,##0 components."}})
         if (n != 0) detailText += (detailText.empty() ? "" : " ") + TXT_FormatDbl(n, format);
 }
 

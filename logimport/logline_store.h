@@ -7,6 +7,7 @@
 // type, so a read costs no SQL text and no recordset work per line; the caller wraps
 // the read in a transaction.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -88,14 +89,16 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
 void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogFields& fields, ReadRec& rec,
                            logimport::ImportRun& run);
 
-// The LogLnID of the first stored line equal to this one, -1 when none; `rs` is left
-// on that row.
+// The LogLnID of the first stored line equal to this one that `accept` takes (given
+// the number and the row; without it, the first), -1 when none; `rs` is left on that
+// row.
 long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
-                          logimport::ImportRun& run);
-// True for a duplicate: it is counted, and once the file has stored lines also on the
-// stored row (CntDupes); `countedVisitID` then gets that row's VisitID (0 for none).
-bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                           long* countedVisitID = nullptr);
+                          logimport::ImportRun& run,
+                          const std::function<bool(long, const dao::Recordset&)>& accept = {});
+// True for a duplicate: a stored line equal to this one that the lines of the file
+// read have not matched as often as it stands for (ImportRun::storedMatches). It is
+// counted in the file's duplicates; the stored row is left as it is.
+bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run);
 // Adds the row under a number known to be free, in the visit given (none: Null).
 void STTA_LogLineRowInsert(dao::Database& db, long logLnID, const LogLineRow& row, bool keepValues,
                            std::optional<long> visitID);

@@ -7,20 +7,10 @@
 
 namespace logimport {
 
-namespace {
-
-#if !defined(NDEBUG) || defined(DRAVOLIN_CHECKED)
-constexpr bool kChecked = true;
-#else
-constexpr bool kChecked = false;
-#endif
-
-}  // namespace
-
 QueuedDatabase::~QueuedDatabase() { queue_.drainQuietly(); }
 
 void QueuedDatabase::post(std::function<void(dao::Database&)> job) {
-    if (kChecked && lent_ > 0) {
+    if (lent_ > 0) {
         std::fputs("QueuedDatabase: a job was posted while the connection is lent\n", stderr);
         std::abort();
     }

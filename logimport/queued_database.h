@@ -3,8 +3,8 @@
 // gets the connection as its argument; this side reaches it only through a lease
 // from use(), which first waits for every job posted and raises a failed one's
 // error, so the connection is never used by two threads at once. Nothing may be
-// posted while a lease is held (checked in debug and sanitizer builds): the job
-// would write through the connection the lease still lends.
+// posted while a lease is held (checked in every build: it costs one comparison per
+// job): the job would write through the connection the lease still lends.
 #include <functional>
 #include <optional>
 #include <string>

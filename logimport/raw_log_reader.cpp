@@ -283,7 +283,7 @@ bool lastLineTaken(const std::string& path, long length, const std::function<boo
     return false;
 }
 
-void addToRunTotals(const ReadRec& rec, logimport::ImportRun& run) {
+void addToRunTotals(logimport::ImportRun& run) {
     ReadCounters& f = run.File;
     ReadCounters& r = run.Run;
     r.LinesMatched += f.LinesMatched;
@@ -293,9 +293,9 @@ void addToRunTotals(const ReadRec& rec, logimport::ImportRun& run) {
     r.Duplicates += f.Duplicates;
     r.Unmatched += f.Unmatched;
     r.ErrorStatus += f.ErrorStatus;
-    run.RunMainHits += rec.MainSet.Hits;
-    run.RunRobotHits += rec.RobotSet.Hits;
-    run.RunCompHits += rec.CompSet.Hits;
+    r.MainHits += f.MainHits;
+    r.RobotHits += f.RobotHits;
+    r.CompHits += f.CompHits;
     // A file that stored nothing has no stamps; it must not reset the run's start.
     if (f.FirstStamp != 0 && (r.FirstStamp == 0 || f.FirstStamp < r.FirstStamp)) r.FirstStamp = f.FirstStamp;
     if (f.LastStamp > r.LastStamp) r.LastStamp = f.LastStamp;
@@ -306,12 +306,7 @@ void noteOnce(ReadRec& rec, const std::string& note) {
         rec.FormatNotes.push_back(note);
 }
 
-void resetFileCounters(ReadRec& rec, logimport::ImportRun& run) {
-    run.File = ReadCounters{};
-    rec.MainSet.Hits = 0;
-    rec.RobotSet.Hits = 0;
-    rec.CompSet.Hits = 0;
-}
+void resetFileCounters(logimport::ImportRun& run) { run.File = ReadCounters{}; }
 
 }  // namespace
 
@@ -549,12 +544,13 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         auto db = run.site.use();
         importRun.DupCheck = STTA_LogFileOverlapCheck(*db, path, formats, rec, importRun, usable, startText, run.visits);
     }
+    importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
     if (importRun.DupCheck && !rec.Test.Active && !overlapAccepted(run, path)) usable = false;
     if (!usable) return true;
 
     const double started = core::vbNow();
-    resetFileCounters(rec, importRun);
+    resetFileCounters(importRun);
     LineReadContext ctx;
     ctx.site = &run.site;
     ctx.formats = &formats;
@@ -565,6 +561,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     // What a commit keeps is every line read so far, never some visits' lines ahead of
     // others': after a crash, adding the file again finds a part of the file stored.
     logimport::QueuedTransaction tx(run.site, kLinesPerCommit, [&] {
+        logimport::markVisitsDue(rec, importRun);
         if (run.visits) run.visits->storeHeld();
     });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
@@ -584,7 +581,13 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
                                           counterText + run.captionText + gCR, &status, overlong, &readError);
         tx.commit();
     } catch (const sys::RtError& e) {
-        if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
+        if (e.source() == dao::kErrorSource)
+            undoFailedWrite(run, tx);
+        else
+            logimport::markVisitsDue(rec, importRun);  // the way out commits what was stored
+        throw;
+    } catch (...) {
+        logimport::markVisitsDue(rec, importRun);
         throw;
     }
     STTA_RefrStoreFlush(run.importRun.referrers());
@@ -615,8 +618,8 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         STTA_AddDataLogWrite(path, took, rec, importRun, "", kHistoryDoneRead + fileCounter, "", {.counters = true}, "", "", "");
     }
     // What was stored counts in the run's totals, also before a Stop.
-    addToRunTotals(rec, importRun);
-    resetFileCounters(rec, importRun);
+    addToRunTotals(importRun);
+    resetFileCounters(importRun);
     return complete || !readError.empty();
 }
 
@@ -678,11 +681,9 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             firstLogLnID = importRun.LastLogLnID;
             STTA_RefrStoreDropAbove(importRun.referrers(), importRun.LastLogLnID);
             session.emplace(importRun, *db);
-            rec.LastKeepVal = INI_GetFlag("Main", "LastKeepVal", gIniDbDef, kIniMissingEmpty) ? 1 : 0;
-            rec.Skip404 = INI_GetFlag("Main", "Skip404", gIniDbDef, kIniMissingEmpty);
-            rec.RemQuery = INI_GetFlag("Main", "RemQuery", gIniDbDef, kIniMissingEmpty);
-            rec.RemFrag = INI_GetFlag("Main", "RemFrag", gIniDbDef, kIniMissingEmpty);
-            importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, true, *db);
+            importRun.Options = logimport::siteReadOptions();
+            // A test read stores no line, so it needs no row for the missing page.
+            importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
             streamVisits = VisitStream::usable(*db, rec, importRun);
         }
         importRun.Visits = ReadVisits{};  // nothing left from an earlier read
@@ -690,7 +691,6 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
         run.visits = visits ? &*visits : nullptr;
         importRun.Run = ReadCounters{};
         rec.FormatNotes.clear();
-        importRun.RunMainHits = importRun.RunRobotHits = importRun.RunCompHits = 0;
         if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(temp, ec);

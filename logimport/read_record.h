@@ -50,6 +50,10 @@ struct ReadCounters {
     std::int64_t Duplicates = 0;
     std::int64_t Unmatched = 0;  // lines the log format did not match (or could not date)
     std::int64_t ErrorStatus = 0;  // lines skipped for an HTTP status of 400 to 599
+    // Lines each filter set hit (FltrSet), counted by STTA_FltrSetTest.
+    std::int64_t MainHits = 0;
+    std::int64_t RobotHits = 0;
+    std::int64_t CompHits = 0;
 };
 
 // What a read that built the visits of its lines leaves to the visit building: its
@@ -60,12 +64,6 @@ struct ReadVisits {
 };
 
 struct ReadRec {
-    // Site options, loaded by the read from the site's dbdef.ini.
-    int LastKeepVal = 0;
-    bool Skip404 = false;  // skip lines whose HTTP status is 400 to 599
-    bool RemQuery = false;
-    bool RemFrag = false;
-
     // Read Log Options.
     bool NoPromptInvalid = false;
     bool NoPromptOverlap = false;
@@ -102,6 +100,23 @@ inline ReadRec gReadRec;
 // every tally 0 to 0 with one empty item, which stands for the empty value.
 void STTA_TestReadInit(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents,
                        bool checkReferrers, bool tallyRobotRejects, long fieldNo);
+// A test read for the life of the scope: set up by STTA_TestReadInit on the way in,
+// and a test read no longer on every way out, an error included, so that no later
+// run stores nothing or writes no history for it. The tallies stay for the result lists.
+class TestReadScope {
+public:
+    TestReadScope(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents, bool checkReferrers,
+                  bool tallyRobotRejects, long fieldNo)
+        : test_(test) {
+        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, tallyRobotRejects, fieldNo);
+    }
+    ~TestReadScope() { test_.Active = false; }
+    TestReadScope(const TestReadScope&) = delete;
+    TestReadScope& operator=(const TestReadScope&) = delete;
+
+private:
+    TestReadRec& test_;
+};
 // Starts the list of failed requests (status 400 to 599) when the option keeps it.
 void STTA_NotFoundListReset(ReadRec& rec);
 

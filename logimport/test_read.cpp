@@ -75,7 +75,8 @@ bool testReadExecute(long kind, bool robotTally, dao::Database& db, ReadRec& rec
     const std::string entry = testReadLogEntry();
     const bool agents = kind == kFldUserAgent;
     const bool referrers = kind == kFldReferrer;
-    STTA_TestReadInit(entry, rec.Test, agents, referrers, agents && robotTally, agents || referrers ? -1 : kind);
+    const TestReadScope testRead(entry, rec.Test, agents, referrers, agents && robotTally,
+                                 agents || referrers ? -1 : kind);
     // The robot filters must act in a read that counts what they reject; the user's
     // own choice comes back afterwards.
     std::optional<RememberedOptionOverride> robots;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -153,7 +154,7 @@ class VisitBuilder {
 public:
     VisitBuilder(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, long& count)
         : db_(db), rec_(rec), run_(run), count_(count) {
-        keepValues_ = rec.LastKeepVal != 0;
+        keepValues_ = run.Options.LastKeepVal != 0;
         limit_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LmtVisitLines", gIniDbDef, kIniMissingDefault, "1000")));
         lastVisitID_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LastVisitID", "::*", kIniMissingDefault, "0")),
                                             core::OutOfRange::Overflow);
@@ -416,6 +417,31 @@ private:
     std::unordered_set<long> noTerm_;
 };
 
+// Compacting writes a copy of the whole file beside it. Every line and visit is
+// committed by then, so a full disk costs the compaction only: the user is told so,
+// and the addition completes (the file stays as it was, and a later one compacts it).
+void compactSite(dao::Database& db) {
+    const std::string temp = db.path() + ".compact";
+    std::remove(temp.c_str());
+    try {
+        db.compact(temp);
+    } catch (const sys::RtError& e) {
+        if (e.number() != dao::kErrDiskFull && e.number() != sys::kErrDiskFull) throw;
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(db.path(), ec);
+        const std::string size =
+            ec ? std::string() : " (up to " + TXT_FormatDbl(static_cast<double>(bytes) / 1024 / 1024, "#,##0.0") + " MB)";
+        core::ui().msgBox(
+            "The log data are added: every line and visit is stored in the site database." + gCRCR +
+                "Only the compaction of the database needs more room than the disk has: it writes a copy of the "
+                "database file" + size + " beside it in " + std::filesystem::path(db.path()).parent_path().string() +
+                "." + gCRCR +
+                "Make room on that disk: the database keeps the room of the lines taken out for new lines, and a "
+                "later addition compacts it.",
+            "0", "", "Add Log Data");
+    }
+}
+
 void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBuilder& builder) {
     long reportNo = 0;
     PIS_Start("Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", "step", 2,
@@ -430,11 +456,7 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBu
         if (n > 0) STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(n));
         builder.commit();
     }
-    if (STTA_CompactionDue(db)) {
-        std::string temp = db.path() + ".compact";
-        std::remove(temp.c_str());
-        db.compact(temp);
-    }
+    if (STTA_CompactionDue(db)) compactSite(db);
     int64_t done = 1;
     PIS_Update(done, "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", reportNo);
     STTA_RefrStoreClear(run.referrers());
@@ -469,15 +491,14 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
 
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
     earlier = false;
-    long long d = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
-    if (d < 0) {
-        d = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
-        if (d < 0) {
-            d = -d;
-            earlier = true;
-        }
-    }
-    return d <= kVisitGapSeconds;
+    const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
+    if (afterEnd >= 0) return afterEnd <= kVisitGapSeconds;
+    // Logs are not always in time order (several servers, buffered writers): a line
+    // inside the visit's span is part of it, however long the visit has run.
+    const long long afterStart = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
+    if (afterStart >= 0) return true;
+    earlier = true;
+    return -afterStart <= kVisitGapSeconds;
 }
 
 bool STTA_VisitTermsAgree(const VisitRow& visit, const std::string& searchTerm, const std::string& searchEngine) {
@@ -489,15 +510,12 @@ bool STTA_VisitTermsAgree(const VisitRow& visit, const std::string& searchTerm, 
     return *visit.StzdSearchTerm == fitted(s, kTermLen) && visit.SearchEngine.value_or("") == fitted(searchEngine, kEngineLen);
 }
 
-bool STTA_VisitNear(const VisitRow& visit, std::int64_t timestamp) {
-    return visit.EndTimeStamp >= STTA_StampMoved(timestamp, -kVisitGapSeconds) &&
-           visit.StartTimeStamp <= STTA_StampMoved(timestamp, kVisitGapSeconds);
-}
-
 void STTA_VisitsStoredNear(dao::Database& db, const std::string& ip, std::int64_t timestamp,
                            std::vector<VisitRow>& rows) {
     rows.clear();
-    // Through the index on (FirstIP, EndTimeStamp): the start only filters ("+").
+    // The time rule as a window: an end at most 7200 s before the line, a start at
+    // most 7200 s after it. Through the index on (FirstIP, EndTimeStamp): the start
+    // only filters ("+").
     db.forEachRow(std::string("SELECT ") + kVisitColumns +
                       " FROM visit WHERE FirstIP = ? AND EndTimeStamp >= ? AND +StartTimeStamp <= ?"
                       " ORDER BY StartTimeStamp, VisitID",
@@ -725,11 +743,6 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return count;
 }
 
-long LogLnRaw_Add(dao::Database& db, ReadRec& rec, bool& interrupted) {
-    logimport::ImportRun run;
-    return LogLnRaw_Add(db, rec, run, interrupted);
-}
-
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
     std::string added = INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, kIniMissingEmpty);
@@ -743,9 +756,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
         "&Yes|&No", "", "");
     if (answer != 1) return;
     const double start = core::vbNow();
-    rec.LastKeepVal = INI_GetFlag("Main", "LastKeepVal", gIniDbDef, kIniMissingEmpty) ? 1 : 0;
     bool interrupted = true;
     logimport::ImportRun run;
+    run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = std::move(run.engineDays());
     STTA_AddDataLogWrite("**", TXT_ElapsedText(start, core::vbNow()), rec, run, "",

@@ -68,22 +68,21 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
 // The stamp moved by the seconds.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
 
-// True when the line lies at most 7200 s after the visit's end or, when it lies
-// before the end, at most 7200 s from its start; `earlier` is set for a line before
-// the start.
+// The time rule: true when the line lies between the visit's start and its end, at
+// most 7200 s after its end, or at most 7200 s before its start; `earlier` is set for
+// a line before the start (it becomes the start when it joins).
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier);
 // False only when both the visit and the line have a term and the standardised
 // terms or the engines differ.
 bool STTA_VisitTermsAgree(const VisitRow& visit, const std::string& searchTerm, const std::string& searchEngine);
-// The stored visits of the IP that the time rule may let a line of the stamp join:
-// those that end at most 7200 s before it and start at most 7200 s after it, by
-// start, then number. Found by their end, as a visit within one file is joined on
-// its last line, so a visit never depends on where the log was rotated.
-bool STTA_VisitNear(const VisitRow& visit, std::int64_t timestamp);
+// The stored visits of the IP that the time rule lets a line of the stamp join
+// (those that end at most 7200 s before it and start at most 7200 s after it, so
+// every visit whose span holds it too), by start, then number. Found by their end,
+// as a visit within one file is joined on its last line, so a visit never depends
+// on where the log was rotated.
 void STTA_VisitsStoredNear(dao::Database& db, const std::string& ip, std::int64_t timestamp,
                            std::vector<VisitRow>& rows);
-// A stored visit of the IP that starts at most 7200 s before the line and ends less
-// than 14400 s after it, and that the line fits by time and term.
+// The first of the stored visits near the line (above) that it fits by time and term.
 bool STTA_VisitFindStored(const std::string& ip, dao::Database& db, const VisitLine& line,
                           const std::string& searchTerm, const std::string& searchEngine, VisitRow& visit,
                           bool& earlier);
@@ -149,12 +148,11 @@ void STTA_VisitPagesCollect(dao::Database& db, long visitID, std::string& pageID
 // leave. A plain addition frees next to nothing and keeps its file as written.
 bool STTA_CompactionDue(dao::Database& db);
 
-// Builds the visits of every line that has none yet and cleans up, in the run given
-// (the second form in one of its own). Returns the lines given a visit (or -1) by
+// Builds the visits of every line that has none yet and cleans up, in the run given,
+// by the site options it holds. Returns the lines given a visit (or -1) by
 // this call; `interrupted` stays true unless both steps complete. A Stop (1066)
 // returns quietly; other errors go to the error handler.
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);
-long LogLnRaw_Add(dao::Database& db, ReadRec& rec, bool& interrupted);
 
 // When an earlier addition stopped before its visits were built ([Main]
 // AddedLogLns_MustDoVisitsAdd of LastVals.ini is set), offers to build them now and

@@ -54,7 +54,7 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     : site_(site), rec_(rec), run_(run) {
     auto lease = site.use();
     dao::Database& db = *lease;
-    keepValues_ = rec.LastKeepVal != 0;
+    keepValues_ = run.Options.LastKeepVal != 0;
     limit_ = core::wholeOf<long>(TXT_Val(INI_Get("Main", "LmtVisitLines", gIniDbDef, 7, "1000")));
     INI_GetBoolVar("Main", "EraseNonSE", eraseNonSE_, gIniDbDef, 3);
     // Numbers past any in use, so that no line or visit has to move later.
@@ -174,7 +174,8 @@ long VisitStream::findStored(IpVisits& ip, const VisitLine& line, const std::str
     found.clear();
     for (long id : ip.Visits) {
         const VisitRow& r = find(id)->Row;
-        if (STTA_VisitNear(r, line.Timestamp)) found.emplace_back(r.StartTimeStamp, r.VisitID, &r);
+        bool before = false;
+        if (STTA_VisitTimeFits(r, line, before)) found.emplace_back(r.StartTimeStamp, r.VisitID, &r);
     }
     std::vector<VisitRow>& rows = storedNear_;
     rows.clear();
@@ -256,7 +257,6 @@ void VisitStream::sweep() {
     }
     active_.resize(kept);
     flushBatch();
-    if (storeAsRead_) return;  // repeats may still change any visit
     const std::int64_t evictBefore = STTA_StampMoved(cursor_, -kEvictAfter);
     while (!released_.empty()) {
         Visit* visit = find(released_.front());
@@ -432,7 +432,6 @@ void VisitStream::storeAsRead() {
     if (storeAsRead_) return;
     db();  // what waits in the queue goes first
     storeAsRead_ = true;
-    reloadEvicted();
     // The duplicate check looks in the table: every line read so far goes there.
     for (auto& [id, visit] : visits_) {
         if (visit.Held.empty()) continue;
@@ -450,10 +449,6 @@ bool VisitStream::holdsLineBetween(std::int64_t first, std::int64_t last) {
             if (l.Row.Timestamp >= first && l.Row.Timestamp <= last) return true;
     }
     return false;
-}
-
-void VisitStream::repeatCounted(long visitID) {
-    if (Visit* visit = find(visitID)) visit->SaveDue = true;
 }
 
 void VisitStream::storeHeld() {

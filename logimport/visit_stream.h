@@ -20,8 +20,7 @@
 //
 // Visits are numbered in the order they begin in the read, not in IP order. A read
 // that overlaps stored data switches to storing every line at once (its duplicate
-// check looks in the table); the visits whose lines gained repeats there are written
-// again at the end.
+// check looks in the table).
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -63,8 +62,6 @@ public:
     // Stores the lines still held with their visits (which may go on) and rewrites the
     // rows that are behind their lines, so that a commit holds every line read so far.
     void storeHeld();
-    // A repeat was counted on a stored line of the visit: its pages change.
-    void repeatCounted(long visitID);
     // Stores every visit and what waits; the visit building then only cleans up.
     void finish();
     // After a write failed and its transaction was rolled back (with what waited in

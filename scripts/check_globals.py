@@ -5,8 +5,8 @@ code no longer declares, naming file and line.
 
 A variable counts when it is declared at namespace scope (a named or unnamed
 namespace, or none) in a .h or .cpp file of the program (tests/, bench/ and fuzz/ are
-left out) and is neither const nor constexpr; extern declarations count where the
-variable is defined. Function-local statics and class members are not namespace
+left out) and is neither const nor constexpr (a pointer to const data is not const
+itself); extern declarations count where the variable is defined. Function-local statics and class members are not namespace
 scope. The table is the one under the heading "## Globals": each row names its
 variables in backticks in the first column and the file that declares them in the
 second.
@@ -106,6 +106,15 @@ def split_top_level(text, sep):
     return parts
 
 
+def declares_constant(declaration):
+    """True when what the declaration declares cannot change: constexpr, or const on
+    the variable itself. A pointer is const only with const after its last "*": a
+    pointer to const data may still be pointed elsewhere."""
+    if re.search(r"\bconstexpr\b", declaration):
+        return True
+    return bool(re.search(r"\bconst\b", declaration[declaration.rfind("*") + 1:]))
+
+
 def declared_variables(statement):
     """The names a namespace-scope statement declares as mutable variables."""
     s = normalised(statement)
@@ -114,7 +123,7 @@ def declared_variables(statement):
     s = without_template_arguments(s)
     parts = split_top_level(s, ",")
     first = split_top_level(parts[0], "=")[0]
-    if "(" in first or re.search(r"\b(const|constexpr)\b", first):
+    if "(" in first or declares_constant(first):
         return []
     names = []
     for part in parts:

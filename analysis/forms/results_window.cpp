@@ -135,6 +135,8 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
     setWindowTitle(ui::toQString(caption));
     dPlotStartEndDate = table_.plotStartEndDate;
     grid_->setObjectName("fSearchTerms");
+    // A row is what the user chooses here: it shows whole, and is what the chart plots.
+    grid_->setSelectionMode(grid::FlexGrid::kSelectionByRow);
     chart_->setObjectName("fChart");
     plotDesc_->setObjectName("fPlotDesc");
     extractDesc_->setObjectName("fExtractDesc");
@@ -162,14 +164,10 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
     buildMenus();
     fillGrid();
     if (table_.thickRows) setRowHeights(true);
-    const auto plotIfRowChanged = [this] {
-        if (grid_->Row() != lastRowSeen_) pPlotRow(grid_->Row());
-        lastRowSeen_ = grid_->Row();
-    };
-    connect(grid_, &grid::FlexGrid::selChange, this, [this, plotIfRowChanged] {
-        window::guarded(this, "fSearchTerms_SelChange", window::Guard::SkipWhileYielding, plotIfRowChanged);
+    connect(grid_, &grid::FlexGrid::selChange, this, [this] {
+        window::guarded(this, "fSearchTerms_SelChange", window::Guard::SkipWhileYielding, [this] { PlotIfRowChanged(); });
     });
-    connect(grid_, &grid::FlexGrid::mouseUp, this, [this, plotIfRowChanged](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+    connect(grid_, &grid::FlexGrid::mouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
         window::guarded(this, "fSearchTerms_MouseUp", window::Guard::SkipWhileYielding, [&] {
             if (button == Qt::RightButton) {
                 // The row clicked becomes current and is plotted first: the menu acts on it.
@@ -177,10 +175,10 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
                     grid_->setRow(row);
                     if (grid_->MouseCol() >= grid_->FixedCols()) grid_->setCol(grid_->MouseCol());
                 }
-                plotIfRowChanged();
+                PlotIfRowChanged();
                 showGridMenu(QCursor::pos());
             } else {
-                plotIfRowChanged();
+                PlotIfRowChanged();
             }
         });
     });
@@ -198,15 +196,20 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
         if (event->key() != Qt::Key_F2 && event->key() != Qt::Key_F3 && !menu) return;
         event->accept();
         window::guarded(this, "fSearchTerms_KeyDown", window::Guard::SkipWhileYielding, [&] {
-            if (menu) showGridMenu(currentRowPoint());
-            else if (event->key() == Qt::Key_F2) GRID_SaveAsCsv(*grid_);
-            else MB_GridFind(*grid_, findText_);
+            if (menu) {
+                showGridMenu(currentRowPoint());
+            } else if (event->key() == Qt::Key_F2) {
+                GRID_SaveAsCsv(*grid_);
+            } else {
+                MB_GridFind(*grid_, findText_);
+                PlotIfRowChanged();  // the row found is current: it is plotted as a clicked one is
+            }
         });
     });
-    connect(grid_, &grid::FlexGrid::keyUp, this, [this, plotIfRowChanged](QKeyEvent* event) {
+    connect(grid_, &grid::FlexGrid::keyUp, this, [this](QKeyEvent* event) {
         window::guarded(this, "fSearchTerms_KeyUp", window::Guard::SkipWhileYielding, [&] {
             if (event->key() == Qt::Key_F12) databaseCheck();
-            plotIfRowChanged();
+            PlotIfRowChanged();
         });
     });
     connect(grid_, &grid::FlexGrid::dblClick, this, [this] {
@@ -219,6 +222,11 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
                         [&] { fChart_MouseUp(Qt::RightButton, where); });
     });
     pPlotRow(grid_->Row());
+    lastRowSeen_ = grid_->Row();
+}
+
+void SrchTmLstFrm::PlotIfRowChanged() {
+    if (grid_->Row() != lastRowSeen_) pPlotRow(grid_->Row());
     lastRowSeen_ = grid_->Row();
 }
 
@@ -240,8 +248,10 @@ void SrchTmLstFrm::Form_Resize() {
     place(extractDesc_, gw + 60 + 360, 90, descWidth, gh);
     const double plotTop = gh + 60 + 360;
     place(plotDesc_, gw + 60 + 360, plotTop, descWidth, plotDesc_->height() * ui::twipsPerPixelY());
-    // The chart reaches down to the window's bottom edge, not past it.
-    place(chart_, 0, plotTop - 135, gw + 30 + 300, std::max(0.0, sh - (plotTop - 135)));
+    // The chart reaches down to the window's bottom edge, and no further right than its
+    // right edge: the grid keeps its least width in a narrow window, but a chart cut
+    // there would lose its title's end, its last columns and its legend.
+    place(chart_, 0, plotTop - 135, std::min(gw + 30 + 300, sw), std::max(0.0, sh - (plotTop - 135)));
     place(line2_, gw + 60 + 180 - 15, 0, 30, sh);
     place(line1_, 0, gh + 60 + 180 - 15, sw, 30);
 }

@@ -59,6 +59,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Plots the grid's current row when it is not the row last seen.
+    void PlotIfRowChanged();
     void fillGrid();
     void buildMenus();
     // The grid's menu for the current row, at a screen position.

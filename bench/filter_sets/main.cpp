@@ -4,6 +4,7 @@
 //
 // usage: bench_filter_sets FLTRBOTS_INI   (resources/param/fltrbots.ini)
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,11 +45,12 @@ int main(int argc, char** argv) {
 
     LogFields line;
     long index = 0, ours = 0;
+    std::int64_t hits = 0;
     std::string value;
     double oursTime = seconds([&] {
         for (long i = 0; i < lines; ++i) {
             line[kFldUserAgent] = kAgents[static_cast<std::size_t>(i) % kinds];
-            ours += STTA_FltrSetTest(line, set, index, false, value);
+            ours += STTA_FltrSetTest(line, set, hits, index, false, value);
         }
     });
     long peer = 0;

@@ -14,6 +14,7 @@
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
 #include "core/text.h"
+#include "logimport/import_run.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
 #include "bench/timing.h"
@@ -97,10 +98,11 @@ int main(int argc, char** argv) {
     double scan = since(t0);
 
     ReadRec rec;
-    rec.LastKeepVal = 1;
+    logimport::ImportRun run;
+    run.Options.LastKeepVal = 1;
     bool interrupted = true;
     t0 = Clock::now();
-    long done = LogLnRaw_Add(db, rec, interrupted);
+    long done = LogLnRaw_Add(db, rec, run, interrupted);
     double build = since(t0);
     long long visits = 0;
     db.forEachRow("SELECT COUNT(*) FROM visit", {}, [&](const dao::Statement& s) { visits = s.column(0).asInteger(); });

@@ -59,7 +59,10 @@ std::vector<Series> ChartModel::series() const {
         Series s;
         s.label = cellText(table_, 0, col);
         s.hidden = isBlank(s.label);
-        for (long row = 1; row <= table_.rowUBound(); ++row) s.values.push_back(cellValue(table_, row, col));
+        for (long row = 1; row <= table_.rowUBound(); ++row) {
+            s.values.push_back(cellValue(table_, row, col));
+            s.hasValues = s.hasValues || !cellText(table_, row, col).empty();
+        }
         all.push_back(std::move(s));
     }
     return all;

@@ -22,9 +22,14 @@ enum class ChartType : int { Bar3D = 0, Bar2D = 1 };
 struct Series {
     std::string label;
     std::vector<double> values;
-    // A series whose label is blank is drawn invisibly: it only holds the value axis
-    // up (the plot's scale value), so it must not look like data.
+    // A series whose label is blank only holds the value axis up (the plot's scale
+    // value): it must not look like data.
     bool hidden = false;
+    // Whether any cell of its column holds a value (a target not defined has none).
+    bool hasValues = false;
+    // Bars are drawn for a series of data only: every series drawn takes a place in
+    // each column, so an empty or hidden one would push the others off their label.
+    bool drawn() const { return !hidden && hasValues; }
 };
 
 class ChartModel {

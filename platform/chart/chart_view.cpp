@@ -155,14 +155,19 @@ std::string ChartView::drawnColumnRange() const { return range_->isHidden() ? ""
 
 void ChartView::fillLegend(QBarSeries& bars) {
     // The entries run on as the words of a paragraph, each behind a square of its
-    // series' colour, and break onto further lines where the chart is narrow.
+    // series' colour, and break onto further lines where the chart is narrow. A series
+    // without bars (a hint such as how to define targets) has no square.
     QStringList entries;
-    const std::vector<Series> series = data_.series();
-    for (std::size_t i = 0; i < series.size() && i < static_cast<std::size_t>(bars.count()); ++i) {
-        if (series[i].hidden) continue;
-        const QColor colour = bars.barSets()[static_cast<qsizetype>(i)]->color();
-        entries.append(QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
-                           .arg(colour.name(), ui::toQString(series[i].label).trimmed().toHtmlEscaped()));
+    qsizetype set = 0;
+    for (const Series& s : data_.series()) {
+        if (s.hidden) continue;
+        const QString label = ui::toQString(s.label).trimmed().toHtmlEscaped();
+        if (!s.drawn() || set >= bars.count()) {
+            entries.append(label);
+            continue;
+        }
+        const QColor colour = bars.barSets()[set++]->color();
+        entries.append(QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2").arg(colour.name(), label));
     }
     legend_->setText(entries.join(QStringLiteral(" &nbsp; &nbsp; ")));
     legend_->setVisible(data_.showLegend() && !entries.isEmpty());
@@ -173,15 +178,10 @@ void ChartView::redraw() {
     auto* bars = new QBarSeries;
     double top = 0;
     for (const Series& s : data_.series()) {
+        for (double v : s.values) top = std::max(top, v);  // a hidden series holds the axis up
+        if (!s.drawn()) continue;
         auto* set = new QBarSet(plain(s.label));
-        for (double v : s.values) {
-            *set << v;
-            top = std::max(top, v);
-        }
-        if (s.hidden) {
-            set->setColor(Qt::transparent);
-            set->setBorderColor(Qt::transparent);
-        }
+        for (double v : s.values) *set << v;
         bars->append(set);
     }
     chart_->addSeries(bars);

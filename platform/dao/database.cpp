@@ -99,6 +99,12 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// A compact copy that failed goes with its journal, which a full disk leaves behind.
+void removeFailedCopy(const std::string& path) {
+    std::remove(path.c_str());
+    std::remove((path + "-journal").c_str());
+}
+
 // Before the library's first use: no global counting of every allocation, which
 // takes a lock each time.
 void configureLibraryOnce() {
@@ -478,7 +484,7 @@ void Database::compact(const std::string& tempPath) {
         }
         ::close(fd);
     } catch (...) {
-        std::remove(tempPath.c_str());
+        removeFailedCopy(tempPath);
         throw;
     }
     close();
@@ -496,7 +502,7 @@ void compactDatabase(const std::string& source, const std::string& destination) 
         s.bind(1, Value(destination));
         s.step();
     } catch (...) {
-        std::remove(destination.c_str());
+        removeFailedCopy(destination);
         throw;
     }
 }

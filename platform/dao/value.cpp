@@ -1,8 +1,10 @@
 #include "platform/dao/value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/dao/errors.h"
@@ -21,29 +23,41 @@ std::int64_t roundToInteger(double d) {
     return static_cast<std::int64_t>(r);
 }
 
+// The number that scientific text ("-d.ddde+x") stands for, a whole one or one below 1,
+// spelled out: its digits (trailing zeros dropped), then zeros up to the point, or
+// zeros after "0." before them.
+std::string spelledOut(std::string_view scientific) {
+    const size_t e = scientific.find('e');
+    const int exp = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    std::string sign, digits;
+    for (char c : scientific.substr(0, e)) {
+        if (c == '-')
+            sign = "-";
+        else if (c != '.')
+            digits += c;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+    if (exp < 0) return sign + "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
+    return sign + digits + std::string(static_cast<size_t>(exp - n + 1), '0');
+}
+
 }  // namespace
 
 std::string formatDouble(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    if (s.find('e') == std::string::npos) return s;
-    // Spell it out in full: the 15 significant digits, then zeros.
-    int exp = 0;
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    std::string m = buf;
-    auto epos = m.find('e');
-    exp = std::atoi(m.c_str() + epos + 1);
-    int decimals = exp < 0 ? 14 - exp : std::max(0, 14 - exp);
-    std::snprintf(buf, sizeof buf, "%.*f", std::min(decimals, 40), v);
-    s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    if (std::strchr(buf, 'e') == nullptr) return buf;
+    // Spelled out however many zeros it takes (a denormal has over 300).
+    if (std::fabs(v) < 1) {
+        std::snprintf(buf, sizeof buf, "%.14e", v);  // 15 significant digits
+        return spelledOut(buf);
     }
-    return s;
+    // 16 digits or more: the whole number, in the fewest digits that read back as it.
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::nearbyint(v), std::chars_format::scientific).ptr;
+    return spelledOut(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 bool parseNumber(std::string_view text, double& out) {

@@ -26,8 +26,8 @@ public:
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 
-    // The value as text: integers plainly, doubles with up to 15 significant digits
-    // and never an exponent. Null raises error 94 (invalid use of Null).
+    // The value as text: integers plainly, doubles as formatDouble writes them. Null
+    // raises error 94 (invalid use of Null).
     std::string asText() const;
     // The value as a number; text must hold a whole number (blanks around allowed),
     // else error 13. Null raises error 94.
@@ -42,7 +42,9 @@ private:
     std::variant<std::monostate, std::int64_t, double, std::string> v_;
 };
 
-// A double as text the way the database layer shows it: no exponent, no ".0".
+// A double as text the way the database layer shows it: up to 15 significant digits
+// (a whole number of more in the fewest digits that read back as it), at any
+// magnitude, never an exponent, no ".0".
 std::string formatDouble(double v);
 
 // Reads a whole text as a number (leading and trailing blanks allowed).

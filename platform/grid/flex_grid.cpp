@@ -403,6 +403,13 @@ void FlexGrid::setGridLines(bool on)
     scheduleRepaint();
 }
 
+void FlexGrid::setSelectionMode(int mode)
+{
+    if (mode != kSelectionFree && mode != kSelectionByRow) fail(380, "Invalid property value", "FlexGrid.SelectionMode");
+    selectionMode_ = mode;
+    scheduleRepaint();
+}
+
 void FlexGrid::setFixedRowsWordWrap(bool on)
 {
     fixedRowsWrap_ = on;
@@ -512,7 +519,9 @@ void FlexGrid::paintCell(QPainter& p, long row, int col, const QRect& rect) cons
     // The fixed cells of the current row (its label and first counts) are highlighted
     // too, so that the whole row reads as the chosen one.
     const bool rowLabel = row == row_ && row >= fixedRows_ && col < fixedCols_;
-    const bool highlighted = (selected && (!current || Cols() - fixedCols_ == 1)) || rowLabel;
+    const bool chosenRow = selectionMode_ == kSelectionByRow && row >= fixedRows_ &&
+                           row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_);
+    const bool highlighted = (selected && (!current || Cols() - fixedCols_ == 1)) || rowLabel || chosenRow;
     const std::uint32_t bgr = cells_.backColor(row, col);
     QColor fill = fixed ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
     if (bgr != 0) fill = ui::toQColor(static_cast<long>(bgr), palette());
@@ -548,7 +557,8 @@ void FlexGrid::paintCell(QPainter& p, long row, int col, const QRect& rect) cons
             align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
         p.drawText(inner, static_cast<int>(align) | wrap, shown);
     }
-    if (current && !fixed && hasFocus()) {
+    // A chosen row keeps its current cell (a found value) framed when the focus is away.
+    if (current && !fixed && (hasFocus() || chosenRow)) {
         p.setPen(QPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Highlight), 2));
         p.drawRect(rect.adjusted(1, 1, -2, -2));
     }

@@ -29,6 +29,10 @@ public:
         kRightTop, kRightCenter, kRightBottom,
         kGeneral,
     };
+    // SelectionMode codes: free shows the cells chosen (a wider grid tints its current
+    // cell); by row shows every cell of the rows chosen, fixed ones too, however a row
+    // became current, for tables whose rows are the things chosen.
+    enum SelectionModeCode : int { kSelectionFree = 0, kSelectionByRow = 1 };
     static constexpr int kDefaultRowHeight = 240;
     static constexpr int kDefaultColWidth = 960;
 
@@ -79,6 +83,8 @@ public:
     void setScrollBars(int which);
     bool GridLines() const { return gridLines_; }
     void setGridLines(bool on);
+    int SelectionMode() const { return selectionMode_; }
+    void setSelectionMode(int mode);
     // Texts of the fixed rows break at blanks onto further lines of a taller row.
     bool FixedRowsWordWrap() const { return fixedRowsWrap_; }
     void setFixedRowsWordWrap(bool on);
@@ -177,6 +183,7 @@ private:
     int scrollBars_ = 3;
     bool gridLines_ = true;
     bool fixedRowsWrap_ = false;
+    int selectionMode_ = kSelectionFree;
     bool redraw_ = true;
     bool dragging_ = false;
     long mouseRow_ = -1;

@@ -20,6 +20,19 @@ const Clock& clock();
 // Installs a clock (nullptr restores the system's); the caller keeps ownership.
 void setClock(const Clock* clock);
 
+// Installs a clock for a scope and puts back the clock found at its start however the
+// scope ends, so that no clock is read after it has gone.
+class ScopedClock {
+public:
+    explicit ScopedClock(const Clock& installed) : previous_(&clock()) { setClock(&installed); }
+    ~ScopedClock() { setClock(previous_); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    const Clock* previous_;
+};
+
 // A clock that moves only when told to.
 class ManualClock : public Clock {
 public:

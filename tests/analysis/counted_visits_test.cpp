@@ -149,7 +149,7 @@ TEST_F(CountedVisits, EveryItemRowHasItsTargetCells) {
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.Vals->CntTgt(k).size(), r.Vals->Items.size()) << k;
     const ReportTable t = allRows(r);
     const long total = rowOf(t, ".. Total ..");
-    ASSERT_EQ(total, static_cast<long>(r.Vals->Items.size()) + 2);
+    ASSERT_EQ(total, static_cast<long>(r.Vals->Items.size()) + 1);  // the values, a blank row, the total
     auto cells = [&](long row, int target) {
         const int c = kFirstTargetColumn + 4 * (target - 1);
         return std::vector<std::string>{t.text(row, c), t.text(row, c + 1), t.text(row, c + 2)};

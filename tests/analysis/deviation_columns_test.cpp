@@ -195,7 +195,7 @@ TEST_F(DeviationColumns, ItemRowsCaptionsAndBandsOfAReport) {
     ASSERT_EQ(t.cells.cols(), 6 + kDevColumns);
     ASSERT_TRUE(STTA_TopRowsWrite(r, t, 2));
     STTA_TargetBandsColour(r, t);
-    ASSERT_EQ(t.rows(), 6);  // captions, shoes, boots, rest, blank, total
+    ASSERT_EQ(t.rows(), 5);  // captions, shoes, boots, blank, total: the two values are all
 
     using Row = std::vector<std::string>;
     auto deviationCells = [&](long row) {
@@ -225,7 +225,7 @@ TEST_F(DeviationColumns, ItemRowsCaptionsAndBandsOfAReport) {
     EXPECT_EQ(deviationCells(1), shoes);
     ASSERT_EQ(t.text(2, 0), "boots");
     EXPECT_EQ(deviationCells(2), boots);
-    for (long row : {3L, 5L}) EXPECT_EQ(deviationCells(row), Row(kDevColumns)) << t.text(row, 0);
+    for (long row : {3L, 4L}) EXPECT_EQ(deviationCells(row), Row(kDevColumns)) << t.text(row, 0);
 
     // Bands start at each average and alternate green and orange; a change column
     // whose period has no days is hidden.
@@ -237,7 +237,7 @@ TEST_F(DeviationColumns, ItemRowsCaptionsAndBandsOfAReport) {
         EXPECT_EQ(t.colWidth[static_cast<std::size_t>(t.col.Deviation + k)], band ? 900 : hidden ? 1 : 660);
         const int bandNo = (k >= 4) + (k >= 6) + (k >= 12) + (k >= 17) + (k >= 20) + (k >= 23) + (k >= 25);
         EXPECT_EQ(t.cells.backColor(0, t.col.Deviation + k), bandNo % 2 == 0 ? green : orange);
-        EXPECT_EQ(t.cells.backColor(5, t.col.Deviation + k), bandNo % 2 == 0 ? green : orange);
+        EXPECT_EQ(t.cells.backColor(4, t.col.Deviation + k), bandNo % 2 == 0 ? green : orange);
     }
 }
 

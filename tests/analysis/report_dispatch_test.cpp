@@ -43,12 +43,13 @@ TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalys
     std::string caption;
     ASSERT_TRUE(STTA_ReportShow(shown[0].mode, *shown[0].form, 0, table, caption));
     EXPECT_TRUE(caption.starts_with("Top Srch Engines. Site: Test Site. // ")) << caption;
-    // The empty engine item, google, bing and the visit from no engine, then the total.
-    ASSERT_EQ(table.rows(), 1 + 4 + 2);
+    // Google, bing and the visit from no engine, a blank row, then the total.
+    ASSERT_EQ(table.rows(), 1 + 3 + 2);
     EXPECT_EQ(table.text(1, 0), "google");
     EXPECT_EQ(table.text(1, 1), "4");
-    EXPECT_EQ(table.text(6, 0), ".. Total ..");
-    EXPECT_EQ(table.text(6, 1), "6");
+    EXPECT_EQ(table.text(4, 0), "");
+    EXPECT_EQ(table.text(5, 0), ".. Total ..");
+    EXPECT_EQ(table.text(5, 1), "6");
 
     // The one open analysis of the kind is used again without a question.
     dispatch.runReport(kRkSearchEngine, kReportAll, 0);
@@ -106,7 +107,7 @@ TEST_F(ReportDispatchTest, DataFormsSwapTheirRecordsInOnlyWhenNeeded) {
 TEST_F(ReportDispatchTest, TheDescriptionSaysHowTheAnalysisWasMade) {
     IfrmPtr terms = dispatch.STTA_AnalyseForReport(kRkSearchTerm);
     ASSERT_TRUE(terms);
-    EXPECT_EQ(terms->GetDataDesc(), "1 values. 6 visits." + gCRCR + "Dates: 2 days" + gCR + " 1 Mar 26 to 3 Mar 26" +
+    EXPECT_EQ(terms->GetDataDesc(), "1 values. 6 visits." + gCRCR + "Dates: 3 days" + gCR + " 1 Mar 26 to 3 Mar 26" +
                                         gCRCR + "Incl Non-SE" + gCR +
                                         "Only 2+ visitors (values seen less often are left out, of the Total too)." +
                                         gCR + "Dist Cols: YNN");
@@ -127,7 +128,7 @@ TEST_F(ReportDispatchTest, AReportWindowSaysWhichAnalysisItShows) {
     ASSERT_TRUE(STTA_ReportShow(kReportTop, *terms, 0, table, caption));
     EXPECT_EQ(table.extractDesc, "Site: Test Site" + gCRCR + desc);
     // The caption carries the description on one line.
-    EXPECT_EQ(caption, "Top Search Terms. Site: Test Site. // 1 values. 6 visits. / Dates: 2 days /  1 Mar 26 to "
+    EXPECT_EQ(caption, "Top Search Terms. Site: Test Site. // 1 values. 6 visits. / Dates: 3 days /  1 Mar 26 to "
                        "3 Mar 26 / Incl Non-SE / Only 2+ visitors (values seen less often are left out, of the "
                        "Total too). / Dist Cols: YNN");
 

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/report_names.h"
 #include "analysis/report_table.h"
 #include "core/numbers.h"
+#include "core/shell_hooks.h"
 #include "core/vb_format.h"
 #include "core/progress.h"
 #include "platform/sys/rt_error.h"
 #include "tests/analysis/main_settings.h"
 #include "tests/support/fake_user_interface.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -75,7 +80,7 @@ TEST(ReportTable, TopReportCellByCell) {
     }
     // The rows remember their items, whatever order the sort left them in.
     EXPECT_EQ(t.GetSTs4Row(1), "1");
-    EXPECT_EQ(t.GetSTs4Row(3), "0|3|4");
+    EXPECT_EQ(t.GetSTs4Row(3), "3|4");
     EXPECT_EQ(t.plotStartEndDate, "01 Mar 2026|02 Mar 2026");
     // The target band is coloured, its narrow column striped.
     EXPECT_EQ(t.cells.backColor(5, 6), 0x00FFC0C0u);
@@ -140,18 +145,17 @@ TEST(ReportTable, AllReportAndMoreRowsAskedThanItems) {
     ReportTable all;
     STTA_ReportGridSetup(r.Targets, all, r.Analyzed_Field, r.AnalOpts);
     STTA_AllRowsWrite(r, all);
-    // Every item (the empty one too), sorted by users, a blank row and the total.
-    ASSERT_EQ(all.rows(), 5 + 1 + 2);
+    // Every value, sorted by users, a blank row and the total.
+    ASSERT_EQ(all.rows(), 1 + 4 + 2);
     EXPECT_EQ(all.text(1, 0), "shoes");
     EXPECT_EQ(all.text(4, 0), "socks");
-    EXPECT_EQ(all.text(5, 1), "0");
-    EXPECT_EQ(all.text(7, 1), "18");
+    EXPECT_EQ(all.text(6, 1), "18");
 
     ReportTable top;
     STTA_ReportGridSetup(r.Targets, top, r.Analyzed_Field, r.AnalOpts);
     ASSERT_TRUE(STTA_TopRowsWrite(r, top, 50));
-    EXPECT_EQ(top.rows(), 5 + 1 + 2);  // no Rest row
-    EXPECT_EQ(top.text(7, 0), ".. Total ..");
+    EXPECT_EQ(top.rows(), 1 + 4 + 2);  // no Rest row
+    EXPECT_EQ(top.text(6, 0), ".. Total ..");
 }
 
 TEST(ReportTable, GroupRowsSumTheirMembersAndAZeroGroupShowsNa) {
@@ -165,6 +169,93 @@ TEST(ReportTable, GroupRowsSumTheirMembersAndAZeroGroupShowsNa) {
     EXPECT_EQ(rowOf(t, 1, 5), (std::vector<std::string>{"clothes", "12", "5", "42 %", "2.2"}));
     EXPECT_EQ(t.text(1, 10), "google 6 [50%]\r\nbing 4 [33%]\r\n");
     EXPECT_EQ(rowOf(t, 2, 5), (std::vector<std::string>{"gloves", "0", "0", "na %", "na"}));
+}
+
+// Every section of "::*" in one temporary file: the group lists beside [Main].
+class SiteSettings : public core::ShellHooks {
+public:
+    explicit SiteSettings(const std::string& text) { testsupport::writeFile(file_, text); }
+    std::string iniSectFileGet(const std::string&, const std::string&) override { return file_; }
+
+private:
+    testsupport::TempHome home_;
+    std::string file_ = home_ / "params.ini";
+    core::ScopedShellHooks installed_{this};
+};
+
+std::multiset<std::string> itemsOf(const std::string& list) {
+    std::multiset<std::string> items;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, '|');)
+        if (!item.empty()) items.insert(item);
+    return items;
+}
+
+std::vector<std::string> labelsOf(const ReportTable& t) {
+    std::vector<std::string> labels;
+    for (long row = 1; row < t.rows(); ++row) labels.push_back(t.text(row, 0));
+    return labels;
+}
+
+// The rows of a report are its values: the empty value that holds index 0 of the list
+// is no row, in no Rest row and in no total, however many values there are for the
+// top count, and in every kind of report. Only the blank row before the total is empty.
+TEST(ReportTable, RowsAreTheValuesWithoutTheEmptyPlaceholder) {
+    const SiteSettings settings("[Main]\nDevShow=False\n[Groups]\nSTgrps=feet\nfeet=shoes|socks\n");
+    using Labels = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(STTA_Results&, ReportTable&)> write;
+        Labels labels;
+        std::string restItems;  // the items the Rest row stands for, "" for none
+    } cases[] = {
+        {"Top of more rows than values", [](STTA_Results& r, ReportTable& t) { STTA_TopRowsWrite(r, t, 50); },
+         {"shoes", "boots", "hats", "socks", "", ".. Total .."}, ""},
+        {"Top of as many rows as values", [](STTA_Results& r, ReportTable& t) { STTA_TopRowsWrite(r, t, 4); },
+         {"shoes", "boots", "hats", "socks", "", ".. Total .."}, ""},
+        {"Top of fewer rows", [](STTA_Results& r, ReportTable& t) { STTA_TopRowsWrite(r, t, 2); },
+         {"shoes", "boots", ".. Rest ..", "", ".. Total .."}, "3|4"},
+        {"All", [](STTA_Results& r, ReportTable& t) { STTA_AllRowsWrite(r, t); },
+         {"shoes", "boots", "hats", "socks", "", ".. Total .."}, ""},
+        {"Grouped", [](STTA_Results& r, ReportTable& t) { STTA_GroupedReportWrite(r, t, "Groups"); },
+         {"feet", ".. Rest ..", "", ".. Total .."}, "2|3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        STTA_Results r = handMadeResults();
+        ReportTable t;
+        STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+        c.write(r, t);
+        EXPECT_EQ(labelsOf(t), c.labels);
+        EXPECT_EQ(t.text(t.rows() - 1, 1), "18");
+        for (long row = 1; row < t.rows(); ++row)
+            if (t.text(row, 0) == ".. Rest ..") EXPECT_EQ(t.GetSTs4Row(row), c.restItems);
+        // The total row plots the values of the rows above it, and only those.
+        EXPECT_EQ(itemsOf(t.allSTs).count("0"), 0u) << t.allSTs;
+    }
+}
+
+// Where visits counted the empty value (a folder report counts the root page there), it
+// is a value with visitors like any other: listed, and in the total.
+TEST(ReportTable, TheEmptyValueIsListedWhereVisitsCountedIt) {
+    const testsupport::MainSettings withoutDeviationColumns("DevShow=False\n");
+    STTA_Results r = handMadeResults();
+    r.Analyzed_Field = kRkVisitedFolder;
+    ValueListIncrements inc;
+    inc.cnt = 3;
+    STTA_ValueListAdd(-1, *r.Vals, "", inc, -1);
+    ReportTable all;
+    STTA_ReportGridSetup(r.Targets, all, r.Analyzed_Field, r.AnalOpts);
+    STTA_AllRowsWrite(r, all);
+    EXPECT_EQ(labelsOf(all), (std::vector<std::string>{"shoes", "boots", "", "hats", "socks", "", ".. Total .."}));
+    EXPECT_EQ(all.text(3, 1), "3");
+    EXPECT_EQ(all.GetSTs4Row(3), "0");
+    EXPECT_EQ(all.text(all.rows() - 1, 1), "21");
+
+    ReportTable top;
+    STTA_ReportGridSetup(r.Targets, top, r.Analyzed_Field, r.AnalOpts);
+    ASSERT_TRUE(STTA_TopRowsWrite(r, top, 2));
+    EXPECT_EQ(top.GetSTs4Row(3), "0|3|4");  // the Rest row
 }
 
 // The count of top rows is the user's; one past any whole number is as many as there are.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/results_data_form.h"
+#include "core/dates.h"
 #include "core/text.h"
 
 namespace {
@@ -58,6 +59,31 @@ TEST(ResultsSummary, VisitsOfTheEmptyValueCountInTheLastThirtyDays) {
                         "Last 30 days buy.html: 10 [10% Average: 0.3/day]"),
               std::string::npos)
         << text;
+}
+
+// "Dates:" says how many days the analysis covers, each counted whole: the first and the
+// last day both belong to it.
+TEST(ResultsDescription, DatesCountEveryDayTheAnalysisCovers) {
+    TXT_CrLfInit();
+    struct Case {
+        int y1, m1, d1, y2, m2, d2;
+        const char* said;
+    } cases[] = {{2026, 3, 1, 2026, 3, 1, "Dates: 1 day" "\r 1 Mar 26 to 1 Mar 26"},
+                 {2026, 3, 1, 2026, 3, 2, "Dates: 2 days" "\r 1 Mar 26 to 2 Mar 26"},
+                 {2026, 3, 1, 2026, 3, 3, "Dates: 3 days" "\r 1 Mar 26 to 3 Mar 26"},
+                 {2025, 12, 1, 2026, 1, 31, "Dates: 62 days" "\r 1 Dec 25 to 31 Jan 26"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        const double first = core::vbDateSerial(c.y1, c.m1, c.d1), last = core::vbDateSerial(c.y2, c.m2, c.d2);
+        STTA_Results r = oneVisitADay(static_cast<long>(last - first) + 1);
+        r.DayRange = std::to_string(static_cast<long>(first)) + "|" + std::to_string(static_cast<long>(last));
+        gResults = r;
+        DataForms forms;
+        const std::string desc = forms.STTA_IfrmShow()->GetDataDesc();
+        EXPECT_NE(desc.find(gCRCR + c.said + gCRCR), std::string::npos) << desc;
+    }
+    gResults = STTA_Results{};
+    gResultsIfrmKey.clear();
 }
 
 }  // namespace

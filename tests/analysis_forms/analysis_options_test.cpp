@@ -38,7 +38,6 @@ class AnalysisOptions : public ::testing::Test {
 protected:
     void SetUp() override {
         clock_.setDateTimeSerial(core::vbDateSerial(2026, 4, 15));
-        sys::setClock(&clock_);
         gIniScreens = site_.home / "screens.ini";
         testsupport::writeFile(gIniScreens, testsupport::readFile(std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) +
                                                                   "/resources/param/screens.ini"));
@@ -47,16 +46,14 @@ protected:
             site_.db.execute("INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp) VALUES (?,1,?,?)",
                              {dao::Value(static_cast<long long>(++id)), dao::Value(stamp), dao::Value(stamp + 500)});
     }
-    void TearDown() override {
-        sys::setClock(nullptr);
-        gIniScreens.clear();
-    }
+    void TearDown() override { gIniScreens.clear(); }
     static std::string mainValue(const std::string& entry) { return INI_Get("Main", entry, "::*", 3); }
 
     testsupport::TempSite site_;
     shell::AppShellHooks hooks_;
     core::ScopedShellHooks hooksInstalled_{&hooks_};
     sys::ManualClock clock_;
+    sys::ScopedClock clockInstalled_{clock_};
 };
 
 TEST_F(AnalysisOptions, DateRangeAndOptionsAreWrittenToTheSiteWhenAccepted) {

@@ -31,11 +31,7 @@ std::string textOf(const core::DlgView& v, int entry) {
 // Every test sees 15 April 2026 as today.
 class DateRangeDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clock_.setDateTimeSerial(day(2026, 4, 15) + 0.5);
-        sys::setClock(&clock_);
-    }
-    void TearDown() override { sys::setClock(nullptr); }
+    void SetUp() override { clock_.setDateTimeSerial(day(2026, 4, 15) + 0.5); }
 
     static DateRangeEnterArgs available(double first, double last) {
         DateRangeEnterArgs args;
@@ -45,6 +41,7 @@ protected:
     }
 
     sys::ManualClock clock_;
+    sys::ScopedClock clockInstalled_{clock_};
 };
 
 TEST_F(DateRangeDialog, TypedDatesAreCheckedAndStoredAsShortDates) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "analysis/forms/results_window.h"
 #include "core/dates.h"
@@ -125,10 +127,13 @@ TEST_F(ResultsWindow, TheDescriptionStandsBesideTheGridAndTheChartBelowIt) {
     EXPECT_LE(desc->geometry().right(), 1200);
     EXPECT_GT(window.fChart()->geometry().top(), grid.bottom());
     EXPECT_LE(window.fChart()->geometry().bottom(), 800);
-    // Narrower than the grid's minimum: the grid keeps it, the description moves out.
+    // Narrower than the grid's minimum: the grid keeps it, the description moves out,
+    // and the chart still ends at the window's right edge, as a tiled window shows it.
     window.resize(300, 800);
     window.Form_Resize();
     EXPECT_EQ(window.fSearchTerms()->width(), ui::toPixelsX(5430));
+    EXPECT_LE(window.fChart()->geometry().right(), 300);
+    EXPECT_GE(window.fChart()->geometry().right(), 298);
 }
 
 TEST_F(ResultsWindow, ColumnsWithoutTextKeepTheirWidthAndTheBandsColourTheirCaptions) {
@@ -183,13 +188,10 @@ TEST_F(ResultsWindow, ARowKeepsItsItemsAfterTheGridWasSorted) {
     EXPECT_TRUE(window.pPlotRow(1, {}, true));  // unless forced
     EXPECT_FALSE(window.pPlotRow(0));       // the caption row stands for nothing
 
-    // The empty value (item 0) and the blank row above the total share their label;
-    // only the first stands for an item.
+    // The blank row above the total stands for nothing and plots nothing.
     ASSERT_EQ(grid->TextMatrix(3, 0), "");
-    ASSERT_EQ(grid->TextMatrix(4, 0), "");
-    EXPECT_EQ(window.GetSTs4Row(3), "0");
-    EXPECT_EQ(window.GetSTs4Row(4), "");
-    EXPECT_FALSE(window.pPlotRow(4));
+    EXPECT_EQ(window.GetSTs4Row(3), "");
+    EXPECT_FALSE(window.pPlotRow(3));
 }
 
 TEST_F(ResultsWindow, TheChartMenuListsThePlottedDaysWithTheirCounts) {
@@ -341,6 +343,62 @@ TEST_F(ResultsWindowOnScreen, ARightClickMakesTheClickedRowCurrentAndPlotsIt) {
     QTest::mouseClick(grid().viewport(), Qt::RightButton, Qt::NoModifier, grid().cellRect(0, 4).center());
     window->fPUMnu()->close();
     EXPECT_EQ(grid().Row(), row);
+}
+
+// However a row becomes current, from the keys or by a find, it shows whole and the
+// chart plots it: the row below by the arrow key, the row of the value F3 found.
+TEST_F(ResultsWindowOnScreen, ARowMadeCurrentByKeysOrFindShowsWholeAndIsPlotted) {
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        const char* label;
+        const char* firstDayUsers;
+    } cases[] = {
+        {"arrow key",
+         [&] {
+             grid().setRow(rowOf(*window, "engine10"));
+             QTest::keyClick(&grid(), Qt::Key_Down);
+         },
+         "engine9", "109"},
+        {"find",
+         [&] {
+             responder.expect({.expectMessage = "Enter Text To Find:", .sets = {{"#1", "ENGINE39"}}, .press = "&OK"});
+             // On screen the key's release goes to the find box, not to the grid.
+             QTest::keyPress(&grid(), Qt::Key_F3);
+         },
+         "engine39", "139"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid().setRow(grid().Rows() - 1);
+        grid().setCol(grid().FixedCols());
+        window->pPlotRow(grid().Row());
+        c.keys();
+        EXPECT_EQ(responder.pending(), 0u);
+        const long row = rowOf(*window, c.label);
+        ASSERT_EQ(grid().Row(), row);
+        EXPECT_EQ(window->dPlotRow, row);
+        EXPECT_EQ(chartCell(*window, 2, 1), c.firstDayUsers);
+        EXPECT_TRUE(window->fPlotDesc()->text().endsWith(QString("\n") + c.label));
+        // A value found in a fixed column leaves the columns fixed: the labels still
+        // stay in view when the user scrolls on.
+        EXPECT_EQ(grid().FixedCols(), 3);
+        // Past the fixed columns too, the row carries the highlight.
+        grid().showCell(row, 0);
+        const QImage shot = grid().viewport()->grab().toImage();
+        for (int col = 0; col <= grid().FixedCols() + 1; ++col) {
+            const QRect cell = grid().cellRect(row, col);
+            ASSERT_FALSE(cell.isEmpty()) << col;
+            // The cell's ground: the colour of most of its pixels, beside its text,
+            // lines and frame.
+            std::map<QRgb, int> pixels;
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                for (int y = cell.top(); y <= cell.bottom(); ++y) ++pixels[shot.pixel(x, y)];
+            const auto ground = std::max_element(pixels.begin(), pixels.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_EQ(QColor(ground->first), grid().palette().color(QPalette::Highlight)) << col;
+        }
+    }
 }
 
 // A sort moves the plotted row: restoring the plot's lines plots that row again, not

@@ -19,10 +19,9 @@ double at(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
 // Runs each test on a clock that shows the date the test sets.
 class DatesOnClock : public ::testing::Test {
 protected:
-    void SetUp() override { sys::setClock(&clock_); }
-    void TearDown() override { sys::setClock(nullptr); }
     void today(double serial) { clock_.setDateTimeSerial(serial); }
     sys::ManualClock clock_;
+    sys::ScopedClock clockInstalled_{clock_};
 };
 
 TEST(DateSerial, KnownDaysAndRollOver) {

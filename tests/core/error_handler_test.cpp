@@ -34,14 +34,12 @@ protected:
         FilesTest::SetUp();
         setenv("XDG_STATE_HOME", path("state").c_str(), 1);
         clock.setDateTimeSerial(core::vbDateSerial(2026, 3, 4) + core::vbTimeSerial(5, 6, 7));
-        sys::setClock(&clock);
         gPAFN_Errorlog = path("errors.log");
         windows.windowCaption = "Add Log Data";
         windows.controlName = "TextBox";
         windows.controlValue = "access.log";
     }
     void TearDown() override {
-        sys::setClock(nullptr);
         unsetenv("XDG_STATE_HOME");
         gPAFN_Errorlog.clear();
         FilesTest::TearDown();
@@ -50,6 +48,7 @@ protected:
         ErrorHandler(errNo, form ? form->handle() : nullptr, proc, extra);
     }
     sys::ManualClock clock;
+    sys::ScopedClock clockInstalled{clock};
     RecoveryUi windows;
 };
 

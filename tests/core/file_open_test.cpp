@@ -1,12 +1,17 @@
 #include "core/file_open.h"
 
+#include "core/scoped_value.h"
 #include "platform/sys/rt_error.h"
 #include "tests/core/files_fixture.h"
 
 using testsupport::readFile;
 using testsupport::writeFile;
 
-class FileOpen : public FilesTest {};
+// The opener's policies are the program's: each test puts back those it found.
+class FileOpen : public FilesTest {
+    core::ScopedValue<std::string> openIfExists_{gOpenIfExists, gOpenIfExists};
+    core::ScopedValue<std::string> openIfMissing_{gOpenIfMissing, gOpenIfMissing};
+};
 
 TEST_F(FileOpen, ExistingFilePolicies) {
     struct Case {

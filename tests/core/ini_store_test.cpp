@@ -299,10 +299,9 @@ TEST_F(IniStore, CountersCopiesAndUniqueNames) {
 
     sys::ManualClock clock;
     clock.setDateTimeSerial(45292.75);  // 2024-01-01 18:00
-    sys::setClock(&clock);
+    const sys::ScopedClock clockInstalled(clock);
     EXPECT_EQ(INI_UniqueDatedName("N", "D", file, 0, message, false), "20240101.1");
     EXPECT_EQ(INI_UniqueDatedName("N", "D", file, 0, message, false), "20240101.2");
-    sys::setClock(nullptr);
 }
 
 // A link to an alternate list past any number (an edited or damaged file) leads

@@ -206,7 +206,7 @@ TEST(SystemInfo, ErrorTextsAndFixedAnswers) {
 
 TEST(SystemInfo, Timeouts) {
     sys::ManualClock clock;
-    sys::setClock(&clock);
+    const sys::ScopedClock clockInstalled(clock);
     clock.setSecondsSinceMidnight(86390);
     TimeoutRec t;
     TIMEOUT_Start(20, t);
@@ -230,7 +230,6 @@ TEST(SystemInfo, Timeouts) {
         if (TIMEOUT_ExpiredRestart(t, first)) ++ticks;
     }
     EXPECT_EQ(ticks, 3);
-    sys::setClock(nullptr);
 }
 
 namespace {

@@ -240,10 +240,15 @@ TEST_F(GridFindTest, FindsAfterTheCurrentCellWrapsOnceAndReportsAMiss) {
         form.dGridFindText.clear();
         responder.expect({.expectMessage = "Enter Text To Find:", .sets = {{"#1", c.text}}, .press = "&OK"});
         if (c.notFound) responder.press("Not found >>" + c.text + "<<", "&OK");
+        grid->setFixedRows(1);
+        grid->setFixedCols(1);
         MB_FormGridFind(&form, *grid);
         EXPECT_EQ(responder.pending(), 0u);
         EXPECT_EQ(grid->Row(), c.row);
         EXPECT_EQ(grid->Col(), c.col);
+        // A value found in the fixed column or row leaves them fixed.
+        EXPECT_EQ(grid->FixedRows(), 1);
+        EXPECT_EQ(grid->FixedCols(), 1);
     }
 }
 

@@ -45,6 +45,10 @@ class CheckGlobals(unittest.TestCase):
             ("core/c.cpp", "QT_BEGIN_NAMESPACE\nclass QWidget;\nQT_END_NAMESPACE\nnamespace ui {\nQWidget* last;\n}\n",
              "core/c.cpp:5: mutable global `last`"),
             ("core/c.cpp", "int gListed = 0;\n", "core/c.cpp:1: mutable global `gListed`"),  # listed for core/a.h
+            # A pointer to const data can still be pointed elsewhere.
+            ("core/c.cpp", "namespace {\nconst Clock* current = &systemClock;\n}\n", "core/c.cpp:2: mutable global `current`"),
+            ("core/c.cpp", "const char *gLast = nullptr;\n", "core/c.cpp:1: mutable global `gLast`"),
+            ("core/c.cpp", "const std::vector<const Item*>* gShown;\n", "core/c.cpp:1: mutable global `gShown`"),
         ]
         for path, text, expected in cases:
             with self.subTest(text=text):
@@ -59,6 +63,9 @@ class CheckGlobals(unittest.TestCase):
             "inline constexpr int kMax = 3;",
             'inline const std::string kName = "x;y";',
             "const char* const kTable[] = {\"a\", \"b\"};",
+            "const Clock* const kSystem = &systemClock;",
+            "Clock* const kFixed = &systemClock;",
+            "constexpr const char* kWord = \"w\";",
             "extern char** environ;",
             "using Handler = std::function<void(int)>;",
             "bool read(const std::string& path, const Handler& onLine = {}, int limit = 0);",

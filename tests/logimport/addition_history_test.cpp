@@ -26,9 +26,8 @@ protected:
         testsupport::writeFile(gIniFltrBots, "[Filters]\nSkipRobotUserAgents=bots\n[bots]\nTyp=2\nVal=bot\n");
         run_.File = ReadCounters{.LastStamp = 45369.5, .FirstStamp = 45366.25, .LinesMatched = 1200,
                                  .BytesMatched = 50000, .LinesAccepted = 1000, .BytesAccepted = 40000,
-                                 .Duplicates = 12};
+                                 .Duplicates = 12, .RobotHits = 150};
         rec_.RobotSet.Active = true;
-        rec_.RobotSet.Hits = 150;
     }
     void TearDown() override {
         gIniFltrBots.clear();

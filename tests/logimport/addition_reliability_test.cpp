@@ -26,12 +26,14 @@
 #include "core/error_handler.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
+#include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/referrer_store.h"
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
 #include "tests/logimport/generated_site.h"
+#include "tests/platform/dao/full_disk_vfs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -252,6 +254,65 @@ TEST(FullDisk, WhileTheHeldVisitsAreWrittenLeavesNoLineWithoutItsVisit) {
     EXPECT_EQ(linesWithoutTheirVisit(site), 0);
 }
 
+// The disk has room for every line and visit but not for the compact copy the
+// clean-up writes: the addition completes with the site as a clean addition leaves
+// it, the user is told that only the compaction needs room, and no part of the copy
+// is left beside the site.
+TEST(FullDisk, DuringTheCompactionTellsThatTheDataAreStoredAndLeavesNoCopy) {
+    testsupport::TempHome work;
+    const std::string log = work / "gen.log";
+    testsupport::generateLog(log, work / "gen.truth", 1500, 3, 3);
+    testsupport::FakeUserInterface ui;
+    FirstButton boxes;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    auto add = [&](testsupport::TempSite& site) {
+        // Room left free by rows taken out earlier: the clean-up compacts.
+        site.db.execute("CREATE TABLE scratch AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 400) SELECT zeroblob(4000) AS x FROM n");
+        site.db.execute("DROP TABLE scratch");
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        ReadRec rec;
+        logimport::ImportRun run;
+        testsupport::addLogFile(site, log, rec, run);  // expects the visit building not interrupted
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
+    };
+    Tables clean;
+    {
+        testsupport::TempSite site(false);
+        add(site);
+        clean = tablesOf(site.db);
+    }
+    ASSERT_GT(clean.at("visit").size(), 10u);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown;
+
+    testsupport::TempSite site(false);
+    const std::string copy = site.dbPath + ".compact";
+    {
+        testsupport::FullDiskVfs disk(copy, 4 * 4096);
+        site.db = dao::Database(site.dbPath);  // opened through the disk that fills
+        // A copy larger than the page cache, as a real site's is, keeps a journal.
+        pragmaNumber(site.db, "cache_size = 10");
+        // A copy larger than the page cache, as a real site's is, keeps a journal.
+        add(site);
+        EXPECT_GT(disk.refusals(), 0) << "the compaction was not tried";
+        site.db.close();
+    }
+    EXPECT_NE(boxes.shown.find("every line and visit is stored"), std::string::npos) << boxes.shown;
+    EXPECT_NE(boxes.shown.find("Only the compaction of the database needs more room"), std::string::npos);
+    EXPECT_EQ(boxes.shown.find("3026"), std::string::npos) << boxes.shown;
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(copy + "-journal"));
+    site.db = dao::Database(site.dbPath);
+    const Tables stored = tablesOf(site.db);
+    for (const auto& [name, rows] : clean) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(stored.at(name).size(), rows.size());
+        EXPECT_TRUE(stored.at(name) == rows);
+    }
+}
+
 // A run killed after handing referrers to the store but before its lines were
 // committed leaves referrers for numbers the next run gives to other lines.
 TEST(StoredReferrers, ThoseOfLinesNeverStoredAreNotHandedToTheLinesThatTakeTheirNumbers) {
@@ -459,9 +520,10 @@ protected:
         // Past the first block, inside a line.
         DeleteWhileRead deleting(path, input.runs == Runs::CutWhileRead ? 10'500'000 : -1);
         testsupport::TickingClock clock;
+        std::optional<sys::ScopedClock> clockInstalled;
         if (input.runs == Runs::DeletedWhileRead || input.runs == Runs::CutWhileRead) {
             core::setProgressReports(&deleting);
-            sys::setClock(&clock);
+            clockInstalled.emplace(clock);
         }
         boxes.shown.clear();
         ReadRec rec;
@@ -748,7 +810,7 @@ protected:
             testsupport::FakeUserInterface ui;
             FirstButton boxes;  // Yes to adding a file that overlaps stored data
             testsupport::TickingClock clock;
-            sys::setClock(&clock);
+            const sys::ScopedClock clockInstalled(clock);
             if (point && point->step) core::setProgressReports(&progress.emplace(point->step, point->update));
             INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
             ReadRec rec;
@@ -799,6 +861,42 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
         const std::string againRows = testsupport::readFile(again);
         EXPECT_EQ(againRows.size(), cleanRows.size());
         EXPECT_TRUE(againRows == cleanRows);
+    }
+}
+
+// A kill before the read's first commit stores nothing, so the next start has nothing
+// to finish and writes no record; once a commit stored lines, it offers to finish them.
+TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
+    struct Case {
+        KillPoint point;
+        bool stored;
+    } cases[] = {
+        {{"during the read, before its commit", "Step 1/3", 3}, false},
+        {{"after the read's commit, as the clean-up starts", "Step 3/3", 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.name);
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline") > 0, c.stored);
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(), !c.stored);
+
+        const size_t records = logimport::historyRecords().size();
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        testsupport::ScriptedResponder boxes;
+        if (c.stored) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+        ReadRec rec;
+        long lines = -1;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+        EXPECT_EQ(boxes.shown().size(), c.stored ? 1u : 0u);
+        const auto history = logimport::historyRecords();
+        ASSERT_EQ(history.size(), records + (c.stored ? 1 : 0));
+        if (c.stored) {
+            EXPECT_EQ(history.back()[0], "** Incomplete Reads Done **");
+        }
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
     }
 }
 

@@ -186,11 +186,12 @@ TEST(FilterSet, TestOnAParsedLine) {
         SCOPED_TRACE(c.name);
         long index = -5;
         std::string value = "stale";
-        EXPECT_EQ(STTA_FltrSetTest(line, c.set, index, true, value), c.hit);
+        std::int64_t hits = 0;
+        EXPECT_EQ(STTA_FltrSetTest(line, c.set, hits, index, true, value), c.hit);
         EXPECT_EQ(index, c.index);
         EXPECT_EQ(value, c.value);
-        EXPECT_EQ(c.set.Hits, c.hit ? 1 : 0);
-        EXPECT_EQ(STTA_FltrSetTest(line, c.set, index, false, value), c.hit);
-        EXPECT_EQ(c.set.Hits, c.hit ? 2 : 0) << "hits grow per line";
+        EXPECT_EQ(hits, c.hit ? 1 : 0);
+        EXPECT_EQ(STTA_FltrSetTest(line, c.set, hits, index, false, value), c.hit);
+        EXPECT_EQ(hits, c.hit ? 2 : 0) << "hits grow per line";
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/ini_store.h"
@@ -87,15 +88,16 @@ TEST_F(FilterStore, LoadedRulesMatchAsStored) {
     line[kFldFileName] = "/SHOP/item.html";
     line[kFldUserAgent] = "mozilla/5.0";
     long index = 0;
+    std::int64_t hits = 0;
     std::string value;
-    EXPECT_TRUE(STTA_FltrSetTest(line, set, index, true, value));
+    EXPECT_TRUE(STTA_FltrSetTest(line, set, hits, index, true, value));
     EXPECT_EQ(index, 1);
     EXPECT_EQ(value, "/SHOP/item.html");
 
     line[kFldFileName] = "/index.html";
-    EXPECT_FALSE(STTA_FltrSetTest(line, set, index, true, value)) << "cart keeps its case";
+    EXPECT_FALSE(STTA_FltrSetTest(line, set, hits, index, true, value)) << "cart keeps its case";
     line[kFldUserAgent] = "Mozilla/5.0";
-    EXPECT_TRUE(STTA_FltrSetTest(line, set, index, true, value));
+    EXPECT_TRUE(STTA_FltrSetTest(line, set, hits, index, true, value));
     EXPECT_EQ(index, 2);
 }
 
@@ -274,14 +276,15 @@ TEST(ShippedFilters, RobotFiltersCatchRobotsAndLetBrowsersThrough) {
     };
     LogFields line;
     long index = 0;
+    std::int64_t hits = 0;
     std::string value;
     for (const char* ua : robots) {
         line[kFldUserAgent] = ua;
-        EXPECT_TRUE(STTA_FltrSetTest(line, set, index, false, value)) << ua;
+        EXPECT_TRUE(STTA_FltrSetTest(line, set, hits, index, false, value)) << ua;
     }
     for (const char* ua : browsers) {
         line[kFldUserAgent] = ua;
-        EXPECT_FALSE(STTA_FltrSetTest(line, set, index, false, value)) << ua;
+        EXPECT_FALSE(STTA_FltrSetTest(line, set, hits, index, false, value)) << ua;
     }
 }
 
@@ -330,9 +333,10 @@ TEST(ShippedFilters, RobotFindingFilterKeepsOnlyRobotsTxtRequests) {
     EXPECT_FALSE(rec.CompSet.Active);
     LogFields line;
     long index = 0;
+    std::int64_t hits = 0;
     std::string value;
     line[kFldFileName] = "/robots.txt";
-    EXPECT_FALSE(STTA_FltrSetTest(line, rec.MainSet, index, false, value)) << "kept";
+    EXPECT_FALSE(STTA_FltrSetTest(line, rec.MainSet, hits, index, false, value)) << "kept";
     line[kFldFileName] = "/index.html";
-    EXPECT_TRUE(STTA_FltrSetTest(line, rec.MainSet, index, false, value)) << "skipped";
+    EXPECT_TRUE(STTA_FltrSetTest(line, rec.MainSet, hits, index, false, value)) << "skipped";
 }

@@ -60,7 +60,7 @@ protected:
                                                    "Add. Step 1/3: ", usable, rec, *run));
         bool interrupted = true;
         LogLnRaw_Add(site.db, rec, *run, interrupted);
-        logimport::runTotalsToFileCounters(rec, *run);
+        logimport::runTotalsToFileCounters(*run);
     }
     std::string problems() {
         std::string all;
@@ -102,7 +102,7 @@ TEST_F(LogFormats, EscapedQuotesStayInsideTheirFields) {
             combined("203.0.113.8", 2, "/b.html", "http://www.google.com/search?q=\\\"exact\\\"+phrase",
                      "Mozilla/5.0 (X11; \\\"Linux\\\")"),
         "Combined (Apache, NGINX)");
-    EXPECT_EQ(rec.RobotSet.Hits, 1);
+    EXPECT_EQ(run->Run.RobotHits, 1);
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 1);
     EXPECT_EQ(text("SELECT StzdSearchTerm FROM visit"), "\"exact\" phrase");
     EXPECT_EQ(problems(), "");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
+#include <vector>
 
 #include "core/ini_store.h"
 #include "logimport/import_run.h"
@@ -36,8 +38,8 @@ LogFields lineFields(const std::string& ip, const std::string& request, const st
 class LogLineStore : public ::testing::Test {
 protected:
     explicit LogLineStore(bool keep = true) : site(keep) {
-        rec.LastKeepVal = keep ? 1 : 0;
-        rec.RemFrag = true;
+        run.Options.LastKeepVal = keep ? 1 : 0;
+        run.Options.RemFrag = true;
     }
     testsupport::TempSite site;
     ReadRec rec;
@@ -117,21 +119,51 @@ TEST_F(LogLineStore, DuplicatesComparedInStoredForms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logimport::ImportRun probe;
+        probe.Options = run.Options;
         EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, rec, probe), c.duplicate);
         EXPECT_EQ(probe.File.Duplicates, c.duplicate ? 1 : 0);
     }
 }
 
-TEST_F(LogLineStore, RepeatAfterStoredLinesCountsOnTheStoredRow) {
-    LogFields f = lineFields("1.1.1.1", "/a.html");
+// A stored line stands for as many lines of a file as it was stored for: itself and
+// the repeats an older addition counted on it. A file read again skips that many
+// lines equal to it, and no more; the next file may match it again.
+TEST_F(LogLineStore, AStoredLineIsMatchedAsOftenAsItStandsForInEachFile) {
+    const LogFields f = lineFields("1.1.1.1", "/a.html");
+    struct Case {
+        const char* name;
+        std::vector<int> storedRepeats;  // one stored row each, with its CntDupes
+        int duplicates;                  // of the lines of the file equal to them
+    } cases[] = {
+        {"one row", {0}, 1},
+        {"two equal rows", {0, 0}, 2},
+        {"a row with two repeats counted on it", {2}, 3},
+        {"a row with a repeat, and another row", {1, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.db.execute("DELETE FROM logline");
+        for (int repeats : c.storedRepeats) {
+            ASSERT_TRUE(STTA_LogLineInsert(site.db, f, rec, run));
+            site.db.execute("UPDATE logline SET CntDupes = ? WHERE LogLnID = ?", {repeats, run.LastLogLnID});
+        }
+        for (int file = 1; file <= 2; ++file) {
+            SCOPED_TRACE("file " + std::to_string(file));
+            run.storedMatches().restart(run.LastLogLnID);
+            run.File = ReadCounters{};
+            for (int i = 0; i < c.duplicates; ++i) EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, f, rec, run));
+            EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, rec, run));
+            EXPECT_EQ(run.File.Duplicates, c.duplicates);
+        }
+        // Counted as skipped, never on the stored rows.
+        EXPECT_EQ(site.count("SELECT SUM(CntDupes) FROM logline"),
+                  std::accumulate(c.storedRepeats.begin(), c.storedRepeats.end(), 0));
+    }
+    // A line the file itself stored is its own: it matches none of the file's lines.
+    site.db.execute("DELETE FROM logline");
+    run.storedMatches().restart(run.LastLogLnID);
     ASSERT_TRUE(STTA_LogLineInsert(site.db, f, rec, run));
-    // A re-read of old data: no line of this file stored yet.
-    EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, f, rec, run));
-    EXPECT_EQ(site.count("SELECT IFNULL(CntDupes, 0) FROM logline"), 0);
-    run.File.LinesAccepted = 1;
-    EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, f, rec, run));
-    EXPECT_EQ(site.count("SELECT IFNULL(CntDupes, 0) FROM logline"), 1);
-    EXPECT_EQ(run.File.Duplicates, 2);
+    EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, rec, run));
 }
 
 TEST_F(LogLineStore, TakenLogLnIDsAreJumpedAtOnce) {
@@ -151,7 +183,7 @@ TEST_F(LogLineStore, SkipTexts) {
     EXPECT_EQ(detail, "");
     run.File.LinesAccepted = 10;
     run.File.Duplicates = 30000000;  // past what 32 bits hold once multiplied by 100
-    rec.RobotSet.Hits = 5;
+    run.File.RobotHits = 5;
     STTA_SkipStatsText(percent, detail, rec, run, true, skipped);
     EXPECT_EQ(percent, "99% skipped");
     EXPECT_EQ(detail, "30,000,000 exist. 5 bots.");
@@ -161,10 +193,10 @@ TEST_F(LogLineStore, SkipTexts) {
 }
 
 TEST_F(LogLineStore, ARequestMeansThePageItIsCutToUnderTheCurrentOptions) {
-    rec.RemQuery = false;
+    run.Options.RemQuery = false;
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
-    rec.RemQuery = true;
+    run.Options.RemQuery = true;
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/p.asp?id=3"), rec, run));
     std::vector<std::string> pages;
     site.db.forEachRow("SELECT PageID FROM logline ORDER BY LogLnID", {}, [&](const dao::Statement& s) {

@@ -166,7 +166,7 @@ protected:
     LineProcessing() {
         STTA_LogFmtDefLoad("Combined (Apache, NGINX)", formats);
         run.CurrentFile = "/logs/a.log";
-        rec.LastKeepVal = 1;
+        run.Options.LastKeepVal = 1;
         ctx.site = &queued;
         ctx.formats = &formats;
         ctx.rec = &rec;
@@ -194,7 +194,7 @@ protected:
 }  // namespace
 
 TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
-    rec.Skip404 = true;
+    run.Options.Skip404 = true;
     rec.ListedStatus = 404;
     rec.ListedNames.redim(0, 0);
     rec.ListedNames.set(0, "404");
@@ -210,13 +210,27 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     EXPECT_NE(done.find("Lines with an HTTP error status, 4xx or 5xx (skipped): 3."), std::string::npos) << done;
 }
 
-TEST_F(LineProcessing, BlankLinesCountNothingAndTheFirstMatchMarksTheAddition) {
+// The mark that visits wait goes with the commit of the first stored line, never
+// with a line only read: a read killed before its first commit leaves nothing.
+TEST_F(LineProcessing, BlankLinesCountNothingAndOnlyACommitOfStoredLinesMarksTheAddition) {
+    auto marked = [] { return !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(); };
     for (const char* blank : {"", "   ", " \t\r"}) process(blank);
     EXPECT_EQ(run.File.LinesMatched, 0);
-    EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
-    process(logLine("1.1.1.1", "10:00:00", "/a.html"));
-    EXPECT_NE(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
+    rec.MainSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "/skipped", false}}, .ColTypes = {0, kFldFileName}};
+    process(logLine("1.1.1.1", "10:00:00", "/skipped.html"));
+    EXPECT_EQ(run.File.LinesMatched, 1);
+    logimport::markVisitsDue(rec, run);
+    EXPECT_FALSE(marked()) << "nothing was stored";
+    process(logLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(run.File.BytesAccepted, 512);
+    EXPECT_FALSE(marked()) << "a line read is not yet committed";
+    logimport::markVisitsDue(rec, run);
+    const std::string first = INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3);
+    EXPECT_FALSE(first.empty());
+    // Once a run: a later commit keeps the time of the first.
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
+    logimport::markVisitsDue(rec, run);
+    EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "2024-03-15 10:00");
 }
 
 TEST_F(LineProcessing, ByteTotalsStayExactPastWhatADoubleHolds) {
@@ -237,6 +251,7 @@ TEST_F(LineProcessing, TestReadTalliesAndStoresNothing) {
     process(logLine("1.1.1.2", "10:00:01", "/b.html", 200, "agent/1"));
     EXPECT_EQ(run.File.LinesAccepted, 2);
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 0);
+    logimport::markVisitsDue(rec, run);
     EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
     long start = 0;
     long i = LLIST_StrArrFind(rec.Test.UserAgents, "agent/1", start, false);
@@ -249,8 +264,8 @@ TEST_F(LineProcessing, ComponentHitIsCountedBeforeTheRobotRule) {
     rec.RobotSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "bot", false}}, .ColTypes = {0, kFldUserAgent}};
     process(logLine("1.1.1.1", "10:00:00", "/logo.gif", 200, "Bot/2"));
     process(logLine("1.1.1.1", "10:00:01", "/a.html", 200, "Bot/2"));
-    EXPECT_EQ(rec.CompSet.Hits, 1);
-    EXPECT_EQ(rec.RobotSet.Hits, 1);
+    EXPECT_EQ(run.File.CompHits, 1);
+    EXPECT_EQ(run.File.RobotHits, 1);
     EXPECT_EQ(run.File.LinesAccepted, 0);
 }
 
@@ -301,13 +316,12 @@ TEST_F(LineProcessing, AnInvalidLineOfMegabytesIsShownInPartWithItsLength) {
 
 TEST_F(LineProcessing, YieldsAreDueByTimeNotByLine) {
     sys::ManualClock clock;
-    sys::setClock(&clock);
+    const sys::ScopedClock clockInstalled(clock);
     for (int i = 0; i < 50; ++i) process(logLine("1.1.1.1", "10:00:00", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 1);
     clock.advance(kLineYieldInterval);
     process(logLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 2);
-    sys::setClock(nullptr);
 }
 
 namespace {
@@ -317,11 +331,9 @@ protected:
     ReadRun() {
         session.reset();  // each read makes its own
         INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
-        sys::setClock(&clock);  // progress refreshes only where the test lets time pass
         rec = ReadRec{};
         rec.NoPromptInvalid = true;
     }
-    ~ReadRun() override { sys::setClock(nullptr); }
 
     bool read(const std::string& list) {
         bool usable = false;
@@ -330,6 +342,7 @@ protected:
     long long rows() { return site.count("SELECT COUNT(*) FROM logline"); }
 
     sys::ManualClock clock;
+    sys::ScopedClock clockInstalled{clock};  // progress refreshes only where the test lets time pass
 };
 
 std::string manyLines(int n, const std::string& ipPrefix) {
@@ -386,7 +399,8 @@ TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {
                       later = site.home / "logs/3.log";
     testsupport::writeFile(first, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
                                       logLine("1.1.1.1", "10:10:00", "/b.html") + "\n");
-    // The same request twice within the overlap: one stored, one a repeat counted on it.
+    // The same request twice within the overlap: both are lines of the log, as the
+    // same request twice where dates do not overlap.
     testsupport::writeFile(overlap, logLine("1.1.1.1", "10:10:00", "/b.html") + "\n" +
                                         logLine("1.1.1.1", "10:12:00", "/c.html") + "\n" +
                                         logLine("1.1.1.1", "10:12:00", "/c.html") + "\n");
@@ -394,10 +408,10 @@ TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {
                                       logLine("1.1.1.1", "11:00:00", "/d.html") + "\n");
     rec.NoPromptOverlap = true;
     EXPECT_TRUE(read(first + "|" + overlap + "|" + later));
-    EXPECT_EQ(rows(), 5);  // a, b, c, d, d: no look-up where dates do not overlap
-    EXPECT_EQ(run.Run.Duplicates, 2);
-    EXPECT_EQ(site.count("SELECT CntDupes FROM logline WHERE Filename = '/c.html'"), 1);
-    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IFNULL(CntDupes, 0) > 0"), 1);
+    EXPECT_EQ(rows(), 6);  // a, b, c, c, d, d
+    EXPECT_EQ(run.Run.Duplicates, 1);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE Filename = '/c.html'"), 2);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IFNULL(CntDupes, 0) > 0"), 0);
 }
 
 TEST_F(ReadRun, WildcardFilesAreReadInTheConfirmedOrderAndCancelReadsNothing) {
@@ -449,7 +463,7 @@ TEST_F(ReadRun, StopKeepsWhatWasCommittedAndARereadDoublesNothing) {
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IP LIKE '3.%'"), 0);
     EXPECT_EQ(INI_Get("Main", "LastLogLnID", gIniLastVals, 3), std::to_string(afterStop));
     // The completion box after the Stop tells what was stored.
-    logimport::runTotalsToFileCounters(rec, run);
+    logimport::runTotalsToFileCounters(run);
     const std::string done = STTA_AddCompletionText(list, "1 minute", rec, run, "", "");
     EXPECT_NE(done.find("Added: " + core::vbFormat(double(afterStop), "#,###,###,###,##0")), std::string::npos)
         << done;
@@ -499,7 +513,7 @@ TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     testsupport::ScriptedResponder responder;
     responder.press("Log file does not exist.", "&OK");
     EXPECT_TRUE(read(missing));
-    logimport::runTotalsToFileCounters(rec, run);
+    logimport::runTotalsToFileCounters(run);
     const std::string done = STTA_AddCompletionText(missing, "1 minute", rec, run, "", "");
     EXPECT_NE(done.find("Added: 0"), std::string::npos) << done;
     EXPECT_EQ(done.find("Data from"), std::string::npos) << done;

@@ -51,7 +51,6 @@ protected:
     void SetUp() override {
         logimport::setProgramSEDefs({"*.finder.*/* q", "*.seeker.*/* p"});
         rec_ = ReadRec{};
-        rec_.LastKeepVal = 1;
     }
 
     static std::int64_t stamp(long seconds) { return STTA_StampMoved(kDay + 100000, seconds); }
@@ -66,6 +65,7 @@ protected:
     long build(bool* interruptedOut = nullptr) {
         bool interrupted = true;
         logimport::ImportRun run;
+        run.Options.LastKeepVal = 1;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
         engineDays_ = run.engineDays();
         if (interruptedOut) *interruptedOut = interrupted;
@@ -137,6 +137,16 @@ TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
         {"lines without a term never conflict",
          {{1, "10.0.0.1", 0, red}, {2, "10.0.0.1", 60}, {3, "10.0.0.1", 120, "http://example.org/x"}},
          {{1, 2, 3}}},
+        // Logs are not always in time order: a line inside a visit of more than two
+        // hours is part of it, however far it lies from the start.
+        {"a line between a long visit's start and end joins it",
+         {{1, "10.0.0.1", 0, red}, {2, "10.0.0.1", 3600}, {3, "10.0.0.1", 7200}, {4, "10.0.0.1", 10800},
+          {5, "10.0.0.1", 9000, red}},
+         {{1, 2, 3, 4, 5}}},
+        {"inside a long visit's span, another term still starts another",
+         {{1, "10.0.0.1", 0, red}, {2, "10.0.0.1", 3600}, {3, "10.0.0.1", 7200}, {4, "10.0.0.1", 10800},
+          {5, "10.0.0.1", 9000, kSearch + "blue+hat"}},
+         {{1, 2, 3, 4}, {5}}},
         // Ordered as joined text, line 5 of "1.2.3.41" ("1.2.3.415") would sort
         // between lines 11 and 20 of "1.2.3.4" and cut its visit in two.
         {"an address that prefixes another",
@@ -181,6 +191,67 @@ TEST_F(VisitBuilding, VisitHoldsStartEndTermAndPages) {
     EXPECT_EQ(days.Keys[1], "20240315|FINDER");
     EXPECT_EQ(days.Counts[1], 1);
     EXPECT_EQ(INI_Get("Main", "LastVisitID", gIniLastVals, 3), "1");
+}
+
+// The time rule, and the window in which a stored visit is looked for: the window
+// must give every visit the rule lets a line join and no other, or a line inside a
+// long visit of an earlier addition opens a second visit.
+TEST_F(VisitBuilding, TheTimeRuleAndTheStoredVisitWindowAgree) {
+    VisitRow visit;  // 10:00 to 13:00
+    visit.StartTimeStamp = stamp(0);
+    visit.EndTimeStamp = stamp(10800);
+    struct Case {
+        const char* name;
+        long seconds;
+        bool fits, earlier;
+    } cases[] = {
+        {"at the start", 0, true, false},
+        {"just after the start", 1, true, false},
+        {"inside, 7201 s from either end", 7201, true, false},
+        {"inside, 9000 s after the start", 9000, true, false},
+        {"at the end", 10800, true, false},
+        {"7200 s after the end", 18000, true, false},
+        {"7201 s after the end", 18001, false, false},
+        {"7200 s before the start", -7200, true, true},
+        {"7201 s before the start", -7201, false, true},
+    };
+    site_.db.execute("INSERT INTO visit (VisitID, FirstIP, StartTimeStamp, EndTimeStamp, Files) VALUES (1, ?, ?, ?, 4)",
+                     {"10.0.0.1", static_cast<long long>(visit.StartTimeStamp),
+                      static_cast<long long>(visit.EndTimeStamp)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VisitLine line;
+        line.IP = "10.0.0.1";
+        line.Timestamp = stamp(c.seconds);
+        bool earlier = !c.earlier;
+        EXPECT_EQ(STTA_VisitTimeFits(visit, line, earlier), c.fits);
+        EXPECT_EQ(earlier, c.earlier);
+        std::vector<VisitRow> near;
+        STTA_VisitsStoredNear(site_.db, line.IP, line.Timestamp, near);
+        EXPECT_EQ(near.size(), c.fits ? 1u : 0u);
+        VisitRow found;
+        EXPECT_EQ(STTA_VisitFindStored(line.IP, site_.db, line, "", "", found, earlier), c.fits);
+    }
+    // A visit that has not begun fits no line.
+    VisitLine line;
+    line.Timestamp = stamp(0);
+    bool earlier = false;
+    EXPECT_FALSE(STTA_VisitTimeFits(VisitRow{}, line, earlier));
+}
+
+// A line of a later addition inside a long stored visit continues it.
+TEST_F(VisitBuilding, ALaterLineInsideALongStoredVisitContinuesIt) {
+    add({{1, "10.0.0.1", 0, kSearch + "red+shoes"}, {2, "10.0.0.1", 3600}, {3, "10.0.0.1", 7200},
+         {4, "10.0.0.1", 10800}});
+    EXPECT_EQ(build(), 4);
+    add({{5, "10.0.0.1", 9000, "-", 5}});
+    EXPECT_EQ(build(), 1);
+    EXPECT_EQ(groups(), (Groups{{1, 2, 3, 4, 5}}));
+    auto v = visitOf(5);
+    EXPECT_EQ(v.field("Files").asInteger(), 5);
+    EXPECT_EQ(v.field("StartTimeStamp").asInteger(), stamp(0));
+    EXPECT_EQ(v.field("EndTimeStamp").asInteger(), stamp(10800));
+    EXPECT_EQ(v.field("CDSClickFurtherPageIDs").asText(), "1|1|1|5|1");
 }
 
 TEST_F(VisitBuilding, VisitWithoutTermKeepsNullTerm) {
@@ -312,12 +383,14 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
     testsupport::TickingClock clock;
     StopAt stop(40);
-    sys::setClock(&clock);
-    core::setProgressReports(&stop);
     bool interrupted = false;
-    long first = build(&interrupted);
-    core::setProgressReports(nullptr);
-    sys::setClock(nullptr);
+    long first = 0;
+    {
+        const sys::ScopedClock clockInstalled(clock);
+        core::setProgressReports(&stop);
+        first = build(&interrupted);
+        core::setProgressReports(nullptr);
+    }
     EXPECT_TRUE(interrupted);
     EXPECT_GT(first, 0);
     EXPECT_LT(first, static_cast<long>(lines.size()));

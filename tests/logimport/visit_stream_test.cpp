@@ -175,8 +175,8 @@ TEST(VisitsWhileReading, GiveWhatTheScanGives) {
     for (int i = 0; i < 8; ++i) robot += line("7.7.7.7", 12, "09:0" + std::to_string(i) + ":00", "/r.html");
     const std::string laterDay = crowd(12) + robot + crowd(13, 6000);
     const std::string plain = crowd(12, 0, 6000, false) + robot + crowd(13, 6000, 6000, false);
-    // A new line, repeats of lines read before (counted on the stored lines), a new
-    // line: the file's dates overlap those lines.
+    // A new line, lines read before (skipped as stored), a new line: the file's dates
+    // overlap those lines.
     auto repeatsOf = [](const std::string& text) {
         return line("6.6.6.6", 12, "00:00:01", "/new.html") + linesOf(text, 5000, 5400) +
                line("6.6.6.6", 13, "23:59:59", "/new.html");

@@ -130,12 +130,9 @@ TEST(QueuedDatabase, ATransactionRolledBackRefusesFurtherUse) {
     EXPECT_EQ(pagesAbove1000(site.db), 0);
 }
 
-// Debug and sanitizer builds stop at once where a job would write through the
-// connection a lease still lends; other builds do not check.
-TEST(QueuedDatabase, PostingWhileTheConnectionIsLentStopsACheckedBuild) {
-#if defined(NDEBUG) && !defined(DRAVOLIN_CHECKED)
-    GTEST_SKIP() << "not a checked build";
-#endif
+// The program stops at once where a job would write through the connection a lease
+// still lends.
+TEST(QueuedDatabase, PostingWhileTheConnectionIsLentStopsTheProgram) {
     EXPECT_DEATH(
         {
             testsupport::TempSite site;

@@ -2,14 +2,22 @@
 // lists of the referrer check.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "logimport/addition_history.h"
+#include "logimport/addition_run.h"
 #include "logimport/log_format.h"
+#include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/forms/test_read_lists.h"
 #include "logimport/forms/test_reads.h"
+#include "logimport/visit_building.h"
 #include "platform/sys/rt_error.h"
 #include "tests/logimport_forms/test_read_site.h"
+#include "tests/support/scripted_responder.h"
 
 using testsupport::combinedLine;
 
@@ -141,6 +149,63 @@ TEST_F(TestReads, TheRobotChoiceIsRestoredWhenTheReadEndsInAnError) {
     t.writeLog("not a log line\n");  // its notice finds nobody to answer it
     EXPECT_ANY_THROW(logimport::testReadExecute(kFldUserAgent, true, t.site.db));
     EXPECT_EQ(INI_Get("Main", "nobots", gIniLastVals, 1), "False");
+}
+
+// However a test read ends, it is over: the next run is no test read, and the site's
+// database is as the test read found it.
+TEST_F(TestReads, EveryTestReadEndsAsOneAndWritesNothingIntoTheSiteDatabase) {
+    const core::ScopedValue<std::string> findBots(
+        gIniPPFindBots, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/param/ppfindbots.ini");
+    struct Case {
+        const char* name;
+        std::string log;
+        bool promptInvalid;  // an invalid line's notice then finds nobody to answer it: an error
+        std::function<void()> read;
+    };
+    const std::string line = combinedLine("/a.html", "http://x.org/", "Googlebot/2.1");
+    const Case cases[] = {
+        {"file names", line, false, [&] { logimport::testReadExecute(kFldFileName, false, t.site.db); }},
+        {"user agents and robot rejects", line, false,
+         [&] { logimport::testReadExecute(kFldUserAgent, true, t.site.db); }},
+        {"robot finding", line, false,
+         [&] {
+             bool dated = false;
+             logimport::robotFindingRead(t.site.db, t.logPath, gReadRec, dated);
+         }},
+        {"ended by an error", "not a log line\n", true,
+         [&] { EXPECT_ANY_THROW(logimport::testReadExecute(kFldReferrer, false, t.site.db)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.writeLog(c.log);
+        gReadRec.NoPromptInvalid = !c.promptInvalid;
+        c.read();
+        EXPECT_FALSE(test.Active);
+        for (const char* table : {"page", "logline", "visit", "visitpages"})
+            EXPECT_EQ(t.site.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+    }
+}
+
+// Finishing an addition whose visits were not built, after a test read: its visits
+// are built and its history record written.
+TEST_F(TestReads, FinishingAnAdditionAfterATestReadWritesItsHistoryRecord) {
+    t.writeLog(combinedLine("/a.html", "", "Mozilla") + combinedLine("/b.html", "", "Mozilla", "200", "10:00:05"));
+    bool usable = false;
+    ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(t.site.db, t.logPath, "Add", "Add. Step 1/3: ", usable));
+    ASSERT_EQ(t.site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 2);
+
+    ASSERT_TRUE(logimport::testReadExecute(kFldFileName, false, t.site.db));
+
+    testsupport::ScriptedResponder responder;
+    responder.press("process to create visits data was not completed", "&Yes");
+    long built = 0;
+    STTA_IncompleteAddFinish(t.site.db, gReadRec, built);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM visit"), 1);
+    const auto records = logimport::historyRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()[0], "** Incomplete Reads Done **");
+    EXPECT_EQ(records.back()[3], "2");
 }
 
 TEST(SERefCheckLists, SplitsReferrersIntoUndefinedTermsAndUnknownHosts) {

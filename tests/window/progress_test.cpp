@@ -22,14 +22,12 @@ class ProgressTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        sys::setClock(&clock_);
         core::setProgressReports(&service_);
     }
     void TearDown() override {
         PIS_CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         core::setProgressReports(nullptr);
-        sys::setClock(nullptr);
         gPISOff = false;
         gPISAbort = 0;
         WindowTest::TearDown();
@@ -55,6 +53,7 @@ protected:
     }
 
     sys::ManualClock clock_;
+    sys::ScopedClock clockInstalled_{clock_};
     window::ProgressWindows service_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -8,7 +9,10 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QTextDocumentFragment>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChartView>
+#include <QGraphicsRectItem>
 #include <QValueAxis>
 
 #include "platform/chart/chart_view.h"
@@ -70,8 +74,8 @@ TEST(ChartView, DrawsTheStoredDataAndKeepsSettings) {
     view.setShowLegend(true);
     view.setLegendLocation(chart::LegendLocation::BottomRight);
     view.setChartType(chart::ChartType::Bar2D);
-    EXPECT_EQ(view.drawnSeriesCount(), 3);
-    EXPECT_GE(view.drawnAxisMaximum(), 10);  // the scale holder lifts the axis
+    EXPECT_EQ(view.drawnSeriesCount(), 2);   // the scale holder is no bar,
+    EXPECT_GE(view.drawnAxisMaximum(), 10);  // but it lifts the axis
     EXPECT_TRUE(view.ShowLegend());
     EXPECT_EQ(view.legendLocation(), chart::LegendLocation::BottomRight);
     EXPECT_EQ(ARR_Item2D(view.ChartData(), 2, 1), "4");
@@ -265,6 +269,62 @@ TEST(ChartView, ColumnLabelsNeverOverlap) {
                 const QRectF both = drawn[a].intersected(drawn[b]);
                 EXPECT_LT(both.width() * both.height(), 4.0) << a << " " << b;
             }
+    }
+}
+
+// A plot as a report draws it: users, stayed, the columns of targets not defined (blank,
+// and one that says how to define them, all without values) and the scale holder. Only
+// users and stayed get bars, and each column's pair of bars stands over its label, in
+// one day's plot as in three days', in a wide and in a narrow chart.
+TEST(ChartView, BarsOfTheSeriesWithDataStandOverTheirColumnLabels) {
+    const std::string hint = "  [Use menu item Analysis Options - Targets to Analyse [Optional] to define target(s)]";
+    for (const int days : {1, 3}) {
+        for (const int width : {700, 300}) {
+            SCOPED_TRACE(std::to_string(days) + " days, " + std::to_string(width) + " wide");
+            core::Table2D table;
+            table.redim(0, days, 0, 7);
+            const std::string labels[] = {"Total Users", "Users who Stayed", " ", " ", " ", hint, " "};
+            for (int c = 1; c <= 7; ++c) table.set(0, c, labels[c - 1]);
+            for (long d = 1; d <= days; ++d) {
+                table.set(d, 0, "0" + std::to_string(d) + " Mar [" + std::to_string(4 * d) + "]");
+                table.set(d, 1, 4 * d);
+                table.set(d, 2, d);
+            }
+            table.set(days, 7, 10L);
+            chart::ChartView view;
+            view.setShowLegend(true);
+            view.setChartData(table);
+            view.resize(width, 300);
+            view.show();
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            EXPECT_EQ(view.drawnSeriesCount(), 2);
+            QChart* chart = view.findChild<QChartView*>()->chart();
+            auto* series = qobject_cast<QBarSeries*>(chart->series().at(0));
+            ASSERT_NE(series, nullptr);
+            std::vector<QColor> colours;
+            for (QBarSet* set : series->barSets()) colours.push_back(set->color());
+            // The drawn bars of each column, found by their colours, and the middle of the column.
+            const double columnWidth = chart->plotArea().width() / days;
+            for (int d = 0; d < days; ++d) {
+                const double middle = chart->plotArea().left() + columnWidth * (d + 0.5);
+                QRectF bars;
+                for (QGraphicsItem* item : view.findChild<QChartView*>()->scene()->items()) {
+                    auto* bar = dynamic_cast<QGraphicsRectItem*>(item);
+                    if (!bar || !bar->isVisible() ||
+                        std::find(colours.begin(), colours.end(), bar->brush().color()) == colours.end())
+                        continue;
+                    const QRectF r = bar->sceneBoundingRect();
+                    if (std::abs(r.center().x() - middle) < columnWidth / 2) bars |= r;
+                }
+                ASSERT_FALSE(bars.isEmpty()) << d;
+                EXPECT_NEAR(bars.center().x(), middle, 2.0) << d;
+                EXPECT_GT(bars.width(), columnWidth / 4) << d;
+            }
+            // The hint is in the legend still, as words without a bar colour.
+            const auto* legend = view.findChild<QLabel*>("legend");
+            const QString text = QTextDocumentFragment::fromHtml(legend->text()).toPlainText();
+            EXPECT_TRUE(text.contains(QString::fromStdString(hint).trimmed()));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tests/platform/dao/dao_test_util.h"
+#include "tests/platform/dao/full_disk_vfs.h"
 
 using dao::FieldType;
 using dao::RecordsetType;
@@ -280,6 +281,36 @@ TEST_F(DaoDb, FailedCompactionLeavesTheOriginalOpenAndWhole) {
     dao::Database copy(home / "copy.db");
     EXPECT_EQ(copy.listTables().size(), 1u);
     EXPECT_EQ(errorOf([&] { dao::compactDatabase(path(), home / "copy.db"); }), 3204);
+}
+
+// A disk that fills while the compact copy is written: the copy and its journal go,
+// and the original stays open with every row.
+TEST_F(DaoDb, CompactionOnAFullDiskLeavesNothingBesideTheFile) {
+    db.createTable(peopleDef());
+    {
+        dao::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i) addPerson("p" + std::to_string(i), i % 100);
+        tx.commit();
+    }
+    db.execute("DELETE FROM people WHERE Age >= 50");
+    const std::string copy = home / "site.db.compact";
+    {
+        testsupport::FullDiskVfs disk(copy, 4 * 4096);
+        db = dao::Database(path());  // opened through the disk that fills
+        // A copy larger than the page cache, as a site's is: its pages go to the file
+        // before the end, with a journal beside it.
+        db.forEachRow("PRAGMA cache_size = 4", {}, [](const dao::Statement&) {});
+        EXPECT_EQ(errorOf([&] { db.compact(copy); }), 3026);
+        EXPECT_GT(disk.refusals(), 0);
+        EXPECT_TRUE(db.isOpen());
+        EXPECT_EQ(count("people"), 1500);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_FALSE(std::filesystem::exists(copy + "-journal"));
+        db.close();
+    }
+    db = dao::Database(path());
+    db.compact(copy);
+    EXPECT_EQ(count("people"), 1500);
 }
 
 TEST_F(DaoDb, AnotherRunningCopyIsRefusedWith3197) {

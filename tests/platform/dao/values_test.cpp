@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "platform/dao/schema.h"
 #include "platform/dao/value.h"
 #include "platform/sys/rt_error.h"
@@ -18,6 +21,34 @@ TEST(DaoValue, TextOfNumbersHasNoExponentAndNoTrailingZeros) {
         EXPECT_EQ(Value(c.v).asText(), c.text);
     }
     EXPECT_EQ(Value(static_cast<long long>(9007199254740993LL)).asText(), "9007199254740993");
+}
+
+// However large or small, the text holds every digit it shows and reads back as the
+// value: no cut at a buffer's end, no underflow to "0".
+TEST(DaoValue, TextOfNumbersKeepsTheValueAtAnyMagnitude) {
+    const std::string zeros70(70, '0');
+    struct Case { const char* name; double v; std::string text; } cases[] = {
+        {"1e70", 1e70, "1" + zeros70},
+        {"-1e70", -1e70, "-1" + zeros70},
+        {"1e23 in its shortest digits", 1e23, "1" + std::string(23, '0')},
+        {"16 digits kept whole", 1234567890123456.0, "1234567890123456"},
+        {"1e-45", 1e-45, "0." + std::string(44, '0') + "1"},
+        {"-2.5e-60", -2.5e-60, "-0." + std::string(59, '0') + "25"},
+        {"the largest double", std::numeric_limits<double>::max(), ""},
+        {"the smallest double", std::numeric_limits<double>::denorm_min(), ""},
+        {"1e-300", 1e-300, "0." + std::string(299, '0') + "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Value(c.v).asText();
+        if (!c.text.empty()) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+        double back = 0;
+        ASSERT_TRUE(dao::parseNumber(text, back)) << text;
+        EXPECT_EQ(back, c.v) << text;
+    }
 }
 
 TEST(DaoValue, NullAndNonNumbersRaise) {

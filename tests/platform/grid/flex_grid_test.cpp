@@ -352,6 +352,43 @@ TEST_F(FlexGridTest, TheFixedCellsOfTheCurrentRowAreHighlighted)
     EXPECT_EQ(shot.pixelColor(58, 3), g.palette().color(QPalette::Button));  // the caption row
 }
 
+// A grid that selects by row shows the current row whole, its fixed label and every
+// other column alike, however the row became current: set in code (a report opened, a
+// sort, a right click, a find), an arrow key, or a left click on any of its cells.
+TEST_F(FlexGridTest, SelectingByRowHighlightsTheWholeCurrentRowHoweverItBecameCurrent)
+{
+    g.setSelectionMode(FlexGrid::kSelectionByRow);
+    struct Case {
+        const char* name;
+        std::function<void()> makeCurrent;
+        long first, last;  // the rows highlighted
+    } cases[] = {
+        {"set in code", [&] { g.setRow(4); g.setCol(3); }, 4, 4},
+        {"an arrow key", [&] { g.setRow(3); g.setCol(2); key(Qt::Key_Down); }, 4, 4},
+        {"a click on a cell", [&] { click(64 * 2 + 5, 16 * 4 + 5); }, 4, 4},
+        {"a shift click", [&] { g.setRow(3); g.setCol(2); click(64 * 2 + 5, 16 * 5 + 5, Qt::ShiftModifier); }, 3, 5},
+    };
+    const QColor highlight = g.palette().color(QPalette::Highlight);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setRow(1);
+        c.makeCurrent();
+        for (const bool focused : {false, true}) {
+            if (focused) g.setFocus();
+            else g.clearFocus();
+            const QImage shot = g.viewport()->grab().toImage();
+            for (long row = 2; row <= 6; ++row)
+                for (int col = 0; col < 4; ++col) {
+                    const QColor shown = shot.pixelColor(64 * col + 58, 16 * row + 8);
+                    EXPECT_EQ(shown == highlight, row >= c.first && row <= c.last)
+                        << "row " << row << " col " << col << " focused " << focused;
+                }
+            EXPECT_NE(shot.pixelColor(64 + 58, 8), highlight);  // the caption row
+        }
+    }
+    EXPECT_THROW(g.setSelectionMode(2), sys::RtError);
+}
+
 TEST_F(FlexGridTest, ACellScrolledIntoViewHasItsRectangle)
 {
     EXPECT_EQ(g.cellRect(3, 2), QRect(128, 48, 64, 16));
