@@ -25,8 +25,8 @@ std::string shortDate(long day) { return core::vbFormat(core::DateTime{static_ca
 std::string dateRangeProblems(const std::string& first, const std::string& second) {
     const std::optional<long> from = typedDay(first), to = typedDay(second);
     std::string problems;
-    if (!from) problems += "First value is not a date ." + gCR;
-    if (!to) problems += "Second value is not a date ." + gCR;
+    if (!from) problems += "First value is not a date." + gCR;
+    if (!to) problems += "Second value is not a date." + gCR;
     if (from && to && *from > *to) problems += "Second date must be later than first date." + gCR;
     return problems;
 }

@@ -41,8 +41,9 @@ public:
     virtual void hookEmpty2() {}
     virtual void hookEmpty3() {}
     // Every key-down in a dialog box (VB key code and Shift bits, keypad keys already
-    // made main-keyboard keys); F1 there shows help for the current command.
-    virtual void mbKeyDown(int& keyCode, int& shift) {}
+    // made main-keyboard keys), with the help code the box was given ("" for none);
+    // F1 there shows the box's help, or that of the current command.
+    virtual void mbKeyDown(int& keyCode, int& shift, const std::string& boxHelp) {}
     // The current site's database, for the log import's commands that read it
     // (test reads and checks); null while no site is open.
     virtual dao::Database* siteDatabase() { return nullptr; }

@@ -80,6 +80,24 @@ double textWidth(const QFont& font, const std::string& text) {
     return std::ceil(QFontMetricsF(font).horizontalAdvance(ui::toQString(text))) * ui::twipsPerPixelX();
 }
 
+// The width a box starts at before it is fitted to its text: two thirds of the screen.
+double startWidth(double workW) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen ? screen->geometry().width() * ui::twipsPerPixelX() : workW) * 2 / 3;
+}
+
+// Room in a title bar beside the caption: the window icon and the window manager's
+// buttons, in pixels.
+constexpr double kTitleBarRoomPx = 140;
+
+// The width a box needs for its whole caption in the title bar, which a window manager
+// otherwise cuts to its first letter and "..." in a narrow box.
+double titleWidth(const std::string& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return textWidth(font, windowCaption(caption)) + kTitleBarRoomPx * ui::twipsPerPixelX();
+}
+
 // The box is modal to the window it was opened from. A form already unloaded (its
 // deletion pending) would take the box with it.
 // The window a box is modal to. With no active window (the program in the background,
@@ -244,6 +262,7 @@ void Pass::build() {
     if (spec_.EscButton < 0) spec_.EscButton = wayOut;
     if (options_.escButton) gMBCancelNo = static_cast<int>(*options_.escButton);
     form_->dOptions += options_.formOptions;
+    form_->dHelpCode = options_.helpCode;
     ui::setTag(form_->fOptions_IN, ui::tag(form_->fOptions_IN) + options_.optionsInTag);
     layout_.Show = !options_.noShow;
     if (options_.icon != Icon::None) {
@@ -346,9 +365,7 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
     core::StrArray lines;
     CHUNKS_SplitEx(TXT_Replace(c_.message, "\n", "\r", true), "\r", kChunksNoExclusion, lines, 0);
     if (!options_.defaultMinWidth) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double screenW = screen ? screen->geometry().width() * ui::twipsPerPixelX() : workW_;
-        form_->setWidth(screenW * 2 / 3);
+        form_->setWidth(startWidth(workW_));
         double needed = 0;
         for (const std::string& line : lines.items())
             needed = std::max(needed, textWidth(font, displayCaption(messageCaption(rightTrim(line)))) + 2 * labelLeft + 120);
@@ -370,6 +387,8 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
         minWidth = std::max(minWidth, textWidth(font, displayCaption(messageCaption(word))) + 2 * labelLeft + 120);
     if (iconShown_) minWidth += iconW;
     widen(minWidth);
+    // A long caption makes the box no wider than it starts.
+    widen(std::min(startWidth(workW_), titleWidth(c_.caption)));
 
     // Extra controls that ask for a width of their own.
     const MB_FontRec base = MB_FontOf(form_->fSzCtl);

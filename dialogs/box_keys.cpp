@@ -15,11 +15,13 @@
 #include "core/shell_hooks.h"
 #include "core/stored_text.h"
 #include "core/text.h"
+#include "dialogs/box_help.h"
 #include "dialogs/control_arrays.h"
 #include "dialogs/edit_list_dialog.h"
 #include "dialogs/extra_controls.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/msgbox_form.h"
+#include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
 #include "dialogs/text_viewer.h"
 #include "platform/grid/flex_grid.h"
@@ -120,7 +122,7 @@ void MB_FormKeyDown(Msgbxform* form, int& keyCode, int& shift, bool& keyDownDone
     form->dLastKeyCode_B4IntrprtKeyPadKeys = keyCode;
     form->dLastShift_B4IntrprtKeyPadKeys = shift;
     KEYS_KeypadNormalize(keyCode, shift);
-    core::shellHooks().mbKeyDown(keyCode, shift);
+    core::shellHooks().mbKeyDown(keyCode, shift, form->dHelpCode);
 
     std::string value, type;
     CTLNOMB_ActiveCtlType(form, value, type);
@@ -277,7 +279,7 @@ void MB_GridFind(grid::FlexGrid& grid, std::string& findText) {
         MB_Input("Find a Value in the list." + gCRCR + "This find will NOT match case." + gCR +
                      "It will start at the top of the list when the End of the list is reached." + gCRCR +
                      "Enter Text To Find:",
-                 "", findText, nullptr, &button);
+                 "", findText, nullptr, &button, MB_OptHelp(kGridFindHelp));
     // An empty answer (also Cancel) would match the first cell looked at.
     if (text.empty()) return;
     findText = text;
@@ -308,7 +310,8 @@ void MB_GridFind(grid::FlexGrid& grid, std::string& findText) {
         col = 0;
     }
     grid.setRow(startRow);
-    MB_Info("Not found >>" + text + "<<" + gCRCR + "Entire list searched.");
+    MB_Info("Not found >>" + text + "<<" + gCRCR + "Entire list searched.", nullptr, false,
+            MB_OptHelp(kGridFindHelp));
 }
 
 void MB_FormTextFind(Msgbxform* form, QWidget* textBox) {

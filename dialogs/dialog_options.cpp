@@ -3,6 +3,7 @@
 #include "core/delimited_lists.h"
 #include "core/numbers.h"
 #include "core/stored_text.h"
+#include "core/url_routines.h"
 
 namespace dlg {
 
@@ -61,9 +62,11 @@ void applyNamed(DialogOptions& o, const std::string& name, const std::string& va
         o.optionsInTag += "|NoHide";
         o.noHide = true;
         o.noHideText = CHUNKS_Get(1, value);
+        HHTML_URLDecode(o.noHideText);
         o.noHideUnloadOthers = SYS32_StrIsTrue(CHUNKS_Get(2, value));
         o.noHideBackdrop = SYS32_StrIsTrue(CHUNKS_Get(3, value));
     } else if (name == "No show") o.noShow = true;
+    else if (name == "Help") o.helpCode = value;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ struct DialogOptions {
     std::string noHideText;  // a non-empty text opens the validation panel
     bool noHideUnloadOthers = false;
     bool noHideBackdrop = false;
+    // The help code F1 shows in the box; "" for the last command's help.
+    std::string helpCode;
     // Appended to the form's dOptions ("|NoKeys", "|FndLastVal|text") and to the Tag
     // of fOptions_IN ("|Any Key Hides", "|KeyHides|2|67", "|NoHide").
     std::string formOptions;

@@ -10,6 +10,7 @@
 #include "core/stored_text.h"
 #include "core/table2d.h"
 #include "core/text.h"
+#include "dialogs/box_help.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "platform/ui/qt_text.h"
@@ -88,7 +89,8 @@ void GRID_SaveAsCsv(grid::FlexGrid& grid) {
         const int pressed = MB_Show(
             "Enter Full Path and file name to save grid contents as CSV\r\rOr press Browse ... to choose the "
             "folder and file name.",
-            "&OK|&Cancel|&Browse ...", MB_OptDfltButton(kOk) + MB_OptEsc(kCancel), "", ctl, state, form);
+            "&OK|&Cancel|&Browse ...", MB_OptDfltButton(kOk) + MB_OptEsc(kCancel) + MB_OptHelp(kGridSaveHelp), "",
+            ctl, state, form);
         if (pressed != kOk && pressed != kBrowse) return;
         choice = {.path = window::gridSavePathWithSuffix(ctl.values[kPath]),
                   .characters = ctl.values[kCharacters],
@@ -110,5 +112,5 @@ void GRID_SaveAsCsv(grid::FlexGrid& grid) {
                                                        : window::GridSaveKind::Contents;
     core::Table2D table;
     window::gridSaveTable(grid, kind, choice.prefix, TXT_Val(choice.selectedOnly) != 0, table);
-    MB_Info(window::gridSaveWrite(choice.path, table));
+    MB_Info(window::gridSaveWrite(choice.path, table), nullptr, false, MB_OptHelp(kGridSaveHelp));
 }

@@ -60,6 +60,8 @@ public:
     std::string dDynamicEna_CheckAcs_SWithSQC;
     std::string dDynamicEna_OptionAcs_SWithSQC;
     std::string dGridFindText;
+    // The help F1 shows in this box ("Help" option); "" for the last command's.
+    std::string dHelpCode;
     // Shift and Y (twips) of the last mouse-down on a list or grid.
     int dMouseDownShift = 0;
     double dMouseDownY = 0;

@@ -77,6 +77,19 @@ std::string braced(std::string_view name, std::string_view value) {
     return "{" + std::string(name) + "=" + std::string(value) + "}|";
 }
 
+// The characters that would end or split a braced item, and the escape character.
+std::string escapedItemText(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '%') escaped += "%25";
+        else if (c == '|') escaped += "%7C";
+        else if (c == '{') escaped += "%7B";
+        else if (c == '}') escaped += "%7D";
+        else escaped += c;
+    }
+    return escaped;
+}
+
 std::string widthPct(std::string_view name, long percent) {
     return item(name, dlg::plainNumber(percent / 100.0 * dlg::workAreaWidthTwips()));
 }
@@ -110,9 +123,11 @@ std::string MB_OptMaxButtonsPerLine(long n) {
 }
 
 std::string MB_OptNoHide(std::string_view text, int unloadOthers, int backdrop) {
-    return braced("NoHide", std::string(text) + "|" + std::to_string(unloadOthers) + "|" +
+    return braced("NoHide", escapedItemText(text) + "|" + std::to_string(unloadOthers) + "|" +
                                 std::to_string(backdrop));
 }
+
+std::string MB_OptHelp(std::string_view code) { return item("Help", code); }
 
 std::string MB_OptBackColor(long colour) { return item("BackColor", std::to_string(colour)); }
 std::string MB_OptForeColor(long colour) { return item("ForeColor", std::to_string(colour)); }

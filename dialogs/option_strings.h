@@ -33,7 +33,11 @@ std::string MB_OptDfltButton(long n);
 // Shift -1 (True) gives the item for every Shift state 0 to 7.
 std::string MB_OptKeyHides(int keyCode, int shift);
 std::string MB_OptMaxButtonsPerLine(long n);
+// The text is shown whole: its "|", braces and "%" are escaped in the item.
 std::string MB_OptNoHide(std::string_view text, int unloadOthers, int backdrop);
+// The help F1 shows in the box: a help code as a command's ("RCsv": page R.htm, topic
+// RCsv). Without it F1 shows the help of the last command.
+std::string MB_OptHelp(std::string_view code);
 std::string MB_OptBackColor(long colour);
 std::string MB_OptForeColor(long colour);
 std::string MB_OptTextBold();

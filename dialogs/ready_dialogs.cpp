@@ -37,11 +37,11 @@ int show(const std::string& message, const std::string& buttons, const std::stri
 }  // namespace
 
 std::string MB_Input(const std::string& prompt, const std::string& caption, const std::string& dflt,
-                     std::string* state, long* button) {
+                     std::string* state, long* button, const std::string& options) {
     MB_CtlEntry ctl;
     const long k = MB_AddControl("TextBox", MB_SpecToTagForm("10000||||||True"), dflt, ctl, true);
     std::string own;
-    const int r = show(prompt, "1", "", caption, ctl, state ? *state : own);
+    const int r = show(prompt, "1", options, caption, ctl, state ? *state : own);
     if (button) *button = r;
     return r != gMBCancelNo && r == 1 ? ctl.values[k] : std::string();
 }

@@ -15,7 +15,8 @@
 // An input box with "&OK|&Cancel": the entered text when OK was pressed, else "" (Cancel,
 // or a key that closed the box). `button` receives the raw button number.
 std::string MB_Input(const std::string& prompt, const std::string& caption = {},
-                     const std::string& dflt = {}, std::string* state = nullptr, long* button = nullptr);
+                     const std::string& dflt = {}, std::string* state = nullptr, long* button = nullptr,
+                     const std::string& options = {});
 
 struct MB_InputExArgs {
     bool messageBold = false;

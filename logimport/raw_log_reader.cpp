@@ -510,7 +510,7 @@ bool overlapAccepted(RunState& run, const std::string& path) {
         overlap + "[Raw log data already exists on this data base for date(s) included in log file.]" + gCR +
         "Filename: " + FILENAM_FileName(path) + " [" + path + "]" + gCRCR + "[" + run.captionText + "]" + gCRCR +
         "NB If you add the file anyway, each log line will be checked individually to determine if a "
-        "duplicate exists on the database." +
+        "duplicate exists on the database. " +
         "This ensures no line will be counted twice however processing takes ca. THREE TIMES as long as usual." +
         gCR + gCR + "Do you want to add records from this file anyway?";
     // No, or the box closed, skips the file.

@@ -46,8 +46,8 @@ void STTA_IniSectFileSet(const std::string& section, const std::string& key, std
     STTA_IniSectFile(2, section, key, file);
 }
 
-void STTA_MBKeyDown(core::UiHandle, int keyCode, int) {
-    if (keyCode == kKeyF1) STTA_HelpShow(gCurrMnu);
+void STTA_MBKeyDown(core::UiHandle, int keyCode, int, const std::string& boxHelp) {
+    if (keyCode == kKeyF1) STTA_HelpShow(boxHelp.empty() ? gCurrMnu : boxHelp);
 }
 
 void STTA_HelpShow(const std::string& code) {
@@ -100,7 +100,9 @@ std::string AppShellHooks::iniValueHook(int code, const std::string& section, co
                                         const std::string& file, const std::string& value) {
     return STTA_HookEmptyVariant(code, section, entry, file, value);
 }
-void AppShellHooks::mbKeyDown(int& keyCode, int& shift) { STTA_MBKeyDown(nullptr, keyCode, shift); }
+void AppShellHooks::mbKeyDown(int& keyCode, int& shift, const std::string& boxHelp) {
+    STTA_MBKeyDown(nullptr, keyCode, shift, boxHelp);
+}
 
 dao::Database* AppShellHooks::siteDatabase() { return gDB.isOpen() ? &gDB : nullptr; }
 

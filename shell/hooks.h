@@ -16,9 +16,9 @@ void STTA_IniSectFile(int mode, const std::string& section, const std::string& k
 std::string STTA_IniSectFileGet(const std::string& section, const std::string& key);
 void STTA_IniSectFileSet(const std::string& section, const std::string& key, std::string file);
 
-// F1 (key code 112) shows the help page of the last menu command; other keys are the
-// box's own.
-void STTA_MBKeyDown(core::UiHandle form, int keyCode, int shift);
+// F1 (key code 112) shows the box's own help (`boxHelp`, a help code), or, for a box
+// without one, the help page of the last menu command; other keys are the box's own.
+void STTA_MBKeyDown(core::UiHandle form, int keyCode, int shift, const std::string& boxHelp = {});
 // The help page of a command: the help folder, the code's first letter and ".htm",
 // with the whole code as topic, so the commands of one menu share a page.
 void STTA_HelpShow(const std::string& code);
@@ -55,7 +55,7 @@ public:
     void hookEmpty2() override;
     std::string iniValueHook(int code, const std::string& section, const std::string& entry,
                              const std::string& file, const std::string& value) override;
-    void mbKeyDown(int& keyCode, int& shift) override;
+    void mbKeyDown(int& keyCode, int& shift, const std::string& boxHelp) override;
     dao::Database* siteDatabase() override;
     std::string currentCommand() override { return gCurrMnu; }
 };

@@ -16,11 +16,11 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// A number as the reports write it ("-1,234", "+0.5", "-3.0 %"), which a spreadsheet
-// should read as a number.
+// A number as the reports or a user write it ("-1,234", "+0.5", "-3.0 %", "-.5",
+// "-1E+05"), which a spreadsheet should read as a number.
 bool plainNumber(const std::string& text)
 {
-    static const std::regex number(R"([+-]?[0-9][0-9,]*(\.[0-9]+)?( ?%)?)");
+    static const std::regex number(R"([+-]?([0-9][0-9,]*(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?( ?%)?)");
     return std::regex_match(text, number);
 }
 

@@ -141,7 +141,7 @@ TEST_F(AnalysisOptions, ReportOptionsAreCheckedBeforeTheyAreKept) {
                           d.press("&OK");
                       }});
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        EXPECT_EQ(v.notice, "The number of top values must be a number");
+        EXPECT_EQ(v.notice, "The number of top values must be a number.");
         d.press("OK");  // the panel with the problem
         d.setText(boxAfter(v, "Number of values in Top reports").entry, "40");
         d.press("&OK");

@@ -51,8 +51,8 @@ TEST_F(DateRangeDialog, TypedDatesAreCheckedAndStoredAsShortDates) {
         std::string stored;    // "" refused
         std::string problems;  // shown on the next display
     };
-    const std::string notStart = "First value is not a date ." + gCR;
-    const std::string notEnd = "Second value is not a date ." + gCR;
+    const std::string notStart = "First value is not a date." + gCR;
+    const std::string notEnd = "Second value is not a date." + gCR;
     const std::string order = "Second date must be later than first date." + gCR;
     const std::vector<Case> cases = {
         {"iso", "2025-03-01", "2025-03-31", "2025-03-01|2025-03-31", ""},

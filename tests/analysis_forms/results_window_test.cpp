@@ -12,6 +12,9 @@
 
 #include "analysis/forms/results_window.h"
 #include "core/dates.h"
+#include "core/program_paths.h"
+#include "core/scoped_value.h"
+#include "core/shell_hooks.h"
 #include "core/site_name.h"
 #include "core/text.h"
 #include "core/vb_format.h"
@@ -19,6 +22,7 @@
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/twips.h"
+#include "shell/hooks.h"
 #include "tests/analysis/main_settings.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -324,6 +328,35 @@ TEST_F(ResultsWindowOnScreen, TheMenuKeyOpensTheRowMenuAtTheCurrentRow) {
         EXPECT_EQ(window->fPUMnu()->pos(), globalBelow(row));
         window->fPUMnu()->close();
     }
+}
+
+// F1 in the boxes of F2 (save as CSV) and F3 (find) shows their own help, not the help
+// of the command that opened the report; the find's not-found box is one of them.
+TEST_F(ResultsWindowOnScreen, F1InTheSaveAndFindBoxesShowsTheirOwnHelp) {
+    using Shown = std::pair<std::string, std::string>;
+    std::vector<Shown> shown;
+    shell::setHelpViewer([&](const std::string& file, const std::string& topic) { shown.emplace_back(file, topic); });
+    core::ScopedShellHooks restored;
+    shell::installShellHooks();
+    const core::ScopedValue<std::string> lastCommand(gCurrMnu, "RC");
+    const core::ScopedValue<std::string> helpPath(gHelpPath, "/help/");
+    const auto helpThen = [](std::string button, std::string text = {}) {
+        return [button, text](const core::DlgView&, core::DlgDriver& d) {
+            if (!text.empty()) d.setText(1, text);
+            d.key(112, 0);
+            d.press(button);
+        };
+    };
+    responder.expect({.expectMessage = "save grid contents as CSV", .act = helpThen("&Cancel")});
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    responder.expect({.expectMessage = "Find a Value in the list", .act = helpThen("&OK", "no such engine")});
+    responder.expect({.expectMessage = "Not found >>no such engine<<", .act = helpThen("&OK")});
+    QTest::keyClick(&grid(), Qt::Key_F3);
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_TRUE(responder.refused().empty());
+    const std::vector<Shown> expected = {{"/help/R.htm", "RCsv"}, {"/help/R.htm", "RFind"}, {"/help/R.htm", "RFind"}};
+    EXPECT_EQ(shown, expected);
+    shell::setHelpViewer({});
 }
 
 // A right click makes the row under the pointer current and plots it before the menu

@@ -21,6 +21,7 @@ TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
         {"key hides", MB_OptKeyHides(67, 2), "{KeyHides=2|67}|"},
         {"max per line", MB_OptMaxButtonsPerLine(5), "MBButtspec.MaxBpl=5|"},
         {"no hide", MB_OptNoHide("Fix it", -1, 0), "{NoHide=Fix it|-1|0}|"},
+        {"help", MB_OptHelp("RCsv"), "Help=RCsv|"},
         {"back colour", MB_OptBackColor(16777215), "BackColor=16777215|"},
         {"fore colour", MB_OptForeColor(255), "ForeColor=255|"},
         {"bold", MB_OptTextBold(), "TextBold|"},
@@ -36,6 +37,34 @@ TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
         EXPECT_EQ(c.built, c.expected);
     }
     dlg::setWorkAreaWidthSource({});
+}
+
+TEST(OptionStrings, ANoticeIsReadBackWholeWhateverItQuotes) {
+    // Notices quote what the user typed: a bar, a brace or an escape-like text in it
+    // must neither cut the notice nor spill into the next item.
+    const std::string notices[] = {
+        ">>|<< characters not allowed.\r\rProblem with data entered: a|b",
+        "Problem with data entered: a{b",
+        "Problem with data entered: }{|}",
+        "Problem with data entered: 50% or %7C or %%",
+        "",
+    };
+    for (const std::string& notice : notices) {
+        SCOPED_TRACE(notice);
+        const dlg::DialogOptions o =
+            dlg::parseOptions(MB_OptEsc(2) + MB_OptNoHide(notice, -1, 0) + MB_OptDfltButton(3));
+        EXPECT_TRUE(o.noHide);
+        EXPECT_EQ(o.noHideText, notice);
+        EXPECT_TRUE(o.noHideUnloadOthers);
+        EXPECT_FALSE(o.noHideBackdrop);
+        EXPECT_EQ(o.escButton, 2);
+        EXPECT_EQ(o.dfltButton, 3);
+    }
+}
+
+TEST(OptionStrings, TheHelpItemNamesTheBoxsOwnHelp) {
+    EXPECT_EQ(dlg::parseOptions(MB_OptEsc(1) + MB_OptHelp("RFind")).helpCode, "RFind");
+    EXPECT_EQ(dlg::parseOptions(MB_OptEsc(1)).helpCode, "");
 }
 
 TEST(OptionStrings, KeyHidesForEveryShiftStateIsEightItems) {

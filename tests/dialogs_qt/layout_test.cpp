@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +236,24 @@ TEST_F(BoxTest, ARowOfControlsSharesTheFirstControlsTop) {
         // The next row starts below the tallest of the row.
         EXPECT_GE(twRect(controlOf(4)).top(), std::max({label.bottom(), box.bottom(), tail.bottom()}) + 60);
         EXPECT_EQ(v.ctls.at(1).labelBefore, "Name:");
+        d.press(1);
+    });
+}
+
+// The title bar holds the whole caption beside the window manager's buttons: a box
+// with a short message is not so narrow that its caption is cut to "D...", and a long
+// caption makes it no wider than a box starts.
+TEST_F(BoxTest, ABoxIsWideEnoughForItsCaption) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const double caption = QFontMetricsF(bold).horizontalAdvance("Dravolin Find") * ui::twipsPerPixelX();
+    show("Not found >>zzz<<\r\rEntire list searched.", "0", "", "Dravolin Find",
+         [&](const core::DlgView&, core::DlgDriver& d) {
+             EXPECT_GE(gMBForm->Width(), caption + 80 * ui::twipsPerPixelX());
+             d.press(1);
+         });
+    show("Short.", "0", "", std::string(300, 'W'), [](const core::DlgView&, core::DlgDriver& d) {
+        EXPECT_LE(gMBForm->Width(), 800 * 15 * 2 / 3);  // the offscreen screen
         d.press(1);
     });
 }

@@ -3,18 +3,18 @@
 // to a page and an anchor that exist.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
 #include "core/text.h"
 #include "help/help_display.h"
 #include "shell/menu_tree.h"
+#include "tests/help/help_sections.h"
 #include "tests/support/temp_home.h"
 
 namespace {
 
-std::string helpFolder() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/help/"; }
+std::string helpFolder() { return testsupport::shippedHelpFolder(); }
 
 }  // namespace
 
@@ -25,21 +25,7 @@ TEST(HelpPages, EveryCommandCodeHasItsSection) {
         if (!menu.code.empty()) codes.push_back(menu.code);  // opening a menu sets its letter
         for (const shell::MenuItemSpec& item : menu.items)
             if (!item.code.empty()) codes.push_back(item.code);
-        for (const std::string& code : codes) {
-            SCOPED_TRACE(code);
-            const std::string page = folder + code.substr(0, 1) + ".htm";
-            ASSERT_TRUE(std::filesystem::is_regular_file(page));
-            const std::string section = HELP_SectionRead(page, code);
-            EXPECT_EQ(section.find("No Help Available"), std::string::npos);
-            // Written exactly as the anchor, so that the help window finds it without
-            // its case-insensitive fallback.
-            EXPECT_NE(testsupport::readFile(page).find("<a name=\"" + code + "\">"), std::string::npos);
-            // The popup shows it as plain text: no markup and no entity it cannot decode.
-            const std::string popup = HELP_PopupText(section);
-            EXPECT_GT(popup.size(), 40u);
-            EXPECT_FALSE(std::regex_search(popup, std::regex("<[A-Za-z/!]"))) << popup;
-            EXPECT_EQ(popup.find("???"), std::string::npos) << popup;
-        }
+        for (const std::string& code : codes) testsupport::expectHelpSection(folder, code);
     }
     EXPECT_EQ(HELP_SectionRead(folder + "helpcont.htm", "start").find("No Help Available"), std::string::npos);
 }
@@ -66,4 +52,18 @@ TEST(HelpPages, EveryLinkResolves) {
         }
     }
     EXPECT_GT(links, 50);
+}
+
+// Getting started walks a new user through what the program shows: the buttons named
+// are those the user meets on the way, and it promises nothing a new site does not show.
+TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
+    // One line, however the page wraps its text.
+    const std::string start = std::regex_replace(
+        HELP_PopupText(HELP_SectionRead(helpFolder() + "helpcont.htm", "start")), std::regex("\\s+"), " ");
+    for (const char* step : {"Log File ...", "Browse ...", "the site's list of log files", "Start. Read Log File",
+                             "OK - Start New Analysis", "Show deviation columns", "It counts lines, not visits."}) {
+        SCOPED_TRACE(step);
+        EXPECT_NE(start.find(step), std::string::npos) << start;
+    }
+    EXPECT_EQ(start.find("lines and visits were added"), std::string::npos);
 }

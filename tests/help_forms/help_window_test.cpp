@@ -251,7 +251,7 @@ TEST_F(HelpForms, F1InABoxShowsHelpInTheHelpWindow) {
     class F1Hook : public Routing {
     public:
         explicit F1Hook(std::string page) : page_(std::move(page)) {}
-        void mbKeyDown(int& keyCode, int&) override {
+        void mbKeyDown(int& keyCode, int&, const std::string&) override {
             if (keyCode == 112) HELP_Show(nullptr, nullptr, page_, "FX");
         }
 

@@ -109,6 +109,11 @@ TEST_P(Addition, AddingTheSameFileAgainChangesNoTable) {
     ASSERT_GT(once.at("visit").size(), 10u);
     boxes.press("Do you want to add records from this file anyway?", "&Yes");
     add();
+    const auto overlap = std::ranges::find_if(boxes.shown(), [](const core::DlgView& v) {
+        return v.message.find("add records from this file anyway") != std::string::npos;
+    });
+    ASSERT_NE(overlap, boxes.shown().end());
+    EXPECT_NE(overlap->message.find("a duplicate exists on the database. This ensures no line"), std::string::npos);
     const Tables twice = tablesOf(site.db);
     for (const auto& [name, rows] : once) {
         SCOPED_TRACE(name);

@@ -68,13 +68,15 @@ TEST(IniRouting, TheStoreReadsAndWritesThroughTheRegisteredHooks) {
     EXPECT_EQ(INI_Get("Main", "AcD", gIniLastVals, 3), "");
 }
 
-TEST(HelpKey, F1ShowsThePageOfTheLastCommandsMenu) {
-    std::vector<std::pair<std::string, std::string>> shown;
+TEST(HelpKey, F1ShowsTheBoxsOwnHelpElseThePageOfTheLastCommandsMenu) {
+    using Shown = std::pair<std::string, std::string>;
+    std::vector<Shown> shown;
     shell::setHelpViewer([&](const std::string& file, const std::string& topic) { shown.emplace_back(file, topic); });
     gHelpPath = "/app/help/";
     gCurrMnu = "FW";
     STTA_MBKeyDown(nullptr, 112, 0);
     STTA_MBKeyDown(nullptr, 113, 0);  // F2 belongs to the box
+    STTA_MBKeyDown(nullptr, 113, 0, "RCsv");
     gCurrMnu = "";
     STTA_MBKeyDown(nullptr, 112, 0);  // no command yet: the contents
     {
@@ -82,11 +84,16 @@ TEST(HelpKey, F1ShowsThePageOfTheLastCommandsMenu) {
         shell::installShellHooks();  // the dialog box reaches it through core's hooks
         gCurrMnu = "RT";
         int key = 112, shift = 0;
-        core::shellHooks().mbKeyDown(key, shift);
+        core::shellHooks().mbKeyDown(key, shift, "");
+        // A box with help of its own shows it, whatever the last command was.
+        core::shellHooks().mbKeyDown(key, shift, "RCsv");
+        core::shellHooks().mbKeyDown(key, shift, "EG");
     }
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[2], (std::pair<std::string, std::string>{"/app/help/R.htm", "RT"}));
-    EXPECT_EQ(shown[0], (std::pair<std::string, std::string>{"/app/help/F.htm", "FW"}));
-    EXPECT_EQ(shown[1], (std::pair<std::string, std::string>{"", ""}));
+    const std::vector<Shown> expected = {{"/app/help/F.htm", "FW"},
+                                         {"", ""},
+                                         {"/app/help/R.htm", "RT"},
+                                         {"/app/help/R.htm", "RCsv"},
+                                         {"/app/help/E.htm", "EG"}};
+    EXPECT_EQ(shown, expected);
     shell::setHelpViewer({});
 }

@@ -81,6 +81,16 @@ TEST(CsvWriteFile, TextsASpreadsheetWouldRunAsFormulasArePlainTextButNumbersStay
         {"-3.0 %", "-3.0 %"},
         {"a=b", "a=b"},
         {"-", "'-"},
+        // Numbers as a value or a user writes them: a leading point, an exponent.
+        {"-.5", "-.5"},
+        {"+.25", "+.25"},
+        {"-1E+05", "-1E+05"},
+        {"-2.5e-3", "-2.5e-3"},
+        {"-1.", "-1."},
+        {"-1E+", "'-1E+"},
+        {"-.", "'-."},
+        {"-E5", "'-E5"},
+        {"-1E5+2", "'-1E5+2"},
     };
     core::Table2D t;
     t.redim(0, static_cast<long>(std::size(cases)) - 1, 0, 0);
