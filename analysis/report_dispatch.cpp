@@ -5,6 +5,7 @@
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/numbers.h"
+#include "core/program_paths.h"
 #include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
@@ -114,7 +115,7 @@ bool ReportDispatch::datesConfirmed(const std::string& okCaption, const std::str
 }
 
 bool ReportDispatch::STTA_AnalysisConfirmDlg(long kind, bool reuseSingle, IfrmPtr& form) {
-    const std::vector<IfrmPtr> matches = forms_.STTA_PrevAnalysesFind(kind, STTA_SiteParmGet());
+    const std::vector<IfrmPtr> matches = forms_.STTA_PrevAnalysesFind(kind, gIniDbDef);
     if (matches.size() == 1 && reuseSingle) {
         form = matches.front();
         return true;
@@ -187,7 +188,7 @@ bool ReportDispatch::STTA_ReportSelectDlg(const std::string& kinds, const std::s
 bool ReportDispatch::STTA_PrevAnalysisSelect() {
     std::vector<IfrmPtr> forms;
     // The kinds of the list of every report, in its order.
-    for (long kind : STTA_ReportKinds(1)) forms_.STTA_PrevAnalysesAdd(kind, STTA_SiteParmGet(), forms);
+    for (long kind : STTA_ReportKinds(1)) forms_.STTA_PrevAnalysesAdd(kind, gIniDbDef, forms);
     int button = 3;
     std::string chosen;
     long k = -1;  // by position: two analyses may read alike

@@ -1,6 +1,7 @@
 #include "analysis/results_data_form.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "analysis/report_names.h"
 #include "analysis/report_table.h"
@@ -55,6 +56,11 @@ std::int64_t dayTableSum(const analysis::DayTable& table, long items, long first
 
 void Ifrm::PutSrchTrmdata() { STTA_ResultsCopy(gResults, data_); }
 
+bool Ifrm::madeFrom(const std::string& siteDefFile) const {
+    return std::filesystem::path(data_.SiteDefPath).lexically_normal() ==
+           std::filesystem::path(siteDefFile).lexically_normal();
+}
+
 void Ifrm::GetSrchTrmData(bool force) const {
     if (gResultsIfrmKey == tag_ && !force) return;
     STTA_ResultsCopy(data_, gResults);
@@ -97,21 +103,33 @@ IfrmPtr DataForms::STTA_IfrmShow() {
     return form;
 }
 
-std::vector<IfrmPtr> DataForms::STTA_PrevAnalysesFind(long kind, const std::string& site) const {
+std::vector<IfrmPtr> DataForms::STTA_PrevAnalysesFind(long kind, const std::string& siteDefFile) const {
     std::vector<IfrmPtr> found;
-    STTA_PrevAnalysesAdd(kind, site, found);
+    STTA_PrevAnalysesAdd(kind, siteDefFile, found);
     return found;
 }
 
-void DataForms::STTA_PrevAnalysesAdd(long kind, const std::string& site, std::vector<IfrmPtr>& forms) const {
+void DataForms::STTA_PrevAnalysesAdd(long kind, const std::string& siteDefFile, std::vector<IfrmPtr>& forms) const {
     for (const IfrmPtr& form : forms_) {
-        if (form->SiteDBName() != site || form->data().Analyzed_Field != kind) continue;
+        if (!form->madeFrom(siteDefFile) || form->data().Analyzed_Field != kind) continue;
         if (kind == kRkTargetsReached && form->pSvCustomRepParms() != STTA_CustomRepParmsName()) continue;
         forms.push_back(form);
     }
 }
 
-void DataForms::unload(const IfrmPtr& form) { std::erase(forms_, form); }
+std::vector<IfrmPtr> DataForms::unloadSite(const std::string& siteDefFile) {
+    std::vector<IfrmPtr> gone;
+    std::erase_if(forms_, [&](const IfrmPtr& form) {
+        if (!form->madeFrom(siteDefFile)) return false;
+        gone.push_back(form);
+        if (form->Tag() == gResultsIfrmKey) {
+            gResults = STTA_Results{};
+            gResultsIfrmKey.clear();
+        }
+        return true;
+    });
+    return gone;
+}
 
 std::vector<std::string> STTA_PrevAnalysisDescs(const std::vector<IfrmPtr>& forms, bool withTitle) {
     std::vector<std::string> descs;

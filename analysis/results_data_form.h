@@ -25,6 +25,10 @@ public:
     std::string GetDataDesc() const;
 
     std::string SiteDBName() const { return data_.SiteDBName; }
+    // Whether the analysis was made from the site of this definition file (dbdef.ini).
+    // A site is its folder, which no two sites on the list share; a name is only what
+    // its dbdef.ini says.
+    bool madeFrom(const std::string& siteDefFile) const;
     std::string Analyzed_Field() const { return std::to_string(data_.Analyzed_Field); }
     bool ValIsGroupedRep() const { return data_.AnalOpts.ValIsGroupedRep; }
     std::string pSvCustomRepParms() const { return data_.pSvCustomRepParms; }
@@ -43,11 +47,14 @@ class DataForms {
 public:
     // A new form holding a copy of gResults; its key becomes gResultsIfrmKey.
     IfrmPtr STTA_IfrmShow();
-    // The forms of a site and kind, oldest first (kind 10 also matches on the saved
-    // custom parameters, which are always empty).
-    std::vector<IfrmPtr> STTA_PrevAnalysesFind(long kind, const std::string& site) const;
-    void STTA_PrevAnalysesAdd(long kind, const std::string& site, std::vector<IfrmPtr>& forms) const;
-    void unload(const IfrmPtr& form);
+    // The forms made from the site of the definition file (see Ifrm::madeFrom) of a
+    // kind, oldest first (kind 10 also matches on the saved custom parameters, which
+    // are always empty).
+    std::vector<IfrmPtr> STTA_PrevAnalysesFind(long kind, const std::string& siteDefFile) const;
+    void STTA_PrevAnalysesAdd(long kind, const std::string& siteDefFile, std::vector<IfrmPtr>& forms) const;
+    // Unloads the forms made from a site that is gone, and empties gResults when it
+    // holds the record of one of them; the forms unloaded.
+    std::vector<IfrmPtr> unloadSite(const std::string& siteDefFile);
     std::size_t size() const { return forms_.size(); }
 
 private:

@@ -425,7 +425,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     PIS_Update(++step, "Counting search terms", report);
     PIS_Update(++step, "Counting start files", report);
     PIS_Update(++step, "Loading list of pages", report);
-    if (!PageTable.loaded() || PageTable.source() != db.path()) STTA_PageListLoad(db);
+    STTA_PageListOf(db);
     PIS_Update(++step, "Allocating space for results", report);
     STTA_ThresholdsDefault();
     const ReportKindSpec& spec = STTA_ReportKind(kind);

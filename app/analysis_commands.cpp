@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 #include "analysis/forms/results_window.h"
 #include "platform/ui/qt_text.h"
@@ -18,6 +19,7 @@ AnalysisCommands::AnalysisCommands(Mainfrm& main) : main_(main), dispatch_(forms
                     dispatch_.runReport(kind, mode, group);
                 });
     shell::setAnalysisOffer([this](const std::string& reason) { dispatch_.STTA_ReportNeedsAnalysis(reason, "", true, 1); });
+    shell::setSiteRemoval([this](const std::string& siteDefFile) { closeSite(siteDefFile); });
     main.wire("SW", [this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 1); });
     main.wire("SN", [this] { dispatch_.STTA_PrevAnalysisSelect(); });
     main.wire("RM", [this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 2); });
@@ -38,7 +40,18 @@ AnalysisCommands::AnalysisCommands(Mainfrm& main) : main_(main), dispatch_(forms
     main.wire("VS", [this] { RestorePlotCols(true, true); });
 }
 
-AnalysisCommands::~AnalysisCommands() { shell::setAnalysisOffer({}); }
+AnalysisCommands::~AnalysisCommands() {
+    shell::setAnalysisOffer({});
+    shell::setSiteRemoval({});
+}
+
+void AnalysisCommands::closeSite(const std::string& siteDefFile) {
+    const std::vector<IfrmPtr> gone = forms_.unloadSite(siteDefFile);
+    for (QMdiSubWindow* sub : main_.mdiArea()->subWindowList()) {
+        const auto* window = qobject_cast<SrchTmLstFrm*>(sub->widget());
+        if (window && std::find(gone.begin(), gone.end(), window->dIfrmData()) != gone.end()) sub->close();
+    }
+}
 
 SrchTmLstFrm* AnalysisCommands::activeResults(bool withMessage) {
     bool ok = false;

@@ -18,6 +18,8 @@ public:
 
 private:
     void reportShow(long mode, const IfrmPtr& form, long groupKind);
+    // A site is gone: its analyses and their windows go with it.
+    void closeSite(const std::string& siteDefFile);
     void showWindow(SrchTmLstFrm* window);
     // A report already open with the same cells from the same analysis comes to the
     // front instead of a copy opening exactly over it. False when there is none.

@@ -12,9 +12,9 @@ SiteReadOptions siteReadOptions() {
             .RemFrag = INI_GetFlag("Main", "RemFrag", gIniDbDef, kIniMissingEmpty)};
 }
 
-bool RequestPages::sameSetting(const std::string& dbPath, bool dropFragment, bool dropQuery) {
-    bool same = dbPath == dbPath_ && dropFragment == dropFragment_ && dropQuery == dropQuery_;
-    dbPath_ = dbPath;
+bool RequestPages::sameSetting(const dao::Opening& opening, bool dropFragment, bool dropQuery) {
+    bool same = opening == opening_ && dropFragment == dropFragment_ && dropQuery == dropQuery_;
+    opening_ = opening;
     dropFragment_ = dropFragment;
     dropQuery_ = dropQuery;
     return same;

@@ -21,6 +21,7 @@
 
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
+#include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 
 namespace logimport {
@@ -41,7 +42,7 @@ public:
     void clear() { ids_.clear(); }
     // True when the remembered pages were found under this setting; it becomes the
     // setting remembered.
-    bool sameSetting(const std::string& dbPath, bool dropFragment, bool dropQuery);
+    bool sameSetting(const dao::Opening& opening, bool dropFragment, bool dropQuery);
 
 private:
     struct Hash {
@@ -50,7 +51,7 @@ private:
     };
     static constexpr size_t kLimit = 100000;
     std::unordered_map<std::string, long, Hash, std::equal_to<>> ids_;
-    std::string dbPath_;
+    dao::Opening opening_;
     bool dropFragment_ = false, dropQuery_ = false;
 };
 

@@ -124,12 +124,12 @@ void STTA_LogLineRsClose(logimport::ImportRun& run) {
 }
 
 long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logimport::ImportRun& run,
-                           const std::string& dbPath) {
+                           const dao::Opening& opening) {
     logimport::RequestPages& pages = run.requestPages();
     // Cut by other options or for another database, a request may be another page.
-    if (!pages.sameSetting(dbPath, run.Options.RemFrag, run.Options.RemQuery)) pages.clear();
+    if (!pages.sameSetting(opening, run.Options.RemFrag, run.Options.RemQuery)) pages.clear();
     if (long id = pages.find(request); id >= 0) return id;
-    if (!PageTable.loaded() || PageTable.source() != dbPath) return -1;
+    if (!PageTable.mirrors(opening)) return -1;
     const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery)));
     if (id >= 0) pages.remember(request, id);
     return id;
@@ -137,7 +137,7 @@ long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logim
 
 long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                         dao::Database& db) {
-    if (long id = STTA_LogLinePageKnown(request, rec, run, db.path()); id >= 0) return id;
+    if (long id = STTA_LogLinePageKnown(request, rec, run, db.opening()); id >= 0) return id;
     long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery), add, db);
     // A page not added may be added by a later line: only found ones are kept.
     if (id >= 0) run.requestPages().remember(request, id);

@@ -67,9 +67,10 @@ core::Variant STTA_LogLineFieldValue(int fieldNo, const LogFields& fields);
 std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                                dao::Database& db);
 // The PageID of the request when it is known without a look at the table of the
-// database at `dbPath` (from the run's request pages or the page table); else -1.
+// database opened as `opening` (from the run's request pages or the page table);
+// else -1.
 long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logimport::ImportRun& run,
-                           const std::string& dbPath);
+                           const dao::Opening& opening);
 // The PageID of the request, added when `add` is set; -1 when unknown and not added.
 long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                         dao::Database& db);

@@ -42,18 +42,18 @@ void PageNames::set(long pageID, const std::string& name) {
     if (!added && pageID < it->second) it->second = pageID;
 }
 
-void PageNames::reset(const std::string& source) {
+void PageNames::reset(const dao::Opening& opening) {
     names_.assign(1, std::string());
     index_.clear();
     index_.emplace(std::string(), 0);
-    source_ = source;
+    opening_ = opening;
     loaded_ = true;
 }
 
 void PageNames::clear() {
     names_.clear();
     index_.clear();
-    source_.clear();
+    opening_ = {};
     loaded_ = false;
 }
 
@@ -72,14 +72,15 @@ size_t schemeLength(std::string_view text) {
     return 0;
 }
 
-void ensureLoaded(dao::Database& db) {
-    if (!PageTable.loaded() || PageTable.source() != db.path()) STTA_PageListLoad(db);
-}
-
 }  // namespace
 
+const logimport::PageNames& STTA_PageListOf(dao::Database& db) {
+    if (!PageTable.mirrors(db.opening())) STTA_PageListLoad(db);
+    return PageTable;
+}
+
 void STTA_PageListLoad(dao::Database& db) {
-    PageTable.reset(db.path());
+    PageTable.reset(db.opening());
     auto rs = db.openRecordset("SELECT PageID, Filename FROM page ORDER BY PageID", dao::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext()) {
         dao::Value id = rs.field(0), name = rs.field(1);
@@ -134,7 +135,7 @@ std::string STTA_PageNameCut(std::string_view url, bool dropFragment, bool dropQ
 
 long STTA_PageIDGetOrAdd(const std::string& fileName, bool add, dao::Database& db) {
     std::string name = STTA_PageNameNorm(fileName);
-    ensureLoaded(db);
+    STTA_PageListOf(db);
     long id = PageTable.find(name);
     if (id >= 0 || !add) return id;
     long lastID = PageTable.ubound();
@@ -156,8 +157,7 @@ long STTA_PageIDGetOrAdd(const std::string& fileName, bool add, dao::Database& d
 }
 
 std::string STTA_PageNameByID(dao::Database& db, long pageID) {
-    ensureLoaded(db);
-    return PageTable.at(pageID);
+    return STTA_PageListOf(db).at(pageID);
 }
 
 std::string STTA_PageDisplayName(dao::Database& db, long pageID, bool sepFrag, bool sepQuery) {

@@ -18,20 +18,22 @@ namespace logimport {
 class PageNames {
 public:
     bool loaded() const { return loaded_; }
-    const std::string& source() const { return source_; }  // the database it mirrors
+    // Whether it mirrors this opening of the database. A site made again under an old
+    // name has the old path, and must not take the old site's numbers.
+    bool mirrors(const dao::Opening& opening) const { return loaded_ && opening_ == opening; }
     long ubound() const { return static_cast<long>(names_.size()) - 1; }
     // The lowest PageID holding the name (exact comparison), -1 when none.
     long find(const std::string& name) const;
     // Outside the bounds: "".
     const std::string& at(long pageID) const;
     void set(long pageID, const std::string& name);  // grows as needed
-    void reset(const std::string& source);           // one empty slot, loaded
+    void reset(const dao::Opening& opening);         // one empty slot, loaded
     void clear();                                     // no bounds: load on next use
 
 private:
     std::vector<std::string> names_;
     std::unordered_map<std::string, long> index_;
-    std::string source_;
+    dao::Opening opening_;
     bool loaded_ = false;
 };
 
@@ -44,8 +46,11 @@ inline const std::string kMissingPageName = ".. Page does not exist ..";
 
 // Fills PageTable from table `page` of the database.
 void STTA_PageListLoad(dao::Database& db);
+// PageTable, loaded first unless it mirrors this opening of the database.
+const logimport::PageNames& STTA_PageListOf(dao::Database& db);
 // The PageID of the normalised name; a new name is added to table `page` when `add`
-// is set, else -1. The table is (re)loaded when it mirrors no or another database.
+// is set, else -1. The table is (re)loaded unless it mirrors this opening of the
+// database.
 long STTA_PageIDGetOrAdd(const std::string& fileName, bool add, dao::Database& db);
 std::string STTA_PageNameNorm(std::string_view name);
 // The page part of a request or URL: the path with what remains of query and

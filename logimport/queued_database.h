@@ -50,8 +50,8 @@ public:
     void lagAtMost(size_t jobs) { queue_.drainTo(jobs); }
     // Drops the jobs not yet begun and any failure, once the job under way has ended.
     void discard() { queue_.discard(); }
-    // The database file: needs no wait, the jobs never change it.
-    const std::string& path() const { return db_.path(); }
+    // Which opening of the database it is: needs no wait, the jobs never change it.
+    dao::Opening opening() const { return db_.opening(); }
 
 private:
     dao::Database& db_;

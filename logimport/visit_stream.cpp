@@ -111,7 +111,7 @@ void VisitStream::add(const LogFields& fields, double serial) {
     HeldLine held;
     held.LogLnID = run_.LastLogLnID + 1;
     // A page met for the first time is added to the table by this thread.
-    long pageID = STTA_LogLinePageKnown(fields[kFldFileName], rec_, run_, site_.path());
+    long pageID = STTA_LogLinePageKnown(fields[kFldFileName], rec_, run_, site_.opening());
     if (pageID < 0) {
         auto db = this->db();
         pageID = STTA_LogLinePageOf(fields[kFldFileName], rec_, run_, true, *db);

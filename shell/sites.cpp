@@ -44,6 +44,11 @@ std::function<void(const std::string&)>& analysisOffer() {
     return offer;
 }
 
+std::function<void(const std::string&)>& siteRemoval() {
+    static std::function<void(const std::string&)> removal;
+    return removal;
+}
+
 std::string& caption() {
     static std::string text;
     return text;
@@ -64,6 +69,13 @@ std::string withoutSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
+
+// A parameter file of the site in the folder (the path gIni... globals get).
+std::string siteParamFile(const std::string& folder, const std::string& file) {
+    return PAFN_FullPath(file, "param", false, withoutSlash(folder));
+}
+
+std::string siteDefFile(const std::string& folder) { return siteParamFile(folder, "dbdef.ini"); }
 
 void copyFromCurrentSite(const std::string& newFolder, const std::string& relative) {
     FMAN_CopyIntoDir(gMainDataDir, newFolder, relative, kSilent);
@@ -240,7 +252,7 @@ void openAndListNewSite(const std::string& name, const std::string& folder) {
 
 void STTA_IniFileNamesInit() {
     PAFN_CheckMainDataDir();
-    auto site = [](const std::string& file) { return PAFN_FullPath(file, "param"); };
+    auto site = [](const std::string& file) { return siteParamFile(gMainDataDir, file); };
     auto program = [](const std::string& file) { return gAppPath + "param/" + file; };
     gPAFN_Errorlog = PAFN_FullPath("errors.log");
     gIniLastVals = site("LastVals.ini");
@@ -330,6 +342,9 @@ void STTA_SiteDBClose() {
 
 void STTA_SiteRemove(const std::string& name) {
     std::string folder = siteFolder(name);
+    // Whether its folder goes or stays, the site is gone: a site made later under its
+    // name may get the same folder.
+    if (!folder.empty() && siteRemoval()) siteRemoval()(siteDefFile(folder));
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;  // never made, or gone
     int answer = core::ui().msgBox(
@@ -396,6 +411,7 @@ namespace shell {
 
 void setCaptionSink(std::function<void(const std::string&)> sink) { captionSink() = std::move(sink); }
 void setAnalysisOffer(std::function<void(const std::string&)> offer) { analysisOffer() = std::move(offer); }
+void setSiteRemoval(std::function<void(const std::string&)> removal) { siteRemoval() = std::move(removal); }
 const std::string& mainCaption() { return caption(); }
 
 std::string recycledTarget(const std::string& folder) {

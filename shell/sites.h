@@ -46,6 +46,10 @@ const std::string& mainCaption();
 // A switch to another site offers its analysis through this (the reason given), when
 // the caller asks for the offer; the analysis registers itself at start-up.
 void setAnalysisOffer(std::function<void(const std::string& reason)> offer);
+// A site taken off the list is told through this by its definition file (dbdef.ini),
+// so that nothing made from it outlives it: the analysis registers itself at start-up
+// and unloads the site's analyses with their windows.
+void setSiteRemoval(std::function<void(const std::string& siteDefFile)> removal);
 
 // Where a folder goes when it is recycled: recycled/ under the program folder, keeping
 // the folder's path below the program folder (below the root for a folder elsewhere).

@@ -14,10 +14,10 @@ const std::string kKindWord = "Area of Site";
 
 // The site's page names, to be chosen from.
 core::StrArray pageNames(dao::Database& db) {
-    if (!PageTable.loaded() || PageTable.source() != db.path()) STTA_PageListLoad(db);
+    const logimport::PageNames& pages = STTA_PageListOf(db);
     core::StrArray names;
-    for (long id = 1; id <= PageTable.ubound(); ++id)
-        if (!PageTable.at(id).empty()) names.append(PageTable.at(id));
+    for (long id = 1; id <= pages.ubound(); ++id)
+        if (!pages.at(id).empty()) names.append(pages.at(id));
     return names;
 }
 

@@ -35,6 +35,8 @@ struct Connection {
     // would lock and unlock the file each time, which makes walking rows slow.
     bool implicitRead = false;
     std::optional<std::string> damage;  // the quick check's finding, once it ran
+    // What Database::opening() refers to; let go of at closing.
+    std::shared_ptr<const void> openingMark = std::make_shared<const char>('\0');
 
     ~Connection();
     sqlite3* handle() const;  // raises 3420 when closed

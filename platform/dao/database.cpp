@@ -88,6 +88,7 @@ void Connection::close() {
     db = nullptr;
     savepointDepth = 0;
     lock.reset();  // after SQLite has let go of the file
+    openingMark.reset();
 }
 
 }  // namespace detail
@@ -221,6 +222,8 @@ const std::string& Database::path() const {
     static const std::string none;
     return conn_ ? conn_->path : none;
 }
+
+Opening Database::opening() const { return conn_ ? Opening(conn_->openingMark) : Opening(); }
 
 void Database::close() {
     if (conn_) conn_->close();
@@ -487,10 +490,13 @@ void Database::compact(const std::string& tempPath) {
         removeFailedCopy(tempPath);
         throw;
     }
+    // The same rows open again: what mirrors them stays good.
+    std::shared_ptr<const void> mark = conn.openingMark;
     close();
     int renameErr = std::rename(tempPath.c_str(), path.c_str()) == 0 ? 0 : errno;
     if (renameErr) std::remove(tempPath.c_str());
     conn_ = openConnection(path, options_);
+    conn_->openingMark = std::move(mark);
     if (renameErr) sys::raiseErrno(renameErr, tempPath + " -> " + path, "dao");
 }
 

@@ -25,6 +25,24 @@ struct OpenOptions {
     bool create = false;  // make an empty database when the file is missing
 };
 
+// One opening of a database file: from its opening until it is closed, kept by a
+// compaction, which opens the same rows again. No other opening has it, not even one
+// of a file made again at the same path, so what mirrors a table in memory keeps it
+// to know whether it still mirrors the database at hand.
+class Opening {
+public:
+    Opening() = default;  // of no database
+    // False where either is of no open database.
+    bool operator==(const Opening& other) const {
+        return !mark_.expired() && !mark_.owner_before(other.mark_) && !other.mark_.owner_before(mark_);
+    }
+
+private:
+    friend class Database;
+    explicit Opening(std::weak_ptr<const void> mark) : mark_(std::move(mark)) {}
+    std::weak_ptr<const void> mark_;
+};
+
 struct TableEntry {
     std::string name;
     bool isQuery = false;  // a stored query definition rather than a table
@@ -60,6 +78,7 @@ public:
 
     bool isOpen() const;
     const std::string& path() const;
+    Opening opening() const;
     // Closes the database and every recordset opened on it.
     void close();
     // What SQLite's quick check finds wrong with the file ("" when nothing), checked

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/report_dispatch.h"
+#include "core/scoped_value.h"
 #include "core/text.h"
 #include "tests/analysis/hand_made_site.h"
 
@@ -100,8 +101,42 @@ TEST_F(ReportDispatchTest, DataFormsSwapTheirRecordsInOnlyWhenNeeded) {
     EXPECT_NE(engines->Tag(), terms->Tag());
 
     // Another site's analyses are never offered.
-    EXPECT_EQ(forms.STTA_PrevAnalysesFind(kRkSearchTerm, "Test Site").size(), 1u);
-    EXPECT_TRUE(forms.STTA_PrevAnalysesFind(kRkSearchTerm, "Other Site").empty());
+    EXPECT_EQ(forms.STTA_PrevAnalysesFind(kRkSearchTerm, gIniDbDef).size(), 1u);
+    EXPECT_TRUE(forms.STTA_PrevAnalysesFind(kRkSearchTerm, site.home / "other/param/dbdef.ini").empty());
+}
+
+// An analysis belongs to the site it was made from, not to its name: another site
+// of the same name is not given it, and a site that goes takes its analyses along.
+TEST_F(ReportDispatchTest, AnAnalysisGoesWithItsSiteNotWithItsName) {
+    IfrmPtr terms = dispatch.STTA_AnalyseForReport(kRkSearchTerm);
+    IfrmPtr engines = dispatch.STTA_AnalyseForReport(kRkSearchEngine);
+    ASSERT_TRUE(terms && engines);
+    const std::string siteDef = gIniDbDef;
+    {
+        // Another site's folder whose dbdef.ini gives the same name: the one analysis
+        // of the name is not reused without a question, a new one is made.
+        const std::string otherDef = site.home / "other/param/dbdef.ini";
+        testsupport::writeFile(otherDef, "[Main]\nParm=Test Site\n");
+        core::ScopedValue<std::string> otherSite(gIniDbDef, otherDef);
+        confirmNewAnalysis();
+        dispatch.runReport(kRkSearchTerm, kReportTop, 0);
+        EXPECT_EQ(responder.pending(), 0u);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].form, terms);
+        EXPECT_TRUE(shown[0].form->madeFrom(otherDef));
+    }
+    EXPECT_EQ(forms.STTA_PrevAnalysesFind(kRkSearchTerm, siteDef), std::vector<IfrmPtr>{terms});
+
+    // The site goes: its two analyses are unloaded, the other site's stays, and the
+    // current record, one of theirs, is emptied.
+    engines->GetSrchTrmData();
+    const std::vector<IfrmPtr> gone = forms.unloadSite(site.home / "site/./param/dbdef.ini");
+    EXPECT_EQ(gone, (std::vector<IfrmPtr>{terms, engines}));
+    EXPECT_EQ(forms.size(), 1u);
+    EXPECT_TRUE(forms.STTA_PrevAnalysesFind(kRkSearchTerm, siteDef).empty());
+    EXPECT_EQ(gResultsIfrmKey, "");
+    EXPECT_EQ(gResults.Analyzed_Field, 0);
+    EXPECT_EQ(gResults.VisitCount, 0);
 }
 
 TEST_F(ReportDispatchTest, TheDescriptionSaysHowTheAnalysisWasMade) {

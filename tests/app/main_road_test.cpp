@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "dialogs/msgbox_form.h"
 #include "help/forms/help_window.h"
 #include "logimport/visit_building.h"
+#include "logimport/visit_pages.h"
 #include "logimport/forms/log_file_entry_dialog.h"
 #include "platform/chart/chart_view.h"
 #include "platform/grid/flex_grid.h"
@@ -532,6 +534,78 @@ TEST_F(MainRoad, FromAFirstStartThroughEveryReportToASecondSiteAndAnEnd) {
     frame.menuItem("FX")->trigger();
     EXPECT_FALSE(gDB.isOpen());
     EXPECT_FALSE(frame.isVisible());
+}
+
+// A site removed and made again under its name gets the old site's folder and
+// database path; nothing of the old site may come with them: not its page numbers,
+// not its analyses, not their windows.
+TEST_F(MainRoad, ASiteRemovedAndMadeAgainUnderItsNameStartsAfresh) {
+    const auto newBlog = [&] {
+        boxes.expect(answer("Enter a name for the new site database", "Blog", "&OK"))
+            .press("Site DB >>Blog<< created.", "&No");
+        frame.menuItem("FD")->trigger();
+        ASSERT_EQ(boxes.pending(), 0u);
+        ASSERT_EQ(STTA_SiteParmGet(), "Blog");
+    };
+    newBlog();
+    const std::string blogPath = gDB.path();
+    addGeneratedLog(3000, 5);
+    boxes.press("for new analysis below", " &OK - Start New Analysis ");
+    frame.menuItem("RT")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    const QPointer<SrchTmLstFrm> oldReport = activeResults();
+    ASSERT_FALSE(oldReport.isNull());
+
+    // Back to the empty first site, then Blog off the list and its folder away.
+    boxes.expect(answer("Current Site DB is: Blog", "0", "&OK")).press("Site database Shop is empty.", "&OK");
+    frame.menuItem("FS")->trigger();
+    boxes.expect(answer("Current Site DB is: Shop", "1", "R&emove "))
+        .press("Press YES to erase folder", "&Yes")
+        .press("Current Site DB is: Shop", "&Cancel");
+    frame.menuItem("FS")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldReport.isNull());
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().empty());
+    EXPECT_EQ(commands->analysis().dataForms().size(), 0u);
+
+    newBlog();
+    ASSERT_EQ(gDB.path(), blogPath);
+    // The new Blog is empty: it says so; no analysis of the old one is shown.
+    boxes.press("Site database Blog is empty.", "&OK");
+    frame.menuItem("RT")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(activeResults(), nullptr);
+
+    // Its first addition numbers its own pages: every PageID stored is a row of its
+    // page table (0, the root, has none), the missing page's too.
+    addGeneratedLog(2000, 7);
+    const auto count = [](const std::string& sql) {
+        return gDB.openRecordset(sql, dao::RecordsetType::Snapshot).field(0).asInteger();
+    };
+    EXPECT_GT(count("SELECT COUNT(*) FROM logline"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM logline WHERE PageID <> 0 AND PageID NOT IN (SELECT PageID FROM page)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM visit WHERE StartPageID <> 0 AND StartPageID NOT IN (SELECT PageID FROM page)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM page WHERE Filename = '.. Page does not exist ..'"), 1);
+    std::set<long long> pages{0};
+    for (auto rs = gDB.openRecordset("SELECT PageID FROM page", dao::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
+        pages.insert(rs.field(0).asInteger());
+    long furtherPages = 0;
+    for (auto rs = gDB.openRecordset("SELECT * FROM visit", dao::RecordsetType::Snapshot); !rs.eof(); rs.moveNext()) {
+        core::LngArray ids, bytes;
+        STTA_VisitFurtherPagesGet(gDB, rs, ids, bytes);
+        for (long i = ids.lbound(); ids.hasBounds() && i <= ids.ubound(); ++i, ++furtherPages)
+            EXPECT_TRUE(pages.count(ids[i])) << ids[i];
+    }
+    EXPECT_GT(furtherPages, 0);
+
+    // Its report is made from a new analysis of its own data.
+    boxes.press("for new analysis below", " &OK - Start New Analysis ");
+    frame.menuItem("RT")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(activeResults(), nullptr);
+    EXPECT_EQ(commands->analysis().dataForms().size(), 1u);
 }
 
 TEST_F(MainRoad, EveryOtherCommandOpensItsBoxAndIsLeftWithoutAnError) {

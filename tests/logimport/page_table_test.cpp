@@ -90,3 +90,16 @@ TEST(PageTable, FollowsTheDatabaseItMirrors) {
     testsupport::TempSite two;  // another site: its own numbers
     EXPECT_EQ(STTA_PageIDGetOrAdd("/only-here.html", false, two.db), -1);
 }
+
+TEST(PageTable, ADatabaseMadeAgainAtItsPathIsReadAfresh) {
+    testsupport::TempSite site;
+    EXPECT_EQ(STTA_PageIDGetOrAdd("/a.html", true, site.db), 1);
+    EXPECT_EQ(STTA_PageIDGetOrAdd("/b.html", true, site.db), 2);
+    site.remake();  // a site removed and made again under its name: the old path, no pages
+    EXPECT_EQ(STTA_PageNameByID(site.db, 2), "");
+    EXPECT_EQ(STTA_PageIDGetOrAdd("/b.html", false, site.db), -1);
+    // The first page of the new site is its page 1, and a row of its table.
+    EXPECT_EQ(STTA_PageIDGetOrAdd("/b.html", true, site.db), 1);
+    EXPECT_EQ(site.count("SELECT PageID FROM page WHERE Filename = 'b.html'"), 1);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM page"), 1);
+}

@@ -2,6 +2,7 @@
 // A site on a temporary program folder: its param folder with dbdef.ini and
 // LastVals.ini, and a database built from the shipped table definitions.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/path_checks.h"
@@ -20,11 +21,31 @@ class TempSite {
 public:
     explicit TempSite(bool keepValues = true) {
         TXT_CrLfInit();
-        const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
         writeFile(gIniDbDef, std::string("[Main]\nParm=Test Site\nLastKeepVal=") + (keepValues ? "True" : "False") +
                                  "\nSkip404=False\nRemQuery=False\nRemFrag=True\n");
         writeFile(gIniLastVals, "[Main]\n");
         dbPath = home / "site/data/site1.db";
+        build(keepValues);
+    }
+
+    // The database made again, empty, at its path, as a site removed and made again
+    // under its name has it; the old file is kept beside it.
+    void remake(bool keepValues = true) {
+        db.close();
+        std::filesystem::rename(dbPath, dbPath + ".removed");
+        build(keepValues);
+    }
+
+    long long count(const std::string& sql) {
+        auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
+        return rs.field(0).asInteger();
+    }
+
+    TempHome home;
+
+private:
+    void build(bool keepValues) {
+        const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
         writeFile(dbPath, "");
         { dao::Database create(dbPath, dao::OpenOptions{.create = true}); }
         bool allow = true;
@@ -36,14 +57,6 @@ public:
         db = dao::Database(dbPath);
     }
 
-    long long count(const std::string& sql) {
-        auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
-        return rs.field(0).asInteger();
-    }
-
-    TempHome home;
-
-private:
     core::ScopedValue<std::string> mainDataDir_{gMainDataDir, home / "site"};
     core::ScopedValue<std::string> dbDef_{gIniDbDef, home / "site/param/dbdef.ini"};
     core::ScopedValue<std::string> lastVals_{gIniLastVals, home / "site/param/LastVals.ini"};

@@ -160,6 +160,24 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     EXPECT_NE(options.find("Store (Keep) Extra data [referrer, user agent etc.]: NO"), std::string::npos);
 }
 
+// What was made from a site goes with it, whether its folder goes or stays: a site
+// made later under its name may get the same folder.
+TEST_F(Sites, ASiteTakenOffTheListIsToldByItsDefinitionFile) {
+    create("Blog");
+    const std::string blogDef = gIniDbDef;
+    create("News");  // current
+    std::vector<std::string> told;
+    shell::setSiteRemoval([&](const std::string& siteDefFile) { told.push_back(siteDefFile); });
+    boxes.expect(answer("Current Site DB is: News", "1", "R&emove "))
+        .press("Press YES to erase folder: " + home / "Blog/", "&No")
+        .press("Current Site DB is: News", "&Cancel");
+    shell::siteListCommand();
+    shell::setSiteRemoval({});
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(told, std::vector<std::string>{blogDef});
+    EXPECT_EQ(list(), "Shop|News");
+}
+
 // A listed name with no folder recorded, or whose folder is gone, is taken off the list
 // without an offer to erase a folder.
 TEST_F(Sites, RemovingASiteWithoutAFolderAsksNothingMore) {

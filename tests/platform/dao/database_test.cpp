@@ -283,6 +283,27 @@ TEST_F(DaoDb, FailedCompactionLeavesTheOriginalOpenAndWhole) {
     EXPECT_EQ(errorOf([&] { dao::compactDatabase(path(), home / "copy.db"); }), 3204);
 }
 
+// What mirrors a table in memory keys it by the opening: the same while the database
+// stays open (a compaction included), another for any other opening of the path.
+TEST_F(DaoDb, AnOpeningIsItsOwnUntilClosed) {
+    db.createTable(peopleDef());
+    const dao::Opening first = db.opening();
+    EXPECT_TRUE(first == db.opening());
+    db.compact(home / "site.db.temp");
+    EXPECT_TRUE(first == db.opening());
+
+    dao::Database second(path());  // the same file, opened again
+    EXPECT_FALSE(first == second.opening());
+    second.close();
+    EXPECT_FALSE(second.opening() == dao::Opening());  // no open database matches anything
+
+    db.close();
+    EXPECT_FALSE(first == db.opening());
+    std::filesystem::remove(path());
+    db = dao::Database(path(), dao::OpenOptions{.create = true});  // a file made again at the path
+    EXPECT_FALSE(first == db.opening());
+}
+
 // A disk that fills while the compact copy is written: the copy and its journal go,
 // and the original stays open with every row.
 TEST_F(DaoDb, CompactionOnAFullDiskLeavesNothingBesideTheFile) {
