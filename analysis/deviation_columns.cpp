@@ -201,7 +201,8 @@ std::string STTA_DevChgText(double a, double b, const STTA_Results& r) {
 
 void STTA_DevOptionsLoad(const STTA_Results& r) {
     r.DevReady = true;
-    const double days = core::roundHalfEven(INI_GetNumVar("Main", "DevDays", "::*", kIniMissingZero));
+    const double days = core::roundHalfEven(
+        core::optionNumber(INI_Get("Main", "DevDays", "::*", kIniMissingEmpty), static_cast<double>(kDefaultDevDays)));
     r.DevDays = days < 1 ? kDefaultDevDays : static_cast<long>(std::min(days, 1e9));
     r.DevFmtVD = formatOrDefault("DevFmtVD", kDefaultFmtVD);
     r.DevTxtNoneVD = INI_Get("Main", "DevTxtNoneVD", "::*", kIniMissingEmpty);

@@ -128,7 +128,8 @@ std::vector<long> STTA_ReportItems(const STTA_ValueList& v) {
 }
 
 long STTA_TopCount() {
-    const long n = core::wholeOf<long>(INI_GetNumVar("Main", "CntTopVals", "::*", kIniMissingEmpty));
+    const long n = core::wholeOf<long>(core::optionNumber(INI_Get("Main", "CntTopVals", "::*", kIniMissingEmpty),
+                                                          static_cast<double>(kDefaultTopCount)));
     return n >= 1 ? n : kDefaultTopCount;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -330,6 +332,18 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
     }
 }
 
+// The minimum visitors of each kind of value, when the user set none.
+constexpr std::pair<std::string_view, long> kThresholdDefaults[] = {
+    {"ThresholdST", 4}, {"ThresholdPg", 2}, {"ThresholdSTPg", 2}, {"ThresholdTrk", 4}, {"ThresholdWrd", 4}};
+
+// The stored minimum, or its default when what is stored is no number.
+long thresholdOf(std::string_view entry) {
+    long dflt = 0;
+    for (const auto& [name, value] : kThresholdDefaults)
+        if (name == entry) dflt = value;
+    return core::wholeOf<long>(core::optionNumber(mainValue(std::string(entry)), static_cast<double>(dflt)));
+}
+
 int memoryLevel() {
     if (mainFlag("MemMin")) return 1;
     if (mainFlag("MemHi")) return 4;
@@ -339,10 +353,10 @@ int memoryLevel() {
 }  // namespace
 
 void STTA_ThresholdsDefault() {
-    const std::pair<const char*, long> defaults[] = {
-        {"ThresholdST", 4}, {"ThresholdPg", 2}, {"ThresholdSTPg", 2}, {"ThresholdTrk", 4}, {"ThresholdWrd", 4}};
-    for (const auto& [entry, value] : defaults)
+    for (const auto& [name, value] : kThresholdDefaults) {
+        const std::string entry(name);
         if (core::trimBlanks(mainValue(entry)).empty()) INI_Put(kMain, entry, value, kParams);
+    }
 }
 
 void STTA_AnalOptsLoad(STTA_AnalOpts& opts) {
@@ -416,7 +430,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     STTA_ThresholdsDefault();
     const ReportKindSpec& spec = STTA_ReportKind(kind);
     results.AnalOpts.MinCount =
-        spec.threshold ? std::max(0L, core::wholeOf<long>(core::vbVal(mainValue(spec.threshold))) - 1) : 0;
+        spec.threshold ? std::max(0L, thresholdOf(spec.threshold) - 1) : 0;
 
     const long days = static_cast<long>(lastDay - firstDay) + 1;
     results.DayList = std::make_shared<std::vector<std::string>>();

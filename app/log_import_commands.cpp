@@ -21,6 +21,9 @@ void wireLogImportCommands(Mainfrm& main) {
                               .logFieldValuesList = [] { STTA_LogFldValuesList(); }});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });
-    main.wire("FM", [] { STTA_LogFmtDefsEdit(); });
+    main.wire("FM", [] {
+        std::string name;
+        STTA_LogFmtDefsEdit(name);
+    });
     main.wire("FG", [] { STTA_SEDefsEdit(); });
 }

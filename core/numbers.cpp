@@ -228,6 +228,11 @@ Reading readNumber(std::string_view s, double& value) {
 
 bool parseNumber(std::string_view s, double& value) { return readNumber(s, value) == Reading::Number; }
 
+double optionNumber(std::string_view text, double dflt) {
+    double value = 0;
+    return parseNumber(text, value) ? value : dflt;
+}
+
 bool isNumericText(std::string_view text) {
     double value = 0;
     return parseNumber(text, value);

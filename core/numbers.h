@@ -61,6 +61,10 @@ Int wholeOf(double value, OutOfRange outOfRange = OutOfRange::Clamp) {
 // or "&H"/"&O". False when the text is not such a number, or one too large for a
 // Double: a text that only may be a number never raises.
 bool parseNumber(std::string_view text, double& value);
+// A number a user typed into an option and the program stored: read as the option's
+// check reads it ("1,000" is 1000), and `dflt` when the text holds no number at all
+// ("", "abc"), so that a stored slip means what a missing value means, not 0.
+double optionNumber(std::string_view text, double dflt);
 // IsNumeric: true when CDbl would read the text as a number ("1e3", "1,000", "&H1F",
 // " -2.5 "); a number too large for a Double is not one.
 bool isNumericText(std::string_view text);

@@ -134,6 +134,19 @@ void dlg::groupRemoveItem(const std::string& section, const std::string& group, 
     CHUNKS_IniDelete(section, group, file, item, "|", kChunksNoExclusion, true, 3);
 }
 
+void dlg::groupMoveItem(const MBX_SelectParams& p, const std::string& item, const std::string& target) {
+    const std::string section = CHUNKS_Get(1, target), group = CHUNKS_Get(2, target), file = CHUNKS_Get(3, target);
+    std::vector<std::string> names = iniList(p.groupListSection, p.groupListEntry, p.groupListFile);
+    if (!p.currentGroup.empty()) names.push_back(p.currentGroup);
+    for (const std::string& name : names) {
+        if (name == group && p.groupsSection == section && p.groupsFile == file) continue;
+        const std::vector<std::string> items = iniList(p.groupsSection, name, p.groupsFile);
+        if (std::find(items.begin(), items.end(), item) != items.end())
+            groupRemoveItem(p.groupsSection, name, p.groupsFile, item);
+    }
+    groupAddItem(section, group, file, item);
+}
+
 std::string dlg::groupTarget(const MBX_SelectParams& p, const std::string& group) {
     return p.groupsSection + "|" + group + "|" + p.groupsFile;
 }
@@ -175,7 +188,7 @@ bool MBX_FindItemGroup(const std::string& text, std::string& group, const MBX_Se
 }
 
 void MBX_FindInAllGroups(const std::string& word, const core::StrArray& all, const MBX_SelectParams& p,
-                         std::vector<std::string>& newlyGrouped, std::vector<std::string>& movedOut) {
+                         std::vector<MBX_GroupMove>& moves) {
     const std::vector<std::string> hits = MBX_FindByWord(word, all);
     const std::string message = "Find in all groups. Any of " + std::to_string(all.count()) + " " + p.itemWord +
                                 " with word: " + word;
@@ -222,17 +235,12 @@ void MBX_FindInAllGroups(const std::string& word, const core::StrArray& all, con
         std::vector<long> chosen = dlg::listChosenRows(args.state, true);
         std::sort(chosen.begin(), chosen.end());
         chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        const std::string place = dlg::groupTarget(p, target);
         for (long row : chosen) {
             if (row < 1 || row > static_cast<long>(rows.size())) continue;
-            const std::string& line = rows[static_cast<std::size_t>(row - 1)];
-            const std::string item = tabField(line, 1), group = tabField(line, 2);
-            if (group != kNotFound) {
-                dlg::groupRemoveItem(p.groupsSection, group, p.groupsFile, item);
-                if (group == p.currentGroup) movedOut.push_back(item);
-            } else {
-                newlyGrouped.push_back(item);
-            }
-            dlg::groupAddItem(p.groupsSection, target, p.groupsFile, item);
+            const std::string item = tabField(rows[static_cast<std::size_t>(row - 1)], 1);
+            dlg::groupMoveItem(p, item, place);
+            moves.push_back({item, place});
         }
         MBX_SaveWordFilters(true, p, FltrRule{.Typ = kFltrContains, .Val = word, .MC = false}, {},
                             dlg::groupTarget(p, target));

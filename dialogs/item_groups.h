@@ -29,12 +29,16 @@ bool MBX_NewGroupName(const std::string& listSection, const std::string& listEnt
                       const std::string& kindWord, std::string& name);
 // The first group, in list order, holding an item exactly equal to `text`.
 bool MBX_FindItemGroup(const std::string& text, std::string& group, const MBX_SelectParams& params);
+// An item a group action moved, and its target "groups section|group|groups file".
+struct MBX_GroupMove {
+    std::string item;
+    std::string target;
+};
 // Finds the word in `all`, shows each hit with its group, and moves the rows the user
-// picks to a chosen group (also saving the word as a filter for that group). Items
-// that had no group go to `newlyGrouped`, items taken out of the current group to
-// `movedOut`.
+// picks to a chosen group (also saving the word as a filter for that group); `moves`
+// receives each item moved.
 void MBX_FindInAllGroups(const std::string& word, const core::StrArray& all, const MBX_SelectParams& params,
-                         std::vector<std::string>& newlyGrouped, std::vector<std::string>& movedOut);
+                         std::vector<MBX_GroupMove>& moves);
 
 // The rule file of rule n: the base file's name without extension, n \ 100 as "000",
 // and the base file's extension, in the base file's folder.
@@ -62,6 +66,10 @@ void groupAddItem(const std::string& section, const std::string& group, const st
 // Removes the item (exactly) from the group's entry.
 void groupRemoveItem(const std::string& section, const std::string& group, const std::string& file,
                      const std::string& item);
+// Moves the item to the target "groups section|group|groups file": out of every group
+// of the record's group list and of its current group that holds it exactly, then into
+// the target's entry, so that it ends in that one group.
+void groupMoveItem(const MBX_SelectParams& params, const std::string& item, const std::string& target);
 // "groups section|group|groups file": where a word filter moves its hits.
 std::string groupTarget(const MBX_SelectParams& params, const std::string& group);
 }  // namespace dlg

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -37,14 +38,14 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 
 std::string keyOf(const std::string& text, bool matchCase) { return matchCase ? text : core::lowerAscii(text); }
 
-// Texts in the order added, unique under the match-case rule.
+// Texts in the order added, each once. Kept exactly: with match case off a list may
+// still hold case twins, and only the row chosen is meant.
 class TextSet {
 public:
-    explicit TextSet(bool matchCase) : matchCase_(matchCase) {}
     void add(const std::string& text) {
-        if (keys_.insert(keyOf(text, matchCase_)).second) items_.push_back(text);
+        if (keys_.insert(text).second) items_.push_back(text);
     }
-    bool contains(const std::string& text) const { return keys_.count(keyOf(text, matchCase_)) > 0; }
+    bool contains(const std::string& text) const { return keys_.count(text) > 0; }
     bool empty() const { return items_.empty(); }
     void clear() {
         items_.clear();
@@ -59,7 +60,6 @@ public:
     }
 
 private:
-    bool matchCase_;
     std::vector<std::string> items_;
     std::unordered_set<std::string> keys_;
 };
@@ -107,8 +107,7 @@ class Selector {
 public:
     Selector(core::StrArray& selected, const core::StrArray& all, const core::LngArray& numbers, core::StrArray& skip,
              MBX_SelectParams& p)
-        : selected_(selected), all_(all), numbers_(numbers), skip_(skip), p_(p), leftSel_(p.matchCase),
-          rightSel_(p.matchCase) {}
+        : selected_(selected), all_(all), numbers_(numbers), skip_(skip), p_(p) {}
 
     int run();
 
@@ -123,8 +122,8 @@ private:
 
     std::string itemOf(const std::string& display) const;
     long dupMode() const { return p_.matchCase ? 1 : 2; }
-    void appendRight(const std::string& item);
-    std::vector<std::string> takeSelectedLeft();
+    bool appendRight(const std::string& item);
+    std::vector<std::string> takeSelectedLeft(const std::function<bool(const std::string&)>& accept = {});
     void add(bool afterFind);
     void selectThenAdd();
     void remove();
@@ -135,7 +134,9 @@ private:
     void applyFilters();
     void findListName();
     std::vector<std::string> takeSelectedRight();
+    std::vector<std::string> takeRight(const std::function<bool(const std::string&)>& which);
     void removeLeftItem(const std::string& item);
+    void placeMoved(const std::string& item, const std::string& target);
     void enterItem();
     std::vector<std::string> enterSeveral(bool withSelected);
     void addEntered(const std::vector<std::string>& values);
@@ -149,7 +150,7 @@ private:
     MBX_SelectParams& p_;
 
     std::vector<std::string> left_;  // display texts
-    TextSet leftSel_, rightSel_;
+    TextSet leftSel_, rightSel_;  // the rows chosen, by their exact texts
     std::string word_;
     FltrRule heldRule_;  // the word of the last find, saved as a filter by the next Add
     Action lastAction_ = Action::None, previous_ = Action::None;
@@ -385,16 +386,18 @@ std::string Selector::itemOf(const std::string& display) const {
     return item;
 }
 
-void Selector::appendRight(const std::string& item) {
+bool Selector::appendRight(const std::string& item) {
     long index = 0;
     bool noSpace = false, appended = false;
     LLIST_StrArrAdd(selected_, -1, item, dupMode(), index, noSpace, appended, true);
     if (appended) rightSel_.add(item);
+    return appended;
 }
 
-// The selected left items leave the left list; the one just above the first of them
-// becomes the left selection. Returns their items in list order.
-std::vector<std::string> Selector::takeSelectedLeft() {
+// The selected left items leave the left list, except those `accept` refuses; the one
+// just above the first of them becomes the left selection. Returns the items taken in
+// list order.
+std::vector<std::string> Selector::takeSelectedLeft(const std::function<bool(const std::string&)>& accept) {
     std::vector<std::string> taken, kept;
     std::string above;
     bool first = true;
@@ -405,7 +408,12 @@ std::vector<std::string> Selector::takeSelectedLeft() {
         }
         if (first && i > 0) above = left_[i - 1];
         first = false;
-        taken.push_back(itemOf(left_[i]));
+        const std::string item = itemOf(left_[i]);
+        if (accept && !accept(item)) {
+            kept.push_back(left_[i]);
+            continue;
+        }
+        taken.push_back(item);
     }
     left_ = std::move(kept);
     leftSel_.clear();
@@ -414,12 +422,14 @@ std::vector<std::string> Selector::takeSelectedLeft() {
 }
 
 void Selector::add(bool afterFind) {
-    const std::vector<std::string> items = takeSelectedLeft();
-    PIS_Scope progress("Adding items.", "item", 2 * static_cast<int64_t>(items.size()), 1.0);
-    for (const std::string& item : items) {
-        appendRight(item);
+    const auto chosen =
+        std::count_if(left_.begin(), left_.end(), [&](const std::string& d) { return leftSel_.contains(d); });
+    PIS_Scope progress("Adding items.", "item", 2 * static_cast<int64_t>(chosen), 1.0);
+    // An item the right list refuses (a case twin of one there) stays where it was.
+    const std::vector<std::string> items = takeSelectedLeft([&](const std::string& item) {
         progress.step();
-    }
+        return appendRight(item);
+    });
     progress.end();
     MBX_SaveWordFilters(afterFind, p_, heldRule_, items, p_.wordFilterTarget);
 }
@@ -444,7 +454,7 @@ void Selector::selectThenAdd() {
         "items in RH List here to the list you are editing.";
     nested.minWidth = std::lround(0.9 * static_cast<double>(p_.minWidth));
     if (MBX_TwoListSelect(nestedSelected, candidates, zeros, none, nested) == 1) return;
-    TextSet chosen(p_.matchCase);
+    TextSet chosen;
     for (const std::string& s : nestedSelected.items())
         if (!s.empty()) chosen.add(s);
     leftSel_.clear();
@@ -494,17 +504,23 @@ void Selector::find() {
 
 // The selected right items leave the right list; returns them in list order.
 std::vector<std::string> Selector::takeSelectedRight() {
+    std::vector<std::string> taken = takeRight([&](const std::string& s) { return rightSel_.contains(s); });
+    rightSel_.clear();
+    return taken;
+}
+
+// The right items `which` names leave the right list; returns them in list order.
+std::vector<std::string> Selector::takeRight(const std::function<bool(const std::string&)>& which) {
     std::vector<std::string> taken;
     core::StrArray kept;
     for (const std::string& s : selected_.items()) {
-        if (rightSel_.contains(s)) taken.push_back(s);
+        if (which(s)) taken.push_back(s);
         else kept.append(s);
     }
     if (kept.count() == 0) kept.append("");
     const long lo = selected_.lbound();
     selected_.redim(lo, lo + kept.count() - 1);
     for (long i = 0; i < kept.count(); ++i) selected_.set(lo + i, kept[i]);
-    rightSel_.clear();
     return taken;
 }
 
@@ -513,14 +529,23 @@ void Selector::removeLeftItem(const std::string& item) {
     std::erase_if(left_, [&](const std::string& d) { return keyOf(itemOf(d), p_.matchCase) == key; });
 }
 
+// An item a group action moved to `target` now has a group, so it is no candidate on
+// the left; the right list is the current group, so it joins the item there or lets it
+// go. OK then writes back what the groups file already holds, and Cancel, which writes
+// nothing, leaves it so too.
+void Selector::placeMoved(const std::string& item, const std::string& target) {
+    std::erase_if(left_, [&](const std::string& d) { return itemOf(d) == item; });
+    if (!p_.currentGroup.empty() && target == dlg::groupTarget(p_, p_.currentGroup)) {
+        appendRight(item);
+        return;
+    }
+    takeRight([&](const std::string& s) { return s == item; });
+}
+
 void Selector::findInGroups() {
-    std::vector<std::string> newlyGrouped, movedOut;
-    MBX_FindInAllGroups(word_, all_, p_, newlyGrouped, movedOut);
-    for (const std::string& item : newlyGrouped) removeLeftItem(item);
-    if (movedOut.empty()) return;
-    rightSel_.clear();
-    for (const std::string& item : movedOut) rightSel_.add(item);
-    takeSelectedRight();
+    std::vector<MBX_GroupMove> moves;
+    MBX_FindInAllGroups(word_, all_, p_, moves);
+    for (const MBX_GroupMove& m : moves) placeMoved(m.item, m.target);
 }
 
 // Up to ten items joined and cut to 100 characters, for the group chooser's message.
@@ -544,22 +569,22 @@ void Selector::moveToGroup() {
     if (group.empty()) return;
     PIS_Scope progress("Adding items.", "step", 2 * static_cast<int64_t>(leftItems.size()), 1.0);
     std::vector<std::string> moved = takeSelectedLeft();
-    for (const std::string& item : takeSelectedRight()) moved.push_back(item);
-    MBX_SaveWordFilters(previous_ == Action::Find, p_, heldRule_, moved, dlg::groupTarget(p_, group));
+    moved.insert(moved.end(), rightItems.begin(), rightItems.end());
+    const std::string target = dlg::groupTarget(p_, group);
+    MBX_SaveWordFilters(previous_ == Action::Find, p_, heldRule_, moved, target);
+    rightSel_.clear();
     for (const std::string& item : moved) {
-        dlg::groupAddItem(p_.groupsSection, group, p_.groupsFile, item);
+        dlg::groupMoveItem(p_, item, target);
+        placeMoved(item, target);
         progress.step();
     }
     progress.end();
 }
 
 void Selector::applyFilters() {
-    std::vector<std::string> leftDisplays, leftItems, rightItems;
+    std::vector<std::string> leftItems, rightItems;
     for (const std::string& d : left_)
-        if (leftSel_.contains(d)) {
-            leftDisplays.push_back(d);
-            leftItems.push_back(itemOf(d));
-        }
+        if (leftSel_.contains(d)) leftItems.push_back(itemOf(d));
     for (const std::string& s : selected_.items())
         if (rightSel_.contains(s)) rightItems.push_back(s);
     std::vector<std::string> hits, targets;
@@ -568,11 +593,9 @@ void Selector::applyFilters() {
     leftSel_.clear();
     rightSel_.clear();
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        if (sources[i] >= 0) std::erase(left_, leftDisplays[static_cast<std::size_t>(sources[i])]);
-        else rightSel_.add(hits[i]);
-        dlg::groupAddItem(CHUNKS_Get(1, targets[i]), CHUNKS_Get(2, targets[i]), CHUNKS_Get(3, targets[i]), hits[i]);
+        dlg::groupMoveItem(p_, hits[i], targets[i]);
+        placeMoved(hits[i], targets[i]);
     }
-    takeSelectedRight();
 }
 
 void Selector::findListName() {
@@ -592,11 +615,12 @@ void Selector::findListName() {
                       "Do you want to move it?",
                   "4", "", "") != 1)
         return;
-    const std::string target = MBX_ChooseGroup(p_.groupListSection, p_.groupListEntry, p_.groupListFile, "Group",
+    const std::string chosen = MBX_ChooseGroup(p_.groupListSection, p_.groupListEntry, p_.groupListFile, "Group",
                                                p_.message.substr(0, p_.message.find(gCR)));
-    if (target.empty()) return;
-    dlg::groupRemoveItem(p_.groupsSection, group, p_.groupsFile, text);
-    dlg::groupAddItem(p_.groupsSection, target, p_.groupsFile, text);
+    if (chosen.empty()) return;
+    const std::string target = dlg::groupTarget(p_, chosen);
+    dlg::groupMoveItem(p_, text, target);
+    placeMoved(text, target);
 }
 
 void Selector::enterItem() {

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "logimport/line_timestamp.h"
+#include "platform/profile/profile.h"
 
 namespace {
 
@@ -182,6 +183,15 @@ void STTA_LogFmtDefLoad(const std::string& name, LogFmtCompiled& compiled) {
         for (long i = parts.lbound(); i <= parts.ubound(); ++i) items.push_back(parts[i]);
     }
     STTA_LogFmtDefCompile(items, compiled);
+}
+
+std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled& compiled) {
+    if (compiled.rows.size() > 1) return {};
+    if (const std::string why = profile::iniFileProblem(gIniLogFmts); !why.empty())
+        return "The log format file " + gIniLogFmts + " cannot be read: " + why + gCRCR +
+               "No log format is defined, so no log file can be read. Put back a copy of the file from a backup.";
+    return "The log format \"" + name + "\" is not defined in the log format file " + gIniLogFmts + "." + gCRCR +
+           "Choose another format for the log file, or define this one with File > Define Log Formats.";
 }
 
 bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, LogFields& fields,

@@ -91,6 +91,10 @@ void STTA_LogFmtDefCompile(const std::vector<std::string>& items, LogFmtCompiled
 // Reads [name] DefsCDS of the log-format file (gIniLogFmts) and compiles it; a
 // definition without format lines leaves row 0 only, so no line matches.
 void STTA_LogFmtDefLoad(const std::string& name, LogFmtCompiled& compiled);
+// Why a definition loaded by STTA_LogFmtDefLoad has no format line to read with,
+// naming the log-format file: the file cannot serve (missing, empty, not text) or
+// does not define the name. "" when it has lines.
+std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled& compiled);
 // The format of log files whose entry names none: the site's [Main] LFmtDflt, else the
 // default shipped in the log-format file, so a new site reads logs without choosing.
 std::string STTA_LogFmtDefault();

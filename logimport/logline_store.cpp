@@ -177,7 +177,8 @@ std::int64_t STTA_LogLineBytes(const LogFields& fields) {
 
 bool STTA_LogStatusReadable(const LogFields& fields) {
     const std::string_view status = unpadded(fields[kFldStatus]);
-    return status == "-" || status.find_first_not_of("0123456789") == std::string_view::npos;
+    if (status.empty() || status == "-") return true;
+    return status.size() == 3 && status.find_first_not_of("0123456789") == std::string_view::npos && status[0] != '0';
 }
 
 std::string STTA_LineStampText(const LogFields& fields) {

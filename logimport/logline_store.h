@@ -56,7 +56,8 @@ double STTA_LogFieldNumber(const LogFields& fields, int fieldNo);
 // The byte count of a line: a whole number from 0 up (digits only), anything else
 // ("-", "-5", "12.5", more than the counters hold) counts as 0.
 std::int64_t STTA_LogLineBytes(const LogFields& fields);
-// Whether the line's HTTP status is a whole number from 0 up, or absent ("" or "-").
+// Whether the line's HTTP status is a status code, a whole number from 100 to 999, or
+// absent ("" or "-"). Any other number tells of a line the format does not fit.
 bool STTA_LogStatusReadable(const LogFields& fields);
 // The value stored for a field: a Double for fields 2 and 23, the text cut by the fit
 // rule for 3, 4, 5, 6, 7, 8, 9, 24, 25, nothing for any other number.

@@ -707,6 +707,13 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             if (formatName.empty()) formatName = defaultFormat;
             LogFmtCompiled formats;
             STTA_LogFmtDefLoad(formatName, formats);
+            // Read with no format line, every line of a sound file would be called invalid.
+            if (const std::string problem = STTA_LogFmtDefProblem(formatName, formats); !problem.empty()) {
+                importRun.CurrentFile = spec;
+                STTA_ProblemAdd(rec, importRun, problem);
+                core::ui().msgBox(problem, "0", "", "");
+                continue;
+            }
             if (!logimport::formatReadsReferrers(formats))
                 noteOnce(rec, "The log format \"" + formatName +
                                   "\" has no referrer field: a log read with it gives no search-engine visits.");

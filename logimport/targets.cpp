@@ -59,7 +59,7 @@ void STTA_TagOpsLoad(const std::string& iniFile, TargetSpec& target) {
         target.Typ = 2;
     else if (flagOf(kTypeAll, iniFile))
         target.Typ = 3;
-    target.TagOpBytes = TXT_Val(INI_Get(kTmpVals, "TagOpBytes", iniFile, kIniMissingEmpty));
+    target.TagOpBytes = core::optionNumber(INI_Get(kTmpVals, "TagOpBytes", iniFile, kIniMissingEmpty), 0);
     target.Rules.assign(kTargetDialogRules, FltrRule{});
     for (long n = 0; n < kTargetDialogRules; ++n) {
         FltrRule& r = target.Rules[static_cast<size_t>(n)];

@@ -1,11 +1,7 @@
 #include "shell/start_up.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/ini_store.h"
@@ -32,7 +28,10 @@ const std::string kShippedSiteFolder = "FirstSite";
 
 bool cannotWrite(int number) { return number == 3027 || number == 70 || number == 75; }
 
-std::string recoveryMessage(const std::string& writeError) {
+std::string recoveryMessage(const std::string& writeError, const std::string& settings) {
+    if (!settings.empty())
+        return "Startup/Database error." + gCRCR + settings + gCRCR +
+               "Put back a copy of that file from a backup, or select another database.";
     if (!writeError.empty())
         return "Startup/Database error." + gCRCR + "The files of the current site cannot be written." +
                gCRCR + writeError + gCRCR +
@@ -45,6 +44,10 @@ std::string recoveryMessage(const std::string& writeError) {
 }
 
 OpenFailure openCurrentSite() {
+    // Without its settings the site's database cannot even be found: say so, naming the
+    // file, before anything reads entries from it.
+    if (const std::string why = profile::iniFileProblem(gIniDbDef); !why.empty())
+        return {.settings = "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why};
     try {
         STTA_SiteOpen();
     } catch (const sys::RtError& e) {
@@ -211,14 +214,10 @@ void loadSteps(const std::string& commandLine, const StartupWindow& window) {
 }
 
 std::string siteListProblem(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "it cannot be opened (" + std::string(std::strerror(errno)) + ").";
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return "it cannot be read to its end.";
-    if (bytes.find('\0') != std::string::npos) return "it holds binary data, not the text of a list.";
-    if (bytes.find_first_not_of(" \t\r\n") != std::string::npos && !profile::sectionLines("Main", path))
+    const profile::FileCheck check = profile::checkFile(path);
+    if (!check.exists) return {};
+    if (!check.problem.empty()) return check.problem;
+    if (!check.blank && !profile::sectionLines("Main", path))
         return "it has no [Main] section, where the sites are listed.";
     return {};
 }
@@ -273,8 +272,10 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
     OpenFailure failure = openFailure;
     for (;;) {
         try {
-            testSiteDBRead();
-            return true;
+            if (failure.settings.empty()) {
+                testSiteDBRead();
+                return true;
+            }
         } catch (const sys::RtError& e) {
             if (failure.number == 0) failure = {e.number(), e.description()};
         }
@@ -290,8 +291,9 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
             continue;
         }
         const std::string writeError = cannotWrite(failure.number) ? failure.description : std::string();
+        const std::string settings = failure.settings;
         failure = {};
-        int pressed = core::ui().msgBox(recoveryMessage(writeError),
+        int pressed = core::ui().msgBox(recoveryMessage(writeError, settings),
                                         "&Select Database|Create Ne&w Database|E&xit " + gProductName,
                                         "Esc=3|DfltButton=1|", gProductName);
         if (pressed == 1) {

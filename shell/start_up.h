@@ -48,6 +48,7 @@ void testSiteDBRead();
 struct OpenFailure {
     int number = 0;
     std::string description;
+    std::string settings;  // what is wrong with the site's settings file, "" nothing
 };
 // The database test with the recovery box; false when the user chose Exit. A failure
 // to write the site's files is named in the box; a database another program holds

@@ -191,6 +191,11 @@ bool trapGoesOn(const sys::RtError& e) {
     return goOn;
 }
 
+// Failures of the database file itself, which the site's opening names in its own
+// words: held by another program (the file is sound), or no database at all (a
+// damaged header). No table could be made in either, so asking about them is noise.
+bool openerTells(int number) { return number == dao::kErrLocked || number == dao::kErrBadDatabaseFormat; }
+
 // "Database in use.": what the user meets is a second running copy holding the site's
 // lock, on any system, so the message names that and no operating system.
 [[noreturn]] void anotherCopyRunning() {
@@ -258,8 +263,7 @@ bool checkDatabase(const std::string& iniPath, const std::string& entry, bool& a
         present = db.listTables();
     } catch (const sys::RtError& e) {
         if (e.number() == dao::kErrInUseByAnotherCopy) anotherCopyRunning();
-        // Held by another program: the file is sound, the caller tells the user so.
-        if (e.number() == dao::kErrLocked) throw;
+        if (openerTells(e.number())) throw;
         return trapGoesOn(e);
     }
     for (size_t i = 0; i < tableKeys.size(); ++i) {
@@ -299,7 +303,7 @@ void BLDTBL_CheckAllAndAddTbls(const std::string& iniPath, bool& allowZeroLength
                 if (!checkDatabase(iniPath, entry, allowZeroLength, progress)) return;
         }
     } catch (const sys::RtError& e) {
-        if (e.number() == dao::kErrLocked) throw;
+        if (openerTells(e.number())) throw;
         trapGoesOn(e);  // nothing is left to go on with
     }
 }

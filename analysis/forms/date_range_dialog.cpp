@@ -11,6 +11,7 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
+#include "window/control_values.h"
 
 namespace {
 
@@ -89,7 +90,17 @@ int STTA_DateRangeEnter(std::string& range, const std::string& message, MB_CtlEn
         if (pressed == cancelButton || pressed < 1 || pressed > cancelButton) break;
         problems = analysis::dateRangeProblems(ctl.values[firstBox], ctl.values[secondBox]);
         if (!problems.empty()) continue;
-        if (withOptions) dlg::saveRemembered(options, ctl, numbers);
+        if (withOptions) {
+            // The options' own rules, as every option dialog checks them: a slip is
+            // named and shown again, and nothing of the box is stored.
+            long failing = -1;
+            XCTL_ValidateEntry(options.section, options.iniFile, ctl.values, numbers, problems, failing);
+            if (!problems.empty()) {
+                if (failing > 0) MB_MarkEntry(failing, ctl.entries);
+                continue;
+            }
+            dlg::saveRemembered(options, ctl, numbers);
+        }
         range = analysis::shortDate(*analysis::typedDay(ctl.values[firstBox])) + "|" +
                 analysis::shortDate(*analysis::typedDay(ctl.values[secondBox]));
         break;

@@ -353,7 +353,7 @@ bool SrchTmLstFrm::pPlotRow(long row, const std::string& dates, bool force) {
     request.percentView = INI_GetFlag("Main", "Plotpct", "::*", kIniMissingEmpty);
     std::string desc = STTA_PlotDescText(gResults, range, dPlotColsToRemove, request.percentView);
     request.periodDays =
-        std::max(1L, core::wholeOf<long>(core::vbVal(INI_Get("Main", "DaysToPlot", "::*", kIniMissingEmpty))));
+        std::max(1L, core::wholeOf<long>(core::optionNumber(INI_Get("Main", "DaysToPlot", "::*", kIniMissingEmpty), 1)));
     request.dateRange = range;
     request.removedColumns = dPlotColsToRemove;
     request.dateTitles = INI_GetFlag("Main", "ColTitDt", "::*", kIniMissingEmpty);

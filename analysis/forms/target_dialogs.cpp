@@ -30,28 +30,38 @@ const std::string kItemSep = " : ";
 constexpr int kOk = 1, kSwitch = 2, kCancel = 3;
 
 // The simple dialog: the first rule's page name. Returns the pressed button.
-int simpleDialogShow() {
+int simpleDialogShow(const std::string& problem) {
     const std::string message =
         "Enter filename for page(s) required to achieve target." + gCRCR +
         "Any part of the path and file name is sufficient. Any filename containing the name entered will be accepted "
         "as satisfying the target. E.g. A target page of \"buynow\" will be satisfied for all pages: buynow.htm, "
         "buynow.html, buynow1.htm, buynow/list1.htm, etc.";
     std::string value = INI_Get(kTmpVals, kFirstRule, gIniScreens, kIniMissingEmpty);
-    const int r = core::ui().inputBox(message, "&OK|Com&plex Target|&Cancel", kCaption, "", value);
+    const int r = core::ui().inputBox(message, "&OK|Com&plex Target|&Cancel", kCaption, problem, value);
     if (r == kOk || r == kSwitch) INI_Put(kTmpVals, kFirstRule, value, gIniScreens);
     return r;
 }
 
 // The complex dialog: the type of target, the minimum bytes and the rules, all
 // controls of the definition DefTgt. Returns the pressed button.
-int complexDialogShow() {
+int complexDialogShow(const std::string& problem) {
     const std::string message =
         "Select type of target and enter the names of the target pages below. Any part of the path and file name "
         "is sufficient unless the name must equal the whole page name.";
     const MB_ShowExArgs args{.controls = {.section = "DefTgt", .entry = "Xctls", .iniFile = gIniScreens},
+                             .validation = problem,
                              .dfltButton = kOk,
                              .escButton = kCancel};
     return static_cast<int>(MB_ShowEx(message, "&OK|Sim&ple Target|&Cancel", "", kCaption, args));
+}
+
+// Whether the target names a page its visits must reach: the simple target its first
+// name, the others any of theirs.
+bool namesAPage(const TargetSpec& target) {
+    const std::size_t names = target.Typ == 4 ? 1 : target.Rules.size();
+    for (std::size_t i = 0; i < names && i < target.Rules.size(); ++i)
+        if (!core::trimBlanks(target.Rules[i].Val).empty()) return true;
+    return false;
 }
 
 std::string itemLabel(const std::string& item) {
@@ -114,14 +124,21 @@ void STTA_TargetDefine(std::string& item) {
     STTA_TagOpsSave(gIniScreens, target);
 
     bool simple = target.Typ == 4;
+    std::string problem;
     for (;;) {
-        const int r = simple ? simpleDialogShow() : complexDialogShow();
-        if (r == kOk) break;
-        if (r != kSwitch) return;
-        simple = !simple;
+        const int r = simple ? simpleDialogShow(problem) : complexDialogShow(problem);
+        problem.clear();
+        if (r == kSwitch) {
+            simple = !simple;
+            continue;
+        }
+        if (r != kOk) return;
+        STTA_TagOpsLoad(gIniScreens, target);
+        if (simple) target.Typ = 4;
+        if (namesAPage(target)) break;
+        // A target without a page name is reached by no visit, yet would be listed.
+        problem = "Enter the name of a target page.";
     }
-    STTA_TagOpsLoad(gIniScreens, target);
-    if (simple) target.Typ = 4;
     if (section.empty()) {
         core::StrArray ruleNames;
         section = STTA_TargetSectionNew(ruleNames);

@@ -102,7 +102,9 @@ bool STTA_LogFileEntryDialog(std::string& fileSpec, std::string& defName) {
         if (pressed == kBrowse) {
             browse();
         } else if (pressed == kFormats) {
-            STTA_LogFmtDefsEdit();
+            std::string name = valueGet("2");
+            STTA_LogFmtDefsEdit(name);
+            INI_Put(kTmpVals, "2", name, kRouted);
         } else if (pressed != kOk) {
             return false;
         } else if (const std::string spec = valueGet("1"); specAccepted(spec)) {

@@ -179,11 +179,12 @@ bool fmtLinesEdit(const std::string& name) {
 }
 
 // A new or copied definition that its first edit did not store is taken back: its
-// name alone would be offered as a format that matches no log line.
-void fmtNewEdit(const std::string& name) {
-    if (fmtLinesEdit(name)) return;
+// name alone would be offered as a format that matches no log line. True when kept.
+bool fmtNewEdit(const std::string& name) {
+    if (fmtLinesEdit(name)) return true;
     CHUNKS_IniDelete(kMain, "AcD", kRouted, name, "|", kChunksNoExclusion, false, 3);
     INI_EraseEntry(name, kDefsCDS, gIniLogFmts);
+    return false;
 }
 
 }  // namespace
@@ -235,32 +236,38 @@ void STTA_LogFileSpecsEdit(std::string& entry) {
 
 void STTA_LogFileSpecChoose(std::string& entry) { STTA_LogFileSpecsEdit(entry); }
 
-void STTA_LogFmtDefsEdit() {
+void STTA_LogFmtDefsEdit(std::string& name) {
     MB_ListDlgArgs args = fmtListArgs();
+    args.selection = name;
     for (;;) {
         logimport::logFmtNamesToScreens();
         const long r = MB_EditList(kEnterLogFile, "AcD", kRouted, args);
         INI_Put(kMain, "AcD", INI_Get(kEnterLogFile, "AcD", kRouted, kIniMissingEmpty), kRouted);
+        std::string edited;
         switch (r) {
             case dlg::kListDeleted:
                 // The definition's own section stays.
                 break;
             case dlg::kListAdded:
-                if (const std::string name = fmtNameNew(); !name.empty()) fmtNewEdit(name);
+                if (const std::string fresh = fmtNameNew(); !fresh.empty() && fmtNewEdit(fresh)) edited = fresh;
                 break;
             case dlg::kListActionA:
-                fmtLinesEdit(args.selection);
+                if (fmtLinesEdit(args.selection)) edited = args.selection;
                 break;
             case dlg::kListActionB:
                 // The dialog hands back the chosen name and a proposed one; the user names the copy.
-                if (const std::string name = fmtNameNew(); !name.empty()) {
+                if (const std::string fresh = fmtNameNew(); !fresh.empty()) {
                     const std::string source = args.selection.substr(0, args.selection.rfind('|'));
-                    INI_Put(name, kDefsCDS, INI_Get(source, kDefsCDS, gIniLogFmts, kIniMissingEmpty), gIniLogFmts);
-                    fmtNewEdit(name);
+                    INI_Put(fresh, kDefsCDS, INI_Get(source, kDefsCDS, gIniLogFmts, kIniMissingEmpty), gIniLogFmts);
+                    if (fmtNewEdit(fresh)) edited = fresh;
                 }
                 break;
             default:
+                if (!args.selection.empty()) name = args.selection;
                 return;
         }
+        if (!edited.empty()) name = edited;
+        args.selection = name;
+        args.state.clear();
     }
 }

@@ -15,5 +15,6 @@ void STTA_LogFileSpecChoose(std::string& entry);
 
 // The log-format definitions dialog: new, copied and edited definitions and their
 // format lines (the first line that matches a log line is used for it); removing a
-// name keeps the definition's own section.
-void STTA_LogFmtDefsEdit();
+// name keeps the definition's own section. `name` comes in as the definition to show
+// chosen and goes out as the one last made or edited, or chosen when the list closes.
+void STTA_LogFmtDefsEdit(std::string& name);

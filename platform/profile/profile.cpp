@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -345,6 +348,33 @@ WriteResult flush(const std::string& file) {
 ReadScope::ReadScope() { ++scope().depth; }
 ReadScope::~ReadScope() {
     if (--scope().depth == 0) scope().checked.clear();
+}
+
+FileCheck checkFile(const std::string& file) {
+    FileCheck check;
+    std::error_code ec;
+    check.exists = std::filesystem::exists(file, ec);
+    if (!check.exists) return check;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        check.problem = "it cannot be opened (" + std::string(std::strerror(errno)) + ").";
+        return check;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    check.blank = bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (in.bad()) check.problem = "it cannot be read to its end.";
+    else if (bytes.find('\0') != std::string::npos) check.problem = "it holds binary data, not text.";
+    return check;
+}
+
+std::string iniFileProblem(const std::string& file) {
+    const FileCheck check = checkFile(file);
+    if (!check.exists) return "it does not exist.";
+    if (!check.problem.empty()) return check.problem;
+    if (check.blank) return "it is empty.";
+    const IniDocument* doc = documentOrNull(file);
+    if (!doc || doc->sectionNames().empty()) return "it holds no [section] of settings.";
+    return {};
 }
 
 }  // namespace profile

@@ -69,4 +69,16 @@ WriteResult writeSection(std::string_view section, const std::vector<std::string
 // is empty. Drops the file from the cache so the next read goes to the disk.
 WriteResult flush(const std::string& file);
 
+// A settings file as it lies on disk, for telling the user why it cannot serve: a file
+// that cannot be read reads as missing above, and its entries as empty.
+struct FileCheck {
+    bool exists = false;
+    bool blank = false;    // nothing but blanks and line breaks
+    std::string problem;   // why it cannot be read as text; "" when it can
+};
+FileCheck checkFile(const std::string& file);
+// Why the file cannot serve as an INI file: it does not exist, cannot be read, is
+// empty, holds binary data or holds no section. "" when it can.
+std::string iniFileProblem(const std::string& file);
+
 }  // namespace profile

@@ -118,6 +118,8 @@ TEST_F(DeviationColumns, OptionsFallBackToTheirDefaults) {
         {"0", "0.0", "0.00", 5, "0.0", "0.00"},
         {"-3", "0.00E+00", "0E+00", 5, "#,###,##0.00", "0"},
         {"45", "", "0.0", 45, "", "0.0"},
+        {"1,000", nullptr, nullptr, 1000, "#,###,##0.00", "0"},
+        {"abc", nullptr, nullptr, 5, "#,###,##0.00", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);

@@ -264,7 +264,11 @@ TEST(ReportTable, TopCountOfAnyNumberTheOptionMayHold) {
         const char* stored;
         long count;
     } cases[] = {{"40", 40}, {"2.9", 2}, {"0", 25}, {"-1e30", 25},  // 25: the default
-                 {"1e30", std::numeric_limits<long>::max()}};
+                 {"1e30", std::numeric_limits<long>::max()},
+                 // What the option's check lets through reads as the number it checked.
+                 {"1,000", 1000}, {" 1,000 ", 1000},
+                 // A stored slip means no choice, not no rows.
+                 {"abc", 25}, {"", 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         const testsupport::MainSettings settings("CntTopVals=" + std::string(c.stored) + "\n");

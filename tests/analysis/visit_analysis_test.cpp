@@ -38,6 +38,20 @@ TEST_F(VisitAnalysis, SearchTermsPassTheirThresholdAndCountStaysDaysAndEngines) 
     EXPECT_EQ(r.Dist1Vals->PairCnt.get(google, 1), 3);
 }
 
+// The minimum visitors as stored: what the option's check lets through reads as the
+// number it checked, and a stored slip as the default (4), never as no minimum.
+TEST_F(VisitAnalysis, TheStoredMinimumIsReadAsTheOptionCheckedIt) {
+    struct Case {
+        const char* stored;
+        long minCount;
+    } cases[] = {{"2", 1}, {"1,000", 999}, {"abc", 3}, {"", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setMain("ThresholdST", c.stored);
+        EXPECT_EQ(analyse(kRkSearchTerm).AnalOpts.MinCount, c.minCount);
+    }
+}
+
 TEST_F(VisitAnalysis, EachKindCountsItsValues) {
     struct Case {
         long kind;

@@ -1,4 +1,6 @@
 #include "analysis/forms/analysis_options.h"
+#include "analysis/forms/date_range_dialog.h"
+#include "analysis/visit_analysis.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,60 @@ TEST_F(AnalysisOptions, ProgramOptionsKeepTheFileTypes) {
                       }});
     EXPECT_EQ(STTA_OptionsDialogShow("EO"), 1);
     EXPECT_EQ(mainValue("CDSNoCntSurfToFileTypes"), "gif|jpg|png");
+}
+
+// Each number field of the analysis and plot options: letters are named in the box
+// shown again, and nothing the box holds is stored, neither then nor on Cancel.
+TEST_F(AnalysisOptions, LettersInANumberFieldAreNamedAndNothingIsStored) {
+    INI_Put("Main", "AnalStartEnd", "2026-03-01|2026-03-03", "::*");
+    INI_Put("Main", "DaysToPlot", "7", "::*");
+    STTA_ThresholdsDefault();
+    const char* kept[] = {"AnalStartEnd", "ThresholdST", "ThresholdPg", "ThresholdSTPg", "ThresholdTrk",
+                          "ThresholdWrd", "ShowDist1", "DaysToPlot", "ShowPlotLegend"};
+    std::vector<std::string> before;
+    for (const char* entry : kept) before.push_back(mainValue(entry));
+    struct Case {
+        bool plot;
+        const char* label;
+        const char* notice;
+    } cases[] = {
+        {false, "Search terms", "The minimum visitors for search terms must be a number."},
+        {false, "Pages [start, exit, visited]", "The minimum visitors for pages must be a number."},
+        {false, "Search term + start page", "The minimum visitors for search term + start page must be a number."},
+        {false, "Tracks", "The minimum visitors for tracks must be a number."},
+        {false, "Words and phrases", "The minimum visitors for words and phrases must be a number."},
+        {true, "Days in each plotted column", "The days in each plotted column must be a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedResponder responder;
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            d.setText(1, "2/3/2026");
+            d.setCheck(ctlCaptioned(v, c.plot ? "legend" : "1st distribution").entry, 0);
+            d.setText(boxAfter(v, c.label).entry, "abc");
+            d.press("&OK");
+        }});
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.notice.rfind(c.notice, 0), 0u) << v.notice;
+            EXPECT_EQ(boxAfter(v, c.label).value, "abc");
+            d.press("OK");  // the panel with the problem
+            d.press("&Cancel");
+        }});
+        if (c.plot) {
+            // As View > Date range to Plot shows it.
+            DateRangeEnterArgs args;
+            args.options = {.section = "PlotOpt", .entry = "Ctls", .iniFile = gIniScreens, .valuesFile = gIniLastVals};
+            args.okCaption = "&OK";
+            std::string range = "2026-03-01|2026-03-03";
+            MB_CtlEntry ctl;
+            STTA_DateRangeEnter(range, "to plot", ctl, args);
+            EXPECT_EQ(range, "2026-03-01|2026-03-03");
+        } else {
+            EXPECT_FALSE(STTA_AnalysisOptionsEnter(site_.db));
+        }
+        EXPECT_EQ(responder.pending(), 0u);
+        for (std::size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(mainValue(kept[i]), before[i]) << kept[i];
+    }
 }
 
 }  // namespace

@@ -177,6 +177,42 @@ TEST_F(TargetDialogs, SwitchingBackToSimpleMakesAOnePageTargetAndCancelChangesNo
     EXPECT_EQ(INI_Get("Main", "Parm", gIniTargets, 3), "");
 }
 
+// A target that names no page is refused as an empty site name is, in either dialog,
+// and nothing is stored; a name typed after the refusal makes the target.
+TEST_F(TargetDialogs, ATargetWithoutAPageNameIsRefusedAndNothingStored) {
+    const std::string before = testsupport::readFile(gIniTargets);
+    auto refused = [&](const char* message) {
+        responder.expect({.expectMessage = message, .act = [](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_EQ(v.notice, "Enter the name of a target page.");
+                              d.press("OK");  // the panel with the problem
+                              d.press("&Cancel");
+                          }});
+    };
+    listAnswer("&New ");
+    simpleAnswer("  ");
+    refused(kSimple);
+    listAnswer("&New ");
+    simpleAnswer("", "Com&plex Target");
+    responder.expect({.expectMessage = kComplex, .press = "&OK"});
+    refused(kComplex);
+    listAnswer("&Done");
+    EXPECT_EQ(STTA_TargetsEdit(), 1);
+    EXPECT_EQ(testsupport::readFile(gIniTargets), before);
+    EXPECT_EQ(responder.pending(), 0u);
+
+    listAnswer("&New ");
+    simpleAnswer("");
+    responder.expect({.expectMessage = kSimple, .act = [](const core::DlgView&, core::DlgDriver& d) {
+                          d.press("OK");  // the panel with the problem
+                          d.setText(1, "Thanks");
+                          d.press("&OK");
+                      }});
+    listAnswer("&Done");
+    EXPECT_EQ(STTA_TargetsEdit(), 2);
+    EXPECT_EQ(listed(), "Target 1 : thanks");
+    EXPECT_EQ(responder.pending(), 0u);
+}
+
 TEST_F(TargetDialogs, TheListAddsEditsInPlaceAndCopiesTargets) {
     simpleTarget("Target 1", "cart");
     simpleTarget("Target 2", "shoes");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/shell_hooks.h"
 #include "core/text.h"
@@ -364,4 +365,74 @@ TEST_F(GroupsTest, ALongCandidateListIsCutToTheMaximumAfterSayingSo) {
     EXPECT_EQ(MBX_EditGroupItems(items, all, {}, {}, p, "Groups", "Shoes", "::*", 2), 2);
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(MBX_EditGroupItems(items, all, {}, {}, p, "Groups", "", "::*", 2), 0);  // no group, no box
+}
+
+// Each group button of the group editor moves an item into the group edited or out of
+// it, and OK or Cancel then closes the editor: the item ends in the group chosen and in
+// no other, and every item that had a group still has exactly one.
+TEST_F(GroupsTest, AnItemMovedByAGroupButtonEndsInTheChosenGroupWhateverClosesTheEditor) {
+    const Step chooseShoes = chooseAndPress({0}, "&OK"), chooseBoots = chooseAndPress({1}, "&OK");
+    auto chooseRight = [](int row, const std::string& caption) -> Step {
+        return [row, caption](const core::DlgView& v, core::DlgDriver& d) {
+            d.choose(rightList(v).entry, {row});
+            d.press(caption);
+        };
+    };
+    const Step pickFirstRow = [](const core::DlgView& v, core::DlgDriver& d) {
+        d.choose(v.ctls.at(0).entry, {1});
+        d.press("&OK");
+    };
+    struct Scenario {
+        const char* name;
+        std::string rules;  // saved filters, "" none
+        std::vector<Step> steps;
+        std::string item, group;  // where the item must end
+    };
+    // Shoes, the group edited, holds red shoes; Boots holds black boots; the left list
+    // offers blue shoes, brown boots and hat.
+    const std::vector<Scenario> scenarios = {
+        {"moveOut", "", {chooseRight(0, "Mo&ve --> Other List"), chooseBoots}, "red shoes", "Boots"},
+        {"moveIn", "", {chooseLeftAndPress({0}, "Mo&ve --> Other List"), chooseShoes}, "blue shoes", "Shoes"},
+        {"filterOut", "[1]\nTyp=2\nVal=red\n[Main]\n1=Groups|Boots|::*\n",
+         {chooseRight(0, "Appl&y Saved Filters - Auto Move"), press("&OK")}, "red shoes", "Boots"},
+        {"filterIn", "[1]\nTyp=2\nVal=blue\n[Main]\n1=Groups|Shoes|::*\n",
+         {chooseLeftAndPress({0}, "Appl&y Saved Filters - Auto Move"), press("&OK")}, "blue shoes", "Shoes"},
+        {"findNameOut", "", {press("Fi&nd List Name"), type("red shoes", "&OK"), press("&Yes"), chooseBoots},
+         "red shoes", "Boots"},
+        {"findNameIn", "", {press("Fi&nd List Name"), type("black boots", "&OK"), press("&Yes"), chooseShoes},
+         "black boots", "Shoes"},
+        {"allGroupsOut", "",
+         {type("red", "Find Terms with Word in ALL &Groups"), pickFirstRow, chooseBoots, press("&Cancel")},
+         "red shoes", "Boots"},
+        {"allGroupsIn", "",
+         {type("black", "Find Terms with Word in ALL &Groups"), pickFirstRow, chooseShoes, press("&Cancel")},
+         "black boots", "Shoes"},
+    };
+    const core::StrArray grouped = strArray({"red shoes", "black boots"});
+    for (const Scenario& s : scenarios) {
+        for (const char* closer : {"&OK", "&Cancel"}) {
+            SCOPED_TRACE(std::string(s.name) + " then " + closer);
+            useFiles(std::string(s.name) + closer);
+            MB_UnloadStray("");
+            if (!s.rules.empty()) writeRules(s.rules);
+            ScriptedResponder responder;
+            for (const Step& step : s.steps) responder.expect({.act = step});
+            responder.expect({.act = press(closer)});
+            core::StrArray items;
+            MBX_EditGroupItems(items, all, {}, grouped, p, "Groups", "Shoes", "::*", 10000);
+            EXPECT_EQ(responder.pending(), 0u);
+            for (const std::string& item : all.items()) {
+                std::vector<std::string> holders;
+                for (const char* g : {"Shoes", "Boots"}) {
+                    core::StrArray members;
+                    CHUNKS_Split(group(g), members, 0);
+                    if (members.find(item, members.lbound(), core::Match::Exact) >= members.lbound())
+                        holders.push_back(g);
+                }
+                if (item == s.item) EXPECT_EQ(holders, Texts{s.group}) << item;
+                else if (grouped.find(item, 0, core::Match::Exact) >= 0) EXPECT_EQ(holders.size(), 1u) << item;
+                else EXPECT_TRUE(holders.empty()) << item;
+            }
+        }
+    }
 }

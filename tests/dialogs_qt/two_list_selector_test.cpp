@@ -440,3 +440,36 @@ TEST_F(TwoListTest, RememberedControlsShowTheirValuesAndSaveThemAfterEachShowing
     EXPECT_EQ(r, 1);
     EXPECT_EQ(INI_Get("Vals", "Flag", ini, 1), "False");
 }
+
+// With match case off a list may hold case twins: the row chosen is the row moved, and
+// a twin the other list refuses stays where it was rather than leaving both lists.
+TEST_F(TwoListTest, CaseTwinsMoveByTheRowChosen) {
+    all = strArray({"Foo", "foo", "bar"});
+    p.hideNumbers = true;
+    p.sortByText = true;
+    const int r = run({
+        [](const core::DlgView& v, core::DlgDriver& d) {
+            ASSERT_EQ(leftList(v).items, (Texts{"bar", "Foo", "foo"}));
+            d.choose(leftList(v).entry, {2});
+            d.press("&Add -->");
+        },
+        [](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(leftList(v).items, (Texts{"bar", "Foo"}));
+            EXPECT_EQ(rightList(v).items, Texts{"foo"});
+            d.choose(leftList(v).entry, {1});
+            d.press("&Add -->");
+        },
+        [](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(leftList(v).items, (Texts{"bar", "Foo"}));
+            EXPECT_EQ(rightList(v).items, Texts{"foo"});
+            d.choose(rightList(v).entry, {0});
+            d.press("<-- R&emove");
+        },
+        [](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(leftList(v).items, (Texts{"bar", "Foo", "foo"}));
+            EXPECT_EQ(rightList(v).items, Texts{});
+            d.press("&OK");
+        },
+    });
+    EXPECT_EQ(r, 2);
+}

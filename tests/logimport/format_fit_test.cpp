@@ -197,3 +197,50 @@ TEST_F(LogFormats, AFormatWithoutReferrersIsNamedInTheSummary) {
     add("combined.log", combined("203.0.113.7", 1, "/a.html", "-", "Mozilla/5.0"), "Combined (Apache, NGINX)");
     EXPECT_EQ(summary().find("has no referrer field"), std::string::npos);
 }
+
+// A status is a code from 100 to 999; any other number tells of a line the format does
+// not fit, as a negative one always did, and such a line is not stored.
+TEST_F(LogFormats, AStatusOutsideTheStatusCodesLeavesItsLineUnmatched) {
+    struct Case {
+        const char* status;
+        long long stored;
+    } cases[] = {{"200", 1}, {"100", 1}, {"999", 1}, {"-", 1},  {"99999999999", 0},
+                 {"-1", 0},  {"99", 0},  {"1000", 0}, {"000", 0}};
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        site.db.execute("DELETE FROM logline");
+        std::string line = combined("203.0.113.7", ++second, "/a.html", "-", "Mozilla/5.0");
+        line.replace(line.find(" 200 "), 5, std::string(" ") + c.status + " ");
+        add("status" + std::to_string(second) + ".log", line, "Combined (Apache, NGINX)");
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), c.stored);
+        EXPECT_EQ(run->File.LinesMatched, c.stored);
+    }
+}
+
+// Without a readable format file no line could match: the read names the file and why,
+// reads nothing, and does not call the log files corrupt.
+TEST_F(LogFormats, AnEmptyOrBinaryFormatFileIsNamedAndNothingIsRead) {
+    const std::string log = combined("203.0.113.7", 1, "/a.html", "-", "Mozilla/5.0");
+    add("first.log", log, "Combined (Apache, NGINX)");
+    const long long stored = site.count("SELECT COUNT(*) FROM logline");
+    ASSERT_EQ(stored, 1);
+    struct Case {
+        const char* name;
+        std::string bytes, why;
+    } cases[] = {{"empty", "", "it is empty."},
+                 {"binary", std::string("\x7f" "ELF\0\0\x01\x02[Main]\0", 15), "it holds binary data, not text."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(gIniLogFmts, c.bytes);
+        rec.ProblemFiles.redim(0, 0);
+        rec.ProblemTexts.redim(0, 0);
+        testsupport::ScriptedResponder responder;
+        responder.press("The log format file " + gIniLogFmts + " cannot be read: " + c.why, "OK");
+        add(std::string(c.name) + ".log", combined("203.0.113.8", 2, "/b.html", "-", "Mozilla/5.0"), "");
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), stored);
+        EXPECT_NE(problems().find("The log format file " + gIniLogFmts), std::string::npos);
+        EXPECT_EQ(problems().find("valid lines"), std::string::npos);
+    }
+}

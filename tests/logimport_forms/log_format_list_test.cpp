@@ -44,6 +44,12 @@ class LogFormatList : public LogFilesTest {
 protected:
     std::string names() { return INI_Get("Main", "AcD", gIniLogFmts, 3); }
     std::string lines(const std::string& def) { return INI_Get(def, "DefsCDS", gIniLogFmts, 3); }
+    // The editor as the menu opens it, with no name; returns the name it hands back.
+    static std::string editFormats() {
+        std::string name;
+        STTA_LogFmtDefsEdit(name);
+        return name;
+    }
 };
 
 TEST_F(LogFormatList, NewNameMustBeUniqueAndItsLinesAreStored) {
@@ -60,7 +66,7 @@ TEST_F(LogFormatList, NewNameMustBeUniqueAndItsLinesAreStored) {
                           d.press("&OK");
                       }});
     responder.expect({.press = "&Cancel"});
-    STTA_LogFmtDefsEdit();
+    editFormats();
     EXPECT_EQ(names(), kNames + "|Mine");
     EXPECT_EQ(lines("Mine"), "|%s %r");
     EXPECT_EQ(responder.pending(), 0u);
@@ -78,7 +84,7 @@ TEST_F(LogFormatList, NewOrCopiedDefinitionWithoutStoredLinesIsTakenBack) {
     responder.expect(name("Combined copy"));
     responder.expect({.expectMessage = "Combined copy", .press = "&Cancel"});
     responder.expect({.press = "&Cancel"});
-    STTA_LogFmtDefsEdit();
+    editFormats();
     EXPECT_EQ(names(), kNames);
     EXPECT_EQ(lines("Mine"), "");
     EXPECT_EQ(lines("Combined copy"), "");
@@ -90,7 +96,7 @@ TEST_F(LogFormatList, EmptyNameEndsNew) {
     responder.expect({.press = "&New Format of Log file"});
     responder.expect(name("  "));
     responder.expect({.press = "&Cancel"});
-    STTA_LogFmtDefsEdit();
+    editFormats();
     EXPECT_EQ(names(), kNames);
     EXPECT_EQ(responder.pending(), 0u);
 }
@@ -112,7 +118,7 @@ TEST_F(LogFormatList, LinesAreWrittenOnlyOnOkAndItemZeroStays) {
     responder.expect(pick(3, "Edi&t Format of Log file"));
     responder.expect(edit("&OK"));
     responder.expect({.press = "&Cancel"});
-    STTA_LogFmtDefsEdit();
+    editFormats();
     EXPECT_EQ(lines("W3C extended (IIS)"), "not a line|changed");
     EXPECT_EQ(responder.pending(), 0u);
 }
@@ -129,7 +135,7 @@ TEST_F(LogFormatList, CopyTakesTheLinesAndRemoveKeepsTheSection) {
     }});
     responder.expect(pick(1, "R&emove Format of Log file"));
     responder.expect({.press = "&Cancel"});
-    STTA_LogFmtDefsEdit();
+    editFormats();
     EXPECT_EQ(lines("Combined copy"), combined);
     EXPECT_EQ(names(), "Combined (Apache, NGINX)|Combined with virtual host (Apache)|W3C extended (IIS)|Combined copy");
     EXPECT_EQ(lines("Common (Apache, NGINX)"), common);
@@ -157,6 +163,36 @@ TEST_F(LogFormatList, NewDefinitionFromTheEntryDialogIsOfferedThere) {
     }});
     ASSERT_TRUE(STTA_LogFileEntryDialog(spec, defName));
     EXPECT_EQ(defName, "Mine");
+    EXPECT_EQ(responder.pending(), 0u);
+}
+
+// The entry's format goes to the editor chosen, and the one chosen there comes back.
+TEST_F(LogFormatList, TheEntryDialogHandsItsFormatToTheEditorAndTakesTheChosenOneBack) {
+    std::string spec = logDir + "access.log", defName = "Common (Apache, NGINX)";
+    ScriptedResponder responder;
+    responder.press("Enter (UN-compressed)", "Specify Log For&mats");
+    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+        EXPECT_EQ(v.ctls.at(0).selection, "1");
+        d.choose(v.ctls.at(0).entry, {3});
+        d.press("&Cancel");
+    }});
+    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+        EXPECT_EQ(v.ctls.at(3).value, "W3C extended (IIS)");
+        d.press("&OK");
+    }});
+    ASSERT_TRUE(STTA_LogFileEntryDialog(spec, defName));
+    EXPECT_EQ(defName, "W3C extended (IIS)");
+    EXPECT_EQ(responder.pending(), 0u);
+
+    // A definition made in the editor is the one handed back.
+    responder.expect({.press = "&New Format of Log file"});
+    responder.expect(name("Mine"));
+    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+        d.setText(textBoxEntry(v, 0), "%s %r");
+        d.press("&OK");
+    }});
+    responder.expect({.press = "&Cancel"});
+    EXPECT_EQ(editFormats(), "Mine");
     EXPECT_EQ(responder.pending(), 0u);
 }
 

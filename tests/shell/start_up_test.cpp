@@ -346,6 +346,52 @@ TEST_F(ShellHome, AKilledCompactionsLeftoversGoWhenTheSiteOpens) {
     EXPECT_TRUE(gDB.isOpen());
 }
 
+// A site whose settings file is empty or binary: the one box names that file and what
+// is wrong with it, and nothing of the site is changed.
+TEST_F(ShellHome, ASiteWhoseSettingsFileCannotBeReadIsNamedWithItsFile) {
+    startWithFirstSite("Shop");
+    STTA_SiteDBClose();
+    const std::string dbdef = home / "Shop/param/dbdef.ini";
+    const std::string db = home / "Shop/data/site1.db";
+    const std::string stored = testsupport::readFile(db);
+    struct Case {
+        std::string bytes, why;
+    } cases[] = {{"", "it is empty."}, {std::string("SQLite\0\0\x01\x02", 10), "it holds binary data, not text."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testsupport::writeFile(dbdef, c.bytes);
+        restartGlobals();
+        const std::size_t shown = boxes.shown().size();
+        boxes.press("Startup/Database error." + gCRCR + "The settings file of the current site, " + dbdef +
+                        ", cannot be read: " + c.why,
+                    "E&xit Dravolin");
+        EXPECT_EQ(endCode([&] { start(); }), 0);
+        EXPECT_EQ(boxes.pending(), 0u);
+        EXPECT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_EQ(testsupport::readFile(dbdef), c.bytes);
+        EXPECT_EQ(testsupport::readFile(db), stored);
+    }
+}
+
+// A database whose header is damaged is told once, in the words that say so, without
+// first asking about building its tables.
+TEST_F(ShellHome, ADamagedDatabaseHeaderIsToldOnceInPlainWords) {
+    startWithFirstSite("Shop");
+    STTA_SiteDBClose();
+    const std::string db = home / "Shop/data/site1.db";
+    std::string bytes = testsupport::readFile(db);
+    bytes.replace(0, 16, "not a database!!");
+    testsupport::writeFile(db, bytes);
+    restartGlobals();
+    const std::size_t shown = boxes.shown().size();
+    boxes.press("Site database cannot be read.", "E&xit Dravolin");
+    EXPECT_EQ(endCode([&] { start(); }), 0);
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_NE(boxes.shown().back().message.find("Corrupt database."), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(db), bytes);
+}
+
 // Names whose folder the file system cannot hold are refused before anything is
 // written, and asked for again; a name of the longest length the file system holds
 // makes its site.
