@@ -24,7 +24,6 @@ public:
     // How the analysis was made, over several lines.
     std::string GetDataDesc() const;
 
-    std::string SiteDBName() const { return data_.SiteDBName; }
     // Whether the analysis was made from the site of this definition file (dbdef.ini).
     // A site is its folder, which no two sites on the list share; a name is only what
     // its dbdef.ini says.

@@ -140,9 +140,7 @@ void dlg::groupMoveItem(const MBX_SelectParams& p, const std::string& item, cons
     if (!p.currentGroup.empty()) names.push_back(p.currentGroup);
     for (const std::string& name : names) {
         if (name == group && p.groupsSection == section && p.groupsFile == file) continue;
-        const std::vector<std::string> items = iniList(p.groupsSection, name, p.groupsFile);
-        if (std::find(items.begin(), items.end(), item) != items.end())
-            groupRemoveItem(p.groupsSection, name, p.groupsFile, item);
+        groupRemoveItem(p.groupsSection, name, p.groupsFile, item);  // writes only where it was
     }
     groupAddItem(section, group, file, item);
 }

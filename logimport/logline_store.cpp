@@ -123,21 +123,20 @@ void STTA_LogLineRsClose(logimport::ImportRun& run) {
     run.LogLineRs = dao::Recordset();
 }
 
-long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logimport::ImportRun& run,
-                           const dao::Opening& opening) {
+long STTA_LogLinePageKnown(const std::string& request, logimport::ImportRun& run, const dao::Opening& opening) {
     logimport::RequestPages& pages = run.requestPages();
     // Cut by other options or for another database, a request may be another page.
     if (!pages.sameSetting(opening, run.Options.RemFrag, run.Options.RemQuery)) pages.clear();
     if (long id = pages.find(request); id >= 0) return id;
     if (!PageTable.mirrors(opening)) return -1;
-    const long id = PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery)));
+    const long id =
+        PageTable.find(STTA_PageNameNorm(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery)));
     if (id >= 0) pages.remember(request, id);
     return id;
 }
 
-long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
-                        dao::Database& db) {
-    if (long id = STTA_LogLinePageKnown(request, rec, run, db.opening()); id >= 0) return id;
+long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, bool add, dao::Database& db) {
+    if (long id = STTA_LogLinePageKnown(request, run, db.opening()); id >= 0) return id;
     long id = STTA_PageIDGetOrAdd(STTA_PageNameCut(request, run.Options.RemFrag, run.Options.RemQuery), add, db);
     // A page not added may be added by a later line: only found ones are kept.
     if (id >= 0) run.requestPages().remember(request, id);
@@ -209,16 +208,16 @@ core::Variant STTA_LogLineFieldValue(int fieldNo, const LogFields& fields) {
 
 std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
                                dao::Database& db) {
-    long id = STTA_LogLinePageOf(request, rec, run, add, db);
+    long id = STTA_LogLinePageOf(request, run, add, db);
     return std::to_string(id == -1 ? run.MissingPageID : id);
 }
 
-LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, logimport::ImportRun& run, bool addPage,
-                               dao::Database& db, std::optional<double> serial) {
-    return STTA_LogLineRowMake(f, rec, run, STTA_LogLinePageOf(f[kFldFileName], rec, run, addPage, db), serial);
+LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bool addPage, dao::Database& db,
+                               std::optional<double> serial) {
+    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), serial);
 }
 
-LogLineRow STTA_LogLineRowMake(const LogFields& f, const ReadRec& rec, const logimport::ImportRun& run, long pageID,
+LogLineRow STTA_LogLineRowMake(const LogFields& f, const logimport::ImportRun& run, long pageID,
                                std::optional<double> serial) {
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
@@ -268,13 +267,13 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
 
 void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogFields& fields, ReadRec& rec,
                            logimport::ImportRun& run) {
-    rowFieldsSet(rs, STTA_LogLineRowMake(fields, rec, run, true, db), run);
+    rowFieldsSet(rs, STTA_LogLineRowMake(fields, run, true, db), run);
 }
 
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
                         std::optional<double> serial) {
     long id = run.LastLogLnID + 1;
-    LogLineRow row = STTA_LogLineRowMake(fields, rec, run, true, db, serial);
+    LogLineRow row = STTA_LogLineRowMake(fields, run, true, db, serial);
     try {
         insertRow(db, id, row, run.Options.LastKeepVal != 0, std::nullopt);
     } catch (const sys::RtError& e) {
@@ -319,7 +318,7 @@ bool sameValues(const dao::Recordset& rs, const LogLineValues& v) {
 long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
                           logimport::ImportRun& run, const std::function<bool(long, const dao::Recordset&)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
-    LogLineRow row = STTA_LogLineRowMake(fields, rec, run, false, db);
+    LogLineRow row = STTA_LogLineRowMake(fields, run, false, db);
     rs = db.openRecordset("SELECT * FROM logline WHERE IP = ? AND Timestamp = ?", dao::RecordsetType::Dynaset,
                           {textValue(row.IP), dao::Value(static_cast<long long>(row.Timestamp))});
     for (; !rs.eof(); rs.moveNext()) {

@@ -69,18 +69,16 @@ std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, l
 // The PageID of the request when it is known without a look at the table of the
 // database opened as `opening` (from the run's request pages or the page table);
 // else -1.
-long STTA_LogLinePageKnown(const std::string& request, const ReadRec& rec, logimport::ImportRun& run,
-                           const dao::Opening& opening);
+long STTA_LogLinePageKnown(const std::string& request, logimport::ImportRun& run, const dao::Opening& opening);
 // The PageID of the request, added when `add` is set; -1 when unknown and not added.
-long STTA_LogLinePageOf(const std::string& request, const ReadRec& rec, logimport::ImportRun& run, bool add,
-                        dao::Database& db);
+long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, bool add, dao::Database& db);
 // The row a line would be stored as; its page is added when `addPage` is set. A
 // caller that has the line's date serial already passes it.
-LogLineRow STTA_LogLineRowMake(const LogFields& fields, const ReadRec& rec, logimport::ImportRun& run, bool addPage,
-                               dao::Database& db, std::optional<double> serial = std::nullopt);
+LogLineRow STTA_LogLineRowMake(const LogFields& fields, logimport::ImportRun& run, bool addPage, dao::Database& db,
+                               std::optional<double> serial = std::nullopt);
 // The row of a line whose page is known (-1: the missing page).
-LogLineRow STTA_LogLineRowMake(const LogFields& fields, const ReadRec& rec, const logimport::ImportRun& run,
-                               long pageID, std::optional<double> serial);
+LogLineRow STTA_LogLineRowMake(const LogFields& fields, const logimport::ImportRun& run, long pageID,
+                               std::optional<double> serial);
 
 // Adds the line as the next LogLnID (a number already taken moves on through
 // the run's log-line recordset and the key retry); the referrer goes to the

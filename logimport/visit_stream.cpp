@@ -111,12 +111,12 @@ void VisitStream::add(const LogFields& fields, double serial) {
     HeldLine held;
     held.LogLnID = run_.LastLogLnID + 1;
     // A page met for the first time is added to the table by this thread.
-    long pageID = STTA_LogLinePageKnown(fields[kFldFileName], rec_, run_, site_.opening());
+    long pageID = STTA_LogLinePageKnown(fields[kFldFileName], run_, site_.opening());
     if (pageID < 0) {
         auto db = this->db();
-        pageID = STTA_LogLinePageOf(fields[kFldFileName], rec_, run_, true, *db);
+        pageID = STTA_LogLinePageOf(fields[kFldFileName], run_, true, *db);
     }
-    held.Row = STTA_LogLineRowMake(fields, rec_, run_, pageID, serial);
+    held.Row = STTA_LogLineRowMake(fields, run_, pageID, serial);
     run_.LastLogLnID = held.LogLnID;
     std::string engine;
     const std::string term = termOf(fields, held.Row, engine);

@@ -57,10 +57,11 @@ std::string freeSiteName(const std::string& name) {
 }
 
 std::string addUniqueSiteName(const std::string& name) {
-    const std::string free = freeSiteName(name);
     std::string message;
-    INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, free, false, message, false);
-    return free;
+    std::string candidate = name;
+    for (int n = 2; !INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, candidate, false, message, false); ++n)
+        candidate = name + " " + std::to_string(n);
+    return candidate;
 }
 
 void takeSiteOffList(const std::string& name) {
