@@ -130,6 +130,8 @@ private:
     void move(bool up);
     void find();
     void findInGroups();
+    // The items chosen on each side, in list order.
+    void chosenItems(std::vector<std::string>& leftItems, std::vector<std::string>& rightItems) const;
     void moveToGroup();
     void applyFilters();
     void findListName();
@@ -555,12 +557,16 @@ std::string sampleOf(const std::vector<std::string>& items) {
     return TXT_FitLen(joined, 100, "...");
 }
 
-void Selector::moveToGroup() {
-    std::vector<std::string> leftItems, rightItems;
+void Selector::chosenItems(std::vector<std::string>& leftItems, std::vector<std::string>& rightItems) const {
     for (const std::string& d : left_)
         if (leftSel_.contains(d)) leftItems.push_back(itemOf(d));
     for (const std::string& s : selected_.items())
         if (rightSel_.contains(s)) rightItems.push_back(s);
+}
+
+void Selector::moveToGroup() {
+    std::vector<std::string> leftItems, rightItems;
+    chosenItems(leftItems, rightItems);
     const std::string message = p_.message.substr(0, p_.message.find(gCR)) + gCR + "Add from LHS [" +
                                 std::to_string(leftItems.size()) + "]: " + sampleOf(leftItems) + gCR +
                                 "Add from RHS [" + std::to_string(rightItems.size()) + "]: " + sampleOf(rightItems);
@@ -583,10 +589,7 @@ void Selector::moveToGroup() {
 
 void Selector::applyFilters() {
     std::vector<std::string> leftItems, rightItems;
-    for (const std::string& d : left_)
-        if (leftSel_.contains(d)) leftItems.push_back(itemOf(d));
-    for (const std::string& s : selected_.items())
-        if (rightSel_.contains(s)) rightItems.push_back(s);
+    chosenItems(leftItems, rightItems);
     std::vector<std::string> hits, targets;
     std::vector<long> sources;
     if (!MBX_ApplySavedFilters(leftItems, rightItems, hits, targets, sources, p_)) return;

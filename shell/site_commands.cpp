@@ -1,5 +1,7 @@
 #include "shell/site_commands.h"
 
+#include <algorithm>
+
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
@@ -47,6 +49,11 @@ std::vector<std::string> listedSiteNames() {
     CHUNKS_Split(list, names, 1);
     for (long i = 1; i <= names.ubound(); ++i) out.push_back(names[i]);
     return out;
+}
+
+bool isListedSite(const std::string& name) {
+    const std::vector<std::string> listed = listedSiteNames();
+    return std::any_of(listed.begin(), listed.end(), [&](const std::string& n) { return TXT_IsEqual(n, name, true); });
 }
 
 std::string freeSiteName(const std::string& name) {

@@ -12,6 +12,8 @@ void siteListCommand();
 
 // The names on the site list, in its order.
 std::vector<std::string> listedSiteNames();
+// Whether the name is on the site list, spelt as listed.
+bool isListedSite(const std::string& name);
 // The name, or the name followed by " 2", " 3", ... when it is taken; nothing is written.
 std::string freeSiteName(const std::string& name);
 // Adds freeSiteName(name) to the site list; the name as listed.

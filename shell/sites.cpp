@@ -447,11 +447,8 @@ void offerToAddData(const std::string& name) {
 void undoCutOffSiteMaking() {
     const Making making = recordedMaking();
     if (making.name.empty()) return;
-    const std::vector<std::string> listed = listedSiteNames();
     // Listed: only the record's erasure was cut off.
-    if (std::find_if(listed.begin(), listed.end(), [&](const std::string& n) {
-            return TXT_IsEqual(n, making.name, true);
-        }) != listed.end()) {
+    if (isListedSite(making.name)) {
         eraseMaking();
         return;
     }

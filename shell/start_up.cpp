@@ -160,9 +160,7 @@ void offerToRemakeUnmadeSites() {
 // between): it is recorded now instead of asking for another.
 bool recordMadeFirstSite() {
     const std::string current = STTA_SiteParmGet();
-    const std::vector<std::string> listed = listedSiteNames();
-    if (current.empty() || std::find(listed.begin(), listed.end(), current) == listed.end() ||
-        !unmadeSiteReason(current).empty())
+    if (current.empty() || !isListedSite(current) || !unmadeSiteReason(current).empty())
         return false;
     INI_Put("Main", "NmFirstSite", current, gIniSiteDbs);
     return true;
