@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "core/delimited_lists.h"
 #include "logimport/forms/add_log_data.h"
+#include "logimport/forms/addition_history_list.h"
 #include "logimport/forms/log_file_entry_dialog.h"
 #include "logimport/search_engine_store.h"
 #include "tests/logimport/generated_site.h"
@@ -172,6 +174,41 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
 }  // namespace
 
 namespace {
+
+// The list of additions: the first column names the record, and the dates of a file's
+// start record read as those of the records after it.
+TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") +
+               testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    std::string header;
+    std::vector<std::string> rows;
+    testsupport::ScriptedResponder boxes;
+    boxes.press("Select File to add", "Sta&rt. Read Log File")
+        .press("Main Processing [add lines]", "&OK")
+        .press("Total log lines read", "&OK")
+        .press("Data added.", "Don&e")
+        .expect({.act =
+                     [&](const core::DlgView& v, core::DlgDriver& d) {
+                         header = gridIn(v).caption;
+                         rows = gridIn(v).items;
+                         d.press("Don&e");
+                     }});
+    STTA_AddLogData();
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
+    auto column = [](const std::string& text, long n) { return CHUNKS_GetEx(n, "\t", kChunksNoExclusion, text, ""); };
+    EXPECT_EQ(column(header, 1), "Record");
+    EXPECT_EQ(column(header, 5), "First Date");
+    ASSERT_EQ(rows.size(), 3u);  // start of the file, the file read, the run's close
+    EXPECT_EQ(column(rows[0], 1), "Start Read File: " + s.logPath);
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(column(row, 1));
+        EXPECT_EQ(column(row, 5), "10 Dec 2026 10:00.00");
+        EXPECT_EQ(column(row, 6), "10 Dec 2026 10:01.00");
+    }
+}
 
 // Preprocessing alone: the user agents asking for robots.txt that no robot filter
 // rejects are offered, and the chosen one becomes a robot filter; nothing is stored.
