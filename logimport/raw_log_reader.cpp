@@ -293,6 +293,7 @@ void addToRunTotals(logimport::ImportRun& run) {
     r.Duplicates += f.Duplicates;
     r.Unmatched += f.Unmatched;
     r.ErrorStatus += f.ErrorStatus;
+    r.Overlong += f.Overlong;
     r.MainHits += f.MainHits;
     r.RobotHits += f.RobotHits;
     r.CompHits += f.CompHits;
@@ -570,6 +571,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         return r;
     };
     OverlongHandler overlong = [&](long long length) {
+        ++importRun.File.Overlong;
         STTA_ProblemAdd(rec, importRun, "Log line longer than " + TXT_FormatDbl(double(kReadBlockLimit), "#,###,##0") +
                                  " bytes found. Line[s] Skipped.");
     };
@@ -700,6 +702,7 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
         CHUNKS_SplitEx(fileList, "|", kChunksNoExclusion, items, 1);
         const long n = items.ubound();
         if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
+        importRun.NoUsableFormat = true;
         for (long i = 1; i <= n && !run.stopped; ++i) {
             if (core::trimBlanks(items[i]).empty()) continue;
             std::string spec, formatName;
@@ -714,6 +717,7 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
                 core::ui().msgBox(problem, "0", "", "");
                 continue;
             }
+            importRun.NoUsableFormat = false;
             if (!logimport::formatReadsReferrers(formats))
                 noteOnce(rec, "The log format \"" + formatName +
                                   "\" has no referrer field: a log read with it gives no search-engine visits.");

@@ -175,6 +175,70 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
 
 namespace {
 
+// A log format file that defines no format is told with its path, once: there is no
+// read to report after it, and what was stored stays.
+TEST(AddLogData, AFormatFileWithoutFormatsIsToldOnceAndLosesNothing) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    {
+        testsupport::ScriptedResponder first;
+        first.press("Select File to add", "Sta&rt. Read Log File")
+            .press("Main Processing [add lines]", "&OK")
+            .press("Total log lines read", "&OK")
+            .press("Data added.", "Don&e");
+        STTA_AddLogData();
+    }
+    ASSERT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
+    s.writeLog(testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "11:00:00"));
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {{"empty", ""}, {"binary", std::string("\x7f" "ELF\x01\x00\x00\xff\xfe\x00\x10", 11)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gIniLogFmts = s.site.home / (std::string(c.name) + "-logfmts.ini");
+        testsupport::writeFile(gIniLogFmts, c.content);
+        std::string told;
+        testsupport::ScriptedResponder boxes;
+        boxes.press("Select File to add", "Sta&rt. Read Log File")
+            .press("Main Processing [add lines]", "&OK")
+            .expect({.act =
+                         [&](const core::DlgView& v, core::DlgDriver& d) {
+                             told = v.message;
+                             d.press("OK");
+                         }})
+            .press("No lines added: no log file could be read.", "Don&e");
+        STTA_AddLogData();
+        EXPECT_EQ(boxes.pending(), 0u);
+        EXPECT_NE(told.find("log format file " + gIniLogFmts), std::string::npos) << told;
+        EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
+    }
+}
+
+// A line longer than the reader takes is skipped and counted with the skipped lines,
+// with its reason; the lines around it are stored.
+TEST(AddLogData, AnOverlongLineIsCountedAmongTheSkippedLines) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") + std::string(11'000'000, 'x') + "\n" +
+               testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    std::string completion;
+    testsupport::ScriptedResponder boxes;
+    boxes.press("Select File to add", "Sta&rt. Read Log File")
+        .press("Main Processing [add lines]", "&OK")
+        .expect({.act =
+                     [&](const core::DlgView& v, core::DlgDriver& d) {
+                         completion = v.message;
+                         d.press("&OK");
+                     }})
+        .press("Data added.", "Don&e");
+    STTA_AddLogData();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(completion.find("Lines longer than 10,000,000 bytes (skipped): 1."), std::string::npos) << completion;
+    EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 2);
+}
+
 // The list of additions: the first column names the record, and the dates of a file's
 // start record read as those of the records after it.
 TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
