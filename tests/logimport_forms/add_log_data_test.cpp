@@ -175,20 +175,32 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
 
 namespace {
 
+// One addition from the dialog: the read started, the filters confirmed, the box after
+// the read answered with `button`, and the dialog saying `status` closed. Returns what
+// that box said.
+std::string addFromDialog(const std::string& button, const std::string& status) {
+    std::string told;
+    testsupport::ScriptedResponder boxes;
+    boxes.press("Select File to add", "Sta&rt. Read Log File")
+        .press("Main Processing [add lines]", "&OK")
+        .expect({.act =
+                     [&](const core::DlgView& v, core::DlgDriver& d) {
+                         told = v.message;
+                         d.press(button);
+                     }})
+        .press(status, "Don&e");
+    STTA_AddLogData();
+    EXPECT_EQ(boxes.pending(), 0u);
+    return told;
+}
+
 // A log format file that defines no format is told with its path, once: there is no
 // read to report after it, and what was stored stays.
 TEST(AddLogData, AFormatFileWithoutFormatsIsToldOnceAndLosesNothing) {
     testsupport::TestReadSite s;
     s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla"));
     INI_Put("Main", "DoAdd", "1", "::*");
-    {
-        testsupport::ScriptedResponder first;
-        first.press("Select File to add", "Sta&rt. Read Log File")
-            .press("Main Processing [add lines]", "&OK")
-            .press("Total log lines read", "&OK")
-            .press("Data added.", "Don&e");
-        STTA_AddLogData();
-    }
+    addFromDialog("&OK", "Data added.");
     ASSERT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
     s.writeLog(testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "11:00:00"));
     const struct {
@@ -199,18 +211,7 @@ TEST(AddLogData, AFormatFileWithoutFormatsIsToldOnceAndLosesNothing) {
         SCOPED_TRACE(c.name);
         gIniLogFmts = s.site.home / (std::string(c.name) + "-logfmts.ini");
         testsupport::writeFile(gIniLogFmts, c.content);
-        std::string told;
-        testsupport::ScriptedResponder boxes;
-        boxes.press("Select File to add", "Sta&rt. Read Log File")
-            .press("Main Processing [add lines]", "&OK")
-            .expect({.act =
-                         [&](const core::DlgView& v, core::DlgDriver& d) {
-                             told = v.message;
-                             d.press("OK");
-                         }})
-            .press("No lines added: no log file could be read.", "Don&e");
-        STTA_AddLogData();
-        EXPECT_EQ(boxes.pending(), 0u);
+        const std::string told = addFromDialog("OK", "No lines added: no log file could be read.");
         EXPECT_NE(told.find("log format file " + gIniLogFmts), std::string::npos) << told;
         EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
     }
@@ -223,18 +224,7 @@ TEST(AddLogData, AnOverlongLineIsCountedAmongTheSkippedLines) {
     s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") + std::string(11'000'000, 'x') + "\n" +
                testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
     INI_Put("Main", "DoAdd", "1", "::*");
-    std::string completion;
-    testsupport::ScriptedResponder boxes;
-    boxes.press("Select File to add", "Sta&rt. Read Log File")
-        .press("Main Processing [add lines]", "&OK")
-        .expect({.act =
-                     [&](const core::DlgView& v, core::DlgDriver& d) {
-                         completion = v.message;
-                         d.press("&OK");
-                     }})
-        .press("Data added.", "Don&e");
-    STTA_AddLogData();
-    EXPECT_EQ(boxes.pending(), 0u);
+    const std::string completion = addFromDialog("&OK", "Data added.");
     EXPECT_NE(completion.find("Lines longer than 10,000,000 bytes (skipped): 1."), std::string::npos) << completion;
     EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 2);
 }
@@ -246,20 +236,15 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
     s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") +
                testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
     INI_Put("Main", "DoAdd", "1", "::*");
+    addFromDialog("&OK", "Data added.");
     std::string header;
     std::vector<std::string> rows;
     testsupport::ScriptedResponder boxes;
-    boxes.press("Select File to add", "Sta&rt. Read Log File")
-        .press("Main Processing [add lines]", "&OK")
-        .press("Total log lines read", "&OK")
-        .press("Data added.", "Don&e")
-        .expect({.act =
-                     [&](const core::DlgView& v, core::DlgDriver& d) {
-                         header = gridIn(v).caption;
-                         rows = gridIn(v).items;
-                         d.press("Don&e");
-                     }});
-    STTA_AddLogData();
+    boxes.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+        header = gridIn(v).caption;
+        rows = gridIn(v).items;
+        d.press("Don&e");
+    }});
     STTA_AddDataLogList();
     EXPECT_EQ(boxes.pending(), 0u);
     auto column = [](const std::string& text, long n) { return CHUNKS_GetEx(n, "\t", kChunksNoExclusion, text, ""); };
