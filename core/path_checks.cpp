@@ -176,7 +176,7 @@ bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& mes
     std::string folder = FILENAM_Dir(path);
     bool folderExists = false;
     if (!PAFN_CheckDirName(folder, show, message, folderExists)) return false;
-    if (rightTrim(path).empty() || rightTrim(path).back() == '/')
+    if (rightTrim(path).back() == '/')
         return fail("Must include file name after dir spec." + gCRCR + "Action aborted.");
     const std::string tail = " which are not allowed in a filename. Enter a file name in format "
                              "xxxxxxxx.xxx ";
