@@ -162,7 +162,8 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     if (run.File.FirstStamp == 0 || serial < run.File.FirstStamp) run.File.FirstStamp = serial;
     if (serial > run.File.LastStamp) run.File.LastStamp = serial;
 
-    if (run.DupCheck) {
+    logimport::StoredLineMatches& stored = run.storedMatches();
+    if (stored.mayRepeat(serial)) {
         auto db = ctx.site->use();
         if (STTA_LogLineDupeCheck(*db, f, rec, run)) return 0;
     }
@@ -172,6 +173,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         auto db = ctx.site->use();
         STTA_LogLineInsert(*db, f, rec, run, serial);
     }
+    stored.lineStored();
     run.File.LinesAccepted += 1;
     run.File.BytesAccepted += bytes;
     return 0;
