@@ -6,9 +6,10 @@
 // numbers and keeps between its steps, and nothing of it outlives the run: the
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
-// met, the site's options for reading, which lines the duplicate check looks up and
-// the stored lines they have matched, and the search-engine visits per day and
-// engine, which the run hands back to its caller. The user's read options and filter sets stay in the read record (ReadRec).
+// met, the site's options for reading, what a test read lets through and tallies,
+// which lines the duplicate check looks up and the stored lines they have matched,
+// and the search-engine visits per day and engine, which the run hands back to its
+// caller. The user's read options and filter sets stay in the read record (ReadRec).
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -117,6 +118,8 @@ public:
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
     bool DupCheck = false;   // stored lines lie between the file's first and last line
+    bool ErrStatusInTest = false;    // a test read lets status 400-599 reach the filters
+    bool TallyRobotRejects = false;  // per robot rule: lines rejected and the texts matched
     bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
