@@ -640,7 +640,12 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     logimport::ImportRun& importRun = run.importRun;
     const double started = core::vbNow();
     resetFileCounters(importRun);
-    LineReadContext ctx{.site = &run.site, .formats = &formats, .rec = &run.rec, .run = &importRun, .visits = run.visits};
+    LineReadContext ctx;
+    ctx.site = &run.site;
+    ctx.formats = &formats;
+    ctx.rec = &run.rec;
+    ctx.run = &importRun;
+    ctx.visits = run.visits;
     const LinesRead read = readLines(run, path, ctx, counterText);
     recordFileRead(run, path, ctx, read, started, fileCounter);
     // What was stored counts in the run's totals, also before a Stop.
@@ -770,6 +775,45 @@ void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long fir
     }
 }
 
+// The read of the whole list: its start (the numbering after the stored lines, the
+// log-line recordset, the site's options, the hours that hold stored lines), every
+// file, and the visits built while reading stored.
+void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLnID, const std::string& fileList) {
+    ReadRec& rec = run.rec;
+    logimport::ImportRun& importRun = run.importRun;
+    // A run that ended before its last number was written: the numbering goes on
+    // after the stored lines, and referrers kept for lines never stored go.
+    std::optional<logimport::ReadSession> session;
+    bool streamVisits = false;
+    {
+        auto db = run.site.use();
+        const double lastStored = INI_GetNumVar("Main", "LastLogLnID", gIniLastVals, kIniMissingEmpty);
+        importRun.LastLogLnID =
+            std::max(core::wholeOf<long>(lastStored, core::OutOfRange::Overflow), STTA_LogLnIDStoredMax(*db));
+        firstLogLnID = importRun.LastLogLnID;
+        STTA_RefrStoreDropAbove(importRun.referrers(), importRun.LastLogLnID);
+        session.emplace(importRun, *db);
+        importRun.Options = logimport::siteReadOptions();
+        // A test read stores no line: it needs no row for the missing page, and
+        // none of its lines is looked up.
+        importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
+        if (!rec.Test.Active) importRun.storedMatches().load(*db);
+        streamVisits = VisitStream::usable(*db, rec, importRun);
+    }
+    importRun.Visits = ReadVisits{};  // nothing left from an earlier read
+    if (streamVisits) visits.emplace(run.site, rec, importRun);
+    run.visits = visits ? &*visits : nullptr;
+    importRun.Run = ReadCounters{};
+    rec.FormatNotes.clear();
+    if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(temp, ec);
+    }
+    readFileList(run, fileList);
+    if (run.stopped) run.result = false;
+    if (visits) visits->finish();
+}
+
 }  // namespace
 
 bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileList, const std::string& captionText,
@@ -782,37 +826,7 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
     long firstLogLnID = 0;
     try {
         try {
-            // A run that ended before its last number was written: the numbering goes on
-            // after the stored lines, and referrers kept for lines never stored go.
-            std::optional<logimport::ReadSession> session;
-            bool streamVisits = false;
-            {
-                auto db = site.use();
-                const double lastStored = INI_GetNumVar("Main", "LastLogLnID", gIniLastVals, kIniMissingEmpty);
-                importRun.LastLogLnID =
-                    std::max(core::wholeOf<long>(lastStored, core::OutOfRange::Overflow), STTA_LogLnIDStoredMax(*db));
-                firstLogLnID = importRun.LastLogLnID;
-                STTA_RefrStoreDropAbove(importRun.referrers(), importRun.LastLogLnID);
-                session.emplace(importRun, *db);
-                importRun.Options = logimport::siteReadOptions();
-                // A test read stores no line: it needs no row for the missing page, and
-                // none of its lines is looked up.
-                importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
-                if (!rec.Test.Active) importRun.storedMatches().load(*db);
-                streamVisits = VisitStream::usable(*db, rec, importRun);
-            }
-            importRun.Visits = ReadVisits{};  // nothing left from an earlier read
-            if (streamVisits) visits.emplace(site, rec, importRun);
-            run.visits = visits ? &*visits : nullptr;
-            importRun.Run = ReadCounters{};
-            rec.FormatNotes.clear();
-            if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
-                std::error_code ec;
-                std::filesystem::create_directories(temp, ec);
-            }
-            readFileList(run, fileList);
-            if (run.stopped) run.result = false;
-            if (visits) visits->finish();
+            readRun(run, visits, firstLogLnID, fileList);
         } catch (...) {
             leaveFailedRead(run, visits, firstLogLnID);
             throw;

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
         logimport::ImportRun again;
         again.VisitsWhileReading = run.VisitsWhileReading;
+        gReadRec.NoPromptOverlap = true;  // the overlap question would decline the file
         auto ta = bench::Clock::now();
         ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data",
                                             "Add. Step 1/3: ", anyUsable, gReadRec, again) && ok;
