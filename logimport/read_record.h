@@ -25,7 +25,6 @@ struct TestReadRec {
     bool Active = false;      // a test read is set up or running: nothing is stored
     bool ListUserAgents = false;
     bool CheckReferrers = false;
-    bool TallyRobotRejects = false;  // per robot rule: lines rejected and the texts matched
     bool ListFieldValues = false;
     long FieldNo = -1;  // the field tallied under ListFieldValues; -1 for none
     core::StrArray UserAgents;
@@ -83,7 +82,6 @@ struct ReadRec {
 
     TestReadRec Test;
     long ListedStatus = 0;         // 404 while failed requests are listed, else 0
-    bool ErrStatusInTest = false;  // a test read lets status 400-599 reach the filters
     // Item 0 holds "404" while the list is collected; then file names of requests with
     // status 400 to 599, and their counts.
     core::StrArray ListedNames;
@@ -99,20 +97,20 @@ struct ReadRec {
 
 inline ReadRec gReadRec;
 
-// Sets the test-read fields up for a new read of the entry: test read on, the three
+// Sets the test-read fields up for a new read of the entry: test read on, the two
 // flags as given, ListFieldValues exactly when a field number is given (not -1), and
 // every tally 0 to 0 with one empty item, which stands for the empty value.
 void STTA_TestReadInit(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents,
-                       bool checkReferrers, bool tallyRobotRejects, long fieldNo);
+                       bool checkReferrers, long fieldNo);
 // A test read for the life of the scope: set up by STTA_TestReadInit on the way in,
 // and a test read no longer on every way out, an error included, so that no later
 // run stores nothing or writes no history for it. The tallies stay for the result lists.
 class TestReadScope {
 public:
     TestReadScope(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents, bool checkReferrers,
-                  bool tallyRobotRejects, long fieldNo)
+                  long fieldNo)
         : test_(test) {
-        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, tallyRobotRejects, fieldNo);
+        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, fieldNo);
     }
     ~TestReadScope() { test_.Active = false; }
     TestReadScope(const TestReadScope&) = delete;

@@ -252,6 +252,44 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     EXPECT_TRUE(again == once);
 }
 
+// Whether a line may repeat a stored one is judged by the line, not by the file's
+// first and last line: a file out of time order, or one whose repeated lines lie
+// outside its first and last stamps, stores no line twice.
+TEST_P(LateAndRepeatedLines, AFileAddedAgainStoresNoLineTwiceWhateverTheOrderOfItsLines) {
+    const auto one = [](int n, const std::string& time) {
+        return line("10.6.0." + std::to_string(n), time, "/p" + std::to_string(n) + ".html", search("w" + std::to_string(n)));
+    };
+    const std::string inOrder = one(1, "10:00:00") + one(2, "10:01:00") + one(3, "10:02:00");
+    const std::string backwards = one(4, "10:00:30") + one(5, "10:00:00");
+    // One server's lines, an identical pair among them, and at the end a late flush of
+    // another server's buffer, stamped before the file's first line.
+    std::string merged;
+    for (const char* time : {"10:00:00", "10:03:00", "10:06:00", "10:06:00", "10:09:00"})
+        merged += line("10.6.1.1", time, std::string("/m") + time + ".html", search("merged"));
+    merged += line("10.6.2.2", "09:50:00", "/f1.html", search("flush")) + line("10.6.2.2", "09:58:00", "/f2.html");
+    const std::string whole = one(6, "10:00:00") + one(7, "10:01:00") + one(8, "09:58:00");
+    const std::string stored = one(9, "08:00:00") + one(10, "14:00:00");
+    const std::string fresh = one(11, "10:00:00") + one(12, "11:00:00");
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> additions, once;
+    } cases[] = {
+        {"in time order, twice", {{inOrder}, {inOrder}}, {{inOrder}}},
+        {"the first line after the last, twice", {{backwards}, {backwards}}, {{backwards}}},
+        {"ending with a late flush, twice", {{merged}, {merged}}, {{merged}}},
+        {"ending with a late flush, twice in one run", {{merged, merged}}, {{merged}}},
+        {"a part, then the whole with a line before its first",
+         {{one(6, "10:00:00") + one(7, "10:01:00")}, {whole}}, {{whole}}},
+        {"repeated lines outside the first and last line",
+         {{stored}, {one(11, "10:00:00") + stored + one(12, "11:00:00")}}, {{stored}, {fresh}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> got = add(c.additions), want = add(c.once);
+        EXPECT_TRUE(got == want) << got.size() << " rows held, " << want.size() << " expected";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()), [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "ValuesKept" : "ValuesNotKept") +
