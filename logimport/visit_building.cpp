@@ -775,8 +775,11 @@ long long STTA_CutVisitsMend(dao::Database& db, const VisitCut& cut, long limit,
                   {static_cast<long long>(from), static_cast<long long>(to), kErasedLineVisitID},
                   [&](const dao::Statement& s) {
                       const std::int64_t stamp = s.columnInt(1);
-                      auto [it, added] = erased.try_emplace(
-                          std::make_pair(std::string(s.columnText(0)), s.columnInt(2) >= cut.FirstLogLnID), stamp, stamp);
+                      const auto it = erased
+                                           .try_emplace(std::make_pair(std::string(s.columnText(0)),
+                                                                       s.columnInt(2) >= cut.FirstLogLnID),
+                                                        stamp, stamp)
+                                           .first;
                       it->second.first = std::min(it->second.first, stamp);
                       it->second.second = std::max(it->second.second, stamp);
                   });

@@ -105,9 +105,9 @@ private:
     std::unordered_map<std::string, std::pair<std::string, std::string>> cache_;
 };
 
-// The line joins the visit: it becomes the start when `earlier`, or when it carries
-// a search term, is stamped with the start and the start line carries none; its term and IP are
-// taken in, the end moves on and the files are counted. False when the visit then
+// The line joins the visit: it becomes the start when `earlier`, or when it carries a
+// search term, is stamped with the start and the start line carries none; its term
+// and IP are taken in, the end moves on and the files are counted. False when the visit then
 // holds more than `limit` files (a probable robot; the problem is reported), so the
 // line is not kept.
 bool STTA_VisitLineJoin(VisitRow& visit, const VisitLine& line, const std::string& term, const std::string& engine,
