@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -268,6 +269,35 @@ TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
     split.back() = "10.5.5.5 20261210130000 v1.html| 20261210143000 2 split+visit";
     split.push_back("10.5.5.5 20261210160000 v3.html| 20261210160000 1 split+visit");
     EXPECT_EQ(visitsOf(reversed), split);
+}
+
+// A log merged from two servers behind one address, the second server's lines an hour
+// late: the block of an hour lands in the next file where the log is cut.
+std::vector<std::string> mergedLogParts(const std::string& folder) {
+    const std::string log = folder + "/gen.log", truth = folder + "/gen.truth";
+    testsupport::generateLog(log, truth, 6000, 5, 2);
+    std::ifstream in(log);
+    std::vector<std::pair<long, std::string>> lines;  // (seconds, by when the log has them), line
+    for (std::string l; std::getline(in, l);) {
+        const size_t at = l.find('[');
+        const long seconds = std::stol(l.substr(at + 1, 2)) * 86400 + std::stol(l.substr(at + 13, 2)) * 3600 +
+                             std::stol(l.substr(at + 16, 2)) * 60 + std::stol(l.substr(at + 19, 2));
+        lines.emplace_back(seconds + (lines.size() % 2 == 1 ? 3600 : 0), l + "\n");
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> parts(3);
+    for (size_t i = 0; i < lines.size(); ++i) parts[i * 3 / lines.size()] += lines[i].second;
+    return parts;
+}
+
+TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWholeLog) {
+    testsupport::TempHome folder;
+    const std::vector<std::string> parts = mergedLogParts(folder.path());
+    const std::vector<std::string> once = add({{parts[0] + parts[1] + parts[2]}});
+    ASSERT_GT(visitsOf(once).size(), 100u);
+    EXPECT_EQ(add({{parts[0]}, {parts[1]}, {parts[2]}}), once);
+    // Added newest first, no line of a search visit is erased; visits may split.
+    EXPECT_EQ(erasedLines(add({{parts[2]}, {parts[1]}, {parts[0]}})), erasedLines(once));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,
