@@ -1,8 +1,8 @@
-// Lines logged out of time order inside long visits, and identical lines of a log:
-// however the log reaches the site (whole, in two additions, a part and then the
-// whole, or again after a kill right after a commit), the site ends holding what
-// adding it whole once leaves, with the visits built while the lines are read and
-// by the scan after the read, with line values kept or not.
+// Lines logged out of time order inside long visits, identical lines of a log, and
+// visits that run across the cuts of a log: however the log reaches the site (whole,
+// in parts, a part and then the whole, or again after a kill right after a commit),
+// the site ends holding what adding it whole once leaves, with the visits built while
+// the lines are read and by the scan after the read, with line values kept or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
