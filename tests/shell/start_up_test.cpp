@@ -298,6 +298,24 @@ TEST(ProgramFolderStart, AFolderThatCannotBeMadeIsReportedAndEndsWithStatusOne) 
     }
 }
 
+// A folder an older build made: an older help page, screens.ini without a section the
+// new program brings, and a value the user changed.
+TEST_F(ShellHome, AnOlderProgramFolderGetsTheNewHelpAndDialogsAndKeepsTheUsersValues) {
+    const std::string resources = std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources";
+    const std::string screens = home / "param/screens.ini";
+    testsupport::writeFile(home / "help/F.htm", "<html><a name=\"FW\">Add data (old words)</a><!ESEC></html>");
+    std::string old = testsupport::readFile(screens);
+    old.erase(old.find("[PlotOpt]"));
+    old.replace(old.find("DoAddVal=1"), 10, "DoAddVal=0");
+    testsupport::writeFile(screens, old);
+
+    shell::openProgramFolder(home.path(), resources);
+    EXPECT_EQ(testsupport::readFile(home / "help/F.htm"), testsupport::readFile(resources + "/help/F.htm"));
+    EXPECT_EQ(ini("AddLogData", "DoAddVal", screens), "0");
+    EXPECT_EQ(ini("PlotOpt", "Defs", screens), ini("PlotOpt", "Defs", resources + "/param/screens.ini"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 // Another program (a database browser, a backup) holding a write lock on the site's
 // database: the site is sound, so nothing may offer to replace it.
 TEST_F(ShellHome, ASiteLockedByAnotherProgramIsNamedAsInUseAndTriedAgain) {
