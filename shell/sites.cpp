@@ -352,7 +352,7 @@ void STTA_SiteRemove(const std::string& name) {
     // it cannot take the folder, recycled/ keeps it until the user deletes it.
     const std::string trash = sys::trashFor(folder);
     const std::string where =
-        trash.empty() ? "to " + shell::recycledTarget(folder) + " where it stays until you delete it"
+        trash.empty() ? "to " + shell::recycledTarget(folder) + ", where it stays until you delete it"
                       : "to the trash (" + trash + ") and it will be deleted permanently whenever you next "
                         "empty the trash";
     int answer = core::ui().msgBox(

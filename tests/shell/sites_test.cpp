@@ -169,7 +169,7 @@ TEST_F(Sites, RemoveMovesTheFolderToTheTrashOrSaysWhereItStays) {
         bool noTrash;
         std::string told, landed;
     } cases[] = {
-        {"News", true, "move the entire directory to " + home / "recycled/News" + " where it stays until you delete it.",
+        {"News", true, "move the entire directory to " + home / "recycled/News" + ", where it stays until you delete it.",
          home / "recycled/News"},
         {"Blog", false,
          "move the entire directory to the trash (" + trash +
