@@ -50,11 +50,6 @@ std::function<void(const std::string&)>& siteRemoval() {
     return removal;
 }
 
-std::string& caption() {
-    static std::string text;
-    return text;
-}
-
 std::string dirIni() { return gAppPath + "Dir.ini"; }
 
 std::string siteFolder(const std::string& name) {
@@ -329,8 +324,7 @@ void STTA_SiteOpen() {
     } catch (const sys::RtError&) {
         // Rolled back: the old indexes serve every query as before; the next opening tries again.
     }
-    caption() = gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet();
-    if (captionSink()) captionSink()(caption());
+    if (captionSink()) captionSink()(gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet());
     warnIfDamaged();
 }
 
@@ -418,7 +412,6 @@ namespace shell {
 void setCaptionSink(std::function<void(const std::string&)> sink) { captionSink() = std::move(sink); }
 void setAnalysisOffer(std::function<void(const std::string&)> offer) { analysisOffer() = std::move(offer); }
 void setSiteRemoval(std::function<void(const std::string&)> removal) { siteRemoval() = std::move(removal); }
-const std::string& mainCaption() { return caption(); }
 
 std::string recycledTarget(const std::string& folder) {
     const std::string path = withoutSlash(folder);

@@ -76,8 +76,9 @@ int reserveName(const std::string& trash, const std::string& item, std::string& 
         const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return errno;
+        errno = 0;
         const bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
-        const int err = written ? 0 : (errno ? errno : ENOSPC);
+        const int err = written ? 0 : errno ? errno : ENOSPC;  // a short write sets no errno
         ::close(fd);
         struct stat st {};
         if (written && ::lstat((trash + "/files/" + name).c_str(), &st) != 0) return 0;

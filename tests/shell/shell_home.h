@@ -38,8 +38,10 @@ protected:
         TXT_CrLfInit();
         sys::ensureProgramFolder(home.path(), std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources");
         restartGlobals();
+        shell::setCaptionSink([this](const std::string& text) { caption = text; });
     }
     void TearDown() override {
+        shell::setCaptionSink({});
         STTA_SiteDBClose();
     }
     // What a fresh process would have before loading.
@@ -60,6 +62,7 @@ protected:
     }
     bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+    std::string caption;  // what the main window was told to show
     core::ScopedShellHooks hooksRestored;  // start() installs the program's
     testsupport::TempHome home;
     testsupport::FakeUserInterface ui;

@@ -44,7 +44,7 @@ TEST_F(Sites, ANewSiteGetsACleanUniqueFolderAndInheritsTheCurrentSitesFiles) {
     EXPECT_EQ(STTA_SiteParmGet(), "a/b:c");
     EXPECT_EQ(gIniSTgroups, folder + "param/STgroups.ini");
     EXPECT_EQ(ini("Main", "Main Data Dir", home / "Dir.ini"), "abc.1/");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: a/b:c");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: a/b:c");
 }
 
 // A site whose tables cannot be built is not made: nothing of it is kept, and the site
@@ -63,7 +63,7 @@ TEST_F(Sites, ANewSiteThatCannotBeBuiltLeavesTheCurrentSiteOpenAndTheListAsItWas
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_EQ(gMainDataDir, home / "Shop");
     EXPECT_TRUE(gDB.isOpen());
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
 TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValues) {
