@@ -34,11 +34,15 @@ inline testsupport::Answer answer(const std::string& expect, const std::string& 
 
 class ShellHome : public ::testing::Test {
 protected:
+    // Before a derived fixture's main window is made, which then takes the caption over
+    // as it does in the program.
+    ShellHome() {
+        shell::setCaptionSink([this](const std::string& text) { caption = text; });
+    }
     void SetUp() override {
         TXT_CrLfInit();
         sys::ensureProgramFolder(home.path(), std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources");
         restartGlobals();
-        shell::setCaptionSink([this](const std::string& text) { caption = text; });
     }
     void TearDown() override {
         shell::setCaptionSink({});
