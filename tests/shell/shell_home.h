@@ -53,6 +53,7 @@ protected:
         STTA_SiteDBClose();
         gIniAltLists.clear();
         gCurrMnu.clear();
+        caption.clear();
         shell::setProgramFolder(home.path());
     }
     void start(const std::string& commandLine = {}) { shell::loadSteps(commandLine, window); }
