@@ -191,10 +191,9 @@ double STTA_DevPeriodAvg(long item, const STTA_Results& r, long start, long end,
 }
 
 std::string STTA_DevChgText(double a, double b, const STTA_Results& r) {
-    if (b == 0 && a > 0) return r.DevTxtFrom0Pct;
-    double quotient = 0;
-    std::string text = TXT_SafeDivide((a - b) * 100, b, r.DevTxtNonePct, r.DevFmtPct, quotient);
-    if (text.empty()) return text;
+    // With no base the user's own texts stand as typed: no change to put a unit to.
+    if (b == 0) return a > 0 ? r.DevTxtFrom0Pct : r.DevTxtNonePct;
+    std::string text = TXT_FormatDbl((a - b) * 100 / b, r.DevFmtPct);
     if (a > b) text = "+" + text;
     return text + " %";
 }

@@ -54,6 +54,12 @@ std::string pct(double a, double b, const char* format) {
     return ratioFormat(format)(a / b);
 }
 
+// A share in percent; with no divisor "na", as the other ratio cells, without the unit.
+std::string percentCell(double a, double b, const char* format) {
+    const std::string ratio = pct(a, b, format);
+    return b == 0 ? ratio : ratio + " %";
+}
+
 std::string number(double v) { return core::vbStr(v); }
 
 int targetCount(const STTA_Results& r) { return static_cast<int>(r.Targets.size()) - 1; }
@@ -87,15 +93,15 @@ void STTA_TargetCellsWrite(const STTA_Results& r, ReportTable& t, long row, long
     const double stayed = static_cast<double>(STTA_ValueList::at(r.Vals->CntStay(), item));
     const double hits = static_cast<double>(STTA_ValueList::at(counter, item));
     t.setText(row, c, number(hits));
-    t.setText(row, c + 1, pct(hits * 100, users, "0") + " %");
-    t.setText(row, c + 2, pct(hits * 100, stayed, "0") + " %");
+    t.setText(row, c + 1, percentCell(hits * 100, users, "0"));
+    t.setText(row, c + 2, percentCell(hits * 100, stayed, "0"));
 }
 
 void STTA_TotalTargetCellsWrite(ReportTable& t, long row, const STTA_RowTotals& g, int sumsIndex, int c) {
     const double s = g.Sums[static_cast<std::size_t>(sumsIndex)];
     t.setText(row, c, number(s));
-    t.setText(row, c + 1, pct(s * 100, g.Users, "0") + " %");
-    t.setText(row, c + 2, pct(s * 100, g.Sums[1], "0") + " %");
+    t.setText(row, c + 1, percentCell(s * 100, g.Users, "0"));
+    t.setText(row, c + 2, percentCell(s * 100, g.Sums[1], "0"));
 }
 
 std::string STTA_NamesToIndexList(const std::vector<std::string>& names, const STTA_ValueList& searched) {
@@ -252,7 +258,7 @@ void STTA_ItemRowWrite(const STTA_Results& r, ReportTable& t, long item, long& r
     t.setRowPages(row, pages);
     t.setText(row, 1, number(users));
     t.setText(row, 2, number(stayed));
-    t.setText(row, 3, pct(stayed * 100, users, "0") + " %");
+    t.setText(row, 3, percentCell(stayed * 100, users, "0"));
     t.setText(row, 4, pct(pages, stayed, "0.0"));
     const std::pair<int, const STTA_ValueList*> dists[] = {
         {t.col.Dist0, r.Dist1Vals.get()}, {t.col.DistAlternate, r.Dist2Vals.get()},
@@ -274,10 +280,10 @@ void STTA_ItemRowWrite(const STTA_Results& r, ReportTable& t, long item, long& r
 void STTA_TotalCellsWrite(ReportTable& t, long row, const STTA_RowTotals& g) {
     t.setText(row, 1, number(g.Users));
     t.setText(row, 2, number(g.Sums[1]));
-    t.setText(row, 3, pct(g.Sums[1] * 100, g.Users, "0") + " %");
+    t.setText(row, 3, percentCell(g.Sums[1] * 100, g.Users, "0"));
     t.setText(row, 4, pct(g.Pages, g.Sums[1], "0.0"));
     for (long r = 1; r <= t.rows() - 3; ++r)
-        t.setText(r, 5, pct(core::vbVal(t.cells.text(r, 1)) * 100, g.Users, "0.0") + " %");
+        t.setText(r, 5, percentCell(core::vbVal(t.cells.text(r, 1)) * 100, g.Users, "0.0"));
 }
 
 void STTA_GroupRowWrite(const std::vector<std::string>& members, const std::string& indexList,

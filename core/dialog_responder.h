@@ -15,7 +15,7 @@ struct CtlView {
     std::string type;           // VB type name: "TextBox", "CheckBox", "ListBox", ...
     int kind = 0;
     int member = 0;
-    std::string caption, value, selection, labelBefore;
+    std::string caption, value, selection, labelBefore;  // a grid's caption: its header row, tab-separated
     std::vector<std::string> items;
     bool enabled = true;
     bool visible = true;

@@ -164,15 +164,19 @@ bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& mes
     }
     message.clear();
     exists = false;
-    std::string folder = FILENAM_Dir(path);
-    bool folderExists = false;
-    if (!PAFN_CheckDirName(folder, show, message, folderExists)) return false;
     auto fail = [&](const std::string& reason) {
         message = reason;
         if (show) showFileError(path, reason);
         return false;
     };
-    if (rightTrim(path).empty() || rightTrim(path).back() == '/')
+    // Nothing typed is a missing name, not a folder outside the root.
+    if (rightTrim(path).empty())
+        return fail("A file name is needed. Enter the full path and file name in format "
+                    "/maindir/subdir/filename.type" + gCRCR + "Action aborted.");
+    std::string folder = FILENAM_Dir(path);
+    bool folderExists = false;
+    if (!PAFN_CheckDirName(folder, show, message, folderExists)) return false;
+    if (rightTrim(path).back() == '/')
         return fail("Must include file name after dir spec." + gCRCR + "Action aborted.");
     const std::string tail = " which are not allowed in a filename. Enter a file name in format "
                              "xxxxxxxx.xxx ";

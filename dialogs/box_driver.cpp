@@ -52,11 +52,13 @@ void describe(core::CtlView& v, QWidget* w) {
         v.selection = std::to_string(c->currentIndex());
         v.value = ui::fromQString(c->currentText());
     } else if (auto* g = qobject_cast<grid::FlexGrid*>(w)) {
-        for (long r = g->FixedRows(); r < g->Rows(); ++r) {
+        auto rowText = [g](long r) {
             std::string row;
             for (int c = 1; c < g->Cols(); ++c) row += (c > 1 ? "\t" : "") + GRDFLX_CellText(*g, r, c);
-            v.items.push_back(row);
-        }
+            return row;
+        };
+        if (g->FixedRows() > 0) v.caption = rowText(0);  // the column headers
+        for (long r = g->FixedRows(); r < g->Rows(); ++r) v.items.push_back(rowText(r));
         v.selection = std::to_string(g->Row());
     }
 }

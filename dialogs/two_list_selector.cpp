@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -98,6 +100,40 @@ long nonBlankCount(const std::vector<std::string>& items) {
     return static_cast<long>(std::count_if(items.begin(), items.end(), [](const std::string& s) { return !isBlank(s); }));
 }
 
+// A candidate of the left list; no number is an item the caller gave none for.
+struct Candidate {
+    std::string item;
+    std::optional<long> number;
+};
+
+std::string displayText(const Candidate& c, bool hideNumbers, const std::string& separator) {
+    if (hideNumbers) return c.item;
+    return c.item + separator + (c.number ? std::to_string(*c.number) : std::string("?"));
+}
+
+// The left list's display texts: alphabetical, or the largest number first (the
+// callers' numbers are counts of use), unnumbered items last, ties as given.
+std::vector<std::string> orderedDisplays(std::vector<Candidate> kept, bool hideNumbers, const std::string& separator,
+                                         bool sortByText) {
+    std::vector<std::string> out;
+    out.reserve(kept.size());
+    if (sortByText) {
+        if (kept.empty()) return out;
+        core::Table2D table;
+        table.redim(0, static_cast<long>(kept.size()) - 1, 0, 0);
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            table.set(static_cast<long>(k), 0, displayText(kept[k], hideNumbers, separator));
+        core::LngArray keyCols;
+        keyCols.redim(0, 0);
+        ARR_Sort2D(table, keyCols, 1);
+        for (long k = 0; k < static_cast<long>(kept.size()); ++k) out.push_back(ARR_Item2D(table, k, 0));
+        return out;
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.number > b.number; });
+    for (const Candidate& c : kept) out.push_back(displayText(c, hideNumbers, separator));
+    return out;
+}
+
 enum class Action {
     None, Add, SelectThenAdd, Remove, Up, Down, Find, FindInGroups, Ok, Extra, MoveToGroup, ApplyFilters,
     FindListName, Cancel, EnterItem, CopyToSkip, EditSkip
@@ -107,7 +143,11 @@ class Selector {
 public:
     Selector(core::StrArray& selected, const core::StrArray& all, const core::LngArray& numbers, core::StrArray& skip,
              MBX_SelectParams& p)
-        : selected_(selected), all_(all), numbers_(numbers), skip_(skip), p_(p) {}
+        : selected_(selected), all_(all), numbers_(numbers), skip_(skip), p_(p) {
+        if (p_.hideNumbers) return;
+        for (long i = all_.lbound(); i <= all_.ubound(); ++i)
+            numberOf_.emplace(keyOf(all_[i], p_.matchCase), LLIST_LngArrItem(numbers_, i, 0));
+    }
 
     int run();
 
@@ -117,10 +157,13 @@ private:
     void addControls(MB_CtlEntry& ctl);
     void addButtons(MB_CtlEntry& ctl, const std::string& spec, const std::vector<std::pair<std::string, Action>>& row);
     void readBack(const MB_CtlEntry& ctl);
-    void readSelection(const core::Table2D& rows, long entry, TextSet& selection);
+    void readSelection(const core::Table2D& rows, long entry, TextSet& selection, bool asItems);
     bool warned(Action a);
 
     std::string itemOf(const std::string& display) const;
+    // An item as the lists show it: with its number wherever it goes.
+    Candidate candidateOf(const std::string& item) const;
+    std::string displayOf(const std::string& item) const;
     long dupMode() const { return p_.matchCase ? 1 : 2; }
     bool appendRight(const std::string& item);
     std::vector<std::string> takeSelectedLeft(const std::function<bool(const std::string&)>& accept = {});
@@ -151,6 +194,7 @@ private:
     core::StrArray& skip_;
     MBX_SelectParams& p_;
 
+    std::unordered_map<std::string, long> numberOf_;  // by keyOf(item); empty when numbers are hidden
     std::vector<std::string> left_;  // display texts
     TextSet leftSel_, rightSel_;  // the rows chosen, by their exact texts
     std::string word_;
@@ -307,8 +351,15 @@ void Selector::addControls(MB_CtlEntry& ctl) {
     if (ctl.rows.colUBound() < widest) ctl.rows.redimPreserveCols(widest);
     leftEntry_ = MB_AddListCtl(left, leftSel_.joined(), -1, "ListBox", listSpec(p_.clickMoves ? addNo : 0), ctl,
                                false);
-    rightEntry_ = MB_AddListCtl(selected_, rightSel_.joined(), -1, "ListBox_",
-                                listSpec(p_.clickMoves ? removeNo : 0), ctl, false);
+    core::StrArray right = selected_;
+    TextSet rightShown;
+    for (long i = right.lbound(); i <= right.ubound(); ++i) {
+        if (right[i].empty()) continue;
+        if (rightSel_.contains(right[i])) rightShown.add(displayOf(right[i]));
+        right.set(i, displayOf(right[i]));
+    }
+    rightEntry_ = MB_AddListCtl(right, rightShown.joined(), -1, "ListBox_", listSpec(p_.clickMoves ? removeNo : 0),
+                                ctl, false);
 
     std::vector<std::pair<std::string, Action>> row{{kAddCaption, Action::Add}};
     if (!p_.selectThenAddCaption.empty()) row.emplace_back(p_.selectThenAddCaption, Action::SelectThenAdd);
@@ -353,19 +404,22 @@ void Selector::readBack(const MB_CtlEntry& ctl) {
     }
     if (!p_.rememberedFile.empty()) dlg::saveRemembered(remembered_, ctl, rememberedNumbers_);
     if (wordEntry_ > 0) word_ = ctl.values[wordEntry_];
-    readSelection(ctl.rows, leftEntry_, leftSel_);
-    readSelection(ctl.rows, rightEntry_, rightSel_);
+    readSelection(ctl.rows, leftEntry_, leftSel_, false);
+    readSelection(ctl.rows, rightEntry_, rightSel_, true);
 }
 
 // Column 0 holds the chosen item numbers (from 1); the texts sit in the columns.
-void Selector::readSelection(const core::Table2D& rows, long entry, TextSet& selection) {
+// The right selection is kept as items, the left one as display texts.
+void Selector::readSelection(const core::Table2D& rows, long entry, TextSet& selection, bool asItems) {
     selection.clear();
     core::StrArray chosen;
     CHUNKS_Split(ARR_Item2D(rows, entry, 0), chosen, 0);
     PIS_Scope progress("Processing selected items", "item", chosen.count(), 0.5);
     for (long i = chosen.ubound(); i >= chosen.lbound(); --i) {
         const long p = core::wholeOf<long>(TXT_Val(chosen[i]));
-        if (p >= 1) selection.add(ARR_Item2D(rows, entry, p));
+        if (p < 1) continue;
+        const std::string text = ARR_Item2D(rows, entry, p);
+        selection.add(asItems ? itemOf(text) : text);
         progress.step();
     }
     progress.end();
@@ -378,6 +432,15 @@ bool Selector::warned(Action a) {
     else if ((a == Action::Remove || a == Action::Up || a == Action::Down) && rightSel_.empty())
         pending_ = "First select " + w + "s from the *RIGHT* column and press \"Remove\" again.";
     return !pending_.empty();
+}
+
+Candidate Selector::candidateOf(const std::string& item) const {
+    const auto found = numberOf_.find(keyOf(item, p_.matchCase));
+    return {item, found == numberOf_.end() ? std::nullopt : std::optional<long>(found->second)};
+}
+
+std::string Selector::displayOf(const std::string& item) const {
+    return displayText(candidateOf(item), p_.hideNumbers, p_.separator);
 }
 
 std::string Selector::itemOf(const std::string& display) const {
@@ -465,15 +528,19 @@ void Selector::selectThenAdd() {
     add(false);
 }
 
+// Removed items go back among the candidates in the left list's order.
 void Selector::remove() {
     const std::vector<std::string> taken = takeSelectedRight();
     PIS_Scope progress("Removing items.", "item", static_cast<int64_t>(taken.size()), 1.0);
+    std::vector<Candidate> candidates;
+    for (const std::string& d : left_)
+        if (!isBlank(d)) candidates.push_back(candidateOf(itemOf(d)));
     for (const std::string& item : taken) {
-        const std::string display = p_.hideNumbers ? item : item + p_.separator + " ?";
-        left_.push_back(display);
-        leftSel_.add(display);
+        candidates.push_back(candidateOf(item));
+        leftSel_.add(displayOf(item));
         progress.step();
     }
+    left_ = orderedDisplays(std::move(candidates), p_.hideNumbers, p_.separator, p_.sortByText);
     progress.end();
 }
 
@@ -722,31 +789,19 @@ void MBX_BuildLeftList(const core::StrArray& all, const core::LngArray& numbers,
     std::unordered_set<std::string> excluded;
     for (const std::string& s : selected.items()) excluded.insert(keyOf(s, matchCase));
     for (const std::string& s : skip.items()) excluded.insert(keyOf(s, matchCase));
-    std::vector<std::pair<std::string, long>> kept;
+    std::vector<Candidate> kept;
+    // A blank item is nothing anyone could choose.
     for (long i = all.lbound(); i <= all.ubound(); ++i)
-        if (!excluded.count(keyOf(all[i], matchCase))) kept.emplace_back(all[i], LLIST_LngArrItem(numbers, i, 0));
-    auto display = [&](const std::pair<std::string, long>& e) {
-        return hideNumbers ? e.first : e.first + separator + std::to_string(e.second);
-    };
-
+        if (!isBlank(all[i]) && !excluded.count(keyOf(all[i], matchCase)))
+            kept.push_back({all[i], LLIST_LngArrItem(numbers, i, 0)});
+    const std::vector<std::string> ordered = orderedDisplays(std::move(kept), hideNumbers, separator, sortByText);
     left.erase();
-    if (kept.empty()) {
+    if (ordered.empty()) {
         left.redim(0, 0);
         return;
     }
-    left.redim(0, static_cast<long>(kept.size()) - 1);
-    if (sortByText) {
-        core::Table2D table;
-        table.redim(0, static_cast<long>(kept.size()) - 1, 0, 0);
-        for (std::size_t k = 0; k < kept.size(); ++k) table.set(static_cast<long>(k), 0, display(kept[k]));
-        core::LngArray keyCols;
-        keyCols.redim(0, 0);
-        ARR_Sort2D(table, keyCols, 1);
-        for (long k = 0; k <= left.ubound(); ++k) left.set(k, ARR_Item2D(table, k, 0));
-        return;
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (std::size_t k = 0; k < kept.size(); ++k) left.set(static_cast<long>(k), display(kept[k]));
+    left.redim(0, static_cast<long>(ordered.size()) - 1);
+    for (std::size_t k = 0; k < ordered.size(); ++k) left.set(static_cast<long>(k), ordered[k]);
 }
 
 std::vector<std::string> MBX_FindByWord(const std::string& word, const core::StrArray& list) {

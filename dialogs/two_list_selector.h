@@ -26,7 +26,7 @@ struct MBX_SelectParams {
     std::string rememberedSectionOverride;
     std::string separator;              // between item and number on the left; "" " - "
     bool hideNumbers = false;           // left items shown bare
-    bool sortByText = false;            // left list alphabetical, else by number
+    bool sortByText = false;            // left list alphabetical, else largest number first
     bool matchCase = false;             // compare and refuse duplicates exactly
     bool noFindByWord = false;          // leave the find-by-word row out
     bool sequencing = false;            // "Move &Up" and "Move Do&wn" for the right list
@@ -59,9 +59,10 @@ struct MBX_SelectParams {
 // Fills the defaults of separator, width, bottom texts and the "&" captions.
 void MBX_SelectDefaults(MBX_SelectParams& params);
 
-// The left list: every item of `all` that is neither selected nor skipped (compared
-// exactly under matchCase, else ignoring case), shown as item, separator and its
-// number unless hideNumbers, sorted by text or by number. No item: one empty item.
+// The left list: every non-blank item of `all` that is neither selected nor skipped
+// (compared exactly under matchCase, else ignoring case), shown as item, separator
+// and its number unless hideNumbers, sorted by text or largest number first. No
+// item: one empty item.
 void MBX_BuildLeftList(const core::StrArray& all, const core::LngArray& numbers, const core::StrArray& skip,
                        const core::StrArray& selected, core::StrArray& left, bool hideNumbers,
                        const std::string& separator, bool sortByText, bool matchCase);

@@ -11,8 +11,6 @@ namespace {
 constexpr char kBuildStamp[] = "2612110000";
 constexpr double kVersion = 0.1;
 constexpr char kBuildMask[] = "@@@.@@@.@@@.@";
-constexpr char kMail[] = "dravolin@example.org";
-constexpr char kWebSite[] = "https://dravolin.example.org";
 
 std::string withSlash(const std::string& folder) {
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
@@ -31,8 +29,5 @@ std::string ABOUT_Text(const std::string& versionWord, const std::string& prefix
            gCRCR + "Parameters from Directory: " + gCR + withSlash(folders.data) + folderNote +
            gCRCR + gProductName +
            " does one job: it shows which search engines and search terms bring visitors to your web site, "
-           "and what those visitors do next." +
-           gCRCR + "Suggestions that would make it more useful to you are welcome." +
-           gCRCR + "Web site: " + kWebSite + gCR + "Mail: " + kMail +
-           gCRCR + "Please report any problems to " + kMail + trailing;
+           "and what those visitors do next." + trailing;
 }

@@ -17,6 +17,8 @@
 namespace {
 
 const std::string kMain = "Main";
+// The first and last dates of a record, as a run's records write them.
+constexpr char kDateForm[] = "dd mmm yyyy hh:nn.ss";
 
 std::string paramFolder() { return FILENAM_Dir(gIniDbDef); }
 
@@ -105,6 +107,18 @@ std::vector<std::vector<std::string>> historyRecords() {
     return records;
 }
 
+std::vector<std::string> historyRecordShown(std::vector<std::string> record) {
+    for (const size_t k : {4u, 5u}) {
+        std::string& date = record[k];
+        if (date.size() != 19 || date[4] != '-' || date[16] != '.') continue;
+        std::string readable = date;
+        readable[16] = ':';
+        if (const auto serial = core::parseDateText(readable))
+            date = core::vbFormat(core::DateTime{*serial}, kDateForm);
+    }
+    return record;
+}
+
 std::vector<size_t> historyShownRows(const std::vector<std::vector<std::string>>& records, bool hideStartLines) {
     auto contains = [&](size_t i, const std::string& text) {
         for (const auto& f : records[i])
@@ -159,8 +173,8 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[5] = firstDate;
         f[6] = lastDate;
     } else {
-        f[5] = stampText(run.File.FirstStamp, "dd mmm yyyy hh:nn.ss");
-        f[6] = stampText(run.File.LastStamp, "dd mmm yyyy hh:nn.ss");
+        f[5] = stampText(run.File.FirstStamp, kDateForm);
+        f[6] = stampText(run.File.LastStamp, kDateForm);
         f[27] = stampText(run.File.FirstStamp, "yyyy-mm-dd hh:nn.ss");
         f[28] = stampText(run.File.LastStamp, "yyyy-mm-dd hh:nn.ss");
     }

@@ -58,6 +58,9 @@ std::string historyField(const std::string& text);
 // The records of adddata.log, each split into its fields (padded to 36); none when the
 // file is missing or unreadable.
 std::vector<std::vector<std::string>> historyRecords();
+// A record as the list shows it: a start-of-file record stores its first and last
+// dates as yyyy-mm-dd hh:nn.ss, shown in the form of the other records.
+std::vector<std::string> historyRecordShown(std::vector<std::string> record);
 // The records without each start-of-file record that the record after it closes.
 std::vector<size_t> historyShownRows(const std::vector<std::vector<std::string>>& records, bool hideStartLines);
 

@@ -104,6 +104,9 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     // The site skips them before the filters, so the read's total does not hold them.
     if (run.File.ErrorStatus > 0)
         text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " + count(double(run.File.ErrorStatus)) + ".";
+    if (run.File.Overlong > 0)
+        text += gCR + "Lines longer than " + count(double(kReadBlockLimit)) + " bytes (skipped): " +
+                count(double(run.File.Overlong)) + ".";
     for (const std::string& note : rec.FormatNotes) text += gCRCR + note;
     return text;
 }

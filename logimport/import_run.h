@@ -126,6 +126,7 @@ public:
     // Set by a caller that builds the visits right after the read (an addition): the
     // read then builds them on the way where it can (see visit_stream.h).
     bool VisitsWhileReading = false;
+    bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
     ReadVisits Visits;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run

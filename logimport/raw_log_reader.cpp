@@ -293,6 +293,7 @@ void addToRunTotals(logimport::ImportRun& run) {
     r.Duplicates += f.Duplicates;
     r.Unmatched += f.Unmatched;
     r.ErrorStatus += f.ErrorStatus;
+    r.Overlong += f.Overlong;
     r.MainHits += f.MainHits;
     r.RobotHits += f.RobotHits;
     r.CompHits += f.CompHits;
@@ -575,6 +576,7 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
         return r;
     };
     OverlongHandler overlong = [&](long long) {
+        ++importRun.File.Overlong;
         STTA_ProblemAdd(rec, importRun, "Log line longer than " + TXT_FormatDbl(double(kReadBlockLimit), "#,###,##0") +
                                  " bytes found. Line[s] Skipped.");
     };
@@ -698,6 +700,7 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
         core::ui().msgBox(problem, "0", "", "");
         return;
     }
+    importRun.NoUsableFormat = false;
     if (!logimport::formatReadsReferrers(formats))
         noteOnce(rec, "The log format \"" + formatName +
                           "\" has no referrer field: a log read with it gives no search-engine visits.");
@@ -742,6 +745,7 @@ void readFileList(RunState& run, const std::string& fileList) {
     CHUNKS_SplitEx(fileList, "|", kChunksNoExclusion, items, 1);
     const long n = items.ubound();
     if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
+    run.importRun.NoUsableFormat = true;
     for (long i = 1; i <= n && !run.stopped && !run.listCancelled; ++i) {
         if (core::trimBlanks(items[i]).empty()) continue;
         const std::string itemText =

@@ -50,6 +50,7 @@ struct ReadCounters {
     std::int64_t Duplicates = 0;
     std::int64_t Unmatched = 0;  // lines the log format did not match (or could not date)
     std::int64_t ErrorStatus = 0;  // lines skipped for an HTTP status of 400 to 599
+    std::int64_t Overlong = 0;  // lines longer than the reader takes, skipped
     // Lines each filter set hit (FltrSet), counted by STTA_FltrSetTest.
     std::int64_t MainHits = 0;
     std::int64_t RobotHits = 0;

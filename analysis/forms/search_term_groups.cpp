@@ -22,7 +22,8 @@ int STTA_STGroupsEdit(const STTA_Results& results, const std::string& listKey, c
     const std::string title = STTA_ReportTypeName(results.Analyzed_Field, col2, col1);
     core::StrArray all;
     core::LngArray counts;
-    for (std::size_t i = 0; i < results.Vals->Items.size(); ++i) {
+    // Index 0 is the empty value, no term to group.
+    for (std::size_t i = 1; i < results.Vals->Items.size(); ++i) {
         all.append(results.Vals->Items[i]);
         counts.append(static_cast<long>(STTA_ValueList::at(results.Vals->Cnt, static_cast<long>(i))));
     }

@@ -12,12 +12,12 @@ namespace {
 const std::string kRouted = "::*";
 const std::string kKindWord = "Area of Site";
 
-// The site's page names, to be chosen from.
+// The site's page names, to be chosen from; the stand-in for requests of no page is none.
 core::StrArray pageNames(dao::Database& db) {
     const logimport::PageNames& pages = STTA_PageListOf(db);
     core::StrArray names;
     for (long id = 1; id <= pages.ubound(); ++id)
-        if (!pages.at(id).empty()) names.append(pages.at(id));
+        if (!pages.at(id).empty() && pages.at(id) != kMissingPageName) names.append(pages.at(id));
     return names;
 }
 

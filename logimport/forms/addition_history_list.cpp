@@ -14,7 +14,7 @@
 namespace {
 
 const std::string kHeaders =
-    "Date|File Spec.|Action|Lines Added|First Date|Last Date|Total Lines|Accept Lines|Accept Bytes|Skip Dupes|"
+    "Record|File Spec.|Action|Lines Added|First Date|Last Date|Total Lines|Accept Lines|Accept Bytes|Skip Dupes|"
     "Lines Skpd|Add By Filter|Lines Skpd|Excl Bots|Lines Skpd|Excl Files|Lines Skpd|Bytes Skpd|Rem Fragm|"
     "Rem Query|All Data|Skip 4xx, 5xx|Full File Name Log Data|Mins Add Data|Mins PreProcess|Added Day|"
     "First Log Line|Last Log Line|Add By Filter - Only Lines or Exclude Lines|Filter[s] Used|Excl Files|"
@@ -74,7 +74,7 @@ void STTA_AddDataLogList() {
     for (;;) {
         const std::vector<size_t> shown = logimport::historyShownRows(records, hide);
         std::vector<std::string> texts;
-        for (size_t i : shown) texts.push_back(row(records[i]));
+        for (size_t i : shown) texts.push_back(row(logimport::historyRecordShown(records[i])));
         core::StrArray rows = logimport::rowsFromOne(texts);
         logimport::ResultList list{
             .header = TXT_Replace(kHeaders, "|", "\t", true),

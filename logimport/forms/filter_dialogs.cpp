@@ -426,9 +426,7 @@ int FLTR_MultiCondSelect(std::string& name, const FltrListEditArgs& a, bool& any
     FLTR_FilterDescsBuild(listed, a.iniFile, a.captions, {}, false, ownNames, ownDescs);
 
     core::StrArray selected = ownDescs;
-    core::LngArray order;
-    order.redim(0, ruleDescs.ubound());
-    for (long i = 1; i <= ruleDescs.ubound(); ++i) order.set(i, i);
+    const core::LngArray noCounts;  // offered in their own order
     core::StrArray skip;
     skip.redim(0, 0);
 
@@ -454,7 +452,7 @@ int FLTR_MultiCondSelect(std::string& name, const FltrListEditArgs& a, bool& any
         p.ctlEntries = ctl.entries;
         p.ctlValues = ctl.values;
         p.ctlRows = ctl.rows;
-        const int pressed = MBX_TwoListSelect(selected, ruleDescs, order, skip, p);
+        const int pressed = MBX_TwoListSelect(selected, ruleDescs, noCounts, skip, p);
         if (pressed != 2) return pressed;
         ctl.values = p.ctlValues;
         const std::string target =

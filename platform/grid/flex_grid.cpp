@@ -198,6 +198,7 @@ void FlexGrid::Clear()
 void FlexGrid::setRow(long row)
 {
     checkRow(row);
+    if (!canBeCurrent(row)) return;
     row_ = rowSel_ = row;
     scheduleRepaint();
 }
@@ -592,6 +593,22 @@ void FlexGrid::paintEvent(QPaintEvent*)
 
 // ---- mouse and keys -------------------------------------------------------------
 
+bool FlexGrid::canBeCurrent(long row) const
+{
+    if (selectionMode_ != kSelectionByRow || row < fixedRows_) return true;
+    for (int c = 0; c < Cols(); ++c)
+        if (!cells_.text(row, c).empty()) return true;
+    return false;
+}
+
+long FlexGrid::nearestCurrentRow(long row, long step) const
+{
+    for (const long s : {step, -step})
+        for (long r = row; r >= fixedRows_ && r < Rows(); r += s)
+            if (canBeCurrent(r)) return r;
+    return -1;
+}
+
 void FlexGrid::setSelection(long row, int col, long rowSel, int colSel)
 {
     if (row == row_ && col == col_ && rowSel == rowSel_ && colSel == colSel_) return;
@@ -621,10 +638,11 @@ void FlexGrid::selectAt(const QPoint& pos, bool extend)
     if (fixedRow) {
         setSelection(fixedRows_, extend ? col_ : c, Rows() - 1, c);
     } else if (fixedCol) {
-        setSelection(extend ? row_ : r, fixedCols_, r, Cols() - 1);
+        if (extend) setSelection(row_, fixedCols_, r, Cols() - 1);
+        else if (canBeCurrent(r)) setSelection(r, fixedCols_, r, Cols() - 1);
     } else if (extend) {
         setSelection(row_, col_, r, c);
-    } else {
+    } else if (canBeCurrent(r)) {
         setSelection(r, c, r, c);
     }
 }
@@ -719,6 +737,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     event->accept();
     r = std::clamp(r, fixedRows_, Rows() - 1);
     c = std::clamp(c, fixedCols_, Cols() - 1);
+    if (!extend) r = nearestCurrentRow(r, r < row_ ? -1 : 1);
+    if (r < 0) return;
     if (extend) setSelection(row_, col_, r, c);
     else setSelection(r, c, r, c);
     showCell(r, c);

@@ -31,7 +31,10 @@ public:
     };
     // SelectionMode codes: free shows the cells chosen (a wider grid tints its current
     // cell); by row shows every cell of the rows chosen, fixed ones too, however a row
-    // became current, for tables whose rows are the things chosen.
+    // became current, for tables whose rows are the things chosen. There a row with no
+    // text (a report's spacer above its total) stands for nothing and never becomes
+    // current: a click on it and setting Row to it keep the current row, and a key
+    // moves on past it.
     enum SelectionModeCode : int { kSelectionFree = 0, kSelectionByRow = 1 };
     static constexpr int kDefaultRowHeight = 240;
     static constexpr int kDefaultColWidth = 960;
@@ -153,6 +156,9 @@ protected:
 
 private:
     void checkRow(long row) const;
+    bool canBeCurrent(long row) const;
+    // The row nearest `row` that can be current, looking `step` away first; -1 none.
+    long nearestCurrentRow(long row, long step) const;
     void checkCol(int col) const;
     long maxTopRow() const;
     int maxLeftCol() const;

@@ -155,7 +155,7 @@ TEST_F(CountedVisits, EveryItemRowHasItsTargetCells) {
         return std::vector<std::string>{t.text(row, c), t.text(row, c + 1), t.text(row, c + 2)};
     };
     auto zero = [&](long row) {
-        auto share = [&](int divisorColumn) { return t.text(row, divisorColumn) == "0" ? "na %" : "0 %"; };
+        auto share = [&](int divisorColumn) { return t.text(row, divisorColumn) == "0" ? "na" : "0 %"; };
         return std::vector<std::string>{"0", share(1), share(2)};
     };
     const long last = rowOf(t, r.Vals->Items.back());

@@ -149,7 +149,7 @@ TEST_F(DeviationColumns, ChangeTexts) {
         {2, 2, "0", "", "", "0 %"},
         {4, 3, "0.0", "", "", "+33.3 %"},
         {3, 0, "0", "n/a", "new", "new"},   // a rise from nothing
-        {0, 0, "0", "n/a", "new", "n/a %"},
+        {0, 0, "0", "n/a", "new", "n/a"},  // the user's text, with no unit to a change that is none
         {0, 0, "0", "", "new", ""},
     };
     for (const Case& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(DeviationColumns, ItemRowsCaptionsAndBandsOfAReport) {
                        "+176 %", "1.17", "-43 %", "2.05"};
     // boots: 1 a day in the last 5 days, nothing before.
     const Row boots = {"1.00", "+320 %", "new", "new", "-", "-100 %", "0.56", "+133 %", "new", "", "0 %", "new",
-                       "-", "-100 %", "", "-100 %", "n/a %", "", "", "", "0.56", "+133 %", "new", "-",
+                       "-", "-100 %", "", "-100 %", "n/a", "", "", "", "0.56", "+133 %", "new", "-",
                        "-100 %", "0.24"};
     EXPECT_EQ(deviationCells(0), captions);
     ASSERT_EQ(t.text(1, 0), "shoes");
@@ -510,7 +510,7 @@ TEST(DeviationColumnsOfAGeneratedLog, AveragesAndChangesAgreeWithTheCalendar) {
                         EXPECT_NEAR(core::vbVal(text), avg[of], 0.0051);
                     }
                 } else if (avg[against] == 0) {
-                    EXPECT_EQ(text, avg[of] > 0 ? "new" : "= %");
+                    EXPECT_EQ(text, avg[of] > 0 ? "new" : "=");
                 } else {
                     const double change = (avg[of] - avg[against]) * 100 / avg[against];
                     ASSERT_TRUE(text.ends_with(" %")) << text;

@@ -69,7 +69,8 @@ TEST(ReportTable, TopReportCellByCell) {
         {"Search Term", "Visitors (Users)", "Stayed", "stay %", "Avg htm pages", "% of Ttl Visitors", "buy.html",
          "% of total", "% of stays", "", "Srch Engine"},
         {"shoes", "10", "4", "40 %", "2.0", "55.6 %", "10", "100 %", "250 %", "", "google 6 [60%]\r\nbing 4 [40%]\r\n"},
-        {"boots", "5", "0", "0 %", "na", "27.8 %", "1", "20 %", "na %", "", "google 5 [100%]\r\n"},
+        // No stays: the shares of stays have no value, and read as the pages per stay do.
+        {"boots", "5", "0", "0 %", "na", "27.8 %", "1", "20 %", "na", "", "google 5 [100%]\r\n"},
         {".. Rest ..", "3", "1", "33 %", "3.0", "16.7 %", "0", "0 %", "0 %", "", ""},
         {"", "", "", "", "", "", "", "", "", "", ""},
         {".. Total ..", "18", "5", "28 %", "2.2", "", "11", "61 %", "220 %", "", ""},
@@ -168,7 +169,7 @@ TEST(ReportTable, GroupRowsSumTheirMembersAndAZeroGroupShowsNa) {
     STTA_GroupRowWrite({"gloves"}, "", r, t, "", true);
     EXPECT_EQ(rowOf(t, 1, 5), (std::vector<std::string>{"clothes", "12", "5", "42 %", "2.2"}));
     EXPECT_EQ(t.text(1, 10), "google 6 [50%]\r\nbing 4 [33%]\r\n");
-    EXPECT_EQ(rowOf(t, 2, 5), (std::vector<std::string>{"gloves", "0", "0", "na %", "na"}));
+    EXPECT_EQ(rowOf(t, 2, 5), (std::vector<std::string>{"gloves", "0", "0", "na", "na"}));
 }
 
 // Every section of "::*" in one temporary file: the group lists beside [Main].

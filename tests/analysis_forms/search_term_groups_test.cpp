@@ -55,13 +55,13 @@ TEST_F(SearchTermGroups, ANewGroupOfChosenTermsIsWrittenToTheSitesGroups) {
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(v.message.find("to group when create reports and plot:"), std::string::npos) << v.message;
         EXPECT_NE(v.message.find("Selected Group: footwear"), std::string::npos) << v.message;
-        // Terms are offered with their visitors.
-        EXPECT_EQ(nthList(v, 0).items, (Texts{"hats - 1", "blue boots - 3", "red shoes - 5"}));
-        d.choose(nthList(v, 0).entry, {2, 1});
+        // Terms are offered with their visitors, the busiest first.
+        EXPECT_EQ(nthList(v, 0).items, (Texts{"red shoes - 5", "blue boots - 3", "hats - 1"}));
+        d.choose(nthList(v, 0).entry, {1, 0});
         d.press("&Add -->");
     }});
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        EXPECT_EQ(nthList(v, 1).items, (Texts{"blue boots", "red shoes"}));
+        EXPECT_EQ(nthList(v, 1).items, (Texts{"red shoes - 5", "blue boots - 3"}));
         d.press("&OK");
     }});
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
@@ -72,7 +72,41 @@ TEST_F(SearchTermGroups, ANewGroupOfChosenTermsIsWrittenToTheSitesGroups) {
     EXPECT_EQ(responder.pending(), 0u);
     const std::string stored = testsupport::readFile(gIniSTgroups);
     EXPECT_NE(stored.find("STgrps=footwear\n"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("footwear=blue boots|red shoes\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("footwear=red shoes|blue boots\n"), std::string::npos) << stored;
+}
+
+// A group that holds a term: the empty value at index 0 is no term to offer, and a
+// term keeps its visitors whichever list it is in.
+TEST_F(SearchTermGroups, TermsKeepTheirVisitorsBothWaysAndTheEmptyValueIsNeverOffered) {
+    testsupport::writeFile(gIniSTgroups, "[Groups]\nSTgrps=footwear\nfootwear=blue boots\n");
+    auto label = [](const core::DlgView& v) {
+        for (const core::CtlView& c : v.ctls)
+            if (c.type == "Label" && c.caption.rfind("Select from", 0) == 0) return c.caption;
+        return std::string();
+    };
+    ScriptedResponder responder;
+    responder.expect({.expectCaption = "Select Search Term Group", .sets = {{"#1", "0"}}, .press = "Edi&t "});
+    responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+        EXPECT_EQ(label(v), "Select from 2 Search Terms: [L]");
+        EXPECT_EQ(nthList(v, 0).items, (Texts{"red shoes - 5", "hats - 1"}));
+        EXPECT_EQ(nthList(v, 1).items, Texts{"blue boots - 3"});
+        d.choose(nthList(v, 1).entry, {0});
+        d.press("<-- R&emove");
+    }});
+    responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+        EXPECT_EQ(label(v), "Select from 3 Search Terms: [L]");
+        EXPECT_EQ(nthList(v, 0).items, (Texts{"red shoes - 5", "blue boots - 3", "hats - 1"}));
+        d.choose(nthList(v, 0).entry, {2});
+        d.press("&Add -->");
+    }});
+    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+        EXPECT_EQ(nthList(v, 1).items, Texts{"hats - 1"});
+        d.press("&OK");
+    }});
+    responder.expect({.expectCaption = "Select Search Term Group", .press = "&Cancel"});
+    STTA_STGroupsEdit(results_, "STgrps", "Groups");
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_EQ(testsupport::readFile(gIniSTgroups), "[Groups]\nSTgrps=footwear\nfootwear=hats\n");
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ TEST_F(SiteAreas, AChosenAreaLimitsTheAnalysisToTheVisitsOfItsPages) {
     listAnswer("&New ");
     responder.expect({.expectMessage = "Enter name for new Area of Site", .sets = {{"#1", "Shop"}}, .press = "&OK"});
     responder.expect({.expectMessage = "Selected Group: Shop", .act = [](const core::DlgView& v, core::DlgDriver& d) {
-                          // The site's pages, in text order.
+                          // The site's pages, in text order; the missing-page stand-in is no page.
                           const Texts pages = listBox(v, 0).items;
-                          EXPECT_EQ(pages, (Texts{".. Page does not exist ..", "contact.html", "img/logo.gif",
-                                                  "index.html", "products/shoes.html"}));
-                          d.choose(listBox(v, 0).entry, {4});
+                          EXPECT_EQ(pages, (Texts{"contact.html", "img/logo.gif", "index.html",
+                                                  "products/shoes.html"}));
+                          d.choose(listBox(v, 0).entry, {3});
                           d.press("&Add -->");
                       }});
     responder.expect({.expectMessage = "Selected Group: Shop", .press = "&OK"});
@@ -63,6 +63,23 @@ TEST_F(SiteAreas, AChosenAreaLimitsTheAnalysisToTheVisitsOfItsPages) {
     EXPECT_EQ(cnt(r, "index.html"), 2);
     EXPECT_EQ(cnt(r, "products/shoes.html"), 1);
     EXPECT_EQ(cnt(r, "contact.html"), -1);
+}
+
+// Add selects the item above the one taken, so a stand-in offered as a page would be
+// one more Add away from the stored area.
+TEST_F(SiteAreas, AddingTheItemAboveAfterAnAddStoresOnlyPages) {
+    listAnswer("&New ");
+    responder.expect({.expectMessage = "Enter name for new Area of Site", .sets = {{"#1", "Shop"}}, .press = "&OK"});
+    responder.expect({.expectMessage = "Selected Group: Shop", .act = [](const core::DlgView& v, core::DlgDriver& d) {
+                          d.choose(listBox(v, 0).entry, {1});
+                          d.press("&Add -->");
+                      }});
+    responder.expect({.expectMessage = "Selected Group: Shop", .press = "&Add -->"});
+    responder.expect({.expectMessage = "Selected Group: Shop", .press = "&OK"});
+    listAnswer("&Cancel");
+    STTA_SiteAreaSelect(site.db);
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_EQ(INI_Get("SiteAreas", "Shop", gIniSiteareas, 3), "img/logo.gif|contact.html");
 }
 
 TEST_F(SiteAreas, LeavingTheListOfALimitedAnalysisAsksUntilNoEndsTheLimit) {

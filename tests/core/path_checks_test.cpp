@@ -102,6 +102,8 @@ TEST_F(PathChecks, FileNames) {
         {"bad type", false, path("ab.t<t"), false, false, "Invalid File type.  Includes character(s) <"},
         {"a folder", false, path("d.dir"), false, false, "That file name currently exists as a directory."},
         {"relative", false, "f.txt", false, false, "Dir name must be of format"},
+        {"empty", false, "", false, false, "A file name is needed."},
+        {"blank", false, "  ", false, false, "A file name is needed."},
         {"to read: existing, any characters", true, path("a|b<c>:d.log"), true, true, ""},
         {"to read: new", true, path("e|f.log"), true, false, ""},
         {"to read: folder missing", true, path("none/g.log"), false, false, "Directory does not exist."},

@@ -24,13 +24,14 @@ TEST(TwoListLeftList, DropsChosenAndSkippedItemsThenOrders) {
         std::vector<std::string> left;
     } cases[] = {
         // "Alpha" is chosen as "alpha" and "delta" skipped as "DELTA" unless case counts.
-        {"byNumber", false, false, false, {"Gamma - 1", "beta - 4"}},
+        {"byNumber", false, false, false, {"beta - 4", "Gamma - 1"}},
         {"byText", false, true, false, {"beta - 4", "Gamma - 1"}},
         {"bare", true, true, false, {"beta", "Gamma"}},
-        {"matchCase", true, false, true, {"Gamma", "Alpha", "delta", "beta"}},
+        {"matchCase", true, false, true, {"beta", "delta", "Alpha", "Gamma"}},
     };
-    const core::StrArray all = strArray({"Alpha", "beta", "Gamma", "delta"});
-    const core::LngArray numbers = lngArray({2, 4, 1, 3});
+    // The blank item is never offered, whatever its number.
+    const core::StrArray all = strArray({"", "Alpha", "beta", "Gamma", "delta"});
+    const core::LngArray numbers = lngArray({9, 2, 4, 1, 3});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::StrArray left;

@@ -102,6 +102,17 @@ TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
     GRID_SaveAsCsv(grid);
 }
 
+TEST_F(GridSaveDialogTest, AnEmptyPathAsksForAFileNameAndBringsTheDialogBack) {
+    dlg::installMessageBoxes();
+    testsupport::ScriptedResponder responder;
+    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", ""}}, .press = "&OK"});
+    responder.press("Error In File Name: \r\rA file name is needed. Enter the full path and file name", "&OK");
+    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .press = "&Cancel"});
+    GRID_SaveAsCsv(grid);
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
 TEST_F(GridSaveDialogTest, AnExistingFileBringsTheDialogBackAndCancelWritesNothing) {
     dlg::installMessageBoxes();
     const std::string path = home / "taken.csv";

@@ -56,37 +56,40 @@ protected:
 
 }  // namespace
 
+// An item keeps its number on either side and the left list stays largest first; a
+// chosen item the caller gave no number for shows "?".
 TEST_F(TwoListTest, AddAndRemoveMoveItemsBetweenTheLists) {
     all = strArray({"alpha", "beta", "gamma"});
     numbers = lngArray({7, 3, 5});
+    selected = strArray({"delta"});
     const int r = run({
         [](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_TRUE(TXT_EndsWith(v.caption, " - Select Rules", true)) << v.caption;
-            EXPECT_EQ(leftList(v).items, (Texts{"beta - 3", "gamma - 5", "alpha - 7"}));
-            EXPECT_EQ(rightList(v).items, Texts{});
+            EXPECT_EQ(leftList(v).items, (Texts{"alpha - 7", "gamma - 5", "beta - 3"}));
+            EXPECT_EQ(rightList(v).items, Texts{"delta - ?"});
             EXPECT_NE(nth(v, "Label", 0).caption.find("Select from 3 Rules:"), std::string::npos);
-            EXPECT_NE(nth(v, "Label", 1).caption.find("0 Rule(s) Selected:"), std::string::npos);
+            EXPECT_NE(nth(v, "Label", 1).caption.find("1 Rule(s) Selected:"), std::string::npos);
             d.choose(leftList(v).entry, {0, 2});
             d.press("&Add -->");
         },
         [](const core::DlgView& v, core::DlgDriver& d) {
-            // Moved in list order, bare, and chosen on their new side.
+            // Moved in list order and chosen on their new side.
             EXPECT_EQ(leftList(v).items, Texts{"gamma - 5"});
             EXPECT_EQ(leftList(v).selection, "");
-            EXPECT_EQ(rightList(v).items, (Texts{"beta", "alpha"}));
-            EXPECT_EQ(rightList(v).selection, "0|1");
-            d.choose(rightList(v).entry, {0});
+            EXPECT_EQ(rightList(v).items, (Texts{"delta - ?", "alpha - 7", "beta - 3"}));
+            EXPECT_EQ(rightList(v).selection, "1|2");
+            d.choose(rightList(v).entry, {0, 1});
             d.press("<-- R&emove");
         },
         [](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(leftList(v).items, (Texts{"gamma - 5", "beta -  ?"}));
-            EXPECT_EQ(leftList(v).selection, "1");
-            EXPECT_EQ(rightList(v).items, Texts{"alpha"});
+            EXPECT_EQ(leftList(v).items, (Texts{"alpha - 7", "gamma - 5", "delta - ?"}));
+            EXPECT_EQ(leftList(v).selection, "0|2");
+            EXPECT_EQ(rightList(v).items, Texts{"beta - 3"});
             d.press("&OK");
         },
     });
     EXPECT_EQ(r, 2);
-    EXPECT_EQ(selected.items(), Texts{"alpha"});
+    EXPECT_EQ(selected.items(), Texts{"beta"});
 }
 
 TEST_F(TwoListTest, MissingSelectionWarnsAndChangesNothing) {
@@ -141,6 +144,7 @@ TEST_F(TwoListTest, MoveUpAndDownKeepItemsPackedAtTheEndsAndTheSelection) {
     selected = strArray({"a", "b", "c", "d"});
     all = selected;
     p.sequencing = true;
+    p.hideNumbers = true;
     const int r = run({
         [](const core::DlgView& v, core::DlgDriver& d) {
             d.choose(rightList(v).entry, {0, 1, 3});
@@ -292,7 +296,7 @@ TEST_F(TwoListTest, EnteredItemLeavesTheLeftListAndCancelAddsNothing) {
         },
         [](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_EQ(leftList(v).items, Texts{"a - 1"});
-            EXPECT_EQ(rightList(v).items, Texts{"B"});
+            EXPECT_EQ(rightList(v).items, Texts{"B - 2"});
             d.press("&OK");
         },
     });
@@ -306,7 +310,7 @@ TEST_F(TwoListTest, SelectThenAddPicksFromTheSelectedItemsInANestedSelector) {
     p.selectThenAddCaption = "&";
     const int r = run({
         [](const core::DlgView& v, core::DlgDriver& d) {
-            d.choose(leftList(v).entry, {1, 2});
+            d.choose(leftList(v).entry, {0, 1});
             d.press("Selec&t then Add -->");
         },
         [](const core::DlgView& v, core::DlgDriver& d) {
@@ -317,8 +321,8 @@ TEST_F(TwoListTest, SelectThenAddPicksFromTheSelectedItemsInANestedSelector) {
         },
         press("&OK"),
         [](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(leftList(v).items, (Texts{"a - 1", "b - 2"}));
-            EXPECT_EQ(rightList(v).items, Texts{"c"});
+            EXPECT_EQ(leftList(v).items, (Texts{"b - 2", "a - 1"}));
+            EXPECT_EQ(rightList(v).items, Texts{"c - 3"});
             d.press("&OK");
         },
     });
@@ -382,7 +386,7 @@ TEST_F(TwoListTest, SeveralValuesEnteredAtOnceStartingFromTheSelection) {
     const Step enter = press("Enter Ite&m To Add");
     const int r = run({
         [enter](const core::DlgView& v, core::DlgDriver& d) {
-            d.choose(leftList(v).entry, {0});
+            d.choose(leftList(v).entry, {2});
             enter(v, d);
         },
         press("Cop&y Selected"),
@@ -398,7 +402,7 @@ TEST_F(TwoListTest, SeveralValuesEnteredAtOnceStartingFromTheSelection) {
         },
         [enter](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_EQ(leftList(v).items, Texts{"b - 2"});
-            EXPECT_EQ(rightList(v).items, (Texts{"a", "x", "C"}));
+            EXPECT_EQ(rightList(v).items, (Texts{"a - 1", "x - ?", "C - 3"}));
             enter(v, d);
         },
         press("&More"),

@@ -59,7 +59,8 @@ TEST(AboutText, ReadsTopToBottom) {
     ASSERT_NE(data, lines.end());
     EXPECT_EQ(*(data + 1), "Shared Parameters from Directory: ");
     EXPECT_EQ(*(data + 2), "/opt/app/");
-    EXPECT_TRUE(TXT_EndsWith(text, "Please report any problems to dravolin@example.org -- the end", true));
+    // No address is given that nobody answers.
+    EXPECT_TRUE(TXT_EndsWith(text, "what those visitors do next. -- the end", true)) << text;
 }
 
 TEST(AboutText, TheBuildTextTakesTheSitesParm) {

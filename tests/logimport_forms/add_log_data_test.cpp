@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "core/delimited_lists.h"
 #include "logimport/forms/add_log_data.h"
+#include "logimport/forms/addition_history_list.h"
 #include "logimport/forms/log_file_entry_dialog.h"
 #include "logimport/search_engine_store.h"
 #include "tests/logimport/generated_site.h"
@@ -172,6 +174,90 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
 }  // namespace
 
 namespace {
+
+// One addition from the dialog: the read started, the filters confirmed, the box after
+// the read answered with `button`, and the dialog saying `status` closed. Returns what
+// that box said.
+std::string addFromDialog(const std::string& button, const std::string& status) {
+    std::string told;
+    testsupport::ScriptedResponder boxes;
+    boxes.press("Select File to add", "Sta&rt. Read Log File")
+        .press("Main Processing [add lines]", "&OK")
+        .expect({.act =
+                     [&](const core::DlgView& v, core::DlgDriver& d) {
+                         told = v.message;
+                         d.press(button);
+                     }})
+        .press(status, "Don&e");
+    STTA_AddLogData();
+    EXPECT_EQ(boxes.pending(), 0u);
+    return told;
+}
+
+// A log format file that defines no format is told with its path, once: there is no
+// read to report after it, and what was stored stays.
+TEST(AddLogData, AFormatFileWithoutFormatsIsToldOnceAndLosesNothing) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    addFromDialog("&OK", "Data added.");
+    ASSERT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
+    s.writeLog(testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "11:00:00"));
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {{"empty", ""}, {"binary", std::string("\x7f" "ELF\x01\x00\x00\xff\xfe\x00\x10", 11)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gIniLogFmts = s.site.home / (std::string(c.name) + "-logfmts.ini");
+        testsupport::writeFile(gIniLogFmts, c.content);
+        const std::string told = addFromDialog("OK", "No lines added: no log file could be read.");
+        EXPECT_NE(told.find("log format file " + gIniLogFmts), std::string::npos) << told;
+        EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
+    }
+}
+
+// A line longer than the reader takes is skipped and counted with the skipped lines,
+// with its reason; the lines around it are stored.
+TEST(AddLogData, AnOverlongLineIsCountedAmongTheSkippedLines) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") + std::string(11'000'000, 'x') + "\n" +
+               testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    const std::string completion = addFromDialog("&OK", "Data added.");
+    EXPECT_NE(completion.find("Lines longer than 10,000,000 bytes (skipped): 1."), std::string::npos) << completion;
+    EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 2);
+}
+
+// The list of additions: the first column names the record, and the dates of a file's
+// start record read as those of the records after it.
+TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla") +
+               testsupport::combinedLine("/a.html", "-", "Mozilla", "200", "10:01:00"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    addFromDialog("&OK", "Data added.");
+    std::string header;
+    std::vector<std::string> rows;
+    testsupport::ScriptedResponder boxes;
+    boxes.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+        header = gridIn(v).caption;
+        rows = gridIn(v).items;
+        d.press("Don&e");
+    }});
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
+    auto column = [](const std::string& text, long n) { return CHUNKS_GetEx(n, "\t", kChunksNoExclusion, text, ""); };
+    EXPECT_EQ(column(header, 1), "Record");
+    EXPECT_EQ(column(header, 5), "First Date");
+    ASSERT_EQ(rows.size(), 3u);  // start of the file, the file read, the run's close
+    EXPECT_EQ(column(rows[0], 1), "Start Read File: " + s.logPath);
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(column(row, 1));
+        EXPECT_EQ(column(row, 5), "10 Dec 2026 10:00.00");
+        EXPECT_EQ(column(row, 6), "10 Dec 2026 10:01.00");
+    }
+}
 
 // Preprocessing alone: the user agents asking for robots.txt that no robot filter
 // rejects are offered, and the chosen one becomes a robot filter; nothing is stored.

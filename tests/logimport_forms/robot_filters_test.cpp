@@ -134,7 +134,7 @@ TEST_F(RobotDialogs, SkippedUserAgentsAreNotOfferedAndTheSkipListSurvivesCancel)
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
                          // The skip filter takes Mozilla, the skip list "bot B".
-                         EXPECT_EQ(nthOf(v, "ListBox", 0).items, (Texts{"crawler A - 3", "spider C - 7"}));
+                         EXPECT_EQ(nthOf(v, "ListBox", 0).items, (Texts{"spider C - 7", "crawler A - 3"}));
                          d.press("Change Ski&p Filters");
                      }})
         .expect({.act =
@@ -148,7 +148,7 @@ TEST_F(RobotDialogs, SkippedUserAgentsAreNotOfferedAndTheSkipListSurvivesCancel)
                      }})
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(nthOf(v, "ListBox", 0).entry, {0});
+                         d.choose(nthOf(v, "ListBox", 0).entry, {1});
                          d.press("&Add -->");
                      }})
         .expect({.act =
@@ -170,7 +170,7 @@ TEST_F(RobotDialogs, OkReturnsTheChosenUserAgents) {
     responder
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(nthOf(v, "ListBox", 0).entry, {1});
+                         d.choose(nthOf(v, "ListBox", 0).entry, {0});
                          d.press("&Add -->");
                      }})
         .press("", "&OK");

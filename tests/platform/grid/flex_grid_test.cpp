@@ -389,6 +389,35 @@ TEST_F(FlexGridTest, SelectingByRowHighlightsTheWholeCurrentRowHoweverItBecameCu
     EXPECT_THROW(g.setSelectionMode(2), sys::RtError);
 }
 
+// Selecting by row, a row with no text (a report's spacer above its total) never
+// becomes current; a grid of cells may stand on one.
+TEST_F(FlexGridTest, ABlankRowIsNoRowToChooseWhenSelectingByRow)
+{
+    for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(5, c, "");
+    struct Case {
+        const char* name;
+        int mode;
+        long from;
+        std::function<void()> act;
+        long current;
+    } cases[] = {
+        {"a click on it", FlexGrid::kSelectionByRow, 4, [&] { click(64 * 2 + 5, 16 * 5 + 5); }, 4},
+        {"a click on its label", FlexGrid::kSelectionByRow, 4, [&] { click(5, 16 * 5 + 5); }, 4},
+        {"set in code", FlexGrid::kSelectionByRow, 4, [&] { g.setRow(5); }, 4},
+        {"down onto it", FlexGrid::kSelectionByRow, 4, [&] { key(Qt::Key_Down); }, 6},
+        {"up onto it", FlexGrid::kSelectionByRow, 6, [&] { key(Qt::Key_Up); }, 4},
+        {"a grid of cells", FlexGrid::kSelectionFree, 4, [&] { key(Qt::Key_Down); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setSelectionMode(c.mode);
+        g.setRow(c.from);
+        g.setCol(2);
+        c.act();
+        EXPECT_EQ(g.Row(), c.current);
+    }
+}
+
 TEST_F(FlexGridTest, ACellScrolledIntoViewHasItsRectangle)
 {
     EXPECT_EQ(g.cellRect(3, 2), QRect(128, 48, 64, 16));
