@@ -6,7 +6,6 @@
 #include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/program_paths.h"
-#include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -68,7 +67,7 @@ bool STTA_ReportShow(long mode, const Ifrm& form, long groupKind, ReportTable& t
         return false;
     }
     const char* word = mode == kReportAll ? "All " : mode == kReportGrouped ? "Grouped " : "Top ";
-    caption = word + STTA_ReportTitlePlural(kind) + ". Site: " + STTA_SiteParmGet();
+    caption = word + STTA_ReportTitlePlural(kind) + ". Site: " + gResults.Site.SiteDBName;
     if (mode == kReportGrouped) {
         gResults.AnalOpts.ValIsGroupedRep = true;
         STTA_ReportGridSetup(gResults.Targets, table, kind, gResults.AnalOpts);

@@ -415,8 +415,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     long report = 0;
     PIS_Start("Initialising", "steps", 5, "Now:", report, 0.3, 1, false);
     std::int64_t step = 0;
-    results.SiteDBName = STTA_SiteParmGet();
-    results.SiteDefPath = gIniDbDef;
+    results.Site = {.SiteDBName = STTA_SiteParmGet(), .SiteDefPath = gIniDbDef};
     results.Analyzed_Field = kind;
     if (kind == kRkTargetsReached) STTA_TargetFilterAsk(results);
     // The lists grow as values come, so nothing is counted beforehand to size them:

@@ -123,7 +123,7 @@ TEST_F(ReportDispatchTest, AnAnalysisGoesWithItsSiteNotWithItsName) {
         EXPECT_EQ(responder.pending(), 0u);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].form, terms);
-        EXPECT_TRUE(shown[0].form->madeFrom(otherDef));
+        EXPECT_TRUE(shown[0].form->data().Site.is(otherDef));
     }
     EXPECT_EQ(forms.STTA_PrevAnalysesFind(kRkSearchTerm, siteDef), std::vector<IfrmPtr>{terms});
 
