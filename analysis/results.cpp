@@ -118,6 +118,7 @@ void STTA_ResultsCopy(const STTA_Results& source, STTA_Results& target) {
     target.ClickThruVals = source.ClickThruVals;
     target.DayRange = source.DayRange;
     target.VisitCount = source.VisitCount;
+    target.ValsBelowMin = source.ValsBelowMin;
     target.RestRowText = source.RestRowText;
     STTA_TargetArrCopy(source.Targets, target.Targets);
     target.AnalNote = source.AnalNote;

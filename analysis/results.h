@@ -121,6 +121,7 @@ struct STTA_Results {
     std::shared_ptr<STTA_ValueList> ClickThruVals = std::make_shared<STTA_ValueList>();
     std::string DayRange;  // first and last day serial, "|" between
     double VisitCount = 0;
+    long ValsBelowMin = 0;  // values seen by fewer visitors than the minimum, so not in Vals
     std::string RestRowText;
     std::vector<TargetSpec> Targets{TargetSpec{}};  // items 1 to n
     std::string AnalNote;
