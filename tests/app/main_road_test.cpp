@@ -666,6 +666,34 @@ TEST_F(MainRoad, AReportKeepsItsSiteAndADamagedSiteLeavesTheOpenOneCurrent) {
     picture("report-after-damaged-site");
 }
 
+// Pages were found, none by the minimum visitors set: the box says so and names the
+// command that changes it. With the minimum lowered, the analysis kept is offered, not
+// shown again.
+TEST_F(MainRoad, AMinimumNoPageReachesIsToldAndTheKeptAnalysisIsOnlyOffered) {
+    addGeneratedLog(2000, 7);
+    INI_Put("Main", "ThresholdPg", "1000", "::*");
+    boxes.press("for new analysis below", " &OK - Start New Analysis ")
+        .expect(pictured({.expectMessage = "Visited Pages found in the dates analysed: ", .press = "&OK"},
+                         "minimum-not-reached"));
+    frame.menuItem("RV")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find(". None had the 1,000 visitors a value needs to be listed"),
+              std::string::npos);
+    EXPECT_EQ(activeResults(), nullptr);
+
+    INI_Put("Main", "ThresholdPg", "2", "::*");
+    boxes.expect(pictured({.expectMessage = "Either Select an analysis",
+                           .press = "Read database (ne&w analysis - dates && options as entered below)"},
+                          "kept-analysis-offered"))
+        .press("for new analysis below", " &OK - Start New Analysis ");
+    frame.menuItem("RV")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(activeResults(), nullptr);
+    EXPECT_TRUE(activeResults()->windowTitle().startsWith("Top Visited Pages. Site: Shop. // "));
+    EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
+    picture("visited-pages-after-minimum-lowered");
+}
+
 TEST_F(MainRoad, EveryOtherCommandOpensItsBoxAndIsLeftWithoutAnError) {
     addGeneratedLog(3000, 5);
     boxes.press("for new analysis below", " &OK - Start New Analysis ");
