@@ -6,7 +6,6 @@
 #include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/program_paths.h"
-#include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -20,6 +19,20 @@ std::vector<std::string> splitList(const std::string& list) {
     std::vector<std::string> items;
     for (long i = parts.lbound(); parts.hasBounds() && i <= parts.ubound(); ++i) items.push_back(parts[i]);
     return items;
+}
+
+// Why an analysis lists no values: none were found, or none reached the minimum.
+std::string nothingToShowText(const STTA_Results& r) {
+    std::string titles = STTA_ReportTitlePlural(r.Analyzed_Field);
+    if (titles.empty()) titles = "values";
+    if (r.ValsBelowMin == 0)
+        return "The analysis found no " + titles + " in the dates analysed, so there is no report to show.";
+    const auto count = [](long n) { return TXT_FormatDbl(static_cast<double>(n), "#,##0"); };
+    return titles + " found in the dates analysed: " + count(r.ValsBelowMin) + ". None had the " +
+           count(r.AnalOpts.MinCount + 1) + " visitors a value needs to be listed, so there is no report to show." +
+           gCRCR +
+           "Use Analysis Options - Date range, Distribution Cols, Min Visitors from the Analysis menu to lower the "
+           "minimum, then analyse again.";
 }
 
 }  // namespace
@@ -61,14 +74,11 @@ bool STTA_ReportShow(long mode, const Ifrm& form, long groupKind, ReportTable& t
     const long kind = gResults.Analyzed_Field;
     // Item 0 (the empty value) is a report of its own when visits were counted there.
     if (gResults.Vals->Items.size() <= 1 && STTA_ValueList::at(gResults.Vals->Cnt, 0) == 0) {
-        const std::string titles = STTA_ReportTitlePlural(kind);
-        core::ui().info("The analysis found no " + (titles.empty() ? std::string("values") : titles) +
-                            " in the dates analysed, so there is no report to show.",
-                        "");
+        core::ui().info(nothingToShowText(gResults), "");
         return false;
     }
     const char* word = mode == kReportAll ? "All " : mode == kReportGrouped ? "Grouped " : "Top ";
-    caption = word + STTA_ReportTitlePlural(kind) + ". Site: " + STTA_SiteParmGet();
+    caption = word + STTA_ReportTitlePlural(kind) + ". Site: " + gResults.Site.SiteDBName;
     if (mode == kReportGrouped) {
         gResults.AnalOpts.ValIsGroupedRep = true;
         STTA_ReportGridSetup(gResults.Targets, table, kind, gResults.AnalOpts);
@@ -116,7 +126,8 @@ bool ReportDispatch::datesConfirmed(const std::string& okCaption, const std::str
 
 bool ReportDispatch::STTA_AnalysisConfirmDlg(long kind, bool reuseSingle, IfrmPtr& form) {
     const std::vector<IfrmPtr> matches = forms_.STTA_PrevAnalysesFind(kind, gIniDbDef);
-    if (matches.size() == 1 && reuseSingle) {
+    // One kept with other options than those now set is offered, not taken.
+    if (matches.size() == 1 && reuseSingle && STTA_AnalysedWithOptionsNow(matches.front()->data())) {
         form = matches.front();
         return true;
     }

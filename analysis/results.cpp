@@ -1,6 +1,7 @@
 #include "analysis/results.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/numbers.h"
 #include "platform/sys/rt_error.h"
@@ -18,6 +19,10 @@ void addTo(std::vector<std::int64_t>& counter, long item, std::int64_t amount) {
 }
 
 }  // namespace
+
+bool AnalysedSite::is(const std::string& siteDefFile) const {
+    return std::filesystem::path(SiteDefPath).lexically_normal() == std::filesystem::path(siteDefFile).lexically_normal();
+}
 
 long STTA_ValueList::find(const std::string& text) const {
     auto it = index.find(text);
@@ -97,8 +102,7 @@ std::string STTA_CustomRepParmsName() { return {}; }
 
 void STTA_ResultsCopy(const STTA_Results& source, STTA_Results& target) {
     if (&source == &target) return;
-    target.SiteDBName = source.SiteDBName;
-    target.SiteDefPath = source.SiteDefPath;
+    target.Site = source.Site;
     target.NoCntSurfToFileTypes = source.NoCntSurfToFileTypes;
     target.CntAsPageFileTypes = source.CntAsPageFileTypes;
     target.ShowNotSEitem = source.ShowNotSEitem;
@@ -114,6 +118,7 @@ void STTA_ResultsCopy(const STTA_Results& source, STTA_Results& target) {
     target.ClickThruVals = source.ClickThruVals;
     target.DayRange = source.DayRange;
     target.VisitCount = source.VisitCount;
+    target.ValsBelowMin = source.ValsBelowMin;
     target.RestRowText = source.RestRowText;
     STTA_TargetArrCopy(source.Targets, target.Targets);
     target.AnalNote = source.AnalNote;

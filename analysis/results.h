@@ -92,9 +92,19 @@ struct STTA_AnalOpts {
     long MinCount = 0;  // an item enters Vals at its MinCount + 1-th sighting
 };
 
-struct STTA_Results {
+// The site an analysis was made from, as it was then. Its reports are labelled with
+// its name, whichever site is current when they are shown.
+struct AnalysedSite {
     std::string SiteDBName;
-    std::string SiteDefPath;
+    std::string SiteDefPath;  // its dbdef.ini
+    // Whether this is the site of that dbdef.ini. No two listed sites share a folder,
+    // and the analyses of a site removed from the list go with it, so a site made again
+    // in the same folder is never given them.
+    bool is(const std::string& siteDefFile) const;
+};
+
+struct STTA_Results {
+    AnalysedSite Site;
     std::string NoCntSurfToFileTypes;  // "|" list with "|" at both ends
     std::string CntAsPageFileTypes;    // "|" list with "|" at both ends
     bool ShowNotSEitem = false;
@@ -111,6 +121,7 @@ struct STTA_Results {
     std::shared_ptr<STTA_ValueList> ClickThruVals = std::make_shared<STTA_ValueList>();
     std::string DayRange;  // first and last day serial, "|" between
     double VisitCount = 0;
+    long ValsBelowMin = 0;  // values seen by fewer visitors than the minimum, so not in Vals
     std::string RestRowText;
     std::vector<TargetSpec> Targets{TargetSpec{}};  // items 1 to n
     std::string AnalNote;

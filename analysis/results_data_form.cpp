@@ -1,13 +1,11 @@
 #include "analysis/results_data_form.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "analysis/report_names.h"
 #include "analysis/report_table.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "core/site_name.h"
 #include "core/stored_text.h"
 #include "core/text.h"
 #include "core/vb_format.h"
@@ -55,11 +53,6 @@ std::int64_t dayTableSum(const analysis::DayTable& table, long items, long first
 }  // namespace
 
 void Ifrm::PutSrchTrmdata() { STTA_ResultsCopy(gResults, data_); }
-
-bool Ifrm::madeFrom(const std::string& siteDefFile) const {
-    return std::filesystem::path(data_.SiteDefPath).lexically_normal() ==
-           std::filesystem::path(siteDefFile).lexically_normal();
-}
 
 void Ifrm::GetSrchTrmData(bool force) const {
     if (gResultsIfrmKey == tag_ && !force) return;
@@ -111,7 +104,7 @@ std::vector<IfrmPtr> DataForms::STTA_PrevAnalysesFind(long kind, const std::stri
 
 void DataForms::STTA_PrevAnalysesAdd(long kind, const std::string& siteDefFile, std::vector<IfrmPtr>& forms) const {
     for (const IfrmPtr& form : forms_) {
-        if (!form->madeFrom(siteDefFile) || form->data().Analyzed_Field != kind) continue;
+        if (!form->data().Site.is(siteDefFile) || form->data().Analyzed_Field != kind) continue;
         if (kind == kRkTargetsReached && form->pSvCustomRepParms() != STTA_CustomRepParmsName()) continue;
         forms.push_back(form);
     }
@@ -120,7 +113,7 @@ void DataForms::STTA_PrevAnalysesAdd(long kind, const std::string& siteDefFile, 
 std::vector<IfrmPtr> DataForms::unloadSite(const std::string& siteDefFile) {
     std::vector<IfrmPtr> gone;
     std::erase_if(forms_, [&](const IfrmPtr& form) {
-        if (!form->madeFrom(siteDefFile)) return false;
+        if (!form->data().Site.is(siteDefFile)) return false;
         gone.push_back(form);
         if (form->Tag() == gResultsIfrmKey) {
             gResults = STTA_Results{};
@@ -146,7 +139,7 @@ std::vector<std::string> STTA_PrevAnalysisDescs(const std::vector<IfrmPtr>& form
 
 void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& caption) {
     const std::string desc = form.GetDataDesc();
-    table.extractDesc = "Site: " + STTA_SiteParmGet() + gCRCR + desc;
+    table.extractDesc = "Site: " + form.data().Site.SiteDBName + gCRCR + desc;
     caption += ". // " + TXT_Replace(TXT_Replace(desc, gCRCR, " / ", true), gCR, " / ", true);
 }
 

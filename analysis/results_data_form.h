@@ -24,10 +24,6 @@ public:
     // How the analysis was made, over several lines.
     std::string GetDataDesc() const;
 
-    // Whether the analysis was made from the site of this definition file (dbdef.ini).
-    // A site is its folder, which no two sites on the list share; a name is only what
-    // its dbdef.ini says.
-    bool madeFrom(const std::string& siteDefFile) const;
     std::string Analyzed_Field() const { return std::to_string(data_.Analyzed_Field); }
     bool ValIsGroupedRep() const { return data_.AnalOpts.ValIsGroupedRep; }
     std::string pSvCustomRepParms() const { return data_.pSvCustomRepParms; }
@@ -46,7 +42,7 @@ class DataForms {
 public:
     // A new form holding a copy of gResults; its key becomes gResultsIfrmKey.
     IfrmPtr STTA_IfrmShow();
-    // The forms made from the site of the definition file (see Ifrm::madeFrom) of a
+    // The forms made from the site of the definition file (see AnalysedSite::is) of a
     // kind, oldest first (kind 10 also matches on the saved custom parameters, which
     // are always empty).
     std::vector<IfrmPtr> STTA_PrevAnalysesFind(long kind, const std::string& siteDefFile) const;

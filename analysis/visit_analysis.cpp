@@ -107,6 +107,11 @@ public:
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
+    // The values seen by fewer visitors than the minimum, so never listed.
+    long valuesBelowMinimum() const {
+        return static_cast<long>(
+            std::count_if(states_.begin(), states_.end(), [](const KeyState& s) { return s.index < 0 && s.count > 0; }));
+    }
     // Drops the key numbers, then the held sightings, once every visit is counted.
     void releaseKeys() { keys_ = LISTX_KeyTableNew(keys_.level); }
     void releaseHeld() {
@@ -348,6 +353,16 @@ long thresholdOf(std::string_view entry) {
     return core::wholeOf<long>(core::optionNumber(mainValue(std::string(entry)), static_cast<double>(dflt)));
 }
 
+// An item enters the list at its MinCount + 1-th visitor: the minimum of its kind.
+long minCountOf(long kind) {
+    const ReportKindSpec& spec = STTA_ReportKind(kind);
+    return spec.threshold ? std::max(0L, thresholdOf(spec.threshold) - 1) : 0;
+}
+
+std::string siteAreaChosen() {
+    return mainFlag("ShowOnlySelSiteArea") ? mainValue("ShowOnlySelSiteAreaParm") : std::string();
+}
+
 int memoryLevel() {
     if (mainFlag("MemMin")) return 1;
     if (mainFlag("MemHi")) return 4;
@@ -419,8 +434,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     long report = 0;
     PIS_Start("Initialising", "steps", 5, "Now:", report, 0.3, 1, false);
     std::int64_t step = 0;
-    results.SiteDBName = STTA_SiteParmGet();
-    results.SiteDefPath = gIniDbDef;
+    results.Site = {.SiteDBName = STTA_SiteParmGet(), .SiteDefPath = gIniDbDef};
     results.Analyzed_Field = kind;
     if (kind == kRkTargetsReached) STTA_TargetFilterAsk(results);
     // The lists grow as values come, so nothing is counted beforehand to size them:
@@ -432,9 +446,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     STTA_PageListOf(db);
     PIS_Update(++step, "Allocating space for results", report);
     STTA_ThresholdsDefault();
-    const ReportKindSpec& spec = STTA_ReportKind(kind);
-    results.AnalOpts.MinCount =
-        spec.threshold ? std::max(0L, thresholdOf(spec.threshold) - 1) : 0;
+    results.AnalOpts.MinCount = minCountOf(kind);
 
     const long days = static_cast<long>(lastDay - firstDay) + 1;
     results.DayList = std::make_shared<std::vector<std::string>>();
@@ -492,9 +504,8 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
         STTA_TargetsLoad(fresh.Targets);
         STTA_FileTypeOptsLoad(fresh);
         std::unordered_set<long> area;
-        fresh.SiteArea.clear();
+        fresh.SiteArea = siteAreaChosen();
         if (mainFlag("ShowOnlySelSiteArea")) {
-            fresh.SiteArea = mainValue("ShowOnlySelSiteAreaParm");
             STTA_SiteAreaPageIDs(db, fresh.SiteArea, area);
             // A chosen area without pages gives an empty report, not an unfiltered one.
             if (area.empty()) area.insert(-1);
@@ -523,6 +534,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
                 const long day = static_cast<long>(stampDay(s.columnInt(7)) - firstDay);
                 run.visit(row, s.columnText(2), s.columnText(3), day, area);
             });
+        fresh.ValsBelowMin = run.valuesBelowMinimum();
         run.releaseKeys();
         PIS_Update(done, "Complete. Releasing Memory 1/2", report, {.force = true});
         run.releaseHeld();
@@ -536,6 +548,19 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
                      std::to_string(static_cast<long>(firstDay) + static_cast<long>(fresh.DayList->size()) - 1);
     results = std::move(fresh);
     return true;
+}
+
+bool STTA_AnalysedWithOptionsNow(const STTA_Results& kept) {
+    STTA_AnalOpts now;
+    STTA_AnalOptsLoad(now);
+    const long kind = kept.Analyzed_Field;
+    now.ShowClickThru = now.ShowClickThru && STTA_ReportKind(kind).clickThruAllowed;
+    now.MinCount = minCountOf(kind);
+    const STTA_AnalOpts& was = kept.AnalOpts;
+    return was.AnalStartEnd == now.AnalStartEnd && was.SepFrag == now.SepFrag && was.SepQuery == now.SepQuery &&
+           was.ShowDist1 == now.ShowDist1 && was.ShowDist2 == now.ShowDist2 &&
+           was.ShowClickThru == now.ShowClickThru && was.MinCount == now.MinCount &&
+           kept.ShowNotSEitem == mainFlag("ShowNotSEitem") && kept.SiteArea == siteAreaChosen();
 }
 
 std::string STTA_StoredRangeText(dao::Database& db) {

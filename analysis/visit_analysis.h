@@ -30,6 +30,11 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
 // a box saying so). The record is only replaced on success.
 bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount, long kind);
 
+// Whether the options now set would make an analysis like the one kept: the same
+// dates, distribution columns, page-name options, minimum visitors of its kind,
+// visitors not from search engines and site area.
+bool STTA_AnalysedWithOptionsNow(const STTA_Results& kept);
+
 // The whole stored range of the site's visits as a date range "yyyy-mm-dd|yyyy-mm-dd";
 // empty when the site holds no visits.
 std::string STTA_StoredRangeText(dao::Database& db);

@@ -52,6 +52,10 @@ std::function<void(const std::string&)>& siteRemoval() {
 
 std::string dirIni() { return gAppPath + "Dir.ini"; }
 
+void showCaption() {
+    if (captionSink()) captionSink()(gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet());
+}
+
 std::string siteFolder(const std::string& name) {
     return PAFN_FolderFromStored(INI_Get(name, "Parm", gIniSiteDbs, kIniMissingEmpty));
 }
@@ -226,9 +230,31 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     INI_Put(name, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
 }
 
+// Makes the site of the folder current. When its database cannot be opened, the site
+// that was open stays open (the same opening, so nothing bound to it is read afresh)
+// and current, and the failure is raised.
+void switchToSite(const std::string& folder) {
+    const std::string previousDir = INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty);
+    dao::Database previous = std::move(gDB);
+    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(withSlash(folder)), dirIni());
+    STTA_IniFileNamesInit();
+    try {
+        STTA_SiteOpen();
+    } catch (const sys::RtError&) {
+        STTA_SiteDBClose();
+        INI_Put("Main", "Main Data Dir", previousDir, dirIni());
+        STTA_IniFileNamesInit();
+        gDB = std::move(previous);
+        showCaption();
+        throw;
+    }
+}
+
 // Makes the new site current, checks that its database reads, and lists it.
 void openAndListNewSite(const std::string& name, const std::string& folder) {
-    if (!STTA_SiteSelect(name, false)) throw sys::RtError(76, "The folder " + folder + " cannot be used.");
+    std::string checked = folder, problem;
+    if (!PAFN_CheckDirExists(checked, false, problem)) throw sys::RtError(76, "The folder " + folder + " cannot be used.");
+    switchToSite(folder);
     shell::testSiteDBRead();
     INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folder), dirIni());
     INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
@@ -305,10 +331,17 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
                         "data for the database you selected." + gCRCR + "Problem Details:" + gCR + message, "");
         return false;
     }
-    STTA_SiteDBClose();
-    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(withSlash(siteFolder(name))), dirIni());
-    STTA_IniFileNamesInit();
-    STTA_SiteOpen();
+    const std::string current = STTA_SiteParmGet();
+    try {
+        switchToSite(folder);
+    } catch (const sys::RtError& e) {
+        core::ui().info("Database NOT changed. The database of site " + name + " cannot be opened:" + gCR +
+                            e.description() + gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
+                            "Put back a copy of that file from a backup (with " + gProductName +
+                            " ended), or remove the site from the list and make it again.",
+                        "");
+        return false;
+    }
     if (offerAnalysis && analysisOffer()) analysisOffer()("site database " + name);
     return true;
 }
@@ -324,7 +357,7 @@ void STTA_SiteOpen() {
     } catch (const sys::RtError&) {
         // Rolled back: the old indexes serve every query as before; the next opening tries again.
     }
-    if (captionSink()) captionSink()(gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet());
+    showCaption();
     warnIfDamaged();
 }
 

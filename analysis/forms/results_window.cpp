@@ -328,9 +328,9 @@ void SrchTmLstFrm::setRowHeights(bool thick) {
 
 void SrchTmLstFrm::databaseCheck() {
     form_->GetSrchTrmData();
-    if (gResults.SiteDefPath == gIniDbDef) return;
+    if (gResults.Site.is(gIniDbDef)) return;
     core::ui().info("This option only available when current database is same as that used to create report." + gCRCR +
-                        "Database used for report: " + gResults.SiteDBName + gCR +
+                        "Database used for report: " + gResults.Site.SiteDBName + gCR +
                         "Current Site Database: " + STTA_SiteParmGet(),
                     "");
 }
@@ -481,7 +481,7 @@ void STTA_RowDetailShow(SrchTmLstFrm& window) {
     STTA_IndexRowsWrite(items, gResults, table);
     STTA_TargetBandsColour(gResults, table);
     std::string caption =
-        STTA_ReportTitlePlural(gResults.Analyzed_Field) + " for group: " + label + ". Site: " + STTA_SiteParmGet();
+        STTA_ReportTitlePlural(gResults.Analyzed_Field) + " for group: " + label + ". Site: " + gResults.Site.SiteDBName;
     STTA_ReportDescSet(*window.dIfrmData(), table, caption);
     auto* detail = new SrchTmLstFrm(std::move(table), window.dIfrmData(), caption);
     detail->showWindow = window.showWindow;

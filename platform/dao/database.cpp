@@ -129,21 +129,23 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     conn->readOnly = options.readOnly;
     conn->lock = detail::FileLock::acquire(path, !options.readOnly);
     int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    // What fails here is the file, so the message names the file.
+    const auto refuse = [&](int rc) {
         std::string message = conn->db ? sqlite3_errmsg(conn->db) : sqlite3_errstr(rc);
         int number = detail::errorNumberFor(conn->db ? sqlite3_extended_errcode(conn->db) : rc, message);
         conn->close();
         raise(number, message + " (" + path + ")");
-    }
+    };
+    if (int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr); rc != SQLITE_OK) refuse(rc);
     // Statements kept prepared hold on to the default small-allocation slots; with
     // more of them the cursors of each step are not taken from the heap.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
     sqlite3_extended_result_codes(conn->db, 1);
     conn->lock->connections.push_back(conn.get());
     // Reading the schema proves the file is a database now rather than at first use.
-    conn->cached("SELECT count(*) FROM sqlite_master").step();
-    conn->cached("SELECT count(*) FROM sqlite_master").reset();
+    if (int rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK)
+        refuse(rc);
     // 16 MiB of page cache: an addition writes its rows nearly in key order, so what it
     // touches again is the right edge of each tree; measured on 10 million lines a
     // cache four times as large saved no time and cost 64 MiB and the page faults of
@@ -206,6 +208,11 @@ std::string Database::damage() {
         std::string found;
         try {
             forEachRow("PRAGMA quick_check(1)", {}, [&](const Statement& s) { found = s.column(0).asText(); });
+            // The faults in a file's trees come under a line "*** in database main ***",
+            // which names no fault.
+            if (const size_t lineEnd = found.find('\n');
+                found.starts_with("*** in database ") && lineEnd != std::string::npos)
+                found.erase(0, lineEnd + 1);
         } catch (const sys::RtError& e) {
             // A lock another connection holds says nothing of the file: check it next time.
             if (e.number() == kErrLocked) return {};

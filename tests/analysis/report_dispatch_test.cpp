@@ -69,6 +69,49 @@ TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalys
     EXPECT_EQ(forms.size(), 2u);
 }
 
+// Pages were found, but none reached the minimum: the box says so, with the minimum and
+// where to change it. Once the minimum is changed, the analysis kept is offered, not
+// taken: a new one finds the pages.
+TEST_F(ReportDispatchTest, AMinimumNoValueReachesIsToldAndItsAnalysisIsNotReusedUnasked) {
+    setMain("ThresholdPg", "1000");
+    confirmNewAnalysis();
+    dispatch.runReport(kRkVisitedPage, kReportTop, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    ReportTable table;
+    std::string caption;
+    responder.press("Visited Pages found in the dates analysed: 3.", "&OK");
+    EXPECT_FALSE(STTA_ReportShow(kReportTop, *shown[0].form, 0, table, caption));
+    ASSERT_EQ(responder.pending(), 0u);
+    EXPECT_EQ(responder.shown().back().message,
+              "Visited Pages found in the dates analysed: 3. None had the 1,000 visitors a value needs to be listed, "
+              "so there is no report to show." +
+                  gCRCR +
+                  "Use Analysis Options - Date range, Distribution Cols, Min Visitors from the Analysis menu to lower "
+                  "the minimum, then analyse again.");
+
+    setMain("ThresholdPg", "2");
+    responder.expect({.expectMessage = "Either Select an analysis",
+                      .press = "Read database (ne&w analysis - dates && options as entered below)"});
+    confirmNewAnalysis();
+    dispatch.runReport(kRkVisitedPage, kReportTop, 0);
+    ASSERT_EQ(responder.pending(), 0u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].form, shown[0].form);
+    EXPECT_TRUE(STTA_ReportShow(kReportTop, *shown[1].form, 0, table, caption));
+    EXPECT_EQ(table.text(1, 0), "products/shoes.html");
+    EXPECT_EQ(table.text(1, 1), "4");
+
+    // An analysis where nothing at all was found says only that: a site area without pages.
+    setMain("ShowOnlySelSiteArea", "True");
+    setMain("ShowOnlySelSiteAreaParm", "nowhere");
+    confirmNewAnalysis();
+    dispatch.runReport(kRkSearchEngine, kReportTop, 0);
+    ASSERT_EQ(shown.size(), 3u);
+    responder.press("The analysis found no Srch Engines in the dates analysed, so there is no report to show.", "&OK");
+    EXPECT_FALSE(STTA_ReportShow(kReportTop, *shown[2].form, 0, table, caption));
+    EXPECT_EQ(responder.pending(), 0u);
+}
+
 TEST_F(ReportDispatchTest, CancelAndAnEmptyRangeShowNoReport) {
     responder.press("Analyse by: ", "&Cancel");
     dispatch.runReport(kRkSearchTerm, kReportTop, 0);
@@ -123,7 +166,7 @@ TEST_F(ReportDispatchTest, AnAnalysisGoesWithItsSiteNotWithItsName) {
         EXPECT_EQ(responder.pending(), 0u);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_NE(shown[0].form, terms);
-        EXPECT_TRUE(shown[0].form->madeFrom(otherDef));
+        EXPECT_TRUE(shown[0].form->data().Site.is(otherDef));
     }
     EXPECT_EQ(forms.STTA_PrevAnalysesFind(kRkSearchTerm, siteDef), std::vector<IfrmPtr>{terms});
 

@@ -175,7 +175,7 @@ TEST(KeyTables, LetterCellsAndExactNumbers) {
 
 TEST(ResultsCopy, SharesTheCountsAndLeavesTheDeviationPartAlone) {
     STTA_Results source;
-    source.SiteDBName = "blog";
+    source.Site = {.SiteDBName = "blog", .SiteDefPath = "/sites/blog/param/dbdef.ini"};
     source.Analyzed_Field = kRkSearchTerm;
     source.AnalOpts.MinCount = 3;
     source.DayList->push_back("01 Jan 2026");
@@ -188,7 +188,8 @@ TEST(ResultsCopy, SharesTheCountsAndLeavesTheDeviationPartAlone) {
     form.DevDays = 5;
     form.DevLastStart = 17;
     STTA_ResultsCopy(source, form);
-    EXPECT_EQ(form.SiteDBName, "blog");
+    EXPECT_EQ(form.Site.SiteDBName, "blog");
+    EXPECT_TRUE(form.Site.is("/sites/blog/param/../param/dbdef.ini"));
     EXPECT_EQ(form.AnalOpts.MinCount, 3);
     EXPECT_EQ(form.Vals, source.Vals);  // the same counts, not a copy of them
     EXPECT_EQ(form.Vals->Cnt[1], 2);

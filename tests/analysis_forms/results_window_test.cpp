@@ -33,6 +33,7 @@ namespace {
 // 2 users on each day.
 STTA_Results smallResults() {
     STTA_Results r;
+    r.Site = {.SiteDBName = "Shop", .SiteDefPath = "/sites/Shop/param/dbdef.ini"};
     r.Analyzed_Field = kRkSearchEngine;
     r.VisitCount = 1234573;
     const double first = core::vbDateSerial(2026, 3, 1);
@@ -484,7 +485,13 @@ TEST_F(ResultsWindow, AThickRowIsAsTallAsItsTallestCellNeeds) {
     EXPECT_LT(grid.RowHeight(1), 5 * line);
 }
 
+// The detail of a report of another site than the current one is labelled with the
+// site analysed.
 TEST_F(ResultsWindow, TheRowDetailListsTheMembersOfAGroupRow) {
+    testsupport::TempHome home;
+    testsupport::writeFile(home / "Blog/param/dbdef.ini", "[Main]\nParm=Blog\n");
+    const core::ScopedValue<std::string> blogIsCurrent(gIniDbDef, home / "Blog/param/dbdef.ini");
+    ASSERT_EQ(STTA_SiteParmGet(), "Blog");
     // A Top report of one row: bing goes to the rest row.
     ReportTable table;
     STTA_ReportGridSetup(form->data().Targets, table, kRkSearchEngine, form->data().AnalOpts);
@@ -499,11 +506,12 @@ TEST_F(ResultsWindow, TheRowDetailListsTheMembersOfAGroupRow) {
     ASSERT_NE(detail, nullptr);
     std::unique_ptr<SrchTmLstFrm> owned(detail);
     // The detail says which analysis it lists, as every report window does.
-    const std::string desc = form->GetDataDesc();
     EXPECT_EQ(detail->windowTitle().toStdString(),
-              "Srch Engines for group: .. Rest ... Site: " + STTA_SiteParmGet() + ". // " +
-                  TXT_Replace(TXT_Replace(desc, gCRCR, " / ", true), gCR, " / ", true));
-    EXPECT_EQ(detail->table().extractDesc, "Site: " + STTA_SiteParmGet() + gCRCR + desc);
+              "Srch Engines for group: .. Rest ... Site: Shop. // 2 values. 1,234,573 visits. / Dates: 3 days /  1 Mar 26 "
+              "to 3 Mar 26 / SE only. / Dist Cols: NNN");
+    EXPECT_EQ(detail->table().extractDesc, "Site: Shop" + gCRCR + "2 values. 1,234,573 visits." + gCRCR + "Dates: 3 days" +
+                                               gCR + " 1 Mar 26 to 3 Mar 26" + gCRCR + "SE only." + gCR +
+                                               "Dist Cols: NNN");
     EXPECT_NE(rowOf(*detail, "bing"), -1);
     EXPECT_EQ(rowOf(*detail, "google"), -1);
 }

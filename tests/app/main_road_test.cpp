@@ -608,6 +608,92 @@ TEST_F(MainRoad, ASiteRemovedAndMadeAgainUnderItsNameStartsAfresh) {
     EXPECT_EQ(commands->analysis().dataForms().size(), 1u);
 }
 
+// A report of a site stays open when another site is made current, and what is opened
+// from it still names its own site. A site whose database is damaged is not switched
+// to: the site that was open stays current and its reports open.
+TEST_F(MainRoad, AReportKeepsItsSiteAndADamagedSiteLeavesTheOpenOneCurrent) {
+    addGeneratedLog(2000, 7);
+    boxes.press("for new analysis below", " &OK - Start New Analysis ");
+    frame.menuItem("RT")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(activeResults(), nullptr);
+
+    boxes.expect(answer("Enter a name for the new site database", "Blog", "&OK"))
+        .press("Site DB >>Blog<< created.", "&No");
+    frame.menuItem("FD")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_EQ(STTA_SiteParmGet(), "Blog");
+    SrchTmLstFrm* shopTerms = activeResults();
+    ASSERT_NE(shopTerms, nullptr);
+    shopTerms->fSearchTerms()->setRow(1);
+    const std::string term = shopTerms->fSearchTerms()->TextMatrix(1, 0);
+    frame.menuItem("RR")->trigger();
+    SrchTmLstFrm* detail = activeResults();
+    ASSERT_NE(detail, shopTerms);
+    const std::string caption = detail->windowTitle().toStdString();
+    EXPECT_TRUE(caption.starts_with("Search Terms for group: " + term + ". Site: Shop. // ")) << caption;
+    const std::string desc = detail->fExtractDesc()->text().toStdString();
+    EXPECT_TRUE(desc.starts_with("Site: Shop\n\n")) << desc;
+    picture("row-detail-of-another-site");
+
+    // Back to Shop, then Blog's database header overwritten and Blog chosen.
+    boxes.expect(answer("Current Site DB is: Blog", "0", "&OK")).press("To use site database Shop", "&Cancel");
+    frame.menuItem("FS")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    const std::string blogDb = home / "Blog/data/site1.db";
+    std::string bytes = testsupport::readFile(blogDb);
+    bytes.replace(0, 32, std::string(32, '\xA5'));
+    testsupport::writeFile(blogDb, bytes);
+    const std::string dirIni = testsupport::readFile(home / "Dir.ini");
+    boxes.expect(answer("Current Site DB is: Shop", "1", "&OK"))
+        .expect(pictured({.expectMessage = "Database NOT changed. The database of site Blog cannot be opened:",
+                          .press = "&OK"},
+                         "damaged-site-chosen"))
+        .expect(answer("Current Site DB is: Shop", "", "&Cancel"));
+    frame.menuItem("FS")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(testsupport::readFile(home / "Dir.ini"), dirIni);
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_TRUE(frame.windowTitle().startsWith("Dravolin - Current Site DB: Shop")) << frame.windowTitle().toStdString();
+    EXPECT_EQ(testsupport::readFile(blogDb), bytes);
+
+    // The Top Search Terms open on Shop, from its analysis.
+    frame.menuItem("RT")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(activeResults(), nullptr);
+    EXPECT_TRUE(activeResults()->windowTitle().startsWith("Top Search Terms. Site: Shop. // "));
+    EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
+    picture("report-after-damaged-site");
+}
+
+// Pages were found, none by the minimum visitors set: the box says so and names the
+// command that changes it. With the minimum lowered, the analysis kept is offered, not
+// shown again.
+TEST_F(MainRoad, AMinimumNoPageReachesIsToldAndTheKeptAnalysisIsOnlyOffered) {
+    addGeneratedLog(2000, 7);
+    INI_Put("Main", "ThresholdPg", "1000", "::*");
+    boxes.press("for new analysis below", " &OK - Start New Analysis ")
+        .expect(pictured({.expectMessage = "Visited Pages found in the dates analysed: ", .press = "&OK"},
+                         "minimum-not-reached"));
+    frame.menuItem("RV")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find(". None had the 1,000 visitors a value needs to be listed"),
+              std::string::npos);
+    EXPECT_EQ(activeResults(), nullptr);
+
+    INI_Put("Main", "ThresholdPg", "2", "::*");
+    boxes.expect(pictured({.expectMessage = "Either Select an analysis",
+                           .press = "Read database (ne&w analysis - dates && options as entered below)"},
+                          "kept-analysis-offered"))
+        .press("for new analysis below", " &OK - Start New Analysis ");
+    frame.menuItem("RV")->trigger();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(activeResults(), nullptr);
+    EXPECT_TRUE(activeResults()->windowTitle().startsWith("Top Visited Pages. Site: Shop. // "));
+    EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
+    picture("visited-pages-after-minimum-lowered");
+}
+
 TEST_F(MainRoad, EveryOtherCommandOpensItsBoxAndIsLeftWithoutAnError) {
     addGeneratedLog(3000, 5);
     boxes.press("for new analysis below", " &OK - Start New Analysis ");

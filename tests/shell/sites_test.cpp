@@ -108,6 +108,40 @@ TEST_F(Sites, SwitchingToASiteWhoseFolderIsGoneChangesNothing) {
     EXPECT_EQ(core::shellHooks().siteDatabase(), nullptr);
 }
 
+// A site whose database header is damaged, chosen from the site list: one box names the
+// file and the fault, and the site that was open stays open and current everywhere.
+TEST_F(Sites, ASiteWhoseDatabaseCannotBeOpenedLeavesTheOpenSiteCurrent) {
+    create("Blog");
+    const std::string blog = gDB.path();
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const std::string shopDb = gDB.path();
+    const dao::Opening shopOpening = gDB.opening();
+    const std::string dirBefore = ini("Main", "Main Data Dir", home / "Dir.ini");
+    std::string bytes = testsupport::readFile(blog);
+    bytes.replace(0, 32, std::string(32, '\xA5'));
+    testsupport::writeFile(blog, bytes);
+
+    boxes.expect(answer("Current Site DB is: Shop", "1", "&OK"))
+        .press("Database NOT changed. The database of site Blog cannot be opened:", "&OK")
+        .expect(answer("Current Site DB is: Shop", "", "&Cancel"));
+    shell::siteListCommand();
+    ASSERT_EQ(boxes.pending(), 0u);
+    const std::string told = boxes.shown()[boxes.shown().size() - 2].message;
+    EXPECT_NE(told.find("file is not a database (" + blog + ")"), std::string::npos) << told;
+    EXPECT_NE(told.find("Shop stays the current site."), std::string::npos) << told;
+    EXPECT_EQ(told.find("SELECT"), std::string::npos) << told;
+
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_EQ(ini("Main", "Main Data Dir", home / "Dir.ini"), dirBefore);
+    EXPECT_EQ(gMainDataDir, home / "Shop");
+    EXPECT_EQ(gIniDbDef, home / "Shop/param/dbdef.ini");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(gDB.path(), shopDb);
+    EXPECT_TRUE(gDB.opening() == shopOpening);
+    shell::testSiteDBRead();
+    EXPECT_EQ(testsupport::readFile(blog), bytes);
+}
+
 // The quick check reads the whole file at opening; one that passed is not read again
 // until the file changes.
 TEST_F(Sites, ADamagedDatabaseIsToldAtOpeningUnlessUnchangedSinceItLastPassed) {

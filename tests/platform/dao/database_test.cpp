@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -90,6 +91,24 @@ TEST_F(DaoDb, ALockedFileIsNotDamagedAndIsCheckedOnceFree) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(db.damage(), "");
+}
+
+TEST_F(DaoDb, ADamagedFileTellsTheFaultFound) {
+    db.createTable(peopleDef());
+    for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
+    EXPECT_EQ(db.damage(), "");
+    db.close();
+    {
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);  // the head of the third page
+        const std::string junk(200, '\xA5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    db = dao::Database(path());
+    const std::string found = db.damage();
+    EXPECT_NE(found, "");
+    EXPECT_EQ(found.find("*** in database"), std::string::npos) << found;
+    EXPECT_TRUE(found.starts_with("Page ")) << found;
 }
 
 TEST_F(DaoDb, BadDefinitionsAreRefusedWithTheirNumbers) {
@@ -193,10 +212,18 @@ TEST_F(DaoDb, ExecuteBindsValuesAndRunsOneStatement) {
     EXPECT_EQ(count("people"), 1);
 }
 
+// The user is shown these messages: they name the file and what is wrong with it, not
+// the statement that found it.
 TEST_F(DaoDb, OpeningFailuresAreNamed) {
     EXPECT_EQ(errorOf([&] { dao::Database(home / "missing.db"); }), 3024);
     testsupport::writeFile(home / "junk.db", std::string(4096, 'x'));
-    EXPECT_EQ(errorOf([&] { dao::Database(home / "junk.db"); }), 3343);
+    try {
+        dao::Database junk(home / "junk.db");
+        ADD_FAILURE() << "opened";
+    } catch (const sys::RtError& e) {
+        EXPECT_EQ(e.number(), 3343);
+        EXPECT_EQ(e.description(), "file is not a database (" + home / "junk.db" + ")");
+    }
     dao::Database closed;
     EXPECT_EQ(errorOf([&] { closed.listTables(); }), 3420);
 }
