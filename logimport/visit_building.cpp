@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -83,6 +84,15 @@ long long stampSeconds(std::int64_t stamp) {
 }
 
 std::string fitted(const std::string& text, long limit) { return TXT_FitLen(text, limit, ".."); }
+
+// The bytes of a line and its repeats (CntDupes), held at what 64 bits count.
+long long bytesWithRepeats(long long bytes, long long repeats) {
+    long long times = 0, total = 0;
+    if (repeats <= 0) return bytes;
+    if (__builtin_add_overflow(repeats, 1, &times) || __builtin_mul_overflow(bytes, times, &total))
+        return std::numeric_limits<long long>::max();
+    return total;
+}
 
 bool listHas(const std::string& list, const std::string& item) {
     size_t start = 0;
@@ -322,8 +332,7 @@ private:
             heldRobots_.push_back(line.LogLnID);
         } else if (linesInMemory_) {
             held_[visitID].push_back(line.LogLnID);
-            pageLines_.push_back({line.Timestamp, line.LogLnID, line.PageID,
-                                  line.CntDupes > 0 ? line.Bytes + line.Bytes * line.CntDupes : line.Bytes});
+            pageLines_.push_back({line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
         } else {
             lineVisitSet(line.LogLnID, visitID);
         }
@@ -708,9 +717,7 @@ void STTA_VisitPagesCollect(dao::Database& db, long visitID, std::string& pageID
                   {visitID}, [&](const dao::Statement& s) {
                       long pageID = asLong(s.column(0));
                       if (pageID == startPageID) return;  // repeats of a left-out page are left out too
-                      long long b = asInt64(s.column(1));
-                      long long dupes = asInt64(s.column(2));
-                      pages.emplace_back(pageID, dupes > 0 ? b + b * dupes : b);
+                      pages.emplace_back(pageID, bytesWithRepeats(asInt64(s.column(1)), asInt64(s.column(2))));
                   });
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
