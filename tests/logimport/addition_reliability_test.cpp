@@ -638,8 +638,9 @@ const BadInput kBadInputs[] = {
                                combinedLine("10.0.0.7", "11:00:03", "/d.html", "-", "200 " + std::string(400, '7')) +
                                combinedLine("10.0.0.7", "11:00:04", "/e.html", "-", "200 12e99999999999999999999"));
      },
-     // A status of 400 nines is no status code: its line is unmatched, as one of -1 is.
-     "1 log line[s] did not match the log format and were skipped.", Runs::InProcess, 4},
+     // A status of 400 nines is no status code and 400 sevens no byte count: their lines
+     // are unmatched, as a status of -1 is.
+     "2 log line[s] did not match the log format and were skipped.", Runs::InProcess, 3},
     {"UnreadableOrImpossibleDateOrTime",
      [](auto& s) {
          std::string bytes = combinedLine("10.0.0.7", "11:00:00", "/a.html");
