@@ -106,6 +106,9 @@ public:
     // read then builds them on the way where it can (see visit_stream.h).
     bool VisitsWhileReading = false;
     ReadVisits Visits;
+    // Lines the visit building's scan takes between two commits. Each commit writes
+    // the lines held back, which the clean-up may erase again: few, large ones.
+    long VisitCommitLines = 2000000;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
     double Timestamp = 0;       // the current line's date serial

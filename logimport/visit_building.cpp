@@ -34,9 +34,6 @@ namespace {
 constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
 // Lines read whole per query; the next query starts after the last line read.
 constexpr long kLineChunk = 50000;
-// Lines between two commits. A commit writes the lines held back first, so fewer
-// commits also mean fewer lines updated only to be erased by the clean-up.
-constexpr long kCommitBatch = 2000000;
 constexpr double kProgressRedraw = 0.1;  // seconds between progress updates
 
 const char* const kVisitColumns =
@@ -210,7 +207,6 @@ public:
             throw;
         }
         PIS_End(reportNo);
-        INI_Put("Main", "LastVisitID", lastVisitID_, "::*");
         return true;
     }
 
@@ -237,10 +233,13 @@ public:
         return robots;
     }
 
-    // Committed here, not by the guard, so that a failed commit is reported.
+    // Committed here, not by the guard, so that a failed commit is reported. The visit
+    // numbers given count as taken once their rows are committed: a kill before that
+    // leaves them to the next run.
     void commit() {
         if (tx_) tx_->commit();
         tx_.reset();
+        INI_Put("Main", "LastVisitID", lastVisitID_, "::*");
     }
 
 private:
@@ -286,9 +285,12 @@ private:
                     nextUpdate = now + kProgressRedraw;
                 }
                 addLine(line);
-                if (++done % kCommitBatch == 0) {
-                    // What is committed must be whole: every line with its visit.
+                if (++done % run_.VisitCommitLines == 0) {
+                    // What is committed must be whole: every line with its visit, and the
+                    // open visit's row as its lines so far make it, so that finishing
+                    // after a kill continues it.
                     writeHeldLines();
+                    if (open_) saveOpen();
                     commit();
                     tx_.emplace(db_, dao::Transaction::OnExit::Commit);
                 }
@@ -385,15 +387,20 @@ private:
         visit_.VisitID = id;
     }
 
-    void finishOpen() {
+    // Writes the open visit's row as its lines so far make it.
+    void saveOpen() {
         std::string pages, bytes;
         if (linesInMemory_)
             STTA_VisitPagesOfLines(pageLines_, pages, bytes);
         else
             STTA_VisitPagesCollect(db_, visit_.VisitID, pages, bytes, 0, true);
+        STTA_VisitSave(db_, visit_, pages, bytes);
+    }
+
+    void finishOpen() {
+        saveOpen();
         pageLines_.clear();
         linesInMemory_ = false;
-        STTA_VisitSave(db_, visit_, pages, bytes);
         if (visit_.StzdSearchTerm)
             noTerm_.erase(visit_.VisitID);
         else
@@ -465,6 +472,8 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBu
         if (n > 0) STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(n));
         builder.commit();
     }
+    // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);
     int64_t done = 1;
     PIS_Update(done, "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", reportNo);
@@ -737,9 +746,11 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     if (!readBuilt) run.engineDays() = EngineDayTally{};
     try {
         VisitBuilder builder(db, rec, run, count);
-        if (builder.run() || readBuilt) cleanUp(db, rec, run, builder);
+        // An addition cut off in its clean-up built every visit and left its mark.
+        const bool cleanUpLeft =
+            !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, kIniMissingEmpty).empty();
+        if (builder.run() || readBuilt || cleanUpLeft) cleanUp(db, rec, run, builder);
         run.Visits = ReadVisits{};
-        INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
         interrupted = false;
     } catch (const sys::RtError& e) {
         PIS_CloseAll();
