@@ -142,15 +142,7 @@ protected:
     // without the numbers of lines, visits and pages, which an addition in parts
     // gives out in another order.
     std::vector<std::string> held(testsupport::TempSite& site) {
-        std::map<std::string, std::string> pages;
-        site.db.forEachRow("SELECT PageID, Filename FROM page", {},
-                           [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
-        auto named = [&](const dao::Value& ids) {
-            std::string names;
-            std::istringstream list(ids.isNull() ? "" : ids.asText());
-            for (std::string id; std::getline(list, id, '|');) names += pages[id] + "|";
-            return names;
-        };
+        const testsupport::PageNamer named(site.db);
         std::vector<std::string> rows;
         auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
         site.db.forEachRow(

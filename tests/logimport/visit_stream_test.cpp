@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,15 +207,7 @@ TEST(VisitsWhileReading, GiveWhatTheScanGives) {
 // The fixture's lines and visits by address, time and page name; the crowd's
 // addresses (10.*) are left out.
 std::string visitsByName(testsupport::TempSite& site) {
-    std::map<std::string, std::string> pages;
-    site.db.forEachRow("SELECT PageID, Filename FROM page", {},
-                       [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
-    auto named = [&](const dao::Value& ids) {
-        std::string names;
-        std::istringstream list(ids.isNull() ? "" : ids.asText());
-        for (std::string id; std::getline(list, id, '|');) names += (names.empty() ? "" : "|") + pages[id];
-        return names;
-    };
+    const testsupport::PageNamer named(site.db);
     auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
     std::string out;
     site.db.forEachRow("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, CASE WHEN l.VisitID < 0 THEN 'erased' ELSE "
@@ -263,42 +254,42 @@ TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
         at("1.1.1.1", 10, "13:30:00", "/f.html", 1500) +
         at("4.4.4.4", 10, "11:30:00", "/g.html", 1600, google + "late+find");  // a term for a visit without one
     const std::string lines =
-        "1.1.1.1 20261210093000 d.html 500 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210100000 a.html 100 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210101000 b.html 200 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210130000 c.html 400 > 1.1.1.1 20261210130000\n"
-        "1.1.1.1 20261210132000 e.html 600 > 1.1.1.1 20261210130000\n"
-        "1.1.1.1 20261210133000 f.html 1500 > 1.1.1.1 20261210130000\n"
-        "2.2.2.2 20261210100500 a.html 300 > 2.2.2.2 20261210100500\n"
-        "2.2.2.2 20261210102000 b.html 700 > 2.2.2.2 20261210100500\n"
-        "3.3.3.3 20261210100000 a.html 800 > 3.3.3.3 20261210100000\n"
-        "3.3.3.3 20261210100100 b.html 900 > 3.3.3.3 20261210100100\n"
-        "3.3.3.3 20261210100200 c.html 1000 > 3.3.3.3 20261210100100\n"
-        "4.4.4.4 20261210110000 a.html 1100 > 4.4.4.4 20261210110000\n"
-        "4.4.4.4 20261210110100 a.html 1200 > 4.4.4.4 20261210110000\n"
-        "4.4.4.4 20261210113000 g.html 1600 > 4.4.4.4 20261210110000\n"
-        "5.5.5.5 20261212080000 z.html 1400 > 5.5.5.5 20261212080000\n";
+        "1.1.1.1 20261210093000 d.html| 500 > 1.1.1.1 20261210093000\n"
+        "1.1.1.1 20261210100000 a.html| 100 > 1.1.1.1 20261210093000\n"
+        "1.1.1.1 20261210101000 b.html| 200 > 1.1.1.1 20261210093000\n"
+        "1.1.1.1 20261210130000 c.html| 400 > 1.1.1.1 20261210130000\n"
+        "1.1.1.1 20261210132000 e.html| 600 > 1.1.1.1 20261210130000\n"
+        "1.1.1.1 20261210133000 f.html| 1500 > 1.1.1.1 20261210130000\n"
+        "2.2.2.2 20261210100500 a.html| 300 > 2.2.2.2 20261210100500\n"
+        "2.2.2.2 20261210102000 b.html| 700 > 2.2.2.2 20261210100500\n"
+        "3.3.3.3 20261210100000 a.html| 800 > 3.3.3.3 20261210100000\n"
+        "3.3.3.3 20261210100100 b.html| 900 > 3.3.3.3 20261210100100\n"
+        "3.3.3.3 20261210100200 c.html| 1000 > 3.3.3.3 20261210100100\n"
+        "4.4.4.4 20261210110000 a.html| 1100 > 4.4.4.4 20261210110000\n"
+        "4.4.4.4 20261210110100 a.html| 1200 > 4.4.4.4 20261210110000\n"
+        "4.4.4.4 20261210113000 g.html| 1600 > 4.4.4.4 20261210110000\n"
+        "5.5.5.5 20261212080000 z.html| 1400 > 5.5.5.5 20261212080000\n";
     const std::string searchVisits =
-        "visit 1.1.1.1 20261210093000-20261210101000 d.html 3 1.1.1.1 red+shoes|red shoes|GOOGLE "
-        "d.html|a.html|b.html 500|100|200\n"
-        "visit 1.1.1.1 20261210130000-20261210133000 c.html 3 1.1.1.1 ~|blue|BING c.html|e.html|f.html "
+        "visit 1.1.1.1 20261210093000-20261210101000 d.html| 3 1.1.1.1 red+shoes|red shoes|GOOGLE "
+        "d.html|a.html|b.html| 500|100|200\n"
+        "visit 1.1.1.1 20261210130000-20261210133000 c.html| 3 1.1.1.1 ~|blue|BING c.html|e.html|f.html| "
         "400|600|1500\n"
-        "visit 2.2.2.2 20261210100500-20261210102000 a.html 2 2.2.2.2 ~|green|GOOGLE a.html|b.html 300|700\n"
-        "visit 3.3.3.3 20261210100000-20261210100000 a.html 1 3.3.3.3 ~|one|GOOGLE a.html 800\n"
-        "visit 3.3.3.3 20261210100100-20261210100200 b.html 2 3.3.3.3 ~|two|GOOGLE b.html|c.html 900|1000\n"
-        "visit 4.4.4.4 20261210110000-20261210113000 a.html 3 4.4.4.4 late+find|late find|GOOGLE "
-        "a.html|a.html|g.html 1100|1200|1600\n"
-        "visit 5.5.5.5 20261212080000-20261212080000 z.html 1 5.5.5.5 ~|late|GOOGLE z.html 1400\n";
+        "visit 2.2.2.2 20261210100500-20261210102000 a.html| 2 2.2.2.2 ~|green|GOOGLE a.html|b.html| 300|700\n"
+        "visit 3.3.3.3 20261210100000-20261210100000 a.html| 1 3.3.3.3 ~|one|GOOGLE a.html| 800\n"
+        "visit 3.3.3.3 20261210100100-20261210100200 b.html| 2 3.3.3.3 ~|two|GOOGLE b.html|c.html| 900|1000\n"
+        "visit 4.4.4.4 20261210110000-20261210113000 a.html| 3 4.4.4.4 late+find|late find|GOOGLE "
+        "a.html|a.html|g.html| 1100|1200|1600\n"
+        "visit 5.5.5.5 20261212080000-20261212080000 z.html| 1 5.5.5.5 ~|late|GOOGLE z.html| 1400\n";
     const struct {
         const char* name;
         bool keepValues, eraseNonSE;
         std::string expected;
     } cases[] = {
         {"visits without a term erased", false, true,
-         lines + "6.6.6.6 20261210150000 a.html 1300 > erased\n" + searchVisits},
+         lines + "6.6.6.6 20261210150000 a.html| 1300 > erased\n" + searchVisits},
         {"every visit kept, line values kept", true, false,
-         lines + "6.6.6.6 20261210150000 a.html 1300 > 6.6.6.6 20261210150000\n" + searchVisits +
-             "visit 6.6.6.6 20261210150000-20261210150000 a.html 1 6.6.6.6 ~|~|~ a.html 1300\n"},
+         lines + "6.6.6.6 20261210150000 a.html| 1300 > 6.6.6.6 20261210150000\n" + searchVisits +
+             "visit 6.6.6.6 20261210150000-20261210150000 a.html| 1 6.6.6.6 ~|~|~ a.html| 1300\n"},
     };
     const Described described = [](testsupport::TempSite& site, long, const EngineDayTally&) {
         return visitsByName(site);
