@@ -278,15 +278,19 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
     }
     const PageInfo& startPage = page(row.StartPageID);
     std::string start = startPage.counted ? startPage.name : std::string();
+    // Where the start is no counted page, the first counted page stands in for it,
+    // and views of that page again are no more stays than views of a real start.
+    long startID = row.StartPageID;
     further_.clear();
     std::int64_t stays = 0;
     std::vector<long> visitPages;
     for (long i = 1; i <= ids.ubound(); ++i) {
         visitPages.push_back(ids[i]);
         const PageInfo& p = page(ids[i]);
-        if (!p.counted || ids[i] == row.StartPageID) continue;
+        if (!p.counted || ids[i] == startID) continue;
         if (start.empty()) {
             start = p.name;
+            startID = ids[i];
             continue;
         }
         further_.push_back(p.name);

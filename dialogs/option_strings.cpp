@@ -4,25 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ui/twips.h"
+#include "platform/ui/work_area.h"
+
 namespace dlg {
 
-namespace {
-
-std::function<double()>& workAreaSource() {
-    static std::function<double()> source;
-    return source;
-}
-
-}  // namespace
-
-double workAreaWidthTwips() {
-    auto& source = workAreaSource();
-    return source ? source() : 0.0;
-}
-
-void setWorkAreaWidthSource(std::function<double()> source) {
-    workAreaSource() = std::move(source);
-}
+double workAreaWidthTwips() { return static_cast<double>(ui::toTwipsX(ui::workArea().width())); }
 
 std::string joinOptions(std::string_view first, std::string_view second) {
     std::string joined(first);

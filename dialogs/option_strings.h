@@ -2,17 +2,13 @@
 // Builders of the items of a dialog's options argument. Each returns one item ending
 // in "|", so that callers may concatenate several; numbers are written without the
 // locale and never with an exponent.
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace dlg {
 
-// The desktop work area's width in twips, for the percentage builders. The window
-// toolkit installs the real source at start-up; without one the width is 0, which
-// makes a percentage item mean "no width".
+// The desktop work area's width in twips, for the percentage builders.
 double workAreaWidthTwips();
-void setWorkAreaWidthSource(std::function<double()> source);
 
 // The caller's options followed by more items, with a "|" between them when the first
 // part does not already end with one, so no item is swallowed by its neighbour.

@@ -40,8 +40,8 @@ double nowToMinute() {
 
 bool robotFindingRead(dao::Database& db, const std::string& fileSpec, ReadRec& rec, bool& dated) {
     ImportRun run;
-    const TestReadScope testRead(fileSpec, rec.Test, true, false, false, -1);
-    rec.ErrStatusInTest = true;
+    const TestReadScope testRead(fileSpec, rec.Test, true, false, -1);
+    run.ErrStatusInTest = true;
     STTA_NotFoundListReset(rec);
     STTA_BotFindFltrLoad(rec);
     dated = false;

@@ -6,10 +6,10 @@
 // numbers and keeps between its steps, and nothing of it outlives the run: the
 // counters of the file read and of the whole run, the last line number given, the
 // log-line recordset, the referrer store with its writer, the page of each request
-// met, the site's options for reading, the stored lines the file's duplicate check
-// has matched, and the search-engine visits per day and engine, which the run hands
-// back to its caller. The user's read options and filter sets stay in the read
-// record (ReadRec).
+// met, the site's options for reading, what a test read lets through and tallies,
+// which lines the duplicate check looks up and the stored lines they have matched,
+// and the search-engine visits per day and engine, which the run hands back to its
+// caller. The user's read options and filter sets stay in the read record (ReadRec).
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "logimport/read_record.h"
@@ -55,21 +56,39 @@ private:
     bool dropFragment_ = false, dropQuery_ = false;
 };
 
-// The stored lines that the lines of the file being read have matched. A stored line
-// stands for as many lines of a log as it was stored for (itself and the repeats
-// counted on it), so a file added again skips that many lines equal to it and no
-// more: the lines past them are stored as its first addition stored them. Lines
-// stored while the file is read are its own and match none of its lines.
+// Which lines of the file being read may repeat a stored line, and the stored lines
+// they have matched. Only a line whose hour holds stored lines is looked up: the hours
+// of the lines the site held when the read began and of those the read's earlier
+// files stored. So a first addition of new dates looks nothing up, and a file whose
+// lines are out of time order is checked line by line, not by its first and last.
+// A stored line stands for as many lines of a log as it was stored for (itself and
+// the repeats counted on it), so a file added again skips that many lines equal to it
+// and no more: the lines past them are stored as its first addition stored them.
+// Lines stored while the file is read are its own and match none of its lines.
 class StoredLineMatches {
 public:
-    // A new file: the lines numbered above `lastStored` are its own.
+    // A new read: the hours that hold stored lines, in one query on the stamp index.
+    void load(dao::Database& db);
+    // A new file: the lines numbered above `lastStored` are its own, and the hours of
+    // the lines the file before stored may now hold repeats.
     void restart(long lastStored);
+    // Whether a line of this date serial may repeat a stored line.
+    bool mayRepeat(double serial);
+    // The line last asked about was stored.
+    void lineStored();
     // Whether the stored line `logLnID`, which stands for `lines` lines, has one left
     // for the file; it is taken.
     bool take(long logLnID, std::int64_t lines);
 
 private:
     long lastStored_ = std::numeric_limits<long>::max();
+    std::unordered_set<std::int64_t> hours_;      // hours counted from the serial day 0
+    std::unordered_set<std::int64_t> fileHours_;  // of the lines the file stored
+    // The hour of the line last asked about, and the answers for it: lines in time
+    // order share their hour, so most lines cost one comparison.
+    std::int64_t hour_ = std::numeric_limits<std::int64_t>::min();
+    bool hourHeld_ = false;
+    bool hourOfFile_ = false;
     std::vector<bool> once_;                        // by number: matched once
     std::unordered_map<long, std::int64_t> more_;  // matches after the first
 };
@@ -98,7 +117,9 @@ public:
 
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
-    bool DupCheck = false;   // look each accepted line up first (dates overlap stored data)
+    bool DupCheck = false;   // stored lines lie between the file's first and last line
+    bool ErrStatusInTest = false;    // a test read lets status 400-599 reach the filters
+    bool TallyRobotRejects = false;  // per robot rule: lines rejected and the texts matched
     bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;

@@ -100,7 +100,7 @@ bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& re
                 LLIST_StrArrAdd(rec.ListedNames, -1, f[kFldFileName], 2, i, noSpace, appended, false);
                 LLIST_LngArrAddRelative(rec.ListedCounts, i, 1, i, error, appended);
             }
-            if (!(rec.Test.Active && rec.ErrStatusInTest)) {
+            if (!(rec.Test.Active && run.ErrStatusInTest)) {
                 ++run.File.ErrorStatus;
                 return true;
             }
@@ -110,8 +110,8 @@ bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& re
     std::string value;
     if (STTA_FltrSetTest(f, rec.MainSet, run.File.MainHits, rule, false, value)) return true;
     if (STTA_FltrSetTest(f, rec.CompSet, run.File.CompHits, rule, false, value)) return true;
-    if (STTA_FltrSetTest(f, rec.RobotSet, run.File.RobotHits, rule, rec.Test.TallyRobotRejects, value)) {
-        if (rec.Test.TallyRobotRejects && rule > 0) {
+    if (STTA_FltrSetTest(f, rec.RobotSet, run.File.RobotHits, rule, run.TallyRobotRejects, value)) {
+        if (run.TallyRobotRejects && rule > 0) {
             bool error = false, appended = false;
             long i = rule;
             LLIST_LngArrAddRelative(rec.Test.RobotRejectCounts, rule, 1, i, error, appended);
@@ -163,7 +163,8 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     if (run.File.FirstStamp == 0 || serial < run.File.FirstStamp) run.File.FirstStamp = serial;
     if (serial > run.File.LastStamp) run.File.LastStamp = serial;
 
-    if (run.DupCheck) {
+    logimport::StoredLineMatches& stored = run.storedMatches();
+    if (stored.mayRepeat(serial)) {
         auto db = ctx.site->use();
         if (STTA_LogLineDupeCheck(*db, f, rec, run)) return 0;
     }
@@ -173,6 +174,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         auto db = ctx.site->use();
         STTA_LogLineInsert(*db, f, rec, run, serial);
     }
+    stored.lineStored();
     run.File.LinesAccepted += 1;
     run.File.BytesAccepted = core::heldSum(run.File.BytesAccepted, *bytes);
     return 0;

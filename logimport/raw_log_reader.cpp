@@ -478,7 +478,8 @@ struct RunState {
     // record on its first file: the list it was given, until that is written.
     std::optional<std::string> startAddPending{};
     bool result = true;
-    bool stopped = false;
+    bool stopped = false;        // the user stopped the read of a file
+    bool listCancelled = false;  // the user declined a wildcard's list of files
 };
 
 // Why the path cannot be read as a log file; "" when it can be opened.
@@ -518,11 +519,10 @@ bool overlapAccepted(RunState& run, const std::string& path) {
                        "Confirm add overlApping data. " + run.captionText) == 1;
 }
 
-// One file: checked, then read. `counterText` leads its progress message ("Definition:
-// i/n. File: j/m. "), `fileCounter` follows the history texts ("j/m [List i/n]"). False
-// when the user stopped it.
-bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& formats,
-                 const std::string& counterText, const std::string& fileCounter) {
+// Whether the file is to be read: it passed its checks (a problem is reported), has
+// its "Start Read File" record and, where its first and last lines overlap stored
+// data, the user agreed. Its duplicate check starts afresh.
+bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& formats) {
     ReadRec& rec = run.rec;
     logimport::ImportRun& importRun = run.importRun;
     if (run.startAddPending) {
@@ -534,7 +534,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     if (const std::string why = unreadableReason(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
         skipNotice(rec, why + gCRCR + "Filename:" + gCR + path);
-        return true;
+        return false;
     }
     bool usable = false;
     // The run's first file record says when the run started; later ones "..".
@@ -546,17 +546,22 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     }
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
-    if (importRun.DupCheck && !rec.Test.Active && !overlapAccepted(run, path)) usable = false;
-    if (!usable) return true;
+    return usable && (!importRun.DupCheck || rec.Test.Active || overlapAccepted(run, path));
+}
 
-    const double started = core::vbNow();
-    resetFileCounters(importRun);
-    LineReadContext ctx;
-    ctx.site = &run.site;
-    ctx.formats = &formats;
-    ctx.rec = &rec;
-    ctx.run = &importRun;
-    ctx.visits = run.visits;
+// How the read of a file's lines ended: read to its end, stopped by the user, or
+// cut short because the file went away or shrank (`error` says which).
+struct LinesRead {
+    bool complete = false;
+    std::string error;
+};
+
+// Every line of the file through the per-line processing, in transactions committed
+// in batches and on every way out but a failed write, which goes back to the last
+// commit.
+LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx, const std::string& counterText) {
+    ReadRec& rec = run.rec;
+    logimport::ImportRun& importRun = run.importRun;
     std::string status;
     // What a commit keeps is every line read so far, never some visits' lines ahead of
     // others': after a crash, adding the file again finds a part of the file stored.
@@ -569,16 +574,15 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         tx.tick();
         return r;
     };
-    OverlongHandler overlong = [&](long long length) {
+    OverlongHandler overlong = [&](long long) {
         STTA_ProblemAdd(rec, importRun, "Log line longer than " + TXT_FormatDbl(double(kReadBlockLimit), "#,###,##0") +
                                  " bytes found. Line[s] Skipped.");
     };
-    bool complete = false;
-    std::string readError;
+    LinesRead read;
     try {
         if (importRun.DupCheck && run.visits) run.visits->storeAsRead();
-        complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
-                                          counterText + run.captionText + gCR, &status, overlong, &readError);
+        read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
+                                               counterText + run.captionText + gCR, &status, overlong, &read.error);
         tx.commit();
     } catch (const sys::RtError& e) {
         if (e.source() == dao::kErrorSource)
@@ -590,7 +594,15 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         logimport::markVisitsDue(rec, importRun);
         throw;
     }
-    STTA_RefrStoreFlush(run.importRun.referrers());
+    return read;
+}
+
+// The file's problems and its history record, once its lines are read.
+void recordFileRead(RunState& run, const std::string& path, const LineReadContext& ctx, const LinesRead& read,
+                    double started, const std::string& fileCounter) {
+    ReadRec& rec = run.rec;
+    logimport::ImportRun& importRun = run.importRun;
+    STTA_RefrStoreFlush(importRun.referrers());
     if (importRun.File.Unmatched > 0)
         STTA_ProblemAdd(rec, importRun, TXT_FormatDbl(double(importRun.File.Unmatched), "#,###,##0") +
                                  " log line[s] did not match the log format and were skipped.");
@@ -599,28 +611,47 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
         noteOnce(rec, FILENAM_FileName(path) + ": " + finding);
     }
     const std::string took = TXT_ElapsedText(started, core::vbNow());
-    if (!readError.empty()) {
+    if (!read.error.empty()) {
         // Not the user's Stop: the file went away or shrank while it was read. What
         // was read of it is stored and counted, and the run goes on.
-        const std::string why = !std::filesystem::exists(path)  ? "Log file disappeared while it was read."
-                                : readError == kFileShrankText ? kFileShrankText
-                                                               : "Log file could not be read to its end.";
+        const std::string why = !std::filesystem::exists(path)     ? "Log file disappeared while it was read."
+                                : read.error == kFileShrankText ? kFileShrankText
+                                                                : "Log file could not be read to its end.";
         STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored.");
         core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
                               "The lines read before are stored; the rest of the file was not read." +
-                              (readError == why ? std::string() : gCRCR + readError),
+                              (read.error == why ? std::string() : gCRCR + read.error),
                           "0", "", "");
         STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Failed." + fileCounter + " " + why, "..",
                              {.counters = true}, "", "", "");
-    } else if (!complete) {
+    } else if (!read.complete) {
         STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Stopped." + fileCounter, "..", {}, "", "", "");
     } else {
         STTA_AddDataLogWrite(path, took, rec, importRun, "", kHistoryDoneRead + fileCounter, "", {.counters = true}, "", "", "");
     }
+}
+
+// One file: checked, then read. `counterText` leads its progress message ("Definition:
+// i/n. File: j/m. "), `fileCounter` follows the history texts ("j/m [List i/n]"). False
+// when the user stopped it.
+bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& formats,
+                 const std::string& counterText, const std::string& fileCounter) {
+    if (!fileChecked(run, path, formats)) return true;
+    logimport::ImportRun& importRun = run.importRun;
+    const double started = core::vbNow();
+    resetFileCounters(importRun);
+    LineReadContext ctx;
+    ctx.site = &run.site;
+    ctx.formats = &formats;
+    ctx.rec = &run.rec;
+    ctx.run = &importRun;
+    ctx.visits = run.visits;
+    const LinesRead read = readLines(run, path, ctx, counterText);
+    recordFileRead(run, path, ctx, read, started, fileCounter);
     // What was stored counts in the run's totals, also before a Stop.
     addToRunTotals(importRun);
     resetFileCounters(importRun);
-    return complete || !readError.empty();
+    return read.complete || !read.error.empty();
 }
 
 // The folder of the site's database, where the addition writes.
@@ -650,6 +681,139 @@ void findLogFiles(const std::string& folder, const std::string& pattern, core::S
         if (like.matches(FILENAM_FileName(all[i]))) found.append(all[i]);
 }
 
+// The files of one "|" item, a path or a wildcard, read with its log format.
+void readListItem(RunState& run, const std::string& item, const std::string& defaultFormat,
+                  const std::string& itemText, const std::string& listText) {
+    ReadRec& rec = run.rec;
+    logimport::ImportRun& importRun = run.importRun;
+    std::string spec, formatName;
+    STTA_LogFileEntrySplit(item, spec, formatName);
+    if (formatName.empty()) formatName = defaultFormat;
+    LogFmtCompiled formats;
+    STTA_LogFmtDefLoad(formatName, formats);
+    // Read with no format line, every line of a sound file would be called invalid.
+    if (const std::string problem = STTA_LogFmtDefProblem(formatName, formats); !problem.empty()) {
+        importRun.CurrentFile = spec;
+        STTA_ProblemAdd(rec, importRun, problem);
+        core::ui().msgBox(problem, "0", "", "");
+        return;
+    }
+    if (!logimport::formatReadsReferrers(formats))
+        noteOnce(rec, "The log format \"" + formatName +
+                          "\" has no referrer field: a log read with it gives no search-engine visits.");
+    auto fileCounter = [&](long j, long m) { return std::to_string(j) + "/" + std::to_string(m) + listText; };
+    if (spec.find_first_of("*?") == std::string::npos) {
+        if (!readOneFile(run, spec, formats, itemText, fileCounter(1, 1))) run.stopped = true;
+        return;
+    }
+    std::string folder, pattern;
+    splitWildcard(spec, folder, pattern);
+    core::StrArray found;
+    findLogFiles(folder, pattern, found);
+    const long m = found.ubound();
+    if (m < 1) {
+        importRun.CurrentFile = spec;
+        STTA_ProblemAdd(rec, importRun, "No log file matches this name. Nothing read.");
+        core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0", "", "");
+        return;
+    }
+    // The user confirms the list and may re-order it; files are read as shown.
+    std::vector<std::string> files;
+    for (long j = 1; j <= m; ++j) files.push_back(found[j]);
+    const int answer = core::ui().sequenceBox(
+        "Confirm List of files. [shown when wilcard entered in filename]." + gCRCR + "Filename: " + spec + "]" +
+            gCRCR + "The following files will be processed. Do you want to continue?",
+        "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
+    if (answer != 1) {
+        run.listCancelled = true;  // anything but Yes (after Up and Down) ends the run
+        return;
+    }
+    for (long j = 1; j <= m && !run.stopped; ++j) {
+        const std::string counter = itemText + "File: " + std::to_string(j) + "/" + std::to_string(m) + ". ";
+        if (!readOneFile(run, files[static_cast<std::size_t>(j - 1)], formats, counter, fileCounter(j, m)))
+            run.stopped = true;
+    }
+}
+
+// Every item of the "|" list in turn, until the user stops a file or cancels a list.
+void readFileList(RunState& run, const std::string& fileList) {
+    const std::string defaultFormat = STTA_LogFmtDefault();
+    core::StrArray items;
+    CHUNKS_SplitEx(fileList, "|", kChunksNoExclusion, items, 1);
+    const long n = items.ubound();
+    if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
+    for (long i = 1; i <= n && !run.stopped && !run.listCancelled; ++i) {
+        if (core::trimBlanks(items[i]).empty()) continue;
+        const std::string itemText =
+            n > 1 ? "Definition: " + std::to_string(i) + "/" + std::to_string(n) + ". " : std::string();
+        const std::string listText =
+            n > 1 ? " [List " + std::to_string(i) + "/" + std::to_string(n) + "]" : std::string();
+        readListItem(run, items[i], defaultFormat, itemText, listText);
+    }
+}
+
+// The way out of a read that an error ended: the lines it stored get their visits,
+// referrers kept for lines never stored go, and the numbering goes on after the
+// stored lines (a failed write took some back). Never fails: the error that ended
+// the read is the one to report.
+void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long firstLogLnID) {
+    logimport::ImportRun& importRun = run.importRun;
+    try {
+        if (visits) visits->finish();
+    } catch (...) {
+    }
+    try {
+        auto db = run.site.use();
+        const long stored = STTA_LogLnIDStoredMax(*db);
+        STTA_RefrStoreDropAbove(importRun.referrers(), stored);
+        importRun.LastLogLnID = std::max(firstLogLnID, stored);
+    } catch (...) {
+    }
+    try {
+        INI_Put("Main", "LastLogLnID", importRun.LastLogLnID, gIniLastVals);
+    } catch (...) {
+    }
+}
+
+// The read of the whole list: its start (the numbering after the stored lines, the
+// log-line recordset, the site's options, the hours that hold stored lines), every
+// file, and the visits built while reading stored.
+void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLnID, const std::string& fileList) {
+    ReadRec& rec = run.rec;
+    logimport::ImportRun& importRun = run.importRun;
+    // A run that ended before its last number was written: the numbering goes on
+    // after the stored lines, and referrers kept for lines never stored go.
+    std::optional<logimport::ReadSession> session;
+    bool streamVisits = false;
+    {
+        auto db = run.site.use();
+        const double lastStored = INI_GetNumVar("Main", "LastLogLnID", gIniLastVals, kIniMissingEmpty);
+        importRun.LastLogLnID =
+            std::max(core::wholeOf<long>(lastStored, core::OutOfRange::Overflow), STTA_LogLnIDStoredMax(*db));
+        firstLogLnID = importRun.LastLogLnID;
+        STTA_RefrStoreDropAbove(importRun.referrers(), importRun.LastLogLnID);
+        session.emplace(importRun, *db);
+        importRun.Options = logimport::siteReadOptions();
+        // A test read stores no line: it needs no row for the missing page, and
+        // none of its lines is looked up.
+        importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
+        if (!rec.Test.Active) importRun.storedMatches().load(*db);
+        streamVisits = VisitStream::usable(*db, rec, importRun);
+    }
+    importRun.Visits = ReadVisits{};  // nothing left from an earlier read
+    if (streamVisits) visits.emplace(run.site, rec, importRun);
+    run.visits = visits ? &*visits : nullptr;
+    importRun.Run = ReadCounters{};
+    rec.FormatNotes.clear();
+    if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(temp, ec);
+    }
+    readFileList(run, fileList);
+    if (run.stopped) run.result = false;
+    if (visits) visits->finish();
+}
+
 }  // namespace
 
 bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileList, const std::string& captionText,
@@ -659,132 +823,21 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
     logimport::QueuedDatabase site(db);
     RunState run{site, importRun, rec, captionText, progressTitle, anyUsable};
     std::optional<VisitStream> visits;
-    // Whatever way the read ends, the lines it stored get their visits.
-    auto finishVisits = [&] {
-        try {
-            if (visits) visits->finish();
-        } catch (...) {
-            // The first error is the one to report.
-        }
-    };
     long firstLogLnID = 0;
     try {
-        // A run that ended before its last number was written: the numbering goes on
-        // after the stored lines, and referrers kept for lines never stored go.
-        std::optional<logimport::ReadSession> session;
-        bool streamVisits = false;
-        {
-            auto db = site.use();
-            const double lastStored = INI_GetNumVar("Main", "LastLogLnID", gIniLastVals, kIniMissingEmpty);
-            importRun.LastLogLnID =
-                std::max(core::wholeOf<long>(lastStored, core::OutOfRange::Overflow), STTA_LogLnIDStoredMax(*db));
-            firstLogLnID = importRun.LastLogLnID;
-            STTA_RefrStoreDropAbove(importRun.referrers(), importRun.LastLogLnID);
-            session.emplace(importRun, *db);
-            importRun.Options = logimport::siteReadOptions();
-            // A test read stores no line, so it needs no row for the missing page.
-            importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
-            streamVisits = VisitStream::usable(*db, rec, importRun);
+        try {
+            readRun(run, visits, firstLogLnID, fileList);
+        } catch (...) {
+            leaveFailedRead(run, visits, firstLogLnID);
+            throw;
         }
-        importRun.Visits = ReadVisits{};  // nothing left from an earlier read
-        if (streamVisits) visits.emplace(site, rec, importRun);
-        run.visits = visits ? &*visits : nullptr;
-        importRun.Run = ReadCounters{};
-        rec.FormatNotes.clear();
-        if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(temp, ec);
-        }
-        const std::string defaultFormat = STTA_LogFmtDefault();
-        core::StrArray items;
-        CHUNKS_SplitEx(fileList, "|", kChunksNoExclusion, items, 1);
-        const long n = items.ubound();
-        if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
-        for (long i = 1; i <= n && !run.stopped; ++i) {
-            if (core::trimBlanks(items[i]).empty()) continue;
-            std::string spec, formatName;
-            STTA_LogFileEntrySplit(items[i], spec, formatName);
-            if (formatName.empty()) formatName = defaultFormat;
-            LogFmtCompiled formats;
-            STTA_LogFmtDefLoad(formatName, formats);
-            // Read with no format line, every line of a sound file would be called invalid.
-            if (const std::string problem = STTA_LogFmtDefProblem(formatName, formats); !problem.empty()) {
-                importRun.CurrentFile = spec;
-                STTA_ProblemAdd(rec, importRun, problem);
-                core::ui().msgBox(problem, "0", "", "");
-                continue;
-            }
-            if (!logimport::formatReadsReferrers(formats))
-                noteOnce(rec, "The log format \"" + formatName +
-                                  "\" has no referrer field: a log read with it gives no search-engine visits.");
-            const std::string itemText =
-                n > 1 ? "Definition: " + std::to_string(i) + "/" + std::to_string(n) + ". " : std::string();
-            const std::string listText =
-                n > 1 ? " [List " + std::to_string(i) + "/" + std::to_string(n) + "]" : std::string();
-            auto fileCounter = [&](long j, long m) { return std::to_string(j) + "/" + std::to_string(m) + listText; };
-            if (spec.find_first_of("*?") == std::string::npos) {
-                if (!readOneFile(run, spec, formats, itemText, fileCounter(1, 1))) run.stopped = true;
-                continue;
-            }
-            std::string folder, pattern;
-            splitWildcard(spec, folder, pattern);
-            core::StrArray found;
-            findLogFiles(folder, pattern, found);
-            const long m = found.ubound();
-            if (m < 1) {
-                importRun.CurrentFile = spec;
-                STTA_ProblemAdd(rec, importRun, "No log file matches this name. Nothing read.");
-                core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0",
-                                  "", "");
-                continue;
-            }
-            // The user confirms the list and may re-order it; files are read as shown.
-            std::vector<std::string> files;
-            for (long j = 1; j <= m; ++j) files.push_back(found[j]);
-            const int answer = core::ui().sequenceBox(
-                "Confirm List of files. [shown when wilcard entered in filename]." + gCRCR + "Filename: " + spec +
-                    "]" + gCRCR + "The following files will be processed. Do you want to continue?",
-                "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files,
-                "9400|6000", "&Yes|&Cancel");
-            if (answer != 1) break;  // anything but Yes (after Up and Down) ends the run
-            for (long j = 1; j <= m && !run.stopped; ++j) {
-                const std::string counter =
-                    itemText + "File: " + std::to_string(j) + "/" + std::to_string(m) + ". ";
-                if (!readOneFile(run, files[static_cast<std::size_t>(j - 1)], formats, counter, fileCounter(j, m)))
-                    run.stopped = true;
-            }
-        }
-        if (run.stopped) run.result = false;
-        if (visits) visits->finish();
     } catch (const sys::RtError& e) {
-        run.result = false;
-        finishVisits();
         std::string proc = "RawLog_AddData_ReadLogFiles_OK", extra;
         if (e.number() == dao::kErrDiskFull || e.number() == sys::kErrDiskFull)
             extra = "The disk is full: there is no room left to add the log data in " + siteFolder(db) +
                     ". Make room on that disk, then add the file again.";
-        try {
-            // Referrers of lines that were never stored go with the files they filled,
-            // and the numbers of lines a failed write took back are given out again.
-            auto db = site.use();
-            const long stored = STTA_LogLnIDStoredMax(*db);
-            STTA_RefrStoreDropAbove(importRun.referrers(), stored);
-            importRun.LastLogLnID = std::max(firstLogLnID, stored);
-            INI_Put("Main", "LastLogLnID", importRun.LastLogLnID, gIniLastVals);
-        } catch (...) {
-            // The first error is the one to report.
-        }
         ErrorHandler(e.number(), nullptr, proc, extra);
         return false;
-    } catch (...) {
-        // Not ours to report (a test's unexpected box, the program's end), but the
-        // numbering must go on where the stored lines end.
-        finishVisits();
-        try {
-            INI_Put("Main", "LastLogLnID", importRun.LastLogLnID, gIniLastVals);
-        } catch (...) {
-        }
-        throw;
     }
     INI_Put("Main", "LastLogLnID", importRun.LastLogLnID, gIniLastVals);
     return run.result;

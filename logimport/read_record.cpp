@@ -40,12 +40,11 @@ std::string STTA_LogFieldCaption(long fieldNo) {
 }
 
 void STTA_TestReadInit(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents,
-                       bool checkReferrers, bool tallyRobotRejects, long fieldNo) {
+                       bool checkReferrers, long fieldNo) {
     test.LogFileSpec = logFileSpec;
     test.Active = true;
     test.ListUserAgents = listUserAgents;
     test.CheckReferrers = checkReferrers;
-    test.TallyRobotRejects = tallyRobotRejects;
     test.ListFieldValues = fieldNo != -1;
     test.FieldNo = fieldNo;
     for (core::StrArray* a : {&test.UserAgents, &test.Referrers, &test.FieldValues, &test.RobotRejectAgents})

@@ -25,7 +25,6 @@ struct TestReadRec {
     bool Active = false;      // a test read is set up or running: nothing is stored
     bool ListUserAgents = false;
     bool CheckReferrers = false;
-    bool TallyRobotRejects = false;  // per robot rule: lines rejected and the texts matched
     bool ListFieldValues = false;
     long FieldNo = -1;  // the field tallied under ListFieldValues; -1 for none
     core::StrArray UserAgents;
@@ -57,11 +56,26 @@ struct ReadCounters {
     std::int64_t CompHits = 0;
 };
 
+// Where a run's lines meet those stored before it: its first line and visit numbers,
+// and the first and last stamps on either side (0 when a side has none). Visits the
+// cut of a log split are looked for only where the two sides come close.
+struct VisitCut {
+    long FirstLogLnID = 0;
+    long FirstVisitID = 0;
+    std::int64_t OldFirst = 0, OldLast = 0;
+    std::int64_t NewFirst = 0, NewLast = 0;
+    void lineSeen(std::int64_t stamp) {
+        if (NewFirst == 0 || stamp < NewFirst) NewFirst = stamp;
+        if (stamp > NewLast) NewLast = stamp;
+    }
+};
+
 // What a read that built the visits of its lines leaves to the visit building: its
 // clean-up and the counts it reports.
 struct ReadVisits {
     bool CleanUpDue = false;
     long Lines = 0;  // lines given a visit (or found a probable robot's)
+    VisitCut Cut;
 };
 
 struct ReadRec {
@@ -83,7 +97,6 @@ struct ReadRec {
 
     TestReadRec Test;
     long ListedStatus = 0;         // 404 while failed requests are listed, else 0
-    bool ErrStatusInTest = false;  // a test read lets status 400-599 reach the filters
     // Item 0 holds "404" while the list is collected; then file names of requests with
     // status 400 to 599, and their counts.
     core::StrArray ListedNames;
@@ -99,20 +112,20 @@ struct ReadRec {
 
 inline ReadRec gReadRec;
 
-// Sets the test-read fields up for a new read of the entry: test read on, the three
+// Sets the test-read fields up for a new read of the entry: test read on, the two
 // flags as given, ListFieldValues exactly when a field number is given (not -1), and
 // every tally 0 to 0 with one empty item, which stands for the empty value.
 void STTA_TestReadInit(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents,
-                       bool checkReferrers, bool tallyRobotRejects, long fieldNo);
+                       bool checkReferrers, long fieldNo);
 // A test read for the life of the scope: set up by STTA_TestReadInit on the way in,
 // and a test read no longer on every way out, an error included, so that no later
 // run stores nothing or writes no history for it. The tallies stay for the result lists.
 class TestReadScope {
 public:
     TestReadScope(const std::string& logFileSpec, TestReadRec& test, bool listUserAgents, bool checkReferrers,
-                  bool tallyRobotRejects, long fieldNo)
+                  long fieldNo)
         : test_(test) {
-        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, tallyRobotRejects, fieldNo);
+        STTA_TestReadInit(logFileSpec, test, listUserAgents, checkReferrers, fieldNo);
     }
     ~TestReadScope() { test_.Active = false; }
     TestReadScope(const TestReadScope&) = delete;

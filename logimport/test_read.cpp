@@ -75,21 +75,21 @@ bool testReadExecute(long kind, bool robotTally, dao::Database& db, ReadRec& rec
     const std::string entry = testReadLogEntry();
     const bool agents = kind == kFldUserAgent;
     const bool referrers = kind == kFldReferrer;
-    const TestReadScope testRead(entry, rec.Test, agents, referrers, agents && robotTally,
-                                 agents || referrers ? -1 : kind);
+    const TestReadScope testRead(entry, rec.Test, agents, referrers, agents || referrers ? -1 : kind);
+    // A run of its own: lines with an error status are skipped as in an addition when
+    // the site says so.
+    ImportRun run;
+    run.TallyRobotRejects = agents && robotTally;
     // The robot filters must act in a read that counts what they reject; the user's
     // own choice comes back afterwards.
     std::optional<RememberedOptionOverride> robots;
-    if (rec.Test.TallyRobotRejects) robots.emplace("nobots", true);
+    if (run.TallyRobotRejects) robots.emplace("nobots", true);
     STTA_FltrSetsLoad(rec);
     STTA_NotFoundListReset(rec);
-    // Lines with an error status are skipped as in an addition when the site says so.
-    rec.ErrStatusInTest = false;
     rec.ProblemFiles.redim(0, 0);
     rec.ProblemTexts.redim(0, 0);
     rec.Test.Lines = 0;
     bool anyUsable = false;
-    ImportRun run;
     const bool read = RawLog_AddData_ReadLogFiles_OK(db, entry, "Test read. Nothing is added to the site DB.",
                                                      "Test Read. ", anyUsable, rec, run);
     // A stopped file's lines are still in the per-file counter.

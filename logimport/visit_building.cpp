@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -62,6 +63,7 @@ VisitRow visitFromRow(const dao::Statement& s) {
     v.SearchTerm = optText(s.column(8));
     v.StzdSearchTerm = optText(s.column(9));
     v.SearchEngine = optText(s.column(10));
+    v.StartSearched = v.StzdSearchTerm && !v.StzdSearchTerm->empty();
     return v;
 }
 
@@ -156,6 +158,14 @@ std::string lineReferrer(logimport::ReferrerStore& store, bool keepValues, const
     return keepValues && whole.empty() ? line.Referrer : whole;
 }
 
+void lineVisitSet(dao::Database& db, long logLnID, long visitID) {
+    dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
+    dao::ResetOnExit reset(s);
+    s.bindInt(1, visitID);
+    s.bindInt(2, logLnID);
+    s.step();
+}
+
 // One run of step 2: the scan over the lines without a visit.
 class VisitBuilder {
 public:
@@ -178,14 +188,22 @@ public:
     VisitBuilder& operator=(const VisitBuilder&) = delete;
 
     bool robotSeen() const { return robot_; }
+    long limit() const { return limit_; }
 
     // False when there was no line to do. The scan's writes stay in an open
     // transaction for the clean-up (settle, then commit).
     bool run() {
         long long total = 0;
-        db_.forEachRow("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL", {},
-                       [&](const dao::Statement& s) { total = s.column(0).asInteger(); });
+        long firstLine = 0, topVisit = 0;
+        db_.forEachRow("SELECT COUNT(*), MIN(LogLnID) FROM logline WHERE VisitID IS NULL", {},
+                       [&](const dao::Statement& s) {
+                           total = s.column(0).asInteger();
+                           firstLine = asLong(s.column(1));
+                       });
         if (total == 0) return false;
+        db_.forEachRow("SELECT MAX(VisitID) FROM visit", {},
+                       [&](const dao::Statement& s) { topVisit = asLong(s.column(0)); });
+        STTA_VisitCutStart(db_, run_.Visits.Cut, firstLine, std::max(lastVisitID_, topVisit) + 1);
         long reportNo = 0;
         PIS_Start("Add Log Data to Site DB: " + siteName() + gCR +
                       "Analysing log records. Creating stats for each visit.",
@@ -304,6 +322,7 @@ private:
     }
 
     void addLine(const VisitLine& line) {
+        run_.Visits.Cut.lineSeen(line.Timestamp);
         std::string engine;
         std::string term = keepValues_ && !storedTerms_.holds(line.LogLnID) ? terms_.termOf(line.Referrer, engine)
                                                                             : storedTerms_.termOf(line.LogLnID, engine);
@@ -358,13 +377,7 @@ private:
     }
 
 
-    void lineVisitSet(long logLnID, long visitID) {
-        dao::Statement& s = db_.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
-        dao::ResetOnExit reset(s);
-        s.bindInt(1, visitID);
-        s.bindInt(2, logLnID);
-        s.step();
-    }
+    void lineVisitSet(long logLnID, long visitID) { ::lineVisitSet(db_, logLnID, visitID); }
 
     // A new row holding only its number, so that the number is taken at once; a
     // number in use (left by a stopped run) moves past the highest one.
@@ -466,7 +479,10 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBu
         bool eraseNonSE = false;
         INI_GetBoolVar("Main", "EraseNonSE", eraseNonSE, gIniDbDef, kIniMissingEmpty);
         long long n = builder.settle(eraseNonSE);
-        if (eraseNonSE) STTA_NonSEVisitsErase(db);
+        if (eraseNonSE) {
+            STTA_NonSEVisitsErase(db);
+            STTA_CutVisitsMend(db, run.Visits.Cut, builder.limit(), rec, run);
+        }
         // Lines of probable robots left by a stopped run go too.
         n += STTA_LogLinesEraseByVisit(db, -1);
         if (n > 0) STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(n));
@@ -577,23 +593,24 @@ std::string SearchTermCache::termOf(const std::string& referrer, std::string& en
 
 bool STTA_VisitLineJoin(VisitRow& visit, const VisitLine& line, const std::string& term, const std::string& engine,
                         bool earlier, long limit, ReadRec& rec, logimport::ImportRun& run) {
-    if (earlier) {
+    std::string s;
+    if (!term.empty()) STTA_StzdSearchTermMake(term, s);
+    // Lines logged in the visit's first second come in any order (a stylesheet, a
+    // frame): the landing page that carries the search is the start.
+    if (earlier || (!s.empty() && !visit.StartSearched && line.Timestamp == visit.StartTimeStamp)) {
         visit.FirstIP = fitted(line.IP, kIPLen);
         visit.StartLogLnID = line.LogLnID;
         visit.StartPageID = line.PageID;
         visit.StartTimeStamp = line.Timestamp;
+        visit.StartSearched = !s.empty();
     }
-    if (!term.empty()) {
-        std::string s;
-        STTA_StzdSearchTermMake(term, s);
-        if (!s.empty()) {
-            bool firstTerm = !visit.StzdSearchTerm || visit.StzdSearchTerm->empty();
-            visit.StzdSearchTerm = fitted(s, kTermLen);
-            if (term != s) visit.SearchTerm = fitted(term, kTermLen);
-            visit.SearchEngine = fitted(engine, kEngineLen);
-            // Counted once per visit: the tally is of visits, not of lines.
-            if (firstTerm) STTA_SEVisitDayTally(run.engineDays(), engine, line.Timestamp);
-        }
+    if (!s.empty()) {
+        bool firstTerm = !visit.StzdSearchTerm || visit.StzdSearchTerm->empty();
+        visit.StzdSearchTerm = fitted(s, kTermLen);
+        if (term != s) visit.SearchTerm = fitted(term, kTermLen);
+        visit.SearchEngine = fitted(engine, kEngineLen);
+        // Counted once per visit: the tally is of visits, not of lines.
+        if (firstTerm) STTA_SEVisitDayTally(run.engineDays(), engine, line.Timestamp);
     }
     if (!listHas(visit.CDSIPs, line.IP)) {
         std::string ips = visit.CDSIPs.empty() ? line.IP : visit.CDSIPs + "|" + line.IP;
@@ -705,6 +722,122 @@ void STTA_NonSEVisitsErase(dao::Database& db) {
                " WHERE VisitID IN (" + visits + ")");
     db.execute(std::string("DELETE FROM visitpages WHERE visitID IN (") + visits + ")");
     db.execute("DELETE FROM visit WHERE StzdSearchTerm IS NULL");
+}
+
+namespace {
+
+// The erased lines of the IP stamped within the visit's reach, of the run (`own`) or
+// stored before it, in time order.
+void erasedLinesNear(dao::Database& db, const VisitRow& visit, const std::string& ip, const VisitCut& cut, bool own,
+                     std::vector<VisitLine>& lines) {
+    lines.clear();
+    // Through the index on (Timestamp, IP) ("+": the others only filter).
+    db.forEachRow(std::string("SELECT LogLnID, PageID, Timestamp, Bytes, CntDupes FROM logline WHERE Timestamp "
+                              "BETWEEN ? AND ? AND IP = ? AND +VisitID = ? AND +LogLnID ") +
+                      (own ? ">=" : "<") + " ? ORDER BY Timestamp, LogLnID",
+                  {static_cast<long long>(STTA_StampMoved(visit.StartTimeStamp, -kVisitGapSeconds)),
+                   static_cast<long long>(STTA_StampMoved(visit.EndTimeStamp, kVisitGapSeconds)), ip,
+                   kErasedLineVisitID, cut.FirstLogLnID},
+                  [&](const dao::Statement& s) {
+                      VisitLine& l = lines.emplace_back();
+                      l.LogLnID = static_cast<long>(s.columnInt(0));
+                      l.IP = ip;
+                      l.PageID = static_cast<long>(s.columnInt(1));
+                      l.Timestamp = s.columnInt(2);
+                      l.Bytes = s.columnInt(3);
+                      l.CntDupes = s.columnInt(4);
+                  });
+}
+
+// The visit takes in the erased lines of the other side of the cut within its reach,
+// until its reach holds no more; its row is written when it took any.
+long long visitTakeErased(dao::Database& db, VisitRow& visit, const std::string& ip, const VisitCut& cut, bool own,
+                          long limit, ReadRec& rec, logimport::ImportRun& run) {
+    long long taken = 0;
+    std::unordered_set<long> refused;  // past the visit's limit: they stay erased
+    std::vector<VisitLine> lines;
+    for (bool grew = true; grew;) {
+        grew = false;
+        erasedLinesNear(db, visit, ip, cut, own, lines);
+        for (const VisitLine& line : lines) {
+            bool earlier = false;
+            if (refused.count(line.LogLnID) > 0 || !STTA_VisitTimeFits(visit, line, earlier)) continue;
+            if (!STTA_VisitLineJoin(visit, line, "", "", earlier, limit, rec, run)) {
+                refused.insert(line.LogLnID);
+                continue;
+            }
+            lineVisitSet(db, line.LogLnID, visit.VisitID);
+            ++taken;
+            grew = true;
+        }
+    }
+    if (taken > 0) {
+        std::string pages, bytes;
+        STTA_VisitPagesCollect(db, visit.VisitID, pages, bytes, 0, true);
+        STTA_VisitSave(db, visit, pages, bytes);
+    }
+    return taken;
+}
+
+}  // namespace
+
+long long STTA_CutVisitsMend(dao::Database& db, const VisitCut& cut, long limit, ReadRec& rec,
+                             logimport::ImportRun& run) {
+    if (cut.OldLast == 0 || cut.NewLast == 0) return 0;
+    const std::int64_t from = STTA_StampMoved(std::max(cut.OldFirst, cut.NewFirst), -kVisitGapSeconds);
+    const std::int64_t to = STTA_StampMoved(std::min(cut.OldLast, cut.NewLast), kVisitGapSeconds);
+    if (from > to) return 0;
+    // The erased lines where the sides meet, per IP and side: the span of their stamps.
+    std::map<std::pair<std::string, bool>, std::pair<std::int64_t, std::int64_t>> erased;
+    db.forEachRow("SELECT IP, Timestamp, LogLnID FROM logline WHERE Timestamp BETWEEN ? AND ? AND +VisitID = ?",
+                  {static_cast<long long>(from), static_cast<long long>(to), kErasedLineVisitID},
+                  [&](const dao::Statement& s) {
+                      const std::int64_t stamp = s.columnInt(1);
+                      const auto it = erased
+                                           .try_emplace(std::make_pair(std::string(s.columnText(0)),
+                                                                       s.columnInt(2) >= cut.FirstLogLnID),
+                                                        stamp, stamp)
+                                           .first;
+                      it->second.first = std::min(it->second.first, stamp);
+                      it->second.second = std::max(it->second.second, stamp);
+                  });
+    dao::Transaction tx(db);
+    long long taken = 0;
+    std::vector<VisitRow> visits;
+    for (const auto& [key, span] : erased) {
+        const auto& [ip, own] = key;
+        // The run's lines go to visits stored before it, earlier lines to the run's.
+        visits.clear();
+        db.forEachRow(std::string("SELECT ") + kVisitColumns +
+                          " FROM visit WHERE FirstIP = ? AND EndTimeStamp >= ? AND +StartTimeStamp <= ? AND VisitID " +
+                          (own ? "<" : ">=") + " ? ORDER BY StartTimeStamp, VisitID",
+                      {fitted(ip, kIPLen), static_cast<long long>(STTA_StampMoved(span.first, -kVisitGapSeconds)),
+                       static_cast<long long>(STTA_StampMoved(span.second, kVisitGapSeconds)), cut.FirstVisitID},
+                      [&](const dao::Statement& s) { visits.push_back(visitFromRow(s)); });
+        for (VisitRow& visit : visits) taken += visitTakeErased(db, visit, ip, cut, own, limit, rec, run);
+    }
+    tx.commit();
+    return taken;
+}
+
+void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, long firstVisitID) {
+    cut = VisitCut{};
+    cut.FirstLogLnID = firstLogLnID;
+    cut.FirstVisitID = firstVisitID;
+    bool stored = false;
+    db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NOT NULL)", {},
+                  [&](const dao::Statement& s) { stored = s.columnInt(0) != 0; });
+    if (!stored) return;
+    // Along the index on (Timestamp, IP) from either end, past the run's own lines.
+    auto edge = [&](const char* order) {
+        std::int64_t stamp = 0;
+        db.forEachRow(std::string("SELECT Timestamp FROM logline WHERE +VisitID IS NOT NULL ORDER BY Timestamp ") +
+                          order + " LIMIT 1",
+                      {}, [&](const dao::Statement& s) { stamp = s.columnInt(0); });
+        return stamp;
+    };
+    cut.OldFirst = edge("ASC");
+    cut.OldLast = edge("DESC");
 }
 
 long long STTA_LogLinesEraseByVisit(dao::Database& db, long visitID) {

@@ -49,6 +49,9 @@ struct VisitRow {
     std::optional<std::string> SearchTerm;
     std::optional<std::string> StzdSearchTerm;
     std::optional<std::string> SearchEngine;
+    // Whether the start line carries the visit's search term. Not a column: a stored
+    // visit with a term is taken to start at its search line.
+    bool StartSearched = false;
 };
 
 // A logline row as visit building reads it.
@@ -102,8 +105,9 @@ private:
     std::unordered_map<std::string, std::pair<std::string, std::string>> cache_;
 };
 
-// The line joins the visit: it becomes the start when `earlier`, its term and IP are
-// taken in, the end moves on and the files are counted. False when the visit then
+// The line joins the visit: it becomes the start when `earlier`, or when it carries a
+// search term, is stamped with the start and the start line carries none; its term
+// and IP are taken in, the end moves on and the files are counted. False when the visit then
 // holds more than `limit` files (a probable robot; the problem is reported), so the
 // line is not kept.
 bool STTA_VisitLineJoin(VisitRow& visit, const VisitLine& line, const std::string& term, const std::string& engine,
@@ -135,6 +139,18 @@ inline constexpr long kErasedLineVisitID = -2;
 // Deletes the visits without a standardised term with their visit pages; their lines
 // are marked erased.
 void STTA_NonSEVisitsErase(dao::Database& db);
+// Where the log was cut between two additions, a visit may have been split: the lines
+// of one side, without a search term by the end of their addition, were erased, and
+// the search line came with the other (a late line, a block of another server, parts
+// added newest first). Each search visit takes in the erased lines of the other side
+// of the cut that its time rule admits, again as it grows by them, the visits by start.
+// Lines of earlier additions are looked at only where their stamps and the run's come
+// within the visit gap of each other. The number of lines taken in.
+long long STTA_CutVisitsMend(dao::Database& db, const VisitCut& cut, long limit, ReadRec& rec,
+                             logimport::ImportRun& run);
+// The run's numbers and the stamps of the lines stored before it (those with a visit).
+void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, long firstVisitID);
+
 // Marks the lines of the visit (-1: of probable robots) erased; the number marked.
 long long STTA_LogLinesEraseByVisit(dao::Database& db, long visitID);
 void STTA_VisitPagesDeleteByVisit(dao::Database& db, long visitID);

@@ -64,6 +64,7 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     firstVisitID_ = lastVisitID_ + 1;
     run.LastLogLnID = std::max(run.LastLogLnID, static_cast<long>(queryNumber(db, "SELECT MAX(LogLnID) FROM logline")));
     storedVisits_ = queryNumber(db, "SELECT EXISTS (SELECT 1 FROM visit)") != 0;
+    STTA_VisitCutStart(db, run.Visits.Cut, run.LastLogLnID + 1, firstVisitID_);
     run.engineDays() = EngineDayTally{};
 }
 
@@ -127,6 +128,7 @@ void VisitStream::add(const LogFields& fields, double serial) {
     line.Timestamp = held.Row.Timestamp;
     line.Bytes = held.Row.Bytes;
     cursor_ = std::max(cursor_, line.Timestamp);
+    run_.Visits.Cut.lineSeen(line.Timestamp);
     // A line old enough to reach a visit sent to the spill file brings them all back.
     if (evictedEnd_ != 0 && line.Timestamp <= evictedReach_) reloadEvicted();
 
@@ -295,6 +297,7 @@ void VisitStream::evict(Visit& visit) {
     putNumber(out, r.StartTimeStamp);
     putNumber(out, r.EndTimeStamp);
     putNumber(out, r.Files);
+    putNumber(out, r.StartSearched);
     putText(out, r.FirstIP);
     putText(out, r.CDSIPs);
     for (const auto* t : {&r.SearchTerm, &r.StzdSearchTerm, &r.SearchEngine}) {
@@ -347,6 +350,7 @@ void VisitStream::reloadEvicted() {
         r.StartTimeStamp = number();
         r.EndTimeStamp = number();
         r.Files = static_cast<long>(number());
+        r.StartSearched = number() != 0;
         r.FirstIP = text();
         r.CDSIPs = text();
         for (auto* t : {&r.SearchTerm, &r.StzdSearchTerm, &r.SearchEngine}) {

@@ -11,7 +11,9 @@
 // erased at once and the visit row is never written; a late line that gives the
 // visit a term takes them back. A day later the visit itself goes to a spill file,
 // to come back only if a line that old turns up. So memory stays flat however long
-// the log, and no line is written twice or read back.
+// the log. A line is written once, but for the erased lines of a visit that a late
+// line revives, whose visit number is written again; what is read back is visits:
+// from the spill file, and those of earlier additions from the table.
 //
 // What a sweep releases is written on the queue of the read's site connection
 // (QueuedDatabase) while the next lines are split, as one job with the lines in

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Fails when the program's code declares a mutable namespace-scope variable that the
-globals table of docs/ARCHITECTURE.md does not list, or when the table lists one the
-code no longer declares, naming file and line.
+"""Fails when the program's code declares a mutable global that the globals table of
+docs/ARCHITECTURE.md does not list, or when the table lists one the code no longer
+declares, naming file and line.
 
-A variable counts when it is declared at namespace scope (a named or unnamed
-namespace, or none) in a .h or .cpp file of the program (tests/, bench/ and fuzz/ are
-left out) and is neither const nor constexpr (a pointer to const data is not const
-itself); extern declarations count where the variable is defined. Function-local statics and class members are not namespace
-scope. The table is the one under the heading "## Globals": each row names its
-variables in backticks in the first column and the file that declares them in the
-second.
+A global is a variable of a .h or .cpp file of the program (tests/, bench/ and fuzz/
+are left out) that lives as long as the program and is neither const nor constexpr (a
+pointer to const data is not const itself): one declared at namespace scope (a named
+or unnamed namespace, or none; extern declarations count where the variable is
+defined), or a static or thread_local variable of a function body (a lambda's
+included), which is the same state behind a function. Class members are not globals.
+The table is the one under the heading "## Globals": each row names its variables in
+backticks in the first column and the file that declares them in the second.
 
 usage: scripts/check_globals.py [SOURCE_ROOT]
 """
@@ -21,6 +22,7 @@ from source_files import source_files
 
 SKIP_DIRS = {"tests", "bench", "fuzz", "resources", "docs", "scripts", "cmake"}
 DOC = "docs/ARCHITECTURE.md"
+LOCAL_STATIC = re.compile(r"(static|thread_local)\b")
 SKIPPED_STATEMENT = re.compile(
     r"(using|typedef|template|friend|static_assert|class|struct|enum|union|namespace|extern)\b")
 
@@ -135,6 +137,33 @@ def declared_variables(statement):
     return names
 
 
+def local_statics(statement):
+    """The names a statement of a function body declares as mutable static or
+    thread_local variables. A block-scope static cannot be a function, so "(" starts a
+    constructor's arguments."""
+    s = normalised(statement)
+    if not LOCAL_STATIC.match(s):
+        return []
+    s = without_template_arguments(s)
+    parts = split_top_level(s, ",")
+    if declares_constant(split_top_level(parts[0], "=")[0]):
+        return []
+    names = []
+    for part in parts:
+        declarator = re.sub(r"[\[({].*$", "", split_top_level(part, "=")[0]).rstrip()
+        m = re.search(r"([A-Za-z_]\w*)$", declarator)
+        if m and m.group(1) not in {"static", "thread_local"}:
+            names.append(m.group(1))
+    return names
+
+
+def block_kind(header):
+    """What a "{" after this header opens, below namespace scope: a class body, whose
+    statements declare members, or code."""
+    h = without_template_arguments(normalised(header))
+    return "class" if re.search(r"\b(class|struct|union|enum)\b", h) and not re.search(r"[(=]", h) else "code"
+
+
 def block_is_namespace(header):
     h = normalised(header)
     return bool(re.match(r"(inline )?namespace\b", h) or re.match(r'extern ""$', h))
@@ -152,38 +181,41 @@ def brace_initialises(header):
 
 
 def globals_in(path, text):
-    """(line, name) of each mutable namespace-scope variable of a file."""
+    """(line, name) of each mutable global of a file: namespace-scope variables and the
+    statics of function bodies."""
     code = strip_code(text)
     found = []
-    stack = []  # True for a namespace block
+    stack = []  # "namespace", "class" or "code", innermost last
     statement, start_line, line = [], 1, 1
-    held = None  # a variable's header while its brace initializer is skipped
+    held = []  # (header, line, depth) of each variable whose brace initializer is skipped
     for c in code:
         if c == "\n":
             line += 1
-        at_namespace_scope = all(stack)
+        at_namespace_scope = all(kind == "namespace" for kind in stack)
+        in_code = bool(stack) and stack[-1] == "code"
         if c == "{":
             header = "".join(statement)
+            statement = []
             if at_namespace_scope and block_is_namespace(header):
-                stack.append(True)
-                statement = []
+                stack.append("namespace")
                 continue
-            stack.append(False)
-            if at_namespace_scope:
-                held = header if brace_initialises(header) else None
-                statement = []
+            declares = at_namespace_scope or (in_code and LOCAL_STATIC.match(normalised(header)))
+            initialises = bool(declares) and brace_initialises(header)
+            if initialises:
+                held.append((header, start_line, len(stack)))
+            stack.append("code" if initialises or in_code else block_kind(header))
             continue
         if c == "}":
             if stack:
                 stack.pop()
-            if all(stack):
-                statement = [held + "{}"] if held is not None else []
-                held = None
-            continue
-        if not at_namespace_scope:
+            statement = []
+            if held and held[-1][2] == len(stack):
+                header, start_line, _ = held.pop()
+                statement = [header + "{}"]
             continue
         if c == ";":
-            for name in declared_variables("".join(statement)):
+            declare = declared_variables if at_namespace_scope else local_statics if in_code else None
+            for name in declare("".join(statement)) if declare else []:
                 found.append((start_line, name))
             statement = []
             continue
@@ -226,7 +258,8 @@ def main():
     for (path, variable), line in sorted(declared.items()):
         if not any(variable in names and path in files for _, names, files in rows):
             problems.append(f"{path}:{line}: mutable global `{variable}` is not in the globals table of {DOC}: "
-                            "pass it instead, make it const, or list it with who writes it and why")
+                            "pass it or give it an owner instead, make it const, or list it with who writes it "
+                            "and why")
     for number, names, files in rows:
         for variable in sorted(names):
             if not any((path, variable) in declared for path in files):

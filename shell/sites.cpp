@@ -21,6 +21,7 @@
 #include "core/user_interface.h"
 #include "platform/dao/database.h"
 #include "platform/sys/rt_error.h"
+#include "platform/sys/trash.h"
 #include "shell/database_utilities.h"
 #include "shell/hooks.h"
 #include "shell/log_import_hooks.h"
@@ -47,11 +48,6 @@ std::function<void(const std::string&)>& analysisOffer() {
 std::function<void(const std::string&)>& siteRemoval() {
     static std::function<void(const std::string&)> removal;
     return removal;
-}
-
-std::string& caption() {
-    static std::string text;
-    return text;
 }
 
 std::string dirIni() { return gAppPath + "Dir.ini"; }
@@ -328,8 +324,7 @@ void STTA_SiteOpen() {
     } catch (const sys::RtError&) {
         // Rolled back: the old indexes serve every query as before; the next opening tries again.
     }
-    caption() = gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet();
-    if (captionSink()) captionSink()(caption());
+    if (captionSink()) captionSink()(gProductName + shell::kCaptionSiteSep + STTA_SiteParmGet());
     warnIfDamaged();
 }
 
@@ -347,17 +342,22 @@ void STTA_SiteRemove(const std::string& name) {
     if (!folder.empty() && siteRemoval()) siteRemoval()(siteDefFile(folder));
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;  // never made, or gone
+    // The desktop's trash is emptied with everything else the user threw away; where
+    // it cannot take the folder, recycled/ keeps it until the user deletes it.
+    const std::string trash = sys::trashFor(folder);
+    const std::string where =
+        trash.empty() ? "to " + shell::recycledTarget(folder) + ", where it stays until you delete it"
+                      : "to the trash (" + trash + ") and it will be deleted permanently whenever you next "
+                        "empty the trash";
     int answer = core::ui().msgBox(
         "Site removed from this List." + gCRCR + "Do you also want to delete all parameters and data for this site?" +
-            gCRCR +
-            "*** WARNING This will move the entire directory to Recycled and it will be deleted permanently "
-            "whenever you next empty the recycle folder. Any files you created manually or with any other "
-            "program in the same folder will be deleted." +
-            gCRCR + "Are you sure?" + gCRCR + "Press YES to erase folder: " + folder,
+            gCRCR + "*** WARNING This will move the entire directory " + where +
+            ". Any files you created manually or with any other program in the same folder go with it." + gCRCR +
+            "Are you sure?" + gCRCR + "Press YES to erase folder: " + folder,
         "&Yes|&No", "", "");
     if (answer != 1) return;
     std::string target;
-    if (!recycleFolder(folder, target))
+    if (trash.empty() ? !recycleFolder(folder, target) : sys::moveToTrash(folder, target) != 0)
         core::ui().info("Delete folder " + folder + " FAILED." + gCRCR +
                             "Try to delete the folder again using a file manager after ending " + gProductName +
                             " and-or restarting your computer.", "");
@@ -412,7 +412,6 @@ namespace shell {
 void setCaptionSink(std::function<void(const std::string&)> sink) { captionSink() = std::move(sink); }
 void setAnalysisOffer(std::function<void(const std::string&)> offer) { analysisOffer() = std::move(offer); }
 void setSiteRemoval(std::function<void(const std::string&)> removal) { siteRemoval() = std::move(removal); }
-const std::string& mainCaption() { return caption(); }
 
 std::string recycledTarget(const std::string& folder) {
     const std::string path = withoutSlash(folder);

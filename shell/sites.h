@@ -26,8 +26,8 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis);
 // Builds the site's missing tables, opens gDB and sets the main caption.
 void STTA_SiteOpen();
 void STTA_SiteDBClose();
-// Offers to move the folder of a site (already taken off the list) to recycled/, when
-// it has one.
+// Offers to move the folder of a site (already taken off the list) to the desktop's
+// trash, or to recycled/ where the trash cannot take it, when it has one.
 void STTA_SiteRemove(const std::string& name);
 // Moves every listed site's folder to recycled/ and tells which moved.
 void STTA_SitesMoveToRecycled();
@@ -42,7 +42,6 @@ inline const std::string kCaptionSiteSep = " - Current Site DB: ";
 
 // The main window shows the caption STTA_SiteOpen sets; it registers itself here.
 void setCaptionSink(std::function<void(const std::string&)> sink);
-const std::string& mainCaption();
 // A switch to another site offers its analysis through this (the reason given), when
 // the caller asks for the offer; the analysis registers itself at start-up.
 void setAnalysisOffer(std::function<void(const std::string& reason)> offer);

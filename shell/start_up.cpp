@@ -184,7 +184,7 @@ void openProgramFolder(const std::string& folder, const std::string& resources) 
     // A folder from an earlier version gets what this one ships; without it the program
     // still runs, only the new help pages or dialogs are missing.
     try {
-        profile::addMissingShippedFiles(folder, resources);
+        profile::updateShippedFiles(folder, resources);
     } catch (const sys::RtError& e) {
         core::ui().systemOk("Dravolin cannot add its new help pages and dialog definitions to " + folder + ".\n\n" +
                                 e.description(),

@@ -4,14 +4,17 @@
 // unattended run would. Prints lines, visits and seconds per step; compare.sh adds
 // the peers.
 //
-// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan]
+// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan] [--again]
 //   --scan: the visits are built by the scan over the stored lines after the read,
 //   as for lines an earlier addition left without visits.
+//   --again: the file is then added a second time, every line checked against the
+//   stored ones, and that addition is timed too.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     // One import run, as an addition makes: the read, then the visit building. As the
     // add-data command reads, the visits are built next.
     logimport::ImportRun run;
-    run.VisitsWhileReading = !(argc > 3 && std::string(argv[3]) == "--scan");
+    run.VisitsWhileReading = std::find(argv + 3, argv + argc, std::string("--scan")) == argv + argc;
     auto t0 = bench::Clock::now();
     bool anyUsable = false;
     bool ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data", "Add. Step 1/3: ", anyUsable, gReadRec, run);
@@ -88,6 +91,18 @@ int main(int argc, char** argv) {
     const double total = bench::since(t0);
     writeEngineDays(run.engineDays(), folder + "/engine-days.txt");
     std::printf("total: %.2f s (%.0f lines/s, peak %ld MiB)\n", total, double(lines) / total, bench::peakMiB());
+    if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
+        logimport::ImportRun again;
+        again.VisitsWhileReading = run.VisitsWhileReading;
+        gReadRec.NoPromptOverlap = true;  // the overlap question would decline the file
+        auto ta = bench::Clock::now();
+        ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data",
+                                            "Add. Step 1/3: ", anyUsable, gReadRec, again) && ok;
+        LogLnRaw_Add(gDB, gReadRec, again, interrupted);
+        std::printf("re-add: %.2f s, %lld lines stored, %lld found stored (lines kept %lld)\n", bench::since(ta),
+                    static_cast<long long>(again.Run.LinesAccepted), static_cast<long long>(again.Run.Duplicates),
+                    count("SELECT COUNT(*) FROM logline"));
+    }
     STTA_SiteDBClose();
     return ok && !interrupted ? 0 : 1;
 }

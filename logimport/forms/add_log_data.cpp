@@ -39,7 +39,6 @@ bool confirmFilters(std::string& status, bool preprocessed) {
     for (;;) {
         STTA_FltrSetsLoad(gReadRec);
         gReadRec.Test.Active = false;
-        gReadRec.Test.TallyRobotRejects = false;
         if (preprocessed)
             gReadRec.ListedStatus = 0;
         else

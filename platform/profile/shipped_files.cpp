@@ -1,6 +1,9 @@
 #include "platform/profile/shipped_files.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -33,6 +36,28 @@ std::vector<std::string> names(const std::string& list) {
     return out;
 }
 
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The help pages are the program's own, not the user's: each page that differs from
+// the running program's is replaced, so a mended page reaches every folder. Pages the
+// program does not ship stay. Returns the errno of the first failure, 0 when none.
+int installHelpPages(const fs::path& shipped, const fs::path& help) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator page(shipped, ec), end; !ec && page != end; page.increment(ec)) {
+        if (!page->is_regular_file(ec)) continue;
+        const fs::path target = help / page->path().lexically_relative(shipped);
+        if (bytesOf(target) == bytesOf(page->path())) continue;
+        fs::create_directories(target.parent_path(), ec);
+        if (!ec) fs::copy_file(page->path(), target, fs::copy_options::overwrite_existing, ec);
+    }
+    return ec.value();
+}
+
 }  // namespace
 
 WriteResult addMissingEntries(const std::string& file, const std::string& shipped) {
@@ -55,17 +80,15 @@ WriteResult addMissingEntries(const std::string& file, const std::string& shippe
     return {};
 }
 
-void addMissingShippedFiles(const std::string& folder, const std::string& resources) {
+void updateShippedFiles(const std::string& folder, const std::string& resources) {
     std::error_code ec;
     const fs::path help = fs::path(resources) / "help";
-    if (fs::is_directory(help, ec)) {
-        fs::create_directories(fs::path(folder) / "help", ec);
-        fs::copy(help, fs::path(folder) / "help", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-        if (ec) sys::raiseErrno(ec.value(), "cannot copy the help pages to " + folder, "addMissingShippedFiles");
-    }
+    if (fs::is_directory(help, ec))
+        if (const int err = installHelpPages(help, fs::path(folder) / "help"))
+            sys::raiseErrno(err, "cannot copy the help pages to " + folder, "updateShippedFiles");
     const std::string screens = (fs::path(folder) / "param" / "screens.ini").string();
     const WriteResult r = addMissingEntries(screens, (fs::path(resources) / "param" / "screens.ini").string());
-    if (!r.ok()) sys::raiseErrno(r.error, "cannot add the new dialog definitions to " + screens, "addMissingShippedFiles");
+    if (!r.ok()) sys::raiseErrno(r.error, "cannot add the new dialog definitions to " + screens, "updateShippedFiles");
 }
 
 }  // namespace profile

@@ -1,7 +1,8 @@
 #pragma once
-// A program folder made by an earlier version lacks what later versions ship: the help
-// pages, and the dialog definitions and settings that new commands need. They are
-// added at start-up without changing anything the folder already holds.
+// A program folder made by an earlier version lacks what later versions ship: mended
+// help pages, and the dialog definitions and settings that new commands need. At
+// start-up the help pages become the running program's, and the INI files the user
+// may have edited only gain what they lack.
 #include <string>
 
 #include "platform/profile/profile.h"
@@ -13,8 +14,8 @@ namespace profile {
 // is written when nothing is missing, or when either file is missing.
 WriteResult addMissingEntries(const std::string& file, const std::string& shipped);
 
-// The help pages the program folder lacks, and the missing entries of its
-// param/screens.ini. Throws RtError when a copy or a write fails.
-void addMissingShippedFiles(const std::string& folder, const std::string& resources);
+// The running program's help pages, in place of any that differ, and the missing
+// entries of the folder's param/screens.ini. Throws RtError when a copy or a write fails.
+void updateShippedFiles(const std::string& folder, const std::string& resources);
 
 }  // namespace profile

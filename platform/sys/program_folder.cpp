@@ -22,17 +22,6 @@ std::string userHome() {
     return entry && entry->pw_dir && *entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
 
-std::string home() {
-    std::string folder = userHome();
-    if (folder.empty())
-        throw RtError(kErrPathNotFound,
-                      "Dravolin cannot tell where your home folder is: HOME is not set and the user has no home "
-                      "folder in the password database. Set HOME, or set DRAVOLIN_HOME to the folder where "
-                      "Dravolin should keep its sites and settings.",
-                      "programFolder");
-    return folder;
-}
-
 std::string withoutTrailingSlash(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
@@ -40,10 +29,22 @@ std::string withoutTrailingSlash(std::string p) {
 
 }  // namespace
 
+std::string userDataFolder() {
+    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v) return withoutTrailingSlash(v);
+    const std::string folder = userHome();
+    return folder.empty() ? std::string() : withoutTrailingSlash(folder) + "/.local/share";
+}
+
 std::string programFolder() {
     if (const char* v = std::getenv("DRAVOLIN_HOME"); v && *v) return withoutTrailingSlash(v);
-    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v) return withoutTrailingSlash(v) + "/dravolin";
-    return withoutTrailingSlash(home()) + "/.local/share/dravolin";
+    const std::string data = userDataFolder();
+    if (data.empty())
+        throw RtError(kErrPathNotFound,
+                      "Dravolin cannot tell where your home folder is: HOME is not set and the user has no home "
+                      "folder in the password database. Set HOME, or set DRAVOLIN_HOME to the folder where "
+                      "Dravolin should keep its sites and settings.",
+                      "programFolder");
+    return data + "/dravolin";
 }
 
 std::string fallbackErrorLogPath() {

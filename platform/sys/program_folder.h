@@ -5,6 +5,10 @@
 
 namespace sys {
 
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share; no trailing "/", and ""
+// when no home is known.
+std::string userDataFolder();
+
 // $DRAVOLIN_HOME, else $XDG_DATA_HOME/dravolin, else ~/.local/share/dravolin; no
 // trailing "/". "~" is $HOME, else the user's home in the password database; with
 // neither, RtError 76 says so and what to set.

@@ -10,7 +10,7 @@
 #include "platform/sys/rt_error.h"
 #include "shell/hooks.h"
 #include "tests/analysis/hand_made_site.h"
-#include "tests/logimport/generated_site.h"
+#include "tests/logimport/site_additions.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
@@ -132,6 +132,23 @@ TEST_F(VisitAnalysis, StopLeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(cnt(r, "google"), 4);
 }
 
+// A visit that starts on a page of a skipped type shows its first counted page as the
+// start: seeing that page again is no more a stay than seeing a real start again.
+TEST_F(VisitAnalysis, AStartPageStandingInForASkippedOneIsNoStayWhenSeenAgain) {
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) VALUES (7, 3, 20260303100000, "
+        "20260303100500, '3|1|2|1', '100|900|800|900', 'green socks', 'google', '')");
+    setMain("ThresholdST", "1");
+    setMain("ThresholdTrk", "1");
+    const STTA_Results terms = analyse(kRkSearchTerm);
+    const long i = terms.Vals->find("green socks");
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntStay(), i), 1);
+    EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntPages(), i), 1);
+    EXPECT_EQ(cnt(analyse(kRkTrack), "index.html\rproducts/shoes.html\r"), 3);
+}
+
 TEST_F(VisitAnalysis, ASiteAreaWithoutPagesGivesAnEmptyReport) {
     setMain("ShowOnlySelSiteArea", "True");
     setMain("ShowOnlySelSiteAreaParm", "nowhere");
@@ -181,6 +198,60 @@ std::map<std::string, std::int64_t> pairsOf(const STTA_ValueList& list, long ite
     std::map<std::string, std::int64_t> pairs;
     for (const auto& [a, amount] : list.PairCnt.column(item)) pairs[list.Items[static_cast<std::size_t>(a)]] = amount;
     return pairs;
+}
+
+// A log cut into three parts and added part by part, in order: the reports count what
+// they count for the whole log added at once, the visits cut by the parts included.
+TEST(VisitAnalysisOfACutLog, PartsAddedInOrderCountAsTheWholeLog) {
+    testsupport::FakeUserInterface ui;
+    shell::AppShellHooks hooks;
+    core::ScopedShellHooks installed(&hooks);
+    const std::vector<std::string> parts = testsupport::cutVisitsLog();
+    const long kinds[] = {kRkSearchTerm, kRkStartPage, kRkExitPage, kRkTrack};
+    auto reports = [&](const std::vector<std::vector<std::string>>& additions) {
+        testsupport::TempSite site;
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        int files = 0;
+        for (const auto& texts : additions) testsupport::addLogTexts(site, texts, true, files);
+        for (const auto& [entry, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"AnalStartEnd", "2026-12-10|2026-12-10"}, {"ThresholdST", "1"}, {"ThresholdPg", "1"},
+                 {"ThresholdTrk", "1"}, {"CDSNoCntSurfToFileTypes", "css"}, {"CDSCntAsPageForAvgPages", "html"}})
+            INI_Put("Main", entry, value, "::*");
+        std::vector<STTA_Results> results;
+        for (long kind : kinds) {
+            results.emplace_back();
+            EXPECT_TRUE(STTA_VisitsAnalyse(site.db, results.back(), 10, kind));
+        }
+        return results;
+    };
+    const std::vector<STTA_Results> whole = reports({{parts[0] + parts[1] + parts[2]}});
+    // Stayed and pages of the visits the cuts split.
+    const STTA_Results& terms = whole[0];
+    for (const auto& [term, pages] : std::vector<std::pair<const char*, std::int64_t>>{
+             {"cut search", 1}, {"cut chain", 3}, {"tie break", 1}, {"late search", 2}}) {
+        SCOPED_TRACE(term);
+        const long i = terms.Vals->find(term);
+        ASSERT_GT(i, 0);
+        EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntStay(), i), 1);
+        EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntPages(), i), pages);
+    }
+    // Visits that start in the same second are listed in the order of their numbers,
+    // which the parts give out in another order: each item's counts are compared.
+    auto counted = [](const STTA_Results& r) {
+        std::map<std::string, std::vector<std::int64_t>> items;
+        for (std::size_t i = 0; i < r.Vals->Items.size(); ++i) {
+            std::vector<std::int64_t>& counts = items[r.Vals->Items[i]];
+            counts.push_back(r.Vals->Cnt[i]);
+            for (const auto& counter : r.Vals->Counters)
+                counts.push_back(STTA_ValueList::at(counter, static_cast<long>(i)));
+        }
+        return items;
+    };
+    const std::vector<STTA_Results> inParts = reports({{parts[0]}, {parts[1]}, {parts[2]}});
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(kinds[k]);
+        EXPECT_EQ(counted(inParts[k]), counted(whole[k]));
+    }
 }
 
 // On a generated log, a value listed at its threshold has every count, day table and

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_options.h"
+#include "platform/ui/work_area.h"
 
 namespace {
+
+// The percentage items measure the desktop's work area; 15 twips per pixel at 96 DPI.
+struct WorkAreaWidth {
+    explicit WorkAreaWidth(int pixels) {
+        ui::setWorkAreaProvider([pixels] { return QRect(0, 0, pixels, 700); });
+    }
+    ~WorkAreaWidth() { ui::setWorkAreaProvider({}); }
+};
 
 struct BuilderCase {
     const char* name;
@@ -13,7 +22,7 @@ struct BuilderCase {
 };
 
 TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
-    dlg::setWorkAreaWidthSource([] { return 19200.0; });
+    const WorkAreaWidth workArea(1280);
     const BuilderCase cases[] = {
         {"no keys", MB_OptNoKeys(), "NoKeys|"},
         {"esc", MB_OptEsc(3), "Esc=3|"},
@@ -36,7 +45,6 @@ TEST(OptionStrings, BuildersGiveTheItemsTheParserReads) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.built, c.expected);
     }
-    dlg::setWorkAreaWidthSource({});
 }
 
 TEST(OptionStrings, ANoticeIsReadBackWholeWhateverItQuotes) {
@@ -69,9 +77,8 @@ TEST(OptionStrings, TheHelpItemNamesTheBoxsOwnHelp) {
 
 TEST(OptionStrings, KeyHidesForEveryShiftStateIsEightItems) {
     std::string all = MB_OptKeyHides(27, -1);
-    std::string expected;
-    for (int s = 0; s <= 7; ++s) expected += "{KeyHides=" + std::to_string(s) + "|27}|";
-    EXPECT_EQ(all, expected);
+    EXPECT_EQ(all, "{KeyHides=0|27}|{KeyHides=1|27}|{KeyHides=2|27}|{KeyHides=3|27}|"
+                   "{KeyHides=4|27}|{KeyHides=5|27}|{KeyHides=6|27}|{KeyHides=7|27}|");
     EXPECT_EQ(dlg::parseOptions(all).optionsInTag,
               "|KeyHides|0|27|KeyHides|1|27|KeyHides|2|27|KeyHides|3|27"
               "|KeyHides|4|27|KeyHides|5|27|KeyHides|6|27|KeyHides|7|27");
@@ -83,9 +90,8 @@ TEST(OptionStrings, NumbersNeverShowAnExponentOrALocaleComma) {
     EXPECT_EQ(dlg::plainNumber(-2.5), "-2.5");
     // The product of a percentage is rounded to 15 digits, not shown as 1920.0000000000002.
     EXPECT_EQ(dlg::plainNumber(0.1 * 19200), "1920");
-    dlg::setWorkAreaWidthSource([] { return 19201.0; });
-    EXPECT_EQ(MB_OptFixedWidthPct(50), "Fixed Width=9600.5|");
-    dlg::setWorkAreaWidthSource({});
+    const WorkAreaWidth workArea(1281);
+    EXPECT_EQ(MB_OptFixedWidthPct(50), "Fixed Width=9607.5|");
 }
 
 TEST(OptionStrings, ValueAtFieldSetsOnlyThatField) {

@@ -49,6 +49,22 @@ class CheckGlobals(unittest.TestCase):
             ("core/c.cpp", "namespace {\nconst Clock* current = &systemClock;\n}\n", "core/c.cpp:2: mutable global `current`"),
             ("core/c.cpp", "const char *gLast = nullptr;\n", "core/c.cpp:1: mutable global `gLast`"),
             ("core/c.cpp", "const std::vector<const Item*>* gShown;\n", "core/c.cpp:1: mutable global `gShown`"),
+            # The statics of a function body are globals behind a function.
+            ("core/c.cpp", "std::string& caption() {\n    static std::string text;\n    return text;\n}\n",
+             "core/c.cpp:2: mutable global `text`"),
+            ("core/c.cpp", "namespace {\nvoid f(int n) {\n    if (n) {\n        static Registry* r = new Registry(n);\n    }\n}\n}\n",
+             "core/c.cpp:4: mutable global `r`"),
+            ("core/c.cpp", "int f() {\n    thread_local std::vector<Cut> cuts;\n    return 0;\n}\n",
+             "core/c.cpp:2: mutable global `cuts`"),
+            ("core/c.cpp", "void f() {\n    static thread_local long last = -1, seconds;\n}\n",
+             "core/c.cpp:2: mutable global `seconds`"),
+            ("core/c.cpp", "void f() {\n    static Lock lock(path, true);\n}\n", "core/c.cpp:2: mutable global `lock`"),
+            ("core/c.cpp", "void f() {\n    static std::map<int, int> seen{{1, 2}};\n    g();\n}\n",
+             "core/c.cpp:2: mutable global `seen`"),
+            ("core/c.cpp", "void f() {\n    g([] { static int calls; });\n}\n",
+             "core/c.cpp:2: mutable global `calls`"),
+            ("core/c.cpp", "class Box {\npublic:\n    void show() {\n        static const char* shown = nullptr;\n    }\n};\n",
+             "core/c.cpp:4: mutable global `shown`"),
         ]
         for path, text, expected in cases:
             with self.subTest(text=text):
@@ -69,7 +85,9 @@ class CheckGlobals(unittest.TestCase):
             "extern char** environ;",
             "using Handler = std::function<void(int)>;",
             "bool read(const std::string& path, const Handler& onLine = {}, int limit = 0);",
-            "std::string name(int n) { static std::string last; int local = n; return last; }",
+            "std::string name(int n) { static const std::string kLast = \"x\"; int local = n; return kLast; }",
+            "int twice(int n) { static constexpr int kTwo = 2; const auto f = [](int x) { return x; }; return f(n); }",
+            "struct Cache {\n    static std::string made;\n    static Cache& get();\n    struct Inner { static int count; };\n};",
             "struct Record {\n    int count = 0;\n    std::vector<int> items;\n};",
             "class Box {\npublic:\n    static inline int made = 0;\n    void f() { int x = 0; }\n};",
             "enum class Kind { A, B };",

@@ -87,28 +87,6 @@ inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec
     return addLogFile(site, log, rec, run, readThrough);
 }
 
-// Names the pages of a "|" list of page IDs by the site's page table, each followed
-// by "|": lines and visits compared without the numbers an addition gives out.
-class PageNamer {
-public:
-    explicit PageNamer(dao::Database& db) {
-        db.forEachRow("SELECT PageID, Filename FROM page", {},
-                      [&](const dao::Statement& s) { pages_[s.column(0).asText()] = s.column(1).asText(); });
-    }
-    std::string operator()(const dao::Value& ids) const {
-        std::string names;
-        std::istringstream list(ids.isNull() ? "" : ids.asText());
-        for (std::string id; std::getline(list, id, '|');) {
-            auto it = pages_.find(id);
-            names += (it == pages_.end() ? std::string() : it->second) + "|";
-        }
-        return names;
-    }
-
-private:
-    std::map<std::string, std::string> pages_;
-};
-
 // Writes `lines` lines with the seed over `days` days from 1 January 2026 into `log`,
 // and what the generator wrote for each search visit into `truthFile`.
 inline void generateLog(const std::string& log, const std::string& truthFile, int lines, int seed, int days = 30) {

@@ -1,11 +1,14 @@
-// Lines logged out of time order inside long visits, and identical lines of a log:
-// however the log reaches the site (whole, in two additions, a part and then the
-// whole, or again after a kill right after a commit), the site ends holding what
-// adding it whole once leaves, with the visits built while the lines are read and
-// by the scan after the read, with line values kept or not.
+// Lines logged out of time order inside long visits, identical lines of a log, and
+// visits that run across the cuts of a log: however the log reaches the site (whole,
+// in parts, a part and then the whole, or again after a kill right after a commit),
+// the site ends holding what adding it whole once leaves, with the visits built while
+// the lines are read and by the scan after the read, with line values kept or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,7 +20,7 @@
 #include "core/progress.h"
 #include "core/shell_hooks.h"
 #include "logimport/import_run.h"
-#include "tests/logimport/generated_site.h"
+#include "tests/logimport/site_additions.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
 
@@ -25,14 +28,11 @@ namespace {
 
 using testsupport::LastValsRouting;
 
-// A combined-format line of 10 December 2026.
 std::string line(const std::string& ip, const std::string& time, const std::string& page,
                  const std::string& referrer = "-") {
-    return ip + " - - [10/Dec/2026:" + time + " +0000] \"GET " + page + " HTTP/1.1\" 200 700 \"" + referrer +
-           "\" \"Mozilla/5.0\"\n";
+    return testsupport::logLine(ip, time, page, referrer);
 }
-
-std::string search(const std::string& words) { return "http://www.google.com/search?q=" + words; }
+std::string search(const std::string& words) { return testsupport::searchReferrer(words); }
 
 // The log, cut where the scenarios cut it.
 struct Log {
@@ -125,51 +125,10 @@ protected:
     }
 
     void addFiles(testsupport::TempSite& site, const std::vector<std::string>& files) {
-        std::string list;
-        for (const std::string& text : files) {
-            const std::string path = site.home / ("logs/" + std::to_string(++files_) + ".log");
-            testsupport::writeFile(path, text);
-            list += (list.empty() ? "" : "|") + path;
-        }
-        ReadRec rec;
-        rec.NoPromptOverlap = true;
-        logimport::ImportRun run;
-        run.VisitsWhileReading = std::get<1>(GetParam());
-        testsupport::addLogFile(site, list, rec, run);
+        testsupport::addLogTexts(site, files, std::get<1>(GetParam()), files_);
     }
 
-    // Every line with its page and its visit, every visit with its pages, as text:
-    // without the numbers of lines, visits and pages, which an addition in parts
-    // gives out in another order.
-    std::vector<std::string> held(testsupport::TempSite& site) {
-        const testsupport::PageNamer named(site.db);
-        std::vector<std::string> rows;
-        auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
-        site.db.forEachRow(
-            std::string("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, CASE WHEN l.VisitID < 0 THEN "
-                        "l.VisitID ELSE v.FirstIP || ' ' || v.StartTimeStamp END") +
-                (keepValues() ? ", l.Referrer, l.Browser" : "") +
-                " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
-            {}, [&](const dao::Statement& s) {
-                std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
-                for (int i = 3; i < s.columnCount(); ++i) row += " " + text(s.column(i));
-                rows.push_back(row);
-            });
-        site.db.forEachRow(
-            "SELECT v.FirstIP, v.StartTimeStamp, v.StartPageID, v.EndTimeStamp, v.Files, v.CDSIPs, v.SearchTerm, "
-            "v.StzdSearchTerm, v.SearchEngine, v.CDSClickFurtherPageIDs, p.CDSClickFurtherPageIDs, "
-            "v.CDSBytesClickFurtherPageIDs, p.CDSBytesClickFurtherPageIDs FROM visit v "
-            "LEFT JOIN visitpages p ON p.visitID = v.VisitID",
-            {}, [&](const dao::Statement& s) {
-                std::string row = "visit " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
-                for (int i = 3; i < 9; ++i) row += " " + text(s.column(i));
-                row += " " + named(s.column(9)) + named(s.column(10)) + " " + text(s.column(11)) + " " +
-                       text(s.column(12));
-                rows.push_back(row);
-            });
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
+    std::vector<std::string> held(testsupport::TempSite& site) { return testsupport::siteRows(site, keepValues()); }
 
     int files_ = 0;
     testsupport::FakeUserInterface ui;
@@ -242,6 +201,141 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     const std::vector<std::string> again = held(site);
     EXPECT_EQ(visitFiles(again), expected);
     EXPECT_TRUE(again == once);
+}
+
+// Whether a line may repeat a stored one is judged by the line, not by the file's
+// first and last line: a file out of time order, or one whose repeated lines lie
+// outside its first and last stamps, stores no line twice.
+TEST_P(LateAndRepeatedLines, AFileAddedAgainStoresNoLineTwiceWhateverTheOrderOfItsLines) {
+    const auto one = [](int n, const std::string& time) {
+        return line("10.6.0." + std::to_string(n), time, "/p" + std::to_string(n) + ".html", search("w" + std::to_string(n)));
+    };
+    const std::string inOrder = one(1, "10:00:00") + one(2, "10:01:00") + one(3, "10:02:00");
+    const std::string backwards = one(4, "10:00:30") + one(5, "10:00:00");
+    // One server's lines, an identical pair among them, and at the end a late flush of
+    // another server's buffer, stamped before the file's first line.
+    std::string merged;
+    for (const char* time : {"10:00:00", "10:03:00", "10:06:00", "10:06:00", "10:09:00"})
+        merged += line("10.6.1.1", time, std::string("/m") + time + ".html", search("merged"));
+    merged += line("10.6.2.2", "09:50:00", "/f1.html", search("flush")) + line("10.6.2.2", "09:58:00", "/f2.html");
+    const std::string whole = one(6, "10:00:00") + one(7, "10:01:00") + one(8, "09:58:00");
+    const std::string stored = one(9, "08:00:00") + one(10, "14:00:00");
+    const std::string fresh = one(11, "10:00:00") + one(12, "11:00:00");
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> additions, once;
+    } cases[] = {
+        {"in time order, twice", {{inOrder}, {inOrder}}, {{inOrder}}},
+        {"the first line after the last, twice", {{backwards}, {backwards}}, {{backwards}}},
+        {"ending with a late flush, twice", {{merged}, {merged}}, {{merged}}},
+        {"ending with a late flush, twice in one run", {{merged, merged}}, {{merged}}},
+        {"a part, then the whole with a line before its first",
+         {{one(6, "10:00:00") + one(7, "10:01:00")}, {whole}}, {{whole}}},
+        {"repeated lines outside the first and last line",
+         {{stored}, {one(11, "10:00:00") + stored + one(12, "11:00:00")}}, {{stored}, {fresh}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> got = add(c.additions), want = add(c.once);
+        EXPECT_TRUE(got == want) << got.size() << " rows held, " << want.size() << " expected";
+    }
+}
+
+// Each visit as "IP start start-page end files term".
+std::vector<std::string> visitsOf(const std::vector<std::string>& held) {
+    std::vector<std::string> visits;
+    for (const std::string& row : held) {
+        std::istringstream fields(row);
+        std::string kind, ip, start, page, end, files, ips, term;
+        fields >> kind >> ip >> start >> page >> end >> files >> ips >> term;
+        if (kind == "visit") visits.push_back(ip + " " + start + " " + page + " " + end + " " + files + " " + term);
+    }
+    return visits;
+}
+
+// The lines marked erased.
+std::vector<std::string> erasedLines(const std::vector<std::string>& held) {
+    std::vector<std::string> lines;
+    std::copy_if(held.begin(), held.end(), std::back_inserter(lines),
+                 [](const std::string& row) { return row.rfind("line ", 0) == 0 && row.find(" -2") != std::string::npos; });
+    return lines;
+}
+
+TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
+    const std::vector<std::string> parts = testsupport::cutVisitsLog();
+    const std::string whole = parts[0] + parts[1] + parts[2];
+    const std::vector<std::string> once = add({{whole}});
+    // The search line stamped with the stylesheet starts its visit.
+    const std::vector<std::string> expected = {
+        "10.5.5.1 20261210100000 a.html| 20261210100010 2 cut+search",
+        "10.5.5.2 20261210090000 n1.html| 20261210111000 4 cut+chain",
+        "10.5.5.3 20261210120000 land.html| 20261210120100 3 tie+break",
+        "10.5.5.4 20261210130000 p1.html| 20261210160000 3 late+search",
+        "10.5.5.5 20261210130000 v1.html| 20261210160000 3 split+visit",
+    };
+    EXPECT_EQ(visitsOf(once), expected);
+    EXPECT_TRUE(erasedLines(once).empty());
+
+    std::string backwards;  // every line of the whole in reverse order
+    std::istringstream lines(whole);
+    for (std::string l; std::getline(lines, l);) backwards = l + "\n" + backwards;
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> additions;
+    } scenarios[] = {
+        {"three parts in one addition", {{parts[0], parts[1], parts[2]}}},
+        {"three parts added in order", {{parts[0]}, {parts[1]}, {parts[2]}}},
+        {"twice", {{whole}, {whole}}},
+        {"a part, then the whole", {{parts[0]}, {whole}}},
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        const std::vector<std::string> site = add(scenario.additions);
+        EXPECT_EQ(visitsOf(site), expected);
+        EXPECT_EQ(site, once);
+    }
+    // Read backwards, lines of one second list their pages in another order.
+    EXPECT_EQ(visitsOf(add({{backwards}})), expected);
+
+    SCOPED_TRACE("three parts added newest first");
+    // No line is erased; the visit whose search lines are in parts added apart from
+    // each other, and whose line between them is more than two hours from the later
+    // one, is two visits: the later part's visit was stored before the earlier came.
+    const std::vector<std::string> reversed = add({{parts[2]}, {parts[1]}, {parts[0]}});
+    EXPECT_TRUE(erasedLines(reversed).empty());
+    std::vector<std::string> split = expected;
+    split.back() = "10.5.5.5 20261210130000 v1.html| 20261210143000 2 split+visit";
+    split.push_back("10.5.5.5 20261210160000 v3.html| 20261210160000 1 split+visit");
+    EXPECT_EQ(visitsOf(reversed), split);
+}
+
+// A log merged from two servers behind one address, the second server's lines an hour
+// late: the block of an hour lands in the next file where the log is cut.
+std::vector<std::string> mergedLogParts(const std::string& folder) {
+    const std::string log = folder + "/gen.log", truth = folder + "/gen.truth";
+    testsupport::generateLog(log, truth, 6000, 5, 2);
+    std::ifstream in(log);
+    std::vector<std::pair<long, std::string>> lines;  // (seconds, by when the log has them), line
+    for (std::string l; std::getline(in, l);) {
+        const size_t at = l.find('[');
+        const long seconds = std::stol(l.substr(at + 1, 2)) * 86400 + std::stol(l.substr(at + 13, 2)) * 3600 +
+                             std::stol(l.substr(at + 16, 2)) * 60 + std::stol(l.substr(at + 19, 2));
+        lines.emplace_back(seconds + (lines.size() % 2 == 1 ? 3600 : 0), l + "\n");
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> parts(3);
+    for (size_t i = 0; i < lines.size(); ++i) parts[i * 3 / lines.size()] += lines[i].second;
+    return parts;
+}
+
+TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWholeLog) {
+    testsupport::TempHome folder;
+    const std::vector<std::string> parts = mergedLogParts(folder.path());
+    const std::vector<std::string> once = add({{parts[0] + parts[1] + parts[2]}});
+    ASSERT_GT(visitsOf(once).size(), 100u);
+    EXPECT_EQ(add({{parts[0]}, {parts[1]}, {parts[2]}}), once);
+    // Added newest first, no line of a search visit is erased; visits may split.
+    EXPECT_EQ(erasedLines(add({{parts[2]}, {parts[1]}, {parts[0]}})), erasedLines(once));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/ini_store.h"
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
@@ -170,6 +171,42 @@ TEST_F(LogLineStore, AStoredLineIsMatchedAsOftenAsItStandsForInEachFile) {
     run.storedMatches().restart(run.LastLogLnID);
     ASSERT_TRUE(STTA_LogLineInsert(site.db, f, rec, run));
     EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, rec, run));
+}
+
+// A line is looked up only in an hour that holds stored lines: those the site held
+// when the read began and those of the read's earlier files, never the file's own.
+TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
+    site.db.execute("INSERT INTO logline (LogLnID, IP, Timestamp) VALUES (1, 'x', 20261231235959), "
+                    "(2, 'x', 20240229120000), (3, 'x', 20270301000000)");
+    logimport::StoredLineMatches matches;
+    matches.load(site.db);
+    matches.restart(3);
+    const auto at = [](long y, long mo, long d, long h, long mi, long s) {
+        return core::vbDateSerial(y, mo, d) + core::vbTimeSerial(h, mi, s);
+    };
+    const struct {
+        const char* name;
+        double serial;
+        bool lookedUp;
+    } cases[] = {
+        {"the stored line's hour", at(2026, 12, 31, 23, 0, 0), true},
+        {"the second before it", at(2026, 12, 31, 22, 59, 59), false},
+        {"the next year's first hour", at(2027, 1, 1, 0, 0, 0), false},
+        {"a leap day's hour", at(2024, 2, 29, 12, 59, 59), true},
+        {"the next day, the same hour", at(2024, 3, 1, 12, 0, 0), false},
+        {"a month's first hour", at(2027, 3, 1, 0, 30, 0), true},
+        {"the month before, the last hour", at(2027, 2, 28, 23, 30, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(matches.mayRepeat(c.serial), c.lookedUp);
+    }
+    const double fresh = at(2025, 6, 1, 10, 0, 0);
+    EXPECT_FALSE(matches.mayRepeat(fresh));
+    matches.lineStored();
+    EXPECT_FALSE(matches.mayRepeat(fresh + 1.0 / 86400)) << "the file's own hour";
+    matches.restart(4);
+    EXPECT_TRUE(matches.mayRepeat(fresh)) << "an earlier file's hour";
 }
 
 TEST_F(LogLineStore, TakenLogLnIDsAreJumpedAtOnce) {

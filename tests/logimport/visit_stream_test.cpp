@@ -22,6 +22,7 @@
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
 #include "tests/logimport/generated_site.h"
+#include "tests/logimport/site_additions.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
 
@@ -204,28 +205,11 @@ TEST(VisitsWhileReading, GiveWhatTheScanGives) {
     }
 }
 
-// The fixture's lines and visits by address, time and page name; the crowd's
-// addresses (10.*) are left out.
-std::string visitsByName(testsupport::TempSite& site) {
-    const testsupport::PageNamer named(site.db);
-    auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
+// What the site holds of the fixture's addresses; the crowd's (10.*) are left out.
+std::string fixtureRows(testsupport::TempSite& site) {
     std::string out;
-    site.db.forEachRow("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, CASE WHEN l.VisitID < 0 THEN 'erased' ELSE "
-                       "v.FirstIP || ' ' || v.StartTimeStamp END FROM logline l LEFT JOIN visit v ON v.VisitID = "
-                       "l.VisitID WHERE l.IP NOT LIKE '10.%' ORDER BY l.IP, l.Timestamp",
-                       {}, [&](const dao::Statement& s) {
-                           out += text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2)) + " " +
-                                  text(s.column(3)) + " > " + text(s.column(4)) + "\n";
-                       });
-    site.db.forEachRow("SELECT FirstIP, StartTimeStamp, EndTimeStamp, StartPageID, Files, CDSIPs, SearchTerm, "
-                       "StzdSearchTerm, SearchEngine, CDSClickFurtherPageIDs, CDSBytesClickFurtherPageIDs FROM visit "
-                       "WHERE FirstIP NOT LIKE '10.%' ORDER BY FirstIP, StartTimeStamp",
-                       {}, [&](const dao::Statement& s) {
-                           out += "visit " + text(s.column(0)) + " " + text(s.column(1)) + "-" + text(s.column(2)) +
-                                  " " + named(s.column(3)) + " " + text(s.column(4)) + " " + text(s.column(5)) + " " +
-                                  text(s.column(6)) + "|" + text(s.column(7)) + "|" + text(s.column(8)) + " " +
-                                  named(s.column(9)) + " " + text(s.column(10)) + "\n";
-                       });
+    for (const std::string& row : testsupport::siteRows(site, false))
+        if (row.find(" 10.") != row.find(' ')) out += row + "\n";
     return out;
 }
 
@@ -254,45 +238,47 @@ TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
         at("1.1.1.1", 10, "13:30:00", "/f.html", 1500) +
         at("4.4.4.4", 10, "11:30:00", "/g.html", 1600, google + "late+find");  // a term for a visit without one
     const std::string lines =
-        "1.1.1.1 20261210093000 d.html| 500 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210100000 a.html| 100 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210101000 b.html| 200 > 1.1.1.1 20261210093000\n"
-        "1.1.1.1 20261210130000 c.html| 400 > 1.1.1.1 20261210130000\n"
-        "1.1.1.1 20261210132000 e.html| 600 > 1.1.1.1 20261210130000\n"
-        "1.1.1.1 20261210133000 f.html| 1500 > 1.1.1.1 20261210130000\n"
-        "2.2.2.2 20261210100500 a.html| 300 > 2.2.2.2 20261210100500\n"
-        "2.2.2.2 20261210102000 b.html| 700 > 2.2.2.2 20261210100500\n"
-        "3.3.3.3 20261210100000 a.html| 800 > 3.3.3.3 20261210100000\n"
-        "3.3.3.3 20261210100100 b.html| 900 > 3.3.3.3 20261210100100\n"
-        "3.3.3.3 20261210100200 c.html| 1000 > 3.3.3.3 20261210100100\n"
-        "4.4.4.4 20261210110000 a.html| 1100 > 4.4.4.4 20261210110000\n"
-        "4.4.4.4 20261210110100 a.html| 1200 > 4.4.4.4 20261210110000\n"
-        "4.4.4.4 20261210113000 g.html| 1600 > 4.4.4.4 20261210110000\n"
-        "5.5.5.5 20261212080000 z.html| 1400 > 5.5.5.5 20261212080000\n";
+        "line 1.1.1.1 20261210093000 d.html| 500 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210100000 a.html| 100 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210101000 b.html| 200 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210130000 c.html| 400 ~ 1.1.1.1 20261210130000\n"
+        "line 1.1.1.1 20261210132000 e.html| 600 ~ 1.1.1.1 20261210130000\n"
+        "line 1.1.1.1 20261210133000 f.html| 1500 ~ 1.1.1.1 20261210130000\n"
+        "line 2.2.2.2 20261210100500 a.html| 300 ~ 2.2.2.2 20261210100500\n"
+        "line 2.2.2.2 20261210102000 b.html| 700 ~ 2.2.2.2 20261210100500\n"
+        "line 3.3.3.3 20261210100000 a.html| 800 ~ 3.3.3.3 20261210100000\n"
+        "line 3.3.3.3 20261210100100 b.html| 900 ~ 3.3.3.3 20261210100100\n"
+        "line 3.3.3.3 20261210100200 c.html| 1000 ~ 3.3.3.3 20261210100100\n"
+        "line 4.4.4.4 20261210110000 a.html| 1100 ~ 4.4.4.4 20261210110000\n"
+        "line 4.4.4.4 20261210110100 a.html| 1200 ~ 4.4.4.4 20261210110000\n"
+        "line 4.4.4.4 20261210113000 g.html| 1600 ~ 4.4.4.4 20261210110000\n"
+        "line 5.5.5.5 20261212080000 z.html| 1400 ~ 5.5.5.5 20261212080000\n";
+    // A visit: address, start, start page, end, lines, addresses, term as logged and
+    // standardised, engine, further pages, their bytes (none in table visitpages).
     const std::string searchVisits =
-        "visit 1.1.1.1 20261210093000-20261210101000 d.html| 3 1.1.1.1 red+shoes|red shoes|GOOGLE "
-        "d.html|a.html|b.html| 500|100|200\n"
-        "visit 1.1.1.1 20261210130000-20261210133000 c.html| 3 1.1.1.1 ~|blue|BING c.html|e.html|f.html| "
-        "400|600|1500\n"
-        "visit 2.2.2.2 20261210100500-20261210102000 a.html| 2 2.2.2.2 ~|green|GOOGLE a.html|b.html| 300|700\n"
-        "visit 3.3.3.3 20261210100000-20261210100000 a.html| 1 3.3.3.3 ~|one|GOOGLE a.html| 800\n"
-        "visit 3.3.3.3 20261210100100-20261210100200 b.html| 2 3.3.3.3 ~|two|GOOGLE b.html|c.html| 900|1000\n"
-        "visit 4.4.4.4 20261210110000-20261210113000 a.html| 3 4.4.4.4 late+find|late find|GOOGLE "
-        "a.html|a.html|g.html| 1100|1200|1600\n"
-        "visit 5.5.5.5 20261212080000-20261212080000 z.html| 1 5.5.5.5 ~|late|GOOGLE z.html| 1400\n";
+        "visit 1.1.1.1 20261210093000 d.html| 20261210101000 3 1.1.1.1 red+shoes red shoes GOOGLE "
+        "d.html|a.html|b.html| 500|100|200 ~\n"
+        "visit 1.1.1.1 20261210130000 c.html| 20261210133000 3 1.1.1.1 ~ blue BING c.html|e.html|f.html| "
+        "400|600|1500 ~\n"
+        "visit 2.2.2.2 20261210100500 a.html| 20261210102000 2 2.2.2.2 ~ green GOOGLE a.html|b.html| 300|700 ~\n"
+        "visit 3.3.3.3 20261210100000 a.html| 20261210100000 1 3.3.3.3 ~ one GOOGLE a.html| 800 ~\n"
+        "visit 3.3.3.3 20261210100100 b.html| 20261210100200 2 3.3.3.3 ~ two GOOGLE b.html|c.html| 900|1000 ~\n"
+        "visit 4.4.4.4 20261210110000 a.html| 20261210113000 3 4.4.4.4 late+find late find GOOGLE "
+        "a.html|a.html|g.html| 1100|1200|1600 ~\n"
+        "visit 5.5.5.5 20261212080000 z.html| 20261212080000 1 5.5.5.5 ~ late GOOGLE z.html| 1400 ~\n";
     const struct {
         const char* name;
         bool keepValues, eraseNonSE;
         std::string expected;
     } cases[] = {
         {"visits without a term erased", false, true,
-         lines + "6.6.6.6 20261210150000 a.html| 1300 > erased\n" + searchVisits},
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ -2\n" + searchVisits},
         {"every visit kept, line values kept", true, false,
-         lines + "6.6.6.6 20261210150000 a.html| 1300 > 6.6.6.6 20261210150000\n" + searchVisits +
-             "visit 6.6.6.6 20261210150000-20261210150000 a.html| 1 6.6.6.6 ~|~|~ a.html| 1300\n"},
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ 6.6.6.6 20261210150000\n" + searchVisits +
+             "visit 6.6.6.6 20261210150000 a.html| 20261210150000 1 6.6.6.6 ~ ~ ~ a.html| 1300 ~\n"},
     };
     const Described described = [](testsupport::TempSite& site, long, const EngineDayTally&) {
-        return visitsByName(site);
+        return fixtureRows(site);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

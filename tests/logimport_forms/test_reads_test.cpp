@@ -9,6 +9,7 @@
 #include "core/ini_store.h"
 #include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
+#include "logimport/filter_store.h"
 #include "logimport/log_format.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
@@ -40,17 +41,17 @@ TEST_F(TestReads, InitStartsEveryTallyAfreshWithTheEmptyItem) {
     test.UserAgents.append("left");
     test.UserAgents.append("over");
     test.RobotRejectCounts.append(7);
-    STTA_TestReadInit("/logs/a.log", test, true, false, true, -1);
+    STTA_TestReadInit("/logs/a.log", test, true, false, -1);
     EXPECT_EQ(test.LogFileSpec, "/logs/a.log");
     EXPECT_TRUE(test.Active);
-    EXPECT_TRUE(test.ListUserAgents && test.TallyRobotRejects);
+    EXPECT_TRUE(test.ListUserAgents);
     EXPECT_FALSE(test.CheckReferrers || test.ListFieldValues);
     for (const core::StrArray* a : {&test.UserAgents, &test.Referrers, &test.FieldValues, &test.RobotRejectAgents})
         EXPECT_EQ(items(*a), std::vector<std::string>{""});
     for (const core::LngArray* a :
          {&test.UserAgentCounts, &test.ReferrerCounts, &test.FieldValueCounts, &test.RobotRejectCounts})
         EXPECT_EQ(items(*a), std::vector<long>{0});
-    STTA_TestReadInit("/logs/a.log", test, false, false, false, 24);
+    STTA_TestReadInit("/logs/a.log", test, false, false, 24);
     EXPECT_TRUE(test.ListFieldValues);
     EXPECT_EQ(test.FieldNo, 24);
 }
@@ -61,15 +62,15 @@ TEST_F(TestReads, TheKindChoosesWhatIsTallied) {
         const char* name;
         long kind;
         bool robotTally;
-        bool agents, referrers, robots, values;
+        bool agents, referrers, values;
         long fieldNo;
     };
     const Case cases[] = {
-        {"referrers", kFldReferrer, true, false, true, false, false, -1},
-        {"user agents", kFldUserAgent, false, true, false, false, false, -1},
-        {"user agents and robot rejects", kFldUserAgent, true, true, false, true, false, -1},
-        {"status values", kFldStatus, true, false, false, false, true, kFldStatus},
-        {"file names", kFldFileName, false, false, false, false, true, kFldFileName},
+        {"referrers", kFldReferrer, true, false, true, false, -1},
+        {"user agents", kFldUserAgent, false, true, false, false, -1},
+        {"user agents and robot rejects", kFldUserAgent, true, true, false, false, -1},
+        {"status values", kFldStatus, true, false, false, true, kFldStatus},
+        {"file names", kFldFileName, false, false, false, true, kFldFileName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +78,6 @@ TEST_F(TestReads, TheKindChoosesWhatIsTallied) {
         EXPECT_EQ(test.LogFileSpec, t.logPath);
         EXPECT_EQ(test.ListUserAgents, c.agents);
         EXPECT_EQ(test.CheckReferrers, c.referrers);
-        EXPECT_EQ(test.TallyRobotRejects, c.robots);
         EXPECT_EQ(test.ListFieldValues, c.values);
         EXPECT_EQ(test.FieldNo, c.fieldNo);
         EXPECT_EQ(logimport::testReadLines(gReadRec), 1);
@@ -113,9 +113,13 @@ TEST_F(TestReads, EveryLineWithoutAValueIsCountedAtItemZero) {
 }
 
 TEST_F(TestReads, ErrorLinesAreSkippedWhenTheSiteSkipsThemEvenAfterPreprocessing) {
+    const core::ScopedValue<std::string> findBots(
+        gIniPPFindBots, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/param/ppfindbots.ini");
     INI_Put("Main", "Skip404", "True", gIniDbDef);
-    gReadRec.ErrStatusInTest = true;  // left set by a robot preprocessing pass
     t.writeLog(combinedLine("/a.html", "", "Mozilla", "200") + combinedLine("/gone.html", "", "Mozilla", "404"));
+    // The robot-finding read lets error lines reach its filters.
+    bool dated = false;
+    ASSERT_TRUE(logimport::robotFindingRead(t.site.db, t.logPath, gReadRec, dated));
     EXPECT_TRUE(logimport::testReadExecute(kFldFileName, false, t.site.db));
     EXPECT_EQ(items(test.FieldValues), (std::vector<std::string>{"", "/a.html"}));
 }
@@ -141,6 +145,21 @@ TEST_F(TestReads, RobotRejectsAreTalliedAndTheRobotChoiceIsRestored) {
         EXPECT_EQ(items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1|SomeBOT"}));
         EXPECT_EQ(INI_Get("Main", "nobots", gIniLastVals, 1), c.stored ? c.stored : kIniNotFound);
     }
+}
+
+// The tally is the test read's own: an addition after it, with the same robot filters,
+// leaves the result lists as the test read left them.
+TEST_F(TestReads, AnAdditionAfterARobotTallyTalliesNothing) {
+    t.writeLog(combinedLine("/robots.txt", "", "Googlebot/2.1") + combinedLine("/a.html", "", "Mozilla"));
+    ASSERT_TRUE(logimport::testReadExecute(kFldUserAgent, true, t.site.db));
+    ASSERT_EQ(items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
+    INI_Put("Main", "nobots", "True", gIniLastVals);
+    STTA_FltrSetsLoad(gReadRec);
+    bool usable = false;
+    ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(t.site.db, t.logPath, "Add", "Add. Step 1/3: ", usable));
+    EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM logline"), 1);
+    EXPECT_EQ(items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
+    EXPECT_EQ(items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1"}));
 }
 
 TEST_F(TestReads, TheRobotChoiceIsRestoredWhenTheReadEndsInAnError) {

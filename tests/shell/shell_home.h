@@ -34,12 +34,18 @@ inline testsupport::Answer answer(const std::string& expect, const std::string& 
 
 class ShellHome : public ::testing::Test {
 protected:
+    // Before a derived fixture's main window is made, which then takes the caption over
+    // as it does in the program.
+    ShellHome() {
+        shell::setCaptionSink([this](const std::string& text) { caption = text; });
+    }
     void SetUp() override {
         TXT_CrLfInit();
         sys::ensureProgramFolder(home.path(), std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources");
         restartGlobals();
     }
     void TearDown() override {
+        shell::setCaptionSink({});
         STTA_SiteDBClose();
     }
     // What a fresh process would have before loading.
@@ -47,6 +53,7 @@ protected:
         STTA_SiteDBClose();
         gIniAltLists.clear();
         gCurrMnu.clear();
+        caption.clear();
         shell::setProgramFolder(home.path());
     }
     void start(const std::string& commandLine = {}) { shell::loadSteps(commandLine, window); }
@@ -60,6 +67,7 @@ protected:
     }
     bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+    std::string caption;  // what the main window was told to show
     core::ScopedShellHooks hooksRestored;  // start() installs the program's
     testsupport::TempHome home;
     testsupport::FakeUserInterface ui;

@@ -44,7 +44,7 @@ TEST_F(Sites, ANewSiteGetsACleanUniqueFolderAndInheritsTheCurrentSitesFiles) {
     EXPECT_EQ(STTA_SiteParmGet(), "a/b:c");
     EXPECT_EQ(gIniSTgroups, folder + "param/STgroups.ini");
     EXPECT_EQ(ini("Main", "Main Data Dir", home / "Dir.ini"), "abc.1/");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: a/b:c");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: a/b:c");
 }
 
 // A site whose tables cannot be built is not made: nothing of it is kept, and the site
@@ -63,7 +63,7 @@ TEST_F(Sites, ANewSiteThatCannotBeBuiltLeavesTheCurrentSiteOpenAndTheListAsItWas
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_EQ(gMainDataDir, home / "Shop");
     EXPECT_TRUE(gDB.isOpen());
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
 TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValues) {
@@ -154,10 +154,44 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     EXPECT_EQ(list(), "Shop|News");
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_FALSE(exists(home / "Blog"));
-    EXPECT_TRUE(exists(home / "recycled/Blog/data/site1.db"));  // its path below the program folder
     const auto& options = boxes.shown()[4].message;  // after the first-site boxes and two lists
     EXPECT_NE(options.find("Skip 404s [Skip Log Lines with HTTP status 4xx or 5xx]: YES"), std::string::npos);
     EXPECT_NE(options.find("Store (Keep) Extra data [referrer, user agent etc.]: NO"), std::string::npos);
+}
+
+// A removed site's folder goes to the desktop's trash, as the question says, with the
+// .trashinfo a file manager restores it by; where no trash can take it, it goes to
+// recycled/, and the question says where and that it stays there.
+TEST_F(Sites, RemoveMovesTheFolderToTheTrashOrSaysWhereItStays) {
+    const std::string trash = home.dataHome() + "/Trash";
+    const struct {
+        const char* site;
+        bool noTrash;
+        std::string told, landed;
+    } cases[] = {
+        {"News", true, "move the entire directory to " + home / "recycled/News" + ", where it stays until you delete it.",
+         home / "recycled/News"},
+        {"Blog", false,
+         "move the entire directory to the trash (" + trash +
+             ") and it will be deleted permanently whenever you next empty the trash.",
+         trash + "/files/Blog"},
+    };
+    create("Blog");
+    create("News");
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        std::filesystem::remove_all(home.dataHome());
+        if (c.noTrash) testsupport::writeFile(home.dataHome(), "a file where the data folder should be");
+        boxes.press("Press YES to erase folder: " + home / c.site + "/", "&Yes");
+        STTA_SiteRemove(c.site);
+        ASSERT_EQ(boxes.pending(), 0u);
+        EXPECT_NE(boxes.shown().back().message.find(c.told), std::string::npos) << boxes.shown().back().message;
+        EXPECT_FALSE(exists(home / c.site));
+        EXPECT_TRUE(exists(c.landed + "/data/site1.db"));
+    }
+    const std::string info = testsupport::readFile(trash + "/info/Blog.trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + home / "Blog" + "\nDeletionDate=", 0), 0u) << info;
 }
 
 // What was made from a site goes with it, whether its folder goes or stays: a site

@@ -78,7 +78,7 @@ TEST_F(ShellHome, FirstStartAsksUntilTheNameIsUsableThenCreatesTheSite) {
     EXPECT_EQ(gIniLastVals, folder + "param/LastVals.ini");
     EXPECT_EQ(gPAFN_Errorlog, home / "My Site/errors.log");
     EXPECT_EQ(gIniScreens, home / "param/screens.ini");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: My Site");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: My Site");
     EXPECT_TRUE(gDB.isOpen());
     // Only what the first site uses: no placeholder site, no spare database.
     std::set<std::string> top;
@@ -90,7 +90,7 @@ TEST_F(ShellHome, SecondStartOpensTheSameSiteWithoutAsking) {
     startWithFirstSite("Shop");
     restartGlobals();
     start();  // any box would fail the test
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_EQ(gMainDataDir, home / "Shop");
 }
 
@@ -158,7 +158,7 @@ TEST_F(ShellHome, AnEmptySiteListBesideSiteFoldersOffersToListThemAgain) {
     EXPECT_EQ(ini("Shop", "Parm", sitedbs), "Shop/");
     EXPECT_EQ(ini("Blog: news", "Parm", sitedbs), "Blog news/");
     EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), "Blog: news");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Blog: news");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Blog: news");
 
     // Starting afresh asks for a first site, as on a first start; the folders stay.
     testsupport::writeFile(sitedbs, "");
@@ -201,7 +201,7 @@ TEST_F(Recovery, SelectingASoundSiteLeavesTheLoop) {
     boxes.press(kError, "&Select Database")
         .expect(answer("Current Site DB is: Second", "0", "&OK"));
     start();
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: First");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: First");
     EXPECT_EQ(boxes.pending(), 0u);
     auto box = std::find_if(boxes.shown().begin(), boxes.shown().end(),
                             [](const core::DlgView& v) { return v.message.rfind(kError, 0) == 0; });
@@ -224,7 +224,7 @@ TEST_F(Recovery, ANewSiteIsListedUnderAFreeName) {
     boxes.press(kError, "Create Ne&w Database");
     start();
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "First|Second|Site Created for Recover|Site Created for Recover 2");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Site Created for Recover 2");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Site Created for Recover 2");
 }
 
 TEST_F(ShellHome, OnlyTheExactUninstallSwitchRunsTheCleanUp) {
@@ -298,6 +298,24 @@ TEST(ProgramFolderStart, AFolderThatCannotBeMadeIsReportedAndEndsWithStatusOne) 
     }
 }
 
+// A folder an older build made: an older help page, screens.ini without a section the
+// new program brings, and a value the user changed.
+TEST_F(ShellHome, AnOlderProgramFolderGetsTheNewHelpAndDialogsAndKeepsTheUsersValues) {
+    const std::string resources = std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources";
+    const std::string screens = home / "param/screens.ini";
+    testsupport::writeFile(home / "help/F.htm", "<html><a name=\"FW\">Add data (old words)</a><!ESEC></html>");
+    std::string old = testsupport::readFile(screens);
+    old.erase(old.find("[PlotOpt]"));
+    old.replace(old.find("DoAddVal=1"), 10, "DoAddVal=0");
+    testsupport::writeFile(screens, old);
+
+    shell::openProgramFolder(home.path(), resources);
+    EXPECT_EQ(testsupport::readFile(home / "help/F.htm"), testsupport::readFile(resources + "/help/F.htm"));
+    EXPECT_EQ(ini("AddLogData", "DoAddVal", screens), "0");
+    EXPECT_EQ(ini("PlotOpt", "Defs", screens), ini("PlotOpt", "Defs", resources + "/param/screens.ini"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 // Another program (a database browser, a backup) holding a write lock on the site's
 // database: the site is sound, so nothing may offer to replace it.
 TEST_F(ShellHome, ASiteLockedByAnotherProgramIsNamedAsInUseAndTriedAgain) {
@@ -325,7 +343,7 @@ TEST_F(ShellHome, ASiteLockedByAnotherProgramIsNamedAsInUseAndTriedAgain) {
     for (const std::string& button : box.buttons) EXPECT_EQ(button.find("Create"), std::string::npos);
     EXPECT_EQ(box.buttons.back(), "E&xit Dravolin");
     EXPECT_TRUE(gDB.isOpen());
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop");
 }
 
@@ -474,7 +492,7 @@ TEST_F(CutOffMaking, AFirstSiteKilledHalfWayIsUndoneAtTheNextStartAndItsNameUsab
     EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs()), "Shop");
     EXPECT_EQ(ini("Shop", "Parm", sitedbs()), "Shop/");
     EXPECT_EQ(ini("Main", "SiteBeingMade", sitedbs()), "");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_TRUE(gDB.isOpen());
 }
 
@@ -519,7 +537,7 @@ TEST_F(UnmadeFirstSite, DroppedTheStartAsksForAFirstSiteAndTakesTheName) {
     EXPECT_EQ(boxes.shown()[1].notice, "");
     EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), "Shop");
     EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), "Shop");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_TRUE(gDB.isOpen());
 }
 
@@ -529,7 +547,7 @@ TEST_F(UnmadeFirstSite, MadeAgainItKeepsItsOptionsAndIsTheFirstSite) {
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), "Shop");
     EXPECT_EQ(ini("Main", "NmFirstSite", sitedbs), "Shop");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_EQ(ini("Main", "LastKeepVal", gIniDbDef), "True");
     EXPECT_TRUE(shell::holdsMadeSite(gMainDataDir));
     EXPECT_FALSE(exists(home / "Shop"));
@@ -552,7 +570,7 @@ TEST_F(ShellHome, AListedNameThatNeverHadAFolderIsOfferedUntilDropped) {
     start();
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
 // The offer to add data may wait long: the first site is on record before it, so a kill
@@ -571,7 +589,7 @@ TEST_F(ShellHome, AKillDuringTheFirstSitesOfferToAddDataLeavesAStartThatOpensIt)
     ASSERT_EQ(status, 128 + SIGKILL);
     restartGlobals();
     start();  // any box would fail the test
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
 // What an earlier version left when that kill came: the site made and listed, with no
@@ -582,7 +600,7 @@ TEST_F(ShellHome, AMadeAndListedSiteWithNoFirstSiteOnRecordBecomesTheFirstSite) 
     restartGlobals();
     start();  // any box would fail the test
     EXPECT_EQ(ini("Main", "NmFirstSite", home / "param/sitedbs.ini"), "Shop");
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
 // Another site made again at start-up: the current site stays current.
@@ -596,7 +614,7 @@ TEST_F(ShellHome, ASiteMadeAgainAtStartUpLeavesTheCurrentSiteCurrent) {
     boxes.press("The site Blog is on the site list, but it has no usable database", "&Make It Again");
     start();
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_EQ(shell::mainCaption(), "Dravolin - Current Site DB: Shop");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
     EXPECT_EQ(gMainDataDir, home / "Shop");
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop|Blog");
     EXPECT_EQ(ini("Blog", "Parm", gIniSiteDbs), "Blog.1/");

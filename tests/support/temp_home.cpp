@@ -8,19 +8,38 @@
 
 namespace testsupport {
 
+namespace {
+
+// The variable's value, nothing when it is not set; then sets it.
+std::optional<std::string> replaceVariable(const char* name, const std::string& value) {
+    const char* previous = std::getenv(name);
+    std::optional<std::string> kept = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv(name, value.c_str(), 1);
+    return kept;
+}
+
+void restoreVariable(const char* name, const std::optional<std::string>& value) {
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+}
+
+}  // namespace
+
 TempHome::TempHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    if (const char* prev = std::getenv("DRAVOLIN_HOME")) { previous_ = prev; hadPrevious_ = true; }
-    setenv("DRAVOLIN_HOME", path_.c_str(), 1);
+    dataHome_ = path_ + "-data";
+    previousHome_ = replaceVariable("DRAVOLIN_HOME", path_);
+    previousDataHome_ = replaceVariable("XDG_DATA_HOME", dataHome_);
 }
 
 TempHome::~TempHome() {
-    if (hadPrevious_) setenv("DRAVOLIN_HOME", previous_.c_str(), 1);
-    else unsetenv("DRAVOLIN_HOME");
+    restoreVariable("DRAVOLIN_HOME", previousHome_);
+    restoreVariable("XDG_DATA_HOME", previousDataHome_);
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(dataHome_, ec);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -14,7 +14,8 @@ std::string value(const std::string& section, const std::string& key, const std:
     return out;
 }
 
-// A folder made by an earlier version: its own values stay, what it lacks is added.
+// A folder made by an earlier version: its own values stay, what it lacks is added, and
+// its help pages become the running program's.
 TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     testsupport::TempHome home;
     const std::string shipped = home / "res/param/screens.ini", own = home / "prog/param/screens.ini";
@@ -22,20 +23,25 @@ TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
                                     "[AddLogData]\nDoAddVal=1\n\n[NewDB]\nDefs={CheckBox|A|B|1}\n");
     testsupport::writeFile(own, "[main]\nAddLogData=AddLogData|Defs\nWinPos=10|20\n[AddLogData]\nDoAddVal=0\n");
     testsupport::writeFile(home / "res/help/helpcont.htm", "<html>contents</html>");
+    testsupport::writeFile(home / "res/help/sub/S.htm", "<html>sites</html>");
+    testsupport::writeFile(home / "prog/help/helpcont.htm", "<html>old contents</html>");
     testsupport::writeFile(home / "prog/help/F.htm", "<html>mine</html>");
 
-    profile::addMissingShippedFiles(home / "prog", home / "res");
+    profile::updateShippedFiles(home / "prog", home / "res");
     EXPECT_EQ(value("Main", "NewDB", own), "NewDB|Defs");          // a new entry of a known section
     EXPECT_EQ(value("NewDB", "Defs", own), "{CheckBox|A|B|1}");    // a new section
     EXPECT_EQ(value("Main", "WinPos", own), "10|20");              // its own entries stay
     EXPECT_EQ(value("AddLogData", "DoAddVal", own), "0");          // and its own values
-    EXPECT_TRUE(std::filesystem::exists(home / "prog/help/helpcont.htm"));
-    EXPECT_EQ(testsupport::readFile(home / "prog/help/F.htm"), "<html>mine</html>");
+    EXPECT_EQ(testsupport::readFile(home / "prog/help/helpcont.htm"), "<html>contents</html>");
+    EXPECT_EQ(testsupport::readFile(home / "prog/help/sub/S.htm"), "<html>sites</html>");
+    EXPECT_EQ(testsupport::readFile(home / "prog/help/F.htm"), "<html>mine</html>");  // not shipped
 
     // Once everything is there, nothing is written again.
     const auto written = std::filesystem::last_write_time(own);
-    profile::addMissingShippedFiles(home / "prog", home / "res");
+    const auto helpWritten = std::filesystem::last_write_time(home / "prog/help/helpcont.htm");
+    profile::updateShippedFiles(home / "prog", home / "res");
     EXPECT_EQ(std::filesystem::last_write_time(own), written);
+    EXPECT_EQ(std::filesystem::last_write_time(home / "prog/help/helpcont.htm"), helpWritten);
 }
 
 }  // namespace

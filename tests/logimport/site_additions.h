@@ -1,0 +1,101 @@
+#pragma once
+// Log texts added to a test site as the add-data command adds them, and what the site
+// then holds, as text that another way of adding the same lines can be compared with.
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logimport/import_run.h"
+#include "tests/logimport/generated_site.h"
+
+namespace testsupport {
+
+// A combined-format line of 10 December 2026.
+inline std::string logLine(const std::string& ip, const std::string& time, const std::string& page,
+                           const std::string& referrer = "-") {
+    return ip + " - - [10/Dec/2026:" + time + " +0000] \"GET " + page + " HTTP/1.1\" 200 700 \"" + referrer +
+           "\" \"Mozilla/5.0\"\n";
+}
+
+inline std::string searchReferrer(const std::string& words) { return "http://www.google.com/search?q=" + words; }
+
+// A log cut into three parts where visits run across the cuts: lines of a visit without
+// a search term by the end of their part, the search line in the next one (or, added
+// newest first, in the one before); lines logged in a visit's first second.
+inline std::vector<std::string> cutVisitsLog() {
+    return {
+        logLine("10.5.5.2", "09:00:00", "/n1.html") + logLine("10.5.5.1", "10:00:10", "/b.html") +
+            logLine("10.5.5.2", "10:30:00", "/n2.html") + logLine("10.5.5.3", "12:00:00", "/style.css"),
+        // An hour-late line of the search that began the visit of /b.html.
+        logLine("10.5.5.1", "10:00:00", "/a.html", searchReferrer("cut+search")) +
+            logLine("10.5.5.2", "11:00:00", "/s.html", searchReferrer("cut+chain")) +
+            logLine("10.5.5.2", "11:10:00", "/n3.html") +
+            logLine("10.5.5.3", "12:00:00", "/land.html", searchReferrer("tie+break")) +
+            logLine("10.5.5.3", "12:01:00", "/next.html") + logLine("10.5.5.4", "13:00:00", "/p1.html") +
+            logLine("10.5.5.5", "13:00:00", "/v1.html", searchReferrer("split+visit")) +
+            logLine("10.5.5.4", "14:30:00", "/p2.html") + logLine("10.5.5.5", "14:30:00", "/v2.html"),
+        logLine("10.5.5.4", "16:00:00", "/p3.html", searchReferrer("late+search")) +
+            logLine("10.5.5.5", "16:00:00", "/v3.html", searchReferrer("split+visit")),
+    };
+}
+
+// One addition of the texts, each as a file of its own (numbered on from `fileNo`),
+// with the visits built while reading or by the scan after the read.
+inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, bool whileReading, int& fileNo) {
+    std::string list;
+    for (const std::string& text : texts) {
+        const std::string path = site.home / ("logs/" + std::to_string(++fileNo) + ".log");
+        writeFile(path, text);
+        list += (list.empty() ? "" : "|") + path;
+    }
+    ReadRec rec;
+    rec.NoPromptOverlap = true;
+    logimport::ImportRun run;
+    run.VisitsWhileReading = whileReading;
+    addLogFile(site, list, rec, run);
+}
+
+// Every line with its page and its visit, every visit with its pages, sorted: without
+// the numbers of lines, visits and pages, which an addition in parts gives out in
+// another order. A visit's row starts "visit IP start startpage end files IPs term
+// standardised-term engine".
+inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
+    std::map<std::string, std::string> pages;
+    site.db.forEachRow("SELECT PageID, Filename FROM page", {},
+                       [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
+    auto named = [&](const dao::Value& ids) {
+        std::string names;
+        std::istringstream list(ids.isNull() ? "" : ids.asText());
+        for (std::string id; std::getline(list, id, '|');) names += pages[id] + "|";
+        return names;
+    };
+    std::vector<std::string> rows;
+    auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
+    site.db.forEachRow(
+        std::string("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, CASE WHEN l.VisitID < 0 THEN "
+                    "l.VisitID ELSE v.FirstIP || ' ' || v.StartTimeStamp END") +
+            (keepValues ? ", l.Referrer, l.Browser" : "") + " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
+        {}, [&](const dao::Statement& s) {
+            std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
+            for (int i = 3; i < s.columnCount(); ++i) row += " " + text(s.column(i));
+            rows.push_back(row);
+        });
+    site.db.forEachRow(
+        "SELECT v.FirstIP, v.StartTimeStamp, v.StartPageID, v.EndTimeStamp, v.Files, v.CDSIPs, v.SearchTerm, "
+        "v.StzdSearchTerm, v.SearchEngine, v.CDSClickFurtherPageIDs, p.CDSClickFurtherPageIDs, "
+        "v.CDSBytesClickFurtherPageIDs, p.CDSBytesClickFurtherPageIDs FROM visit v "
+        "LEFT JOIN visitpages p ON p.visitID = v.VisitID",
+        {}, [&](const dao::Statement& s) {
+            std::string row = "visit " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
+            for (int i = 3; i < 9; ++i) row += " " + text(s.column(i));
+            row += " " + named(s.column(9)) + named(s.column(10)) + " " + text(s.column(11)) + " " +
+                   text(s.column(12));
+            rows.push_back(row);
+        });
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace testsupport
