@@ -353,7 +353,8 @@ private:
             heldRobots_.push_back(line.LogLnID);
         } else if (linesInMemory_) {
             held_[visitID].push_back(line.LogLnID);
-            pageLines_.push_back({line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
+            pageLines_.push_back(
+                {line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
         } else {
             lineVisitSet(line.LogLnID, visitID);
         }

@@ -785,7 +785,6 @@ std::string tablesText(dao::Database& db) {
     return text;
 }
 
-
 // With line values kept or not, and the visits built while the lines are read or by
 // the scan after the read.
 class KilledAddition : public ::testing::TestWithParam<std::tuple<bool, bool>> {
@@ -968,7 +967,8 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         testsupport::ScriptedResponder boxes;
         if (c.leftToFinish) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
         // The search engines, as the program finds them in its folder.
-        const core::ScopedValue<std::string> appPath(gAppPath, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+        const core::ScopedValue<std::string> appPath(gAppPath,
+                                                     std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
         STTA_SEDefsLoad();
         ReadRec rec;
         long lines = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -14,8 +15,8 @@
 #include "logimport/page_table.h"
 #include "logimport/read_session.h"
 #include "logimport/referrer_store.h"
-#include "platform/dao/errors.h"
 #include "logimport/visit_building.h"
+#include "platform/dao/errors.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
@@ -430,9 +431,9 @@ TEST(ByteCounts, AreKeptWholeUpTo64BitsAndDigitsPastThatDoNotMatch) {
         const char* name;
         const char* bytes;
         std::optional<long long> stored;
-        const char* visitBytes;         // of the start page's 100 bytes and the big line
-        const char* withTwoRepeats;     // the big line stored for three lines
-        const char* acceptedShown;      // in the addition history
+        const char* visitBytes;      // of the start page's 100 bytes and the big line
+        const char* withTwoRepeats;  // the big line stored for three lines
+        const char* acceptedShown;   // in the addition history (none: past what a Double shows exactly)
     } cases[] = {
         {"3 GB", "3000000000", 3000000000LL, "100|3000000000", "100|9000000000", "3,000,000,100"},
         {"the most 64 bits hold", "9223372036854775807", kMax, "100|9223372036854775807", "100|9223372036854775807",
@@ -440,45 +441,49 @@ TEST(ByteCounts, AreKeptWholeUpTo64BitsAndDigitsPastThatDoNotMatch) {
         {"19 digits past 64 bits", "9223372036854775808", std::nullopt, "", "", "100"},
         {"20 digits", "12345678901234567890", std::nullopt, "", "", "100"},
     };
-    for (const auto& c : cases)
-    for (bool whileReading : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (whileReading ? ", visits built while reading" : ", visits by the scan"));
-        testsupport::TempSite site(false);
-        testsupport::FakeUserInterface ui;
-        testsupport::LastValsRouting routing;
-        core::ScopedShellHooks routed(&routing);
-        const std::string log = site.home / "big.log";
-        testsupport::writeFile(log, "1.1.1.1 - - [10/Dec/2026:10:00:00 +0000] \"GET /start.html HTTP/1.1\" 200 100 "
-                                    "\"http://www.google.com/search?q=film\" \"agent/1.0\"\n"
-                                    "1.1.1.1 - - [10/Dec/2026:10:01:00 +0000] \"GET /film.mp4 HTTP/1.1\" 200 " +
-                                        std::string(c.bytes) + " \"-\" \"agent/1.0\"\n");
-        ReadRec rec;
-        logimport::ImportRun run;
-        run.VisitsWhileReading = whileReading;
-        testsupport::addLogFile(site, log, rec, run);
+    for (const auto& c : cases) {
+        for (bool whileReading : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (whileReading ? ", built while reading" : ", built by the scan"));
+            testsupport::TempSite site(false);
+            testsupport::FakeUserInterface ui;
+            testsupport::LastValsRouting routing;
+            core::ScopedShellHooks routed(&routing);
+            const std::string log = site.home / "big.log";
+            testsupport::writeFile(log,
+                                   "1.1.1.1 - - [10/Dec/2026:10:00:00 +0000] \"GET /start.html HTTP/1.1\" 200 100 "
+                                   "\"http://www.google.com/search?q=film\" \"agent/1.0\"\n"
+                                   "1.1.1.1 - - [10/Dec/2026:10:01:00 +0000] \"GET /film.mp4 HTTP/1.1\" 200 " +
+                                       std::string(c.bytes) + " \"-\" \"agent/1.0\"\n");
+            ReadRec rec;
+            logimport::ImportRun run;
+            run.VisitsWhileReading = whileReading;
+            testsupport::addLogFile(site, log, rec, run);
 
-        EXPECT_EQ(run.Run.Unmatched, c.stored ? 0 : 1);
-        EXPECT_EQ(run.Run.BytesAccepted, c.stored ? core::heldSum(100, *c.stored) : 100);
-        const std::string problems = rec.ProblemTexts.hasBounds() ? rec.ProblemTexts[rec.ProblemTexts.ubound()] : "";
-        EXPECT_EQ(problems.find("Log Line Found cannot be matched for specified format.") != std::string::npos,
-                  !c.stored)
-            << problems;
-        if (c.acceptedShown) {
-            const auto history = logimport::historyRecords();
-            ASSERT_FALSE(history.empty());
-            EXPECT_NE(std::find(history.back().begin(), history.back().end(), c.acceptedShown), history.back().end());
+            EXPECT_EQ(run.Run.Unmatched, c.stored ? 0 : 1);
+            EXPECT_EQ(run.Run.BytesAccepted, c.stored ? core::heldSum(100, *c.stored) : 100);
+            const std::string problems =
+                rec.ProblemTexts.hasBounds() ? rec.ProblemTexts[rec.ProblemTexts.ubound()] : "";
+            EXPECT_EQ(problems.find("Log Line Found cannot be matched for specified format.") != std::string::npos,
+                      !c.stored)
+                << problems;
+            if (c.acceptedShown) {
+                const auto history = logimport::historyRecords();
+                ASSERT_FALSE(history.empty());
+                const auto& fields = history.back();
+                EXPECT_NE(std::find(fields.begin(), fields.end(), c.acceptedShown), fields.end());
+            }
+            if (!c.stored) {
+                EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 1);
+                continue;
+            }
+            EXPECT_EQ(site.count("SELECT Bytes FROM logline WHERE LogLnID = 2"), *c.stored);
+            auto visit = site.db.openRecordset("SELECT VisitID, CDSBytesClickFurtherPageIDs FROM visit",
+                                               dao::RecordsetType::Snapshot);
+            EXPECT_EQ(visit.field(1).asText(), c.visitBytes);
+            site.db.execute("UPDATE logline SET CntDupes = 2 WHERE LogLnID = 2");
+            std::string pages, bytes;
+            STTA_VisitPagesCollect(site.db, static_cast<long>(visit.field(0).asInteger()), pages, bytes, 0, true);
+            EXPECT_EQ(bytes, c.withTwoRepeats);
         }
-        if (!c.stored) {
-            EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 1);
-            continue;
-        }
-        EXPECT_EQ(site.count("SELECT Bytes FROM logline WHERE LogLnID = 2"), *c.stored);
-        auto visit = site.db.openRecordset("SELECT VisitID, CDSBytesClickFurtherPageIDs FROM visit",
-                                           dao::RecordsetType::Snapshot);
-        EXPECT_EQ(visit.field(1).asText(), c.visitBytes);
-        site.db.execute("UPDATE logline SET CntDupes = 2 WHERE LogLnID = 2");
-        std::string pages, bytes;
-        STTA_VisitPagesCollect(site.db, static_cast<long>(visit.field(0).asInteger()), pages, bytes, 0, true);
-        EXPECT_EQ(bytes, c.withTwoRepeats);
     }
 }
