@@ -582,9 +582,9 @@ void CHUNKS_ToLngArray(std::string_view list, core::LngArray& out, long lowerBou
         listToNumbers(list, out, lowerBound, clampedLong);
         return;
     }
-    // The items of a "|" split of the raw text, ignoring any trailer, read in place. Up to 9
-    // plain digits, as the stored lists of page numbers and bytes hold, always fit a Long
-    // and need neither Val's Double nor CLng's rounding.
+    // The items of a "|" split of the raw text, ignoring any trailer, read in place. Plain
+    // digits, as the stored lists of page numbers and bytes hold, are read whole: a byte
+    // count may pass a 32-bit Long, and Val's Double would round it.
     out.redim(lowerBound, lowerBound + static_cast<long>(std::count(list.begin(), list.end(), '|')));
     long i = lowerBound;
     size_t from = 0;
@@ -592,7 +592,7 @@ void CHUNKS_ToLngArray(std::string_view list, core::LngArray& out, long lowerBou
         if (k < list.size() && list[k] != '|') continue;
         const std::string_view item = list.substr(from, k - from);
         long long digits = 0;
-        out.set(i++, core::plainDigitsValue(item, 9, digits) ? static_cast<long>(digits) : clampedLong(TXT_Val(item)));
+        out.set(i++, core::plainCountValue(item, digits) ? static_cast<long>(digits) : clampedLong(TXT_Val(item)));
         from = k + 1;
     }
 }

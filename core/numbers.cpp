@@ -89,6 +89,15 @@ std::optional<double> decimalValue(const std::string& text) {
 
 }  // namespace
 
+bool plainCountValue(std::string_view text, long long& value) {
+    if (text.empty() || !isDigit(text.front())) return false;
+    long long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    value = n;
+    return true;
+}
+
 double vbVal(std::string_view s) {
     // A plain run of up to 15 digits, the usual count, needs no conversion routine.
     if (long long n = 0; plainDigitsValue(s, 15, n)) return static_cast<double>(n);

@@ -29,6 +29,17 @@ inline bool plainDigitsValue(std::string_view text, std::size_t maxDigits, long 
     return true;
 }
 
+// The count a plain run of digits gives when a 64-bit integer holds it ("007" is 7);
+// false for any other text and for a count past 9,223,372,036,854,775,807.
+bool plainCountValue(std::string_view text, long long& value);
+// a + b held at the 64-bit bounds instead of wrapping: totals of byte counts, where
+// one line may already count what 64 bits hold.
+inline long long heldSum(long long a, long long b) {
+    long long sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
 // Rounds half to even, as CInt and CLng do.
 double roundHalfEven(double value);
 // CInt and CLng of a number: rounded half to even, error 6 outside 16 and 32 bits.

@@ -128,6 +128,9 @@ public:
     bool VisitsWhileReading = false;
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
     ReadVisits Visits;
+    // Lines the visit building's scan takes between two commits. Each commit writes
+    // the lines held back, which the clean-up may erase again: few, large ones.
+    long VisitCommitLines = 2000000;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
     double Timestamp = 0;       // the current line's date serial

@@ -146,14 +146,15 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     }
     if (!STTA_LogFieldsHoldData(f)) return 0;
     ctx.fit.takeLine(line, f);
-    // Seen by the format check first: a status that is no number tells of a wrong format.
-    if (!STTA_LogStatusReadable(f)) {
+    // Seen by the format check first: a status or byte count that is no number tells of
+    // a wrong format.
+    const std::optional<std::int64_t> bytes = STTA_LogLineBytes(f);
+    if (!STTA_LogStatusReadable(f) || !bytes) {
         STTA_LogLineNoMatch(ctx, line);
         return 0;
     }
     run.File.LinesMatched += 1;
-    const std::int64_t bytes = STTA_LogLineBytes(f);
-    run.File.BytesMatched += bytes;
+    run.File.BytesMatched = core::heldSum(run.File.BytesMatched, *bytes);
     const bool statusDue = ctx.statusDue;
     ctx.statusDue = false;
     if (STTA_LogLineFilter(f, statusText, rec, run, statusDue)) return 0;
@@ -175,7 +176,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     }
     stored.lineStored();
     run.File.LinesAccepted += 1;
-    run.File.BytesAccepted += bytes;
+    run.File.BytesAccepted = core::heldSum(run.File.BytesAccepted, *bytes);
     return 0;
 }
 

@@ -168,10 +168,12 @@ std::string_view unpadded(const std::string& text) {
 
 }  // namespace
 
-std::int64_t STTA_LogLineBytes(const LogFields& fields) {
-    constexpr size_t kMaxDigits = 18;  // below 2^63 whatever the digits
+std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields) {
+    const std::string_view text = unpadded(fields[kFldBytes]);
     long long n = 0;
-    return core::plainDigitsValue(unpadded(fields[kFldBytes]), kMaxDigits, n) ? n : 0;
+    if (core::plainCountValue(text, n)) return n;
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    return 0;
 }
 
 bool STTA_LogStatusReadable(const LogFields& fields) {
@@ -223,7 +225,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const logimport::ImportRun& r
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
     row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
-    row.Bytes = storedWhole(static_cast<double>(STTA_LogLineBytes(f)));
+    row.Bytes = STTA_LogLineBytes(f).value_or(0);
     if (!run.Options.LastKeepVal) return row;
     row.Kept = std::make_unique<LogLineValues>();
     LogLineValues& v = *row.Kept;

@@ -287,9 +287,9 @@ void addToRunTotals(logimport::ImportRun& run) {
     ReadCounters& f = run.File;
     ReadCounters& r = run.Run;
     r.LinesMatched += f.LinesMatched;
-    r.BytesMatched += f.BytesMatched;
+    r.BytesMatched = core::heldSum(r.BytesMatched, f.BytesMatched);
     r.LinesAccepted += f.LinesAccepted;
-    r.BytesAccepted += f.BytesAccepted;
+    r.BytesAccepted = core::heldSum(r.BytesAccepted, f.BytesAccepted);
     r.Duplicates += f.Duplicates;
     r.Unmatched += f.Unmatched;
     r.ErrorStatus += f.ErrorStatus;

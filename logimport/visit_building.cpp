@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,9 +35,6 @@ namespace {
 constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
 // Lines read whole per query; the next query starts after the last line read.
 constexpr long kLineChunk = 50000;
-// Lines between two commits. A commit writes the lines held back first, so fewer
-// commits also mean fewer lines updated only to be erased by the clean-up.
-constexpr long kCommitBatch = 2000000;
 constexpr double kProgressRedraw = 0.1;  // seconds between progress updates
 
 const char* const kVisitColumns =
@@ -85,6 +83,15 @@ long long stampSeconds(std::int64_t stamp) {
 }
 
 std::string fitted(const std::string& text, long limit) { return TXT_FitLen(text, limit, ".."); }
+
+// The bytes of a line and its repeats (CntDupes), held at what 64 bits count.
+long long bytesWithRepeats(long long bytes, long long repeats) {
+    long long times = 0, total = 0;
+    if (repeats <= 0) return bytes;
+    if (__builtin_add_overflow(repeats, 1, &times) || __builtin_mul_overflow(bytes, times, &total))
+        return std::numeric_limits<long long>::max();
+    return total;
+}
 
 bool listHas(const std::string& list, const std::string& item) {
     size_t start = 0;
@@ -218,7 +225,6 @@ public:
             throw;
         }
         PIS_End(reportNo);
-        INI_Put("Main", "LastVisitID", lastVisitID_, "::*");
         return true;
     }
 
@@ -245,10 +251,13 @@ public:
         return robots;
     }
 
-    // Committed here, not by the guard, so that a failed commit is reported.
+    // Committed here, not by the guard, so that a failed commit is reported. The visit
+    // numbers given count as taken once their rows are committed: a kill before that
+    // leaves them to the next run.
     void commit() {
         if (tx_) tx_->commit();
         tx_.reset();
+        INI_Put("Main", "LastVisitID", lastVisitID_, "::*");
     }
 
 private:
@@ -294,9 +303,12 @@ private:
                     nextUpdate = now + kProgressRedraw;
                 }
                 addLine(line);
-                if (++done % kCommitBatch == 0) {
-                    // What is committed must be whole: every line with its visit.
+                if (++done % run_.VisitCommitLines == 0) {
+                    // What is committed must be whole: every line with its visit, and the
+                    // open visit's row as its lines so far make it, so that finishing
+                    // after a kill continues it.
                     writeHeldLines();
+                    if (open_) saveOpen();
                     commit();
                     tx_.emplace(db_, dao::Transaction::OnExit::Commit);
                 }
@@ -341,8 +353,8 @@ private:
             heldRobots_.push_back(line.LogLnID);
         } else if (linesInMemory_) {
             held_[visitID].push_back(line.LogLnID);
-            pageLines_.push_back({line.Timestamp, line.LogLnID, line.PageID,
-                                  line.CntDupes > 0 ? line.Bytes + line.Bytes * line.CntDupes : line.Bytes});
+            pageLines_.push_back(
+                {line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
         } else {
             lineVisitSet(line.LogLnID, visitID);
         }
@@ -389,15 +401,20 @@ private:
         visit_.VisitID = id;
     }
 
-    void finishOpen() {
+    // Writes the open visit's row as its lines so far make it.
+    void saveOpen() {
         std::string pages, bytes;
         if (linesInMemory_)
             STTA_VisitPagesOfLines(pageLines_, pages, bytes);
         else
             STTA_VisitPagesCollect(db_, visit_.VisitID, pages, bytes, 0, true);
+        STTA_VisitSave(db_, visit_, pages, bytes);
+    }
+
+    void finishOpen() {
+        saveOpen();
         pageLines_.clear();
         linesInMemory_ = false;
-        STTA_VisitSave(db_, visit_, pages, bytes);
         if (visit_.StzdSearchTerm)
             noTerm_.erase(visit_.VisitID);
         else
@@ -472,6 +489,8 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBu
         if (n > 0) STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(n));
         builder.commit();
     }
+    // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
+    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);
     int64_t done = 1;
     PIS_Update(done, "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", reportNo);
@@ -841,9 +860,7 @@ void STTA_VisitPagesCollect(dao::Database& db, long visitID, std::string& pageID
                   {visitID}, [&](const dao::Statement& s) {
                       long pageID = asLong(s.column(0));
                       if (pageID == startPageID) return;  // repeats of a left-out page are left out too
-                      long long b = asInt64(s.column(1));
-                      long long dupes = asInt64(s.column(2));
-                      pages.emplace_back(pageID, dupes > 0 ? b + b * dupes : b);
+                      pages.emplace_back(pageID, bytesWithRepeats(asInt64(s.column(1)), asInt64(s.column(2))));
                   });
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
@@ -863,9 +880,11 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     if (!readBuilt) run.engineDays() = EngineDayTally{};
     try {
         VisitBuilder builder(db, rec, run, count);
-        if (builder.run() || readBuilt) cleanUp(db, rec, run, builder);
+        // An addition cut off in its clean-up built every visit and left its mark.
+        const bool cleanUpLeft =
+            !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, kIniMissingEmpty).empty();
+        if (builder.run() || readBuilt || cleanUpLeft) cleanUp(db, rec, run, builder);
         run.Visits = ReadVisits{};
-        INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
         interrupted = false;
     } catch (const sys::RtError& e) {
         PIS_CloseAll();

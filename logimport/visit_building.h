@@ -14,9 +14,9 @@
 // made in the scan get their visit number at the end, so that the clean-up can
 // delete the lines it would erase instead of updating them first. Writes run in one
 // transaction committed in large batches and on every way out; what is committed
-// always has every line with its visit, and a Stop saves the open visit, so no
-// visit is left blank and no line is lost or counted twice when the addition is
-// finished later.
+// always has every line with its visit and every visit's row (the open one as its
+// lines so far make it), and a Stop saves the open visit, so no visit is left blank
+// and no line is lost or counted twice when the addition is finished later.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -165,7 +165,9 @@ void STTA_VisitPagesCollect(dao::Database& db, long visitID, std::string& pageID
 bool STTA_CompactionDue(dao::Database& db);
 
 // Builds the visits of every line that has none yet and cleans up, in the run given,
-// by the site options it holds. Returns the lines given a visit (or -1) by
+// by the site options it holds; it cleans up too when an addition cut off before its
+// clean-up left the mark of [Main] AddedLogLns_MustDoVisitsAdd, which the clean-up
+// clears with its last commit. Returns the lines given a visit (or -1) by
 // this call; `interrupted` stays true unless both steps complete. A Stop (1066)
 // returns quietly; other errors go to the error handler.
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);

@@ -30,6 +30,7 @@
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/referrer_store.h"
+#include "logimport/search_engine_store.h"
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
 #include "tests/logimport/generated_site.h"
@@ -57,6 +58,13 @@ Tables tablesOf(dao::Database& db) {
         });
     }
     return tables;
+}
+
+// Room left free by rows taken out earlier, so that the clean-up compacts.
+void leaveRoomFree(dao::Database& db) {
+    db.execute("CREATE TABLE scratch AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+               "WHERE i < 1500) SELECT zeroblob(4000) AS x FROM n");
+    db.execute("DROP TABLE scratch");
 }
 
 class Addition : public ::testing::TestWithParam<bool> {
@@ -273,10 +281,7 @@ TEST(FullDisk, DuringTheCompactionTellsThatTheDataAreStoredAndLeavesNoCopy) {
     core::ScopedShellHooks routed(&routing);
     core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
     auto add = [&](testsupport::TempSite& site) {
-        // Room left free by rows taken out earlier: the clean-up compacts.
-        site.db.execute("CREATE TABLE scratch AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                        "WHERE i < 400) SELECT zeroblob(4000) AS x FROM n");
-        site.db.execute("DROP TABLE scratch");
+        leaveRoomFree(site.db);
         INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
         ReadRec rec;
         logimport::ImportRun run;
@@ -638,8 +643,9 @@ const BadInput kBadInputs[] = {
                                combinedLine("10.0.0.7", "11:00:03", "/d.html", "-", "200 " + std::string(400, '7')) +
                                combinedLine("10.0.0.7", "11:00:04", "/e.html", "-", "200 12e99999999999999999999"));
      },
-     // A status of 400 nines is no status code: its line is unmatched, as one of -1 is.
-     "1 log line[s] did not match the log format and were skipped.", Runs::InProcess, 4},
+     // A status of 400 nines is no status code and 400 sevens no byte count: their lines
+     // are unmatched, as a status of -1 is.
+     "2 log line[s] did not match the log format and were skipped.", Runs::InProcess, 3},
     {"UnreadableOrImpossibleDateOrTime",
      [](auto& s) {
          std::string bytes = combinedLine("10.0.0.7", "11:00:00", "/a.html");
@@ -767,7 +773,17 @@ struct KillPoint {
     const char* step;  // of the progress reports; nullptr: at an entry
     int update;        // or the entry's look-up
     bool scanOnly = false;  // visits built while the lines are read leave the scan nothing
+    long commitLines = 0;   // lines the scan takes between two commits (0: as the program has it)
+    bool inCompaction = false;  // instead: as the clean-up's compaction writes its copy
 };
+
+// Every table, as the tests of killed additions compare them.
+std::string tablesText(dao::Database& db) {
+    std::string text;
+    for (const auto& [name, rows] : tablesOf(db))
+        for (const auto& row : rows) text += name + ": " + row + "\n";
+    return text;
+}
 
 // With line values kept or not, and the visits built while the lines are read or by
 // the scan after the read.
@@ -817,17 +833,20 @@ protected:
             testsupport::TickingClock clock;
             const sys::ScopedClock clockInstalled(clock);
             if (point && point->step) core::setProgressReports(&progress.emplace(point->step, point->update));
+            std::optional<testsupport::FullDiskVfs> copyKills;
+            if (point && point->inCompaction) {
+                // The parent closed the site, so that this process opens it through the disk.
+                copyKills.emplace(site.dbPath + ".compact", 0, testsupport::FullDiskVfs::AtTheLimit::Kill);
+                site.db = dao::Database(site.dbPath);
+            }
             INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
             ReadRec rec;
             logimport::ImportRun run;
             run.VisitsWhileReading = std::get<1>(GetParam());
+            if (point && point->commitLines > 0) run.VisitCommitLines = point->commitLines;
             testsupport::addLogFile(site, log, rec, run);
-            if (!dump.empty()) {
-                std::string text;
-                for (const auto& [name, rows] : tablesOf(site.db))
-                    for (const auto& row : rows) text += name + ": " + row + "\n";
-                testsupport::writeFile(dump, text);
-            }
+            if (!dump.empty()) testsupport::writeFile(dump, tablesText(site.db));
+            if (copyKills) site.db.close();
             return 0;
         });
     }
@@ -902,6 +921,62 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
             EXPECT_EQ(history.back()[0], "** Incomplete Reads Done **");
         }
         EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
+    }
+}
+
+// Killed once its lines are committed, an addition is finished at the next start,
+// without the file, to what one clean addition leaves: the clean-up erases the
+// visits without a term even when every visit was built before the kill, a visit the
+// scan had open at a commit goes on with the lines after it, and a kill during the
+// compaction leaves nothing to finish.
+TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
+    const std::string clean = work / "clean.txt";
+    long scanRankOfLongVisit = 0;  // lines the scan takes before the long visit's
+    {
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        ASSERT_EQ(addInChild(nullptr, site, clean), 0);
+        scanRankOfLongVisit = static_cast<long>(site.count("SELECT COUNT(*) FROM logline WHERE IP < '10.9.9.9'"));
+    }
+    const std::string cleanRows = testsupport::readFile(clean);
+    ASSERT_GT(std::count(cleanRows.begin(), cleanRows.end(), '\n'), 2000);
+    const struct {
+        KillPoint point;
+        bool leftToFinish;
+    } cases[] = {
+        {{"as the clean-up starts", "Step 3/3", 0}, true},
+        {{"during the compaction", nullptr, 0, false, 0, true}, false},
+        // The scan commits 20 lines into the visit of 10.9.9.9, whose term came with its
+        // first line, and is killed as it takes the next one.
+        {{"right after a commit of the scan", "Step 2/3", static_cast<int>(scanRankOfLongVisit) + 21, true,
+          scanRankOfLongVisit + 20},
+         true},
+    };
+    for (const auto& c : cases) {
+        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
+        SCOPED_TRACE(c.point.name);
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        if (c.point.inCompaction) {
+            leaveRoomFree(site.db);
+            site.db.close();
+        }
+        ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
+        if (c.point.inCompaction) site.db = dao::Database(site.dbPath);
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        testsupport::ScriptedResponder boxes;
+        if (c.leftToFinish) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+        // The search engines, as the program finds them in its folder.
+        const core::ScopedValue<std::string> appPath(gAppPath,
+                                                     std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+        STTA_SEDefsLoad();
+        ReadRec rec;
+        long lines = -1;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+        EXPECT_EQ(boxes.shown().size(), c.leftToFinish ? 1u : 0u);
+        const std::string finished = tablesText(site.db);
+        EXPECT_EQ(finished.size(), cleanRows.size());
+        EXPECT_TRUE(finished == cleanRows);
     }
 }
 

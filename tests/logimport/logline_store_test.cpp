@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <numeric>
 #include <vector>
 
 #include "core/dates.h"
 #include "core/ini_store.h"
+#include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 #include "logimport/read_session.h"
 #include "logimport/referrer_store.h"
+#include "logimport/visit_building.h"
 #include "platform/dao/errors.h"
+#include "tests/logimport/generated_site.h"
 #include "tests/logimport/temp_site.h"
+#include "tests/support/fake_user_interface.h"
 #include "tests/support/error_number.h"
 
 namespace {
@@ -413,4 +420,70 @@ TEST(LogLineFieldValue, NumbersTextsAndNothing) {
     EXPECT_EQ(STTA_LogLineFieldValue(kFldQuery, f), core::Variant(std::string(198, 'q') + ".."));
     EXPECT_EQ(STTA_LogLineFieldValue(kFldUserAgent2, f), core::Variant(std::string(98, 'u') + ".."));
     EXPECT_EQ(STTA_LogLineFieldValue(kFldBytes, f), core::Variant());
+}
+
+// A download of gigabytes is an ordinary line: its count is kept whole in the line,
+// in its visit's bytes (with the repeats counted on it) and in the read's totals. A
+// count past what 64 bits hold is no count at all: the line does not match.
+TEST(ByteCounts, AreKeptWholeUpTo64BitsAndDigitsPastThatDoNotMatch) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    const struct {
+        const char* name;
+        const char* bytes;
+        std::optional<long long> stored;
+        const char* visitBytes;      // of the start page's 100 bytes and the big line
+        const char* withTwoRepeats;  // the big line stored for three lines
+        const char* acceptedShown;   // in the addition history (none: past what a Double shows exactly)
+    } cases[] = {
+        {"3 GB", "3000000000", 3000000000LL, "100|3000000000", "100|9000000000", "3,000,000,100"},
+        {"the most 64 bits hold", "9223372036854775807", kMax, "100|9223372036854775807", "100|9223372036854775807",
+         nullptr},
+        {"19 digits past 64 bits", "9223372036854775808", std::nullopt, "", "", "100"},
+        {"20 digits", "12345678901234567890", std::nullopt, "", "", "100"},
+    };
+    for (const auto& c : cases) {
+        for (bool whileReading : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (whileReading ? ", built while reading" : ", built by the scan"));
+            testsupport::TempSite site(false);
+            testsupport::FakeUserInterface ui;
+            testsupport::LastValsRouting routing;
+            core::ScopedShellHooks routed(&routing);
+            const std::string log = site.home / "big.log";
+            testsupport::writeFile(log,
+                                   "1.1.1.1 - - [10/Dec/2026:10:00:00 +0000] \"GET /start.html HTTP/1.1\" 200 100 "
+                                   "\"http://www.google.com/search?q=film\" \"agent/1.0\"\n"
+                                   "1.1.1.1 - - [10/Dec/2026:10:01:00 +0000] \"GET /film.mp4 HTTP/1.1\" 200 " +
+                                       std::string(c.bytes) + " \"-\" \"agent/1.0\"\n");
+            ReadRec rec;
+            logimport::ImportRun run;
+            run.VisitsWhileReading = whileReading;
+            testsupport::addLogFile(site, log, rec, run);
+
+            EXPECT_EQ(run.Run.Unmatched, c.stored ? 0 : 1);
+            EXPECT_EQ(run.Run.BytesAccepted, c.stored ? core::heldSum(100, *c.stored) : 100);
+            const std::string problems =
+                rec.ProblemTexts.hasBounds() ? rec.ProblemTexts[rec.ProblemTexts.ubound()] : "";
+            EXPECT_EQ(problems.find("Log Line Found cannot be matched for specified format.") != std::string::npos,
+                      !c.stored)
+                << problems;
+            if (c.acceptedShown) {
+                const auto history = logimport::historyRecords();
+                ASSERT_FALSE(history.empty());
+                const auto& fields = history.back();
+                EXPECT_NE(std::find(fields.begin(), fields.end(), c.acceptedShown), fields.end());
+            }
+            if (!c.stored) {
+                EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 1);
+                continue;
+            }
+            EXPECT_EQ(site.count("SELECT Bytes FROM logline WHERE LogLnID = 2"), *c.stored);
+            auto visit = site.db.openRecordset("SELECT VisitID, CDSBytesClickFurtherPageIDs FROM visit",
+                                               dao::RecordsetType::Snapshot);
+            EXPECT_EQ(visit.field(1).asText(), c.visitBytes);
+            site.db.execute("UPDATE logline SET CntDupes = 2 WHERE LogLnID = 2");
+            std::string pages, bytes;
+            STTA_VisitPagesCollect(site.db, static_cast<long>(visit.field(0).asInteger()), pages, bytes, 0, true);
+            EXPECT_EQ(bytes, c.withTwoRepeats);
+        }
+    }
 }

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,25 +21,22 @@
 #include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
+#include "tests/logimport/generated_site.h"
+#include "tests/logimport/site_additions.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
 
 namespace {
 
-class LastValsRouting : public core::ShellHooks {
-public:
-    std::string iniSectFileGet(const std::string& section, const std::string& key) override {
-        return section == "Main" && key == "LastVisitID" ? gIniLastVals : std::string();
-    }
-};
+using testsupport::LastValsRouting;
 
 // A combined-format line on day `day` of December 2026.
 std::string line(const std::string& ip, int day, const std::string& time, const std::string& page,
-                 const std::string& referrer = "-", const std::string& agent = "agent/1.0") {
+                 const std::string& referrer = "-", const std::string& agent = "agent/1.0", long bytes = 700) {
     char date[16];
     std::snprintf(date, sizeof date, "%02d/Dec/2026", day);
-    return ip + " - - [" + date + ":" + time + " +0000] \"GET " + page + " HTTP/1.1\" 200 700 \"" + referrer +
-           "\" \"" + agent + "\"\n";
+    return ip + " - - [" + date + ":" + time + " +0000] \"GET " + page + " HTTP/1.1\" 200 " + std::to_string(bytes) +
+           " \"" + referrer + "\" \"" + agent + "\"\n";
 }
 
 // Lines of many visitors, one every few seconds through day `day`: enough for the
@@ -57,16 +54,11 @@ std::string crowd(int day, int from = 0, int count = 6000, bool searches = true)
     return text;
 }
 
-std::string generated(int lines, int seed, int days) {
-    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
-    const std::string out = testing::TempDir() + "visit_stream_gen.log";
-    const std::string cmd = "python3 '" + src + "/tests/fixtures/genlog.py' " + std::to_string(lines) + " --seed " +
-                            std::to_string(seed) + " --days " + std::to_string(days) + " -o '" + out + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A generated log, written into the test's own folder.
+std::string generated(const testsupport::TempHome& work, int lines, int seed, int days) {
+    const std::string log = work / "gen.log";
+    testsupport::generateLog(log, work / "gen.truth", lines, seed, days);
+    return testsupport::readFile(log);
 }
 
 // The lines from the first to the last (1-based) of the text.
@@ -116,9 +108,12 @@ std::string outcome(testsupport::TempSite& site, bool keepValues, long built, co
     return out;
 }
 
+// What an addition left, as a test compares it.
+using Described = std::function<std::string(testsupport::TempSite&, long built, const EngineDayTally&)>;
+
 // The outcome of each addition of the scenario, with the visits built while reading
 // or by the scan afterwards.
-std::vector<std::string> addAll(const Scenario& c, bool whileReading) {
+std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Described& described) {
     testsupport::TempSite site(c.keepValues);
     testsupport::FakeUserInterface ui;
     LastValsRouting routing;
@@ -150,7 +145,7 @@ std::vector<std::string> addAll(const Scenario& c, bool whileReading) {
         const long built = LogLnRaw_Add(site.db, rec, run, interrupted);
         EXPECT_FALSE(interrupted);
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
-        outcomes.push_back(outcome(site, c.keepValues, built, run.engineDays()));
+        outcomes.push_back(described(site, built, run.engineDays()));
     }
     gAppPath.clear();
     gIniLogFmts.clear();
@@ -158,7 +153,8 @@ std::vector<std::string> addAll(const Scenario& c, bool whileReading) {
 }
 
 TEST(VisitsWhileReading, GiveWhatTheScanGives) {
-    const std::string gen = generated(4000, 11, 2);
+    testsupport::TempHome work;
+    const std::string gen = generated(work, 4000, 11, 2);
     // A visitor's plain visit, released and spilled once the crowd has moved the read
     // on, then revived by a late line from a search engine; another stays plain.
     const std::string revived = line("9.9.9.9", 10, "10:00:00", "/a.html") + line("9.9.9.9", 10, "10:05:00", "/b.html") +
@@ -195,13 +191,101 @@ TEST(VisitsWhileReading, GiveWhatTheScanGives) {
     };
     for (const Scenario& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> scanned = addAll(c, false);
-        const std::vector<std::string> streamed = addAll(c, true);
+        const Described described = [&](testsupport::TempSite& site, long built, const EngineDayTally& tally) {
+            return outcome(site, c.keepValues, built, tally);
+        };
+        const std::vector<std::string> scanned = addAll(c, false, described);
+        const std::vector<std::string> streamed = addAll(c, true, described);
         ASSERT_EQ(scanned.size(), streamed.size());
         for (size_t a = 0; a < scanned.size(); ++a) {
             SCOPED_TRACE("addition " + std::to_string(a + 1));
             EXPECT_NE(scanned[a].rfind("built 0\n", 0), 0u);  // lines were read and given visits
             EXPECT_EQ(streamed[a], scanned[a]);
+        }
+    }
+}
+
+// What the site holds of the fixture's addresses; the crowd's (10.*) are left out.
+std::string fixtureRows(testsupport::TempSite& site) {
+    std::string out;
+    for (const std::string& row : testsupport::siteRows(site, false))
+        if (row.find(" 10.") != row.find(' ')) out += row + "\n";
+    return out;
+}
+
+// Both ways of building must give the visits written out here by hand, so that a
+// fault they share shows. Between the two parts of the log, the crowd moves the read
+// on a day and a half: the visits of 10 December are released and sent to the spill
+// file before their late lines come.
+TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
+    auto at = [](const std::string& ip, int day, const std::string& time, const std::string& page, long bytes,
+                 const std::string& referrer = "-") { return line(ip, day, time, page, referrer, "agent/1.0", bytes); };
+    const std::string google = "http://www.google.com/search?q=", bing = "http://www.bing.com/search?q=";
+    const std::string log =
+        at("1.1.1.1", 10, "10:00:00", "/a.html", 100, google + "red+shoes") +
+        at("1.1.1.1", 10, "10:10:00", "/b.html", 200) +
+        at("2.2.2.2", 10, "10:05:00", "/a.html", 300) +
+        at("1.1.1.1", 10, "13:00:00", "/c.html", 400) +  // 2 h 50 after the end: a visit of its own
+        at("1.1.1.1", 10, "09:30:00", "/d.html", 500) +  // before the first visit: its new start
+        at("1.1.1.1", 10, "13:20:00", "/e.html", 600, bing + "blue") +
+        at("2.2.2.2", 10, "10:20:00", "/b.html", 700, google + "green") +  // the first term of its visit
+        at("3.3.3.3", 10, "10:00:00", "/a.html", 800, google + "one") +
+        at("3.3.3.3", 10, "10:01:00", "/b.html", 900, google + "two") +  // another term: another visit
+        at("3.3.3.3", 10, "10:02:00", "/c.html", 1000) +
+        at("4.4.4.4", 10, "11:00:00", "/a.html", 1100) + at("4.4.4.4", 10, "11:01:00", "/a.html", 1200) +
+        at("6.6.6.6", 10, "15:00:00", "/a.html", 1300) +
+        at("5.5.5.5", 12, "08:00:00", "/z.html", 1400, google + "late") + crowd(12, 0, 6000, false) +
+        at("1.1.1.1", 10, "13:30:00", "/f.html", 1500) +
+        at("4.4.4.4", 10, "11:30:00", "/g.html", 1600, google + "late+find");  // a term for a visit without one
+    const std::string lines =
+        "line 1.1.1.1 20261210093000 d.html| 500 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210100000 a.html| 100 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210101000 b.html| 200 ~ 1.1.1.1 20261210093000\n"
+        "line 1.1.1.1 20261210130000 c.html| 400 ~ 1.1.1.1 20261210130000\n"
+        "line 1.1.1.1 20261210132000 e.html| 600 ~ 1.1.1.1 20261210130000\n"
+        "line 1.1.1.1 20261210133000 f.html| 1500 ~ 1.1.1.1 20261210130000\n"
+        "line 2.2.2.2 20261210100500 a.html| 300 ~ 2.2.2.2 20261210100500\n"
+        "line 2.2.2.2 20261210102000 b.html| 700 ~ 2.2.2.2 20261210100500\n"
+        "line 3.3.3.3 20261210100000 a.html| 800 ~ 3.3.3.3 20261210100000\n"
+        "line 3.3.3.3 20261210100100 b.html| 900 ~ 3.3.3.3 20261210100100\n"
+        "line 3.3.3.3 20261210100200 c.html| 1000 ~ 3.3.3.3 20261210100100\n"
+        "line 4.4.4.4 20261210110000 a.html| 1100 ~ 4.4.4.4 20261210110000\n"
+        "line 4.4.4.4 20261210110100 a.html| 1200 ~ 4.4.4.4 20261210110000\n"
+        "line 4.4.4.4 20261210113000 g.html| 1600 ~ 4.4.4.4 20261210110000\n"
+        "line 5.5.5.5 20261212080000 z.html| 1400 ~ 5.5.5.5 20261212080000\n";
+    // A visit: address, start, start page, end, lines, addresses, term as logged and
+    // standardised, engine, further pages, their bytes (none in table visitpages).
+    const std::string searchVisits =
+        "visit 1.1.1.1 20261210093000 d.html| 20261210101000 3 1.1.1.1 red+shoes red shoes GOOGLE "
+        "d.html|a.html|b.html| 500|100|200 ~\n"
+        "visit 1.1.1.1 20261210130000 c.html| 20261210133000 3 1.1.1.1 ~ blue BING c.html|e.html|f.html| "
+        "400|600|1500 ~\n"
+        "visit 2.2.2.2 20261210100500 a.html| 20261210102000 2 2.2.2.2 ~ green GOOGLE a.html|b.html| 300|700 ~\n"
+        "visit 3.3.3.3 20261210100000 a.html| 20261210100000 1 3.3.3.3 ~ one GOOGLE a.html| 800 ~\n"
+        "visit 3.3.3.3 20261210100100 b.html| 20261210100200 2 3.3.3.3 ~ two GOOGLE b.html|c.html| 900|1000 ~\n"
+        "visit 4.4.4.4 20261210110000 a.html| 20261210113000 3 4.4.4.4 late+find late find GOOGLE "
+        "a.html|a.html|g.html| 1100|1200|1600 ~\n"
+        "visit 5.5.5.5 20261212080000 z.html| 20261212080000 1 5.5.5.5 ~ late GOOGLE z.html| 1400 ~\n";
+    const struct {
+        const char* name;
+        bool keepValues, eraseNonSE;
+        std::string expected;
+    } cases[] = {
+        {"visits without a term erased", false, true,
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ -2\n" + searchVisits},
+        {"every visit kept, line values kept", true, false,
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ 6.6.6.6 20261210150000\n" + searchVisits +
+             "visit 6.6.6.6 20261210150000 a.html| 20261210150000 1 6.6.6.6 ~ ~ ~ a.html| 1300 ~\n"},
+    };
+    const Described described = [](testsupport::TempSite& site, long, const EngineDayTally&) {
+        return fixtureRows(site);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scenario scenario{c.name, c.keepValues, c.eraseNonSE, 1000, {{log}}};
+        for (bool whileReading : {false, true}) {
+            SCOPED_TRACE(whileReading ? "built while reading" : "built by the scan");
+            EXPECT_EQ(addAll(scenario, whileReading, described).at(0), c.expected);
         }
     }
 }

@@ -2,11 +2,13 @@
 // A disk that fills: while a FullDiskVfs lives, the SQLite connections opened meet
 // a full disk (SQLITE_FULL, as ENOSPC gives) when they write past `room` bytes of a
 // file whose path begins with the one given (a database and its journal), and write
-// every other file as usual.
+// every other file as usual. Or, as a crash while the file is written, the process
+// ends there (SIGKILL).
 // It wraps the default VFS and stands in for it; connections opened through it must
 // be closed before it goes.
 #include <sqlite3.h>
 
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,7 +17,9 @@ namespace testsupport {
 
 class FullDiskVfs {
 public:
-    FullDiskVfs(std::string path, sqlite3_int64 room) : path_(std::move(path)), room_(room) {
+    enum class AtTheLimit { Full, Kill };
+    FullDiskVfs(std::string path, sqlite3_int64 room, AtTheLimit atTheLimit = AtTheLimit::Full)
+        : path_(std::move(path)), room_(room), atTheLimit_(atTheLimit) {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
         vfs_.zName = "full-disk";
@@ -75,6 +79,7 @@ private:
         m.xWrite = [](sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
             File* file = fileOf(f);
             if (file->limited && offset + amount > file->vfs->room_) {
+                if (file->vfs->atTheLimit_ == AtTheLimit::Kill) ::raise(SIGKILL);
                 ++file->vfs->refusals_;
                 return SQLITE_FULL;
             }
@@ -106,6 +111,7 @@ private:
 
     std::string path_;
     sqlite3_int64 room_;
+    AtTheLimit atTheLimit_;
     int refusals_ = 0;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
