@@ -161,10 +161,13 @@ protected:
     testsupport::Answer pictured(testsupport::Answer a, const std::string& name) {
         a.act = [this, name](const core::DlgView&, core::DlgDriver&) {
             if (!picturesFolder() || !gMBForm) return;
+            QWidget* const active = QApplication::activeWindow();
             gMBForm->show();
             gMBForm->raise();
             picture(name);
             gMBForm->hide();
+            // The window manager gives the keys back to the window below a moment later.
+            if (active) EXPECT_TRUE(QTest::qWaitFor([active] { return QApplication::activeWindow() == active; }));
         };
         return a;
     }
