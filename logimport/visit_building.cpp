@@ -187,7 +187,6 @@ public:
     VisitBuilder(const VisitBuilder&) = delete;
     VisitBuilder& operator=(const VisitBuilder&) = delete;
 
-    bool robotSeen() const { return robot_; }
     long limit() const { return limit_; }
 
     // False when there was no line to do. The scan's writes stay in an open
@@ -345,10 +344,7 @@ private:
         }
         ++count_;
         long visitID = visit_.VisitID;
-        if (!STTA_VisitLineJoin(visit_, line, term, engine, earlier, limit_, rec_, run_)) {
-            robot_ = true;
-            visitID = -1;
-        }
+        if (!STTA_VisitLineJoin(visit_, line, term, engine, earlier, limit_, rec_, run_)) visitID = -1;
         if (visitID == -1) {
             heldRobots_.push_back(line.LogLnID);
         } else if (linesInMemory_) {
@@ -429,7 +425,6 @@ private:
     bool keepValues_ = false;
     long limit_ = 1000;
     long lastVisitID_ = 0;
-    bool robot_ = false;
     bool open_ = false;
     VisitRow visit_;
     std::string previousIP_;
