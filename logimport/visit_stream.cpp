@@ -444,17 +444,6 @@ void VisitStream::storeAsRead() {
     }
 }
 
-bool VisitStream::holdsLineBetween(std::int64_t first, std::int64_t last) {
-    // Only visits not yet released hold lines back.
-    for (long id : active_) {
-        const Visit* visit = find(id);
-        if (!visit) continue;
-        for (const HeldLine& l : visit->Held)
-            if (l.Row.Timestamp >= first && l.Row.Timestamp <= last) return true;
-    }
-    return false;
-}
-
 void VisitStream::storeHeld() {
     if (finished_) return;
     for (auto& [id, visit] : visits_)

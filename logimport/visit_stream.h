@@ -56,9 +56,6 @@ public:
 
     // The accepted line becomes the next LogLnID in its visit.
     void add(const LogFields& fields, double serial);
-    // Whether a line read so far and not stored yet is stamped between the two stamps
-    // (yyyymmddhhnnss): such lines count as stored data for the overlap check.
-    bool holdsLineBetween(std::int64_t first, std::int64_t last);
     // From now on every line is stored as it is read, and what waits is stored now.
     void storeAsRead();
     // Stores the lines still held with their visits (which may go on) and rewrites the
