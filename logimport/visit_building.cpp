@@ -158,14 +158,6 @@ std::string lineReferrer(logimport::ReferrerStore& store, bool keepValues, const
     return keepValues && whole.empty() ? line.Referrer : whole;
 }
 
-void lineVisitSet(dao::Database& db, long logLnID, long visitID) {
-    dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
-    dao::ResetOnExit reset(s);
-    s.bindInt(1, visitID);
-    s.bindInt(2, logLnID);
-    s.step();
-}
-
 // One run of step 2: the scan over the lines without a visit.
 class VisitBuilder {
 public:
@@ -245,8 +237,8 @@ public:
         held_.clear();
         std::sort(erased.begin(), erased.end());
         std::sort(kept.begin(), kept.end());
-        for (long id : erased) lineVisitSet(id, kErasedLineVisitID);
-        for (const auto& [id, visitID] : kept) lineVisitSet(id, visitID);
+        for (long id : erased) STTA_LogLineVisitSet(db_, id, kErasedLineVisitID);
+        for (const auto& [id, visitID] : kept) STTA_LogLineVisitSet(db_, id, visitID);
         return robots;
     }
 
@@ -352,7 +344,7 @@ private:
             pageLines_.push_back(
                 {line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
         } else {
-            lineVisitSet(line.LogLnID, visitID);
+            STTA_LogLineVisitSet(db_, line.LogLnID, visitID);
         }
         previousIP_ = line.IP;
     }
@@ -362,19 +354,16 @@ private:
         if (visitID != 0) {
             auto it = held_.find(visitID);
             if (it == held_.end()) return;
-            for (long id : it->second) lineVisitSet(id, visitID);
+            for (long id : it->second) STTA_LogLineVisitSet(db_, id, visitID);
             held_.erase(it);
             return;
         }
         for (const auto& [id, lines] : held_)
-            for (long line : lines) lineVisitSet(line, id);
+            for (long line : lines) STTA_LogLineVisitSet(db_, line, id);
         held_.clear();
-        for (long line : heldRobots_) lineVisitSet(line, -1);
+        for (long line : heldRobots_) STTA_LogLineVisitSet(db_, line, -1);
         heldRobots_.clear();
     }
-
-
-    void lineVisitSet(long logLnID, long visitID) { ::lineVisitSet(db_, logLnID, visitID); }
 
     // A new row holding only its number, so that the number is taken at once; a
     // number in use (left by a stopped run) moves past the highest one.
@@ -762,7 +751,7 @@ long long visitTakeErased(dao::Database& db, VisitRow& visit, const std::string&
                 refused.insert(line.LogLnID);
                 continue;
             }
-            lineVisitSet(db, line.LogLnID, visit.VisitID);
+            STTA_LogLineVisitSet(db, line.LogLnID, visit.VisitID);
             ++taken;
             grew = true;
         }
@@ -834,6 +823,14 @@ void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, lon
     };
     cut.OldFirst = edge("ASC");
     cut.OldLast = edge("DESC");
+}
+
+void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
+    dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
+    dao::ResetOnExit reset(s);
+    s.bindInt(1, visitID);
+    s.bindInt(2, logLnID);
+    s.step();
 }
 
 long long STTA_LogLinesEraseByVisit(dao::Database& db, long visitID) {

@@ -222,13 +222,7 @@ void VisitStream::reopen(Visit& visit) {
     // Revived: its erased lines are its own again.
     visit.LinesStored = visit.LinesStored || !visit.Erased.empty();
     write([lines = std::exchange(visit.Erased, {}), visitID = visit.Row.VisitID](dao::Database& db) {
-        for (long id : lines) {
-            dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
-            dao::ResetOnExit reset(s);
-            s.bindInt(1, visitID);
-            s.bindInt(2, id);
-            s.step();
-        }
+        for (long id : lines) STTA_LogLineVisitSet(db, id, visitID);
     });
     visit.Dropped = false;
 }
