@@ -582,7 +582,6 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     };
     LinesRead read;
     try {
-        if (importRun.DupCheck && run.visits) run.visits->storeAsRead();
         read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
                                                counterText + run.captionText + gCR, &status, overlong, &read.error);
         tx.commit();
