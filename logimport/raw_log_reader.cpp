@@ -448,7 +448,7 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
 
 bool STTA_LogFileOverlapCheck(dao::Database& db, const std::string& fileName, const LogFmtCompiled& formats,
                               ReadRec& rec, const logimport::ImportRun& run, bool& usable,
-                              const std::string& startText, VisitStream* visits) {
+                              const std::string& startText) {
     usable = true;
     std::string first, last;
     if (!STTA_LogFileFirstLastStamp(fileName, formats, rec, run, first, last)) {
@@ -461,7 +461,7 @@ bool STTA_LogFileOverlapCheck(dao::Database& db, const std::string& fileName, co
     const auto from = core::wholeOf<long long>(TXT_Val(first)), to = core::wholeOf<long long>(TXT_Val(last));
     auto rs = db.openRecordset("SELECT LogLnID FROM logline WHERE Timestamp >= ? AND Timestamp <= ? LIMIT 1",
                                dao::RecordsetType::Snapshot, {dao::Value(from), dao::Value(to)});
-    return !rs.eof() || (visits && visits->holdsLineBetween(from, to));
+    return !rs.eof();
 }
 
 namespace {
@@ -543,7 +543,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
         run.fileRecorded ? ".." : core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss");
     {
         auto db = run.site.use();
-        importRun.DupCheck = STTA_LogFileOverlapCheck(*db, path, formats, rec, importRun, usable, startText, run.visits);
+        importRun.DupCheck = STTA_LogFileOverlapCheck(*db, path, formats, rec, importRun, usable, startText);
     }
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
@@ -582,7 +582,6 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     };
     LinesRead read;
     try {
-        if (importRun.DupCheck && run.visits) run.visits->storeAsRead();
         read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
                                                counterText + run.captionText + gCR, &status, overlong, &read.error);
         tx.commit();

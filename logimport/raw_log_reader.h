@@ -61,14 +61,13 @@ std::string unreadableFileProblem(const std::string& path);
 // reported, for an empty or missing file or one without a valid line at either end.
 bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompiled& formats, ReadRec& rec,
                                 const logimport::ImportRun& run, std::string& firstStamp, std::string& lastStamp);
-class VisitStream;
-// True when stored lines fall between the file's first and last stamp (lines the
-// visit building of the read still holds count as stored); `usable` is false when
-// the file has no valid first or last line. A usable file gets its "Start Read File"
-// history record, with `startText` as its time and its two stamps as its dates.
+// True when stored lines fall between the file's first and last stamp (those of the
+// read's earlier files too: the end of each file commits every line read); `usable` is
+// false when the file has no valid first or last line. A usable file gets its "Start
+// Read File" history record, with `startText` as its time and its two stamps as its dates.
 bool STTA_LogFileOverlapCheck(dao::Database& db, const std::string& fileName, const LogFmtCompiled& formats,
                               ReadRec& rec, const logimport::ImportRun& run, bool& usable,
-                              const std::string& startText, VisitStream* visits = nullptr);
+                              const std::string& startText);
 
 // Reads the files of the "|" list (each a path, optionally with " [LogFormat: name]",
 // the last part of a path may hold "*" and "?") into the site database. False only when the

@@ -158,14 +158,6 @@ std::string lineReferrer(logimport::ReferrerStore& store, bool keepValues, const
     return keepValues && whole.empty() ? line.Referrer : whole;
 }
 
-void lineVisitSet(dao::Database& db, long logLnID, long visitID) {
-    dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
-    dao::ResetOnExit reset(s);
-    s.bindInt(1, visitID);
-    s.bindInt(2, logLnID);
-    s.step();
-}
-
 // One run of step 2: the scan over the lines without a visit.
 class VisitBuilder {
 public:
@@ -187,7 +179,6 @@ public:
     VisitBuilder(const VisitBuilder&) = delete;
     VisitBuilder& operator=(const VisitBuilder&) = delete;
 
-    bool robotSeen() const { return robot_; }
     long limit() const { return limit_; }
 
     // False when there was no line to do. The scan's writes stay in an open
@@ -246,8 +237,8 @@ public:
         held_.clear();
         std::sort(erased.begin(), erased.end());
         std::sort(kept.begin(), kept.end());
-        for (long id : erased) lineVisitSet(id, kErasedLineVisitID);
-        for (const auto& [id, visitID] : kept) lineVisitSet(id, visitID);
+        for (long id : erased) STTA_LogLineVisitSet(db_, id, kErasedLineVisitID);
+        for (const auto& [id, visitID] : kept) STTA_LogLineVisitSet(db_, id, visitID);
         return robots;
     }
 
@@ -345,10 +336,7 @@ private:
         }
         ++count_;
         long visitID = visit_.VisitID;
-        if (!STTA_VisitLineJoin(visit_, line, term, engine, earlier, limit_, rec_, run_)) {
-            robot_ = true;
-            visitID = -1;
-        }
+        if (!STTA_VisitLineJoin(visit_, line, term, engine, earlier, limit_, rec_, run_)) visitID = -1;
         if (visitID == -1) {
             heldRobots_.push_back(line.LogLnID);
         } else if (linesInMemory_) {
@@ -356,7 +344,7 @@ private:
             pageLines_.push_back(
                 {line.Timestamp, line.LogLnID, line.PageID, bytesWithRepeats(line.Bytes, line.CntDupes)});
         } else {
-            lineVisitSet(line.LogLnID, visitID);
+            STTA_LogLineVisitSet(db_, line.LogLnID, visitID);
         }
         previousIP_ = line.IP;
     }
@@ -366,19 +354,16 @@ private:
         if (visitID != 0) {
             auto it = held_.find(visitID);
             if (it == held_.end()) return;
-            for (long id : it->second) lineVisitSet(id, visitID);
+            for (long id : it->second) STTA_LogLineVisitSet(db_, id, visitID);
             held_.erase(it);
             return;
         }
         for (const auto& [id, lines] : held_)
-            for (long line : lines) lineVisitSet(line, id);
+            for (long line : lines) STTA_LogLineVisitSet(db_, line, id);
         held_.clear();
-        for (long line : heldRobots_) lineVisitSet(line, -1);
+        for (long line : heldRobots_) STTA_LogLineVisitSet(db_, line, -1);
         heldRobots_.clear();
     }
-
-
-    void lineVisitSet(long logLnID, long visitID) { ::lineVisitSet(db_, logLnID, visitID); }
 
     // A new row holding only its number, so that the number is taken at once; a
     // number in use (left by a stopped run) moves past the highest one.
@@ -429,7 +414,6 @@ private:
     bool keepValues_ = false;
     long limit_ = 1000;
     long lastVisitID_ = 0;
-    bool robot_ = false;
     bool open_ = false;
     VisitRow visit_;
     std::string previousIP_;
@@ -767,7 +751,7 @@ long long visitTakeErased(dao::Database& db, VisitRow& visit, const std::string&
                 refused.insert(line.LogLnID);
                 continue;
             }
-            lineVisitSet(db, line.LogLnID, visit.VisitID);
+            STTA_LogLineVisitSet(db, line.LogLnID, visit.VisitID);
             ++taken;
             grew = true;
         }
@@ -839,6 +823,14 @@ void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, lon
     };
     cut.OldFirst = edge("ASC");
     cut.OldLast = edge("DESC");
+}
+
+void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
+    dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
+    dao::ResetOnExit reset(s);
+    s.bindInt(1, visitID);
+    s.bindInt(2, logLnID);
+    s.step();
 }
 
 long long STTA_LogLinesEraseByVisit(dao::Database& db, long visitID) {

@@ -151,6 +151,8 @@ long long STTA_CutVisitsMend(dao::Database& db, const VisitCut& cut, long limit,
 // The run's numbers and the stamps of the lines stored before it (those with a visit).
 void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, long firstVisitID);
 
+// Gives the stored line the visit (-1: a probable robot's; kErasedLineVisitID: erased).
+void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
 // Marks the lines of the visit (-1: of probable robots) erased; the number marked.
 long long STTA_LogLinesEraseByVisit(dao::Database& db, long visitID);
 void STTA_VisitPagesDeleteByVisit(dao::Database& db, long visitID);

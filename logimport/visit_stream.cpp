@@ -79,12 +79,7 @@ logimport::QueuedDatabase::Lease VisitStream::db() {
 
 void VisitStream::write(std::function<void(dao::Database&)> job) {
     flushBatch();
-    if (storeAsRead_) {
-        auto db = site_.use();
-        job(*db);
-    } else {
-        site_.post(std::move(job));
-    }
+    site_.post(std::move(job));
 }
 
 std::string VisitStream::termOf(const LogFields& fields, const LogLineRow& row, std::string& engine) {
@@ -158,10 +153,6 @@ void VisitStream::add(const LogFields& fields, double serial) {
         // The join still counted the line on the row.
         if (visit.Written) visit.SaveDue = true;
         robotLine(std::move(held));
-    } else if (storeAsRead_) {
-        auto db = this->db();
-        STTA_LogLineRowInsert(*db, held.LogLnID, held.Row, keepValues_, visit.Row.VisitID);
-        visit.LinesStored = visit.SaveDue = true;
     } else {
         visit.Held.push_back(std::move(held));
     }
@@ -222,13 +213,7 @@ void VisitStream::reopen(Visit& visit) {
     // Revived: its erased lines are its own again.
     visit.LinesStored = visit.LinesStored || !visit.Erased.empty();
     write([lines = std::exchange(visit.Erased, {}), visitID = visit.Row.VisitID](dao::Database& db) {
-        for (long id : lines) {
-            dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
-            dao::ResetOnExit reset(s);
-            s.bindInt(1, visitID);
-            s.bindInt(2, id);
-            s.step();
-        }
+        for (long id : lines) STTA_LogLineVisitSet(db, id, visitID);
     });
     visit.Dropped = false;
 }
@@ -273,7 +258,7 @@ void VisitStream::sweep() {
 void VisitStream::release(Visit& visit) {
     visit.Active = false;
     released_.push_back(visit.Row.VisitID);
-    if (!storeAsRead_ && eraseNonSE_ && !visit.Row.StzdSearchTerm && !visit.LinesStored) {
+    if (eraseNonSE_ && !visit.Row.StzdSearchTerm && !visit.LinesStored) {
         // The clean-up would erase it: its lines are stored erased, their numbers
         // kept in case a late line gives it a term.
         visit.Erased.reserve(visit.Held.size());
@@ -394,16 +379,7 @@ void VisitStream::storeLines(std::vector<HeldLine>&& lines, long visitID) {
     queueWrite({std::move(lines), visitID, nullptr});
 }
 
-void VisitStream::queueWrite(VisitWrite&& w) {
-    if (storeAsRead_) {
-        std::vector<VisitWrite> one;
-        one.push_back(std::move(w));
-        auto db = site_.use();
-        writeBatch(*db, one, keepValues_, *heldPool_);
-        return;
-    }
-    batch_.push_back(std::move(w));
-}
+void VisitStream::queueWrite(VisitWrite&& w) { batch_.push_back(std::move(w)); }
 
 void VisitStream::flushBatch() {
     if (batch_.empty()) return;
@@ -430,29 +406,6 @@ void VisitStream::writeBatch(dao::Database& db, std::vector<VisitWrite>& batch, 
         if (!v.PagesInMemory) STTA_VisitPagesCollect(db, v.Row.VisitID, v.Pages, v.Bytes, 0, true);
         STTA_VisitSave(db, v.Row, v.Pages, v.Bytes, v.NewRow);
     }
-}
-
-void VisitStream::storeAsRead() {
-    if (storeAsRead_) return;
-    db();  // what waits in the queue goes first
-    storeAsRead_ = true;
-    // The duplicate check looks in the table: every line read so far goes there.
-    for (auto& [id, visit] : visits_) {
-        if (visit.Held.empty()) continue;
-        storeLines(std::exchange(visit.Held, {}), id);
-        visit.LinesStored = visit.SaveDue = true;
-    }
-}
-
-bool VisitStream::holdsLineBetween(std::int64_t first, std::int64_t last) {
-    // Only visits not yet released hold lines back.
-    for (long id : active_) {
-        const Visit* visit = find(id);
-        if (!visit) continue;
-        for (const HeldLine& l : visit->Held)
-            if (l.Row.Timestamp >= first && l.Row.Timestamp <= last) return true;
-    }
-    return false;
 }
 
 void VisitStream::storeHeld() {

@@ -20,9 +20,9 @@
 // number order; this side reaches the connection only through that guard, which
 // waits for the queue first.
 //
-// Visits are numbered in the order they begin in the read, not in IP order. A read
-// that overlaps stored data switches to storing every line at once (its duplicate
-// check looks in the table).
+// Visits are numbered in the order they begin in the read, not in IP order. The
+// duplicate check needs no held line in the table: it matches only lines of earlier
+// files and additions, which the end of their file committed.
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -56,11 +56,6 @@ public:
 
     // The accepted line becomes the next LogLnID in its visit.
     void add(const LogFields& fields, double serial);
-    // Whether a line read so far and not stored yet is stamped between the two stamps
-    // (yyyymmddhhnnss): such lines count as stored data for the overlap check.
-    bool holdsLineBetween(std::int64_t first, std::int64_t last);
-    // From now on every line is stored as it is read, and what waits is stored now.
-    void storeAsRead();
     // Stores the lines still held with their visits (which may go on) and rewrites the
     // rows that are behind their lines, so that a commit holds every line read so far.
     void storeHeld();
@@ -134,8 +129,7 @@ private:
     void evict(Visit& visit);
     void reloadEvicted();
     void save(Visit& visit);
-    // Runs database work on the writing thread while visits are built in memory,
-    // at once when every line is stored as it is read.
+    // Runs database work on the writing thread while visits are built in memory.
     void write(std::function<void(dao::Database&)> job);
     void storeLines(std::vector<HeldLine>&& lines, long visitID);
     long long spill(const std::string& bytes);
@@ -149,7 +143,6 @@ private:
     long lastVisitID_ = 0;
     long firstVisitID_ = 1;      // visits numbered from here were made by this read
     bool storedVisits_ = false;  // earlier additions left visits to continue
-    bool storeAsRead_ = false;
     bool finished_ = false;
     std::int64_t cursor_ = 0;    // the latest stamp read
     long sinceSweep_ = 0;
