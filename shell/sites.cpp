@@ -257,7 +257,6 @@ void openAndListNewSite(const std::string& name, const std::string& folder) {
     if (!PAFN_CheckDirExists(checked, false, problem)) throw sys::RtError(76, "The folder " + folder + " cannot be used.");
     switchToSite(folder);
     shell::testSiteDBRead();
-    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folder), dirIni());
     INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
     INI_Put("Main", "ShowOnlySelSiteAreaParm", "", "::*");
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
