@@ -9,8 +9,6 @@
 
 namespace dlg {
 
-double workAreaWidthTwips() { return static_cast<double>(ui::toTwipsX(ui::workArea().width())); }
-
 std::string joinOptions(std::string_view first, std::string_view second) {
     std::string joined(first);
     if (!first.empty() && !second.empty() && first.back() != '|') joined += '|';
@@ -77,8 +75,9 @@ std::string escapedItemText(std::string_view text) {
     return escaped;
 }
 
+// A share of the desktop work area's width, in twips.
 std::string widthPct(std::string_view name, long percent) {
-    return item(name, dlg::plainNumber(percent / 100.0 * dlg::workAreaWidthTwips()));
+    return item(name, dlg::plainNumber(percent / 100.0 * ui::toTwipsX(ui::workArea().width())));
 }
 
 }  // namespace

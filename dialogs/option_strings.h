@@ -7,9 +7,6 @@
 
 namespace dlg {
 
-// The desktop work area's width in twips, for the percentage builders.
-double workAreaWidthTwips();
-
 // The caller's options followed by more items, with a "|" between them when the first
 // part does not already end with one, so no item is swallowed by its neighbour.
 std::string joinOptions(std::string_view first, std::string_view second);

@@ -20,6 +20,7 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/dao/database.h"
+#include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
 #include "platform/sys/trash.h"
 #include "shell/database_utilities.h"
@@ -256,7 +257,6 @@ void openAndListNewSite(const std::string& name, const std::string& folder) {
     if (!PAFN_CheckDirExists(checked, false, problem)) throw sys::RtError(76, "The folder " + folder + " cannot be used.");
     switchToSite(folder);
     shell::testSiteDBRead();
-    INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folder), dirIni());
     INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
     INI_Put("Main", "ShowOnlySelSiteAreaParm", "", "::*");
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
@@ -335,10 +335,14 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
     try {
         switchToSite(folder);
     } catch (const sys::RtError& e) {
-        core::ui().info("Database NOT changed. The database of site " + name + " cannot be opened:" + gCR +
-                            e.description() + gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
-                            "Put back a copy of that file from a backup (with " + gProductName +
-                            " ended), or remove the site from the list and make it again.",
+        // A file another program holds is sound: nothing may offer to replace it.
+        const bool held = e.number() == dao::kErrLocked;
+        core::ui().info("Database NOT changed. The database of site " + name +
+                            (held ? " is in use by another program:" : " cannot be opened:") + gCR + e.description() +
+                            gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
+                            (held ? shell::inUseAdvice()
+                                  : "Put back a copy of that file from a backup (with " + gProductName +
+                                        " ended), or remove the site from the list and make it again."),
                         "");
         return false;
     }

@@ -58,8 +58,7 @@ OpenFailure openCurrentSite() {
 
 std::string inUseMessage() {
     return "The site database " + TBL_DataSetDBPath("Site1", gIniDbDef) + " is in use by another program." +
-           gCRCR + "Close the program that holds it (a database browser, a backup or copying program), then try "
-                   "again." + gCRCR + "The database is not damaged: nothing of it is changed.";
+           gCRCR + shell::inUseAdvice();
 }
 
 // The folders of sites in the program folder (a site database and its dbdef.ini),
@@ -167,6 +166,11 @@ bool recordMadeFirstSite() {
 }
 
 }  // namespace
+
+std::string inUseAdvice() {
+    return "Close the program that holds it (a database browser, a backup or copying program), then try again." +
+           gCRCR + "The database is not damaged: nothing of it is changed.";
+}
 
 void setProgramFolder(const std::string& programFolder) {
     gAppPath = programFolder;

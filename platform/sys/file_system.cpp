@@ -8,12 +8,13 @@
 #include <climits>
 
 namespace sys {
-namespace {
 
 std::string withoutTrailingSlash(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
 }
+
+namespace {
 
 std::string baseName(const std::string& path) {
     std::string p = withoutTrailingSlash(path);

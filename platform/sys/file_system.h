@@ -7,6 +7,9 @@
 
 namespace sys {
 
+// The path without its trailing "/"s; "/" stays "/".
+std::string withoutTrailingSlash(std::string path);
+
 struct DirEntry {
     std::string name;
     bool directory = false;  // a real folder; a link to a folder is not one

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/sys/file_system.h"
 #include "platform/sys/rt_error.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +21,6 @@ std::string userHome() {
     if (const char* v = std::getenv("HOME"); v && *v) return v;
     const passwd* entry = getpwuid(getuid());
     return entry && entry->pw_dir && *entry->pw_dir ? std::string(entry->pw_dir) : std::string();
-}
-
-std::string withoutTrailingSlash(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/sys/ascii.h"
+#include "platform/sys/file_system.h"
 #include "platform/sys/program_folder.h"
 
 namespace fs = std::filesystem;
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 namespace sys {
 namespace {
 
-// Makes the trash and its two folders where missing: private (0700), as the
-// specification asks, since they hold what the user threw away. Its errno, 0 when made.
+// Makes the trash and its two folders where missing: private (0700), since they hold
+// what the user threw away. Its errno, 0 when made.
 int makeTrash(const std::string& trash) {
     std::error_code ec;
     fs::create_directories(fs::path(trash).parent_path(), ec);
@@ -36,9 +37,7 @@ bool isFolder(const std::string& path, dev_t& device) {
 
 // The absolute path without a trailing "/", as the item's Path= names it.
 std::string absoluteItem(const std::string& path) {
-    std::string item = fs::absolute(path).lexically_normal().string();
-    while (item.size() > 1 && item.back() == '/') item.pop_back();
-    return item;
+    return withoutTrailingSlash(fs::absolute(path).lexically_normal().string());
 }
 
 // Path= is URL-escaped: every byte but the unreserved characters and "/" as %XX.

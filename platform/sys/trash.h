@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, as the freedesktop.org Trash specification lays it out: the home
+// The desktop's trash, laid out as freedesktop.org's Trash standard has it: the home
 // trash under the user's data folder (files/ holds what was moved, info/ a .trashinfo
 // per item with its original path and when it was moved), the trash file managers show
 // and empty. Only the home trash is used, and only by a rename: an item on another file

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "shell/log_import_hooks.h"
 #include "tests/shell/shell_home.h"
 
@@ -140,6 +142,29 @@ TEST_F(Sites, ASiteWhoseDatabaseCannotBeOpenedLeavesTheOpenSiteCurrent) {
     EXPECT_TRUE(gDB.opening() == shopOpening);
     shell::testSiteDBRead();
     EXPECT_EQ(testsupport::readFile(blog), bytes);
+}
+
+// A site whose database another program holds (a database browser, a backup) is sound:
+// choosing it says so, and offers nothing that would replace it.
+TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
+    create("Blog");
+    const std::string blog = gDB.path();
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    boxes.press("Database NOT changed. The database of site Blog is in use by another program", "&OK");
+    EXPECT_FALSE(STTA_SiteSelect("Blog", false));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(boxes.pending(), 0u);
+    const std::string told = boxes.shown().back().message;
+    EXPECT_NE(told.find(blog), std::string::npos) << told;
+    EXPECT_NE(told.find("Shop stays the current site."), std::string::npos) << told;
+    for (const char* word : {"Put back a copy", "remove the site"}) EXPECT_EQ(told.find(word), std::string::npos) << told;
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));  // once let go of, it opens
 }
 
 // The quick check reads the whole file at opening; one that passed is not read again
