@@ -15,6 +15,7 @@
 #include "logimport/line_timestamp.h"
 #include "logimport/logline_store.h"
 #include "logimport/queued_database.h"
+#include "logimport/visit_building.h"
 #include "logimport/visit_stream.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
@@ -184,6 +185,7 @@ namespace logimport {
 
 void markVisitsDue(const ReadRec& rec, ImportRun& run) {
     if (rec.Test.Active || run.VisitsDueMarked || run.File.LinesAccepted == 0) return;
+    STTA_VisitCutKeep(run.Visits.Cut);  // known by now only where the read builds the visits
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
     run.VisitsDueMarked = true;
 }

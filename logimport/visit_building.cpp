@@ -192,9 +192,13 @@ public:
                            firstLine = asLong(s.column(1));
                        });
         if (total == 0) return false;
-        db_.forEachRow("SELECT MAX(VisitID) FROM visit", {},
-                       [&](const dao::Statement& s) { topVisit = asLong(s.column(0)); });
-        STTA_VisitCutStart(db_, run_.Visits.Cut, firstLine, std::max(lastVisitID_, topVisit) + 1);
+        // Finishing an addition goes on with the cut its own scan started.
+        if (run_.Visits.Cut.FirstLogLnID == 0) {
+            db_.forEachRow("SELECT MAX(VisitID) FROM visit", {},
+                           [&](const dao::Statement& s) { topVisit = asLong(s.column(0)); });
+            STTA_VisitCutStart(db_, run_.Visits.Cut, firstLine, std::max(lastVisitID_, topVisit) + 1);
+            STTA_VisitCutKeep(run_.Visits.Cut);
+        }
         long reportNo = 0;
         PIS_Start("Add Log Data to Site DB: " + siteName() + gCR +
                       "Analysing log records. Creating stats for each visit.",
@@ -456,6 +460,8 @@ void compactSite(dao::Database& db) {
     }
 }
 
+const char* const kKeptCutEntry = "AddedLogLns_FirstIDs";
+
 void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBuilder& builder) {
     long reportNo = 0;
     PIS_Start("Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", "step", 2,
@@ -475,6 +481,7 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, VisitBu
     }
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
+    INI_Put("Main", kKeptCutEntry, "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);
     int64_t done = 1;
     PIS_Update(done, "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database", reportNo);
@@ -810,19 +817,41 @@ void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, lon
     cut.FirstLogLnID = firstLogLnID;
     cut.FirstVisitID = firstVisitID;
     bool stored = false;
-    db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NOT NULL)", {},
+    db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE LogLnID < ? AND VisitID IS NOT NULL)", {firstLogLnID},
                   [&](const dao::Statement& s) { stored = s.columnInt(0) != 0; });
     if (!stored) return;
     // Along the index on (Timestamp, IP) from either end, past the run's own lines.
     auto edge = [&](const char* order) {
         std::int64_t stamp = 0;
-        db.forEachRow(std::string("SELECT Timestamp FROM logline WHERE +VisitID IS NOT NULL ORDER BY Timestamp ") +
+        db.forEachRow(std::string("SELECT Timestamp FROM logline WHERE +VisitID IS NOT NULL AND +LogLnID < ? "
+                                  "ORDER BY Timestamp ") +
                           order + " LIMIT 1",
-                      {}, [&](const dao::Statement& s) { stamp = s.columnInt(0); });
+                      {firstLogLnID}, [&](const dao::Statement& s) { stamp = s.columnInt(0); });
         return stamp;
     };
     cut.OldFirst = edge("ASC");
     cut.OldLast = edge("DESC");
+}
+
+void STTA_VisitCutKeep(const VisitCut& cut) {
+    const std::string ids =
+        cut.FirstLogLnID == 0 ? "" : std::to_string(cut.FirstLogLnID) + "|" + std::to_string(cut.FirstVisitID);
+    INI_Put("Main", kKeptCutEntry, ids, gIniLastVals);
+}
+
+void STTA_VisitCutKept(dao::Database& db, VisitCut& cut) {
+    const std::string ids = INI_Get("Main", kKeptCutEntry, gIniLastVals, kIniMissingEmpty);
+    const size_t bar = ids.find('|');
+    if (bar == std::string::npos) return;
+    const auto firstLogLnID = core::wholeOf<long>(TXT_Val(ids.substr(0, bar)));
+    const auto firstVisitID = core::wholeOf<long>(TXT_Val(ids.substr(bar + 1)));
+    if (firstLogLnID <= 0 || firstVisitID <= 0) return;
+    STTA_VisitCutStart(db, cut, firstLogLnID, firstVisitID);
+    db.forEachRow("SELECT MIN(Timestamp), MAX(Timestamp) FROM logline WHERE LogLnID >= ?", {firstLogLnID},
+                  [&](const dao::Statement& s) {
+                      cut.NewFirst = s.columnInt(0);
+                      cut.NewLast = s.columnInt(1);
+                  });
 }
 
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
@@ -875,6 +904,8 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
         // An addition cut off in its clean-up built every visit and left its mark.
         const bool cleanUpLeft =
             !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, kIniMissingEmpty).empty();
+        // Finished after a kill, the addition mends the cut it made as it would have.
+        if (!readBuilt && cleanUpLeft) STTA_VisitCutKept(db, run.Visits.Cut);
         if (builder.run() || readBuilt || cleanUpLeft) cleanUp(db, rec, run, builder);
         run.Visits = ReadVisits{};
         interrupted = false;

@@ -148,8 +148,15 @@ void STTA_NonSEVisitsErase(dao::Database& db);
 // within the visit gap of each other. The number of lines taken in.
 long long STTA_CutVisitsMend(dao::Database& db, const VisitCut& cut, long limit, ReadRec& rec,
                              logimport::ImportRun& run);
-// The run's numbers and the stamps of the lines stored before it (those with a visit).
+// The run's numbers and the stamps of the lines stored before it (numbered below it,
+// with a visit).
 void STTA_VisitCutStart(dao::Database& db, VisitCut& cut, long firstLogLnID, long firstVisitID);
+// The run's numbers go to [Main] AddedLogLns_FirstIDs of LastVals.ini (cleared when not
+// known yet) before its first commit, so that finishing it after a kill mends its cut.
+void STTA_VisitCutKeep(const VisitCut& cut);
+// The cut of the addition left to finish, from its kept numbers and its stored lines;
+// unchanged when none were kept.
+void STTA_VisitCutKept(dao::Database& db, VisitCut& cut);
 
 // Gives the stored line the visit (-1: a probable robot's; kErasedLineVisitID: erased).
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);

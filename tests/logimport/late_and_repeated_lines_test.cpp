@@ -1,8 +1,9 @@
 // Lines logged out of time order inside long visits, identical lines of a log, and
 // visits that run across the cuts of a log: however the log reaches the site (whole,
-// in parts, a part and then the whole, or again after a kill right after a commit),
-// the site ends holding what adding it whole once leaves, with the visits built while
-// the lines are read and by the scan after the read, with line values kept or not.
+// in parts, a part and then the whole, again after a kill right after a commit, or
+// finished after a kill), the site ends holding what adding it whole once leaves, with
+// the visits built while the lines are read and by the scan after the read, with line
+// values kept or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,15 +15,20 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/ini_store.h"
 #include "core/progress.h"
+#include "core/scoped_value.h"
 #include "core/shell_hooks.h"
 #include "logimport/import_run.h"
+#include "logimport/search_engine_store.h"
+#include "logimport/visit_building.h"
 #include "tests/logimport/site_additions.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
+#include "tests/support/scripted_responder.h"
 
 namespace {
 
@@ -94,22 +100,23 @@ std::string without(std::string text, const std::string& cut) {
     return text;
 }
 
-// Kills the process as the read of the second file of its run starts: right after
-// the first file's lines were committed.
-class KillAtSecondFile : public core::ProgressReports {
+// Kills the process as the n-th step whose action name holds `step` starts.
+class KillAtStart : public core::ProgressReports {
 public:
+    KillAtStart(std::string step, int n) : step_(std::move(step)), n_(n) {}
     void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo,
                double, int, bool, const std::string&) override {
         reportNo = ++reports_;
-        if (actionName.find("Step 1/3") != std::string::npos && ++files_ == 2) ::raise(SIGKILL);
+        if (actionName.find(step_) != std::string::npos && ++started_ == n_) ::raise(SIGKILL);
     }
     void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
     void end(long, bool) override {}
     void closeAll() override {}
 
 private:
+    std::string step_;
+    int n_, started_ = 0;
     long reports_ = 0;
-    int files_ = 0;
 };
 
 class LateAndRepeatedLines : public ::testing::TestWithParam<std::tuple<bool, bool>> {
@@ -190,7 +197,7 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     testsupport::TempSite site(keepValues());
     INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
     const int killed = testsupport::runInChild([&] {
-        KillAtSecondFile kill;
+        KillAtStart kill("Step 1/3", 2);  // right after the first file's lines were committed
         core::setProgressReports(&kill);
         addFiles(site, {log.head, log.repeats + log.visits + log.crowd + log.late});
         return 0;
@@ -307,6 +314,49 @@ TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
     split.back() = "10.5.5.5 20261210130000 v1.html| 20261210143000 2 split+visit";
     split.push_back("10.5.5.5 20261210160000 v3.html| 20261210160000 1 split+visit");
     EXPECT_EQ(visitsOf(reversed), split);
+}
+
+// Killed as its clean-up starts, an addition on top of stored lines is finished at the
+// next start to what the clean addition leaves: the visits its cut split are whole
+// again, whether the visits of its lines were committed before the kill or are built
+// again.
+TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSplit) {
+    const std::vector<std::string> parts = testsupport::cutVisitsLog();
+    const std::vector<std::string> clean = add({{parts[0]}, {parts[1] + parts[2]}});
+    const struct {
+        const char* name;
+        long commitLines;  // lines the scan takes between two commits (0: as the program has it)
+    } cases[] = {
+        {"killed as the clean-up starts", 0},
+        {"killed as the clean-up starts, the scan having committed every line", 1},
+    };
+    for (const auto& c : cases) {
+        if (c.commitLines > 0 && std::get<1>(GetParam())) continue;  // the read commits the visits it builds
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site(keepValues());
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        addFiles(site, {parts[0]});
+        const int killed = testsupport::runInChild([&] {
+            KillAtStart kill("Step 3/3", 1);
+            core::setProgressReports(&kill);
+            logimport::ImportRun run;
+            run.VisitsWhileReading = std::get<1>(GetParam());
+            if (c.commitLines > 0) run.VisitCommitLines = c.commitLines;
+            testsupport::addLogTexts(site, {parts[1] + parts[2]}, run, files_);
+            return 0;
+        });
+        ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
+        testsupport::ScriptedResponder boxes;
+        boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+        const core::ScopedValue<std::string> appPath(gAppPath,
+                                                     std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+        STTA_SEDefsLoad();
+        ReadRec rec;
+        long lines = -1;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(held(site), clean);
+    }
 }
 
 // A log merged from two servers behind one address, the second server's lines an hour

@@ -41,9 +41,10 @@ inline std::vector<std::string> cutVisitsLog() {
     };
 }
 
-// One addition of the texts, each as a file of its own (numbered on from `fileNo`),
-// with the visits built while reading or by the scan after the read.
-inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, bool whileReading, int& fileNo) {
+// One addition of the texts in the run, each as a file of its own (numbered on from
+// `fileNo`).
+inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, logimport::ImportRun& run,
+                        int& fileNo) {
     std::string list;
     for (const std::string& text : texts) {
         const std::string path = site.home / ("logs/" + std::to_string(++fileNo) + ".log");
@@ -52,9 +53,13 @@ inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, b
     }
     ReadRec rec;
     rec.NoPromptOverlap = true;
+    addLogFile(site, list, rec, run);
+}
+// The same with the visits built while reading or by the scan after the read.
+inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, bool whileReading, int& fileNo) {
     logimport::ImportRun run;
     run.VisitsWhileReading = whileReading;
-    addLogFile(site, list, rec, run);
+    addLogTexts(site, texts, run, fileNo);
 }
 
 // Every line with its page and its visit, every visit with its pages, sorted: without
