@@ -34,6 +34,7 @@
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
 #include "tests/logimport/generated_site.h"
+#include "tests/logimport/site_additions.h"
 #include "tests/platform/dao/full_disk_vfs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
@@ -964,16 +965,7 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         LastValsRouting routing;
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
-        testsupport::ScriptedResponder boxes;
-        if (c.leftToFinish) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
-        // The search engines, as the program finds them in its folder.
-        const core::ScopedValue<std::string> appPath(gAppPath,
-                                                     std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
-        STTA_SEDefsLoad();
-        ReadRec rec;
-        long lines = -1;
-        STTA_IncompleteAddFinish(site.db, rec, lines);
-        EXPECT_EQ(boxes.shown().size(), c.leftToFinish ? 1u : 0u);
+        EXPECT_EQ(testsupport::finishAtNextStart(site.db, c.leftToFinish), c.leftToFinish ? 1u : 0u);
         const std::string finished = tablesText(site.db);
         EXPECT_EQ(finished.size(), cleanRows.size());
         EXPECT_TRUE(finished == cleanRows);

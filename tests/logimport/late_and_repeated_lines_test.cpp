@@ -346,15 +346,7 @@ TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSpl
             return 0;
         });
         ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
-        testsupport::ScriptedResponder boxes;
-        boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
-        const core::ScopedValue<std::string> appPath(gAppPath,
-                                                     std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
-        STTA_SEDefsLoad();
-        ReadRec rec;
-        long lines = -1;
-        STTA_IncompleteAddFinish(site.db, rec, lines);
-        EXPECT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(testsupport::finishAtNextStart(site.db, true), 1u);
         EXPECT_EQ(held(site), clean);
     }
 }

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_value.h"
 #include "logimport/import_run.h"
+#include "logimport/search_engine_store.h"
+#include "logimport/visit_building.h"
 #include "tests/logimport/generated_site.h"
+#include "tests/support/scripted_responder.h"
 
 namespace testsupport {
 
@@ -101,6 +105,20 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
         });
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// The next start: its offer to finish an addition left unfinished, answered Yes where
+// `offered`, with the search engines of the program's folder. The boxes shown.
+inline size_t finishAtNextStart(dao::Database& db, bool offered) {
+    ScriptedResponder boxes;
+    if (offered) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+    const core::ScopedValue<std::string> appPath(gAppPath,
+                                                 std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+    STTA_SEDefsLoad();
+    ReadRec rec;
+    long lines = -1;
+    STTA_IncompleteAddFinish(db, rec, lines);
+    return boxes.shown().size();
 }
 
 }  // namespace testsupport
