@@ -156,6 +156,15 @@ protected:
         if (shot.isNull()) shot = frame.grab();
         EXPECT_TRUE(shot.save(QString::fromStdString(std::string(picturesFolder()) + "/" + name + ".png")));
     }
+    // The report of the menu command opens with rows, its caption beginning `title`.
+    void expectReportOpens(const char* command, const QString& title, const std::string& pictureName) {
+        frame.menuItem(command)->trigger();
+        ASSERT_EQ(boxes.pending(), 0u);
+        ASSERT_NE(activeResults(), nullptr);
+        EXPECT_TRUE(activeResults()->windowTitle().startsWith(title)) << activeResults()->windowTitle().toStdString();
+        EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
+        picture(pictureName);
+    }
     // A box the responder answers is never shown; for its picture it shows a moment,
     // with the values the answer set.
     testsupport::Answer pictured(testsupport::Answer a, const std::string& name) {
@@ -661,12 +670,7 @@ TEST_F(MainRoad, AReportKeepsItsSiteAndADamagedSiteLeavesTheOpenOneCurrent) {
     EXPECT_EQ(testsupport::readFile(blogDb), bytes);
 
     // The Top Search Terms open on Shop, from its analysis.
-    frame.menuItem("RT")->trigger();
-    ASSERT_EQ(boxes.pending(), 0u);
-    ASSERT_NE(activeResults(), nullptr);
-    EXPECT_TRUE(activeResults()->windowTitle().startsWith("Top Search Terms. Site: Shop. // "));
-    EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
-    picture("report-after-damaged-site");
+    expectReportOpens("RT", "Top Search Terms. Site: Shop. // ", "report-after-damaged-site");
 }
 
 // Pages were found, none by the minimum visitors set: the box says so and names the
@@ -689,12 +693,7 @@ TEST_F(MainRoad, AMinimumNoPageReachesIsToldAndTheKeptAnalysisIsOnlyOffered) {
                            .press = "Read database (ne&w analysis - dates && options as entered below)"},
                           "kept-analysis-offered"))
         .press("for new analysis below", " &OK - Start New Analysis ");
-    frame.menuItem("RV")->trigger();
-    ASSERT_EQ(boxes.pending(), 0u);
-    ASSERT_NE(activeResults(), nullptr);
-    EXPECT_TRUE(activeResults()->windowTitle().startsWith("Top Visited Pages. Site: Shop. // "));
-    EXPECT_GT(activeResults()->fSearchTerms()->Rows(), 3);
-    picture("visited-pages-after-minimum-lowered");
+    expectReportOpens("RV", "Top Visited Pages. Site: Shop. // ", "visited-pages-after-minimum-lowered");
 }
 
 TEST_F(MainRoad, EveryOtherCommandOpensItsBoxAndIsLeftWithoutAnError) {

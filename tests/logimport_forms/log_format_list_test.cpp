@@ -40,6 +40,17 @@ Answer name(const std::string& text) {
     return {.expectMessage = "Enter name for new LogFormat Definition", .sets = {{"#1", text}}, .press = "&OK"};
 }
 
+// In the editor: New, the name "Mine", the line "%s %r", OK, and the editor closed.
+void makeFormatMine(ScriptedResponder& responder) {
+    responder.expect({.press = "&New Format of Log file"});
+    responder.expect(name("Mine"));
+    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+        d.setText(textBoxEntry(v, 0), "%s %r");
+        d.press("&OK");
+    }});
+    responder.expect({.press = "&Cancel"});
+}
+
 class LogFormatList : public LogFilesTest {
 protected:
     std::string names() { return INI_Get("Main", "AcD", gIniLogFmts, 3); }
@@ -146,13 +157,7 @@ TEST_F(LogFormatList, NewDefinitionFromTheEntryDialogIsOfferedThere) {
     std::string spec = logDir + "access.log", defName;
     ScriptedResponder responder;
     responder.press("Enter (UN-compressed)", "Specify Log For&mats");
-    responder.expect({.press = "&New Format of Log file"});
-    responder.expect(name("Mine"));
-    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        d.setText(textBoxEntry(v, 0), "%s %r");
-        d.press("&OK");
-    }});
-    responder.expect({.press = "&Cancel"});
+    makeFormatMine(responder);
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         const core::CtlView& formats = v.ctls.at(3);
         ASSERT_EQ(formats.items.size(), 5u);
@@ -185,13 +190,7 @@ TEST_F(LogFormatList, TheEntryDialogHandsItsFormatToTheEditorAndTakesTheChosenOn
     EXPECT_EQ(responder.pending(), 0u);
 
     // A definition made in the editor is the one handed back.
-    responder.expect({.press = "&New Format of Log file"});
-    responder.expect(name("Mine"));
-    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        d.setText(textBoxEntry(v, 0), "%s %r");
-        d.press("&OK");
-    }});
-    responder.expect({.press = "&Cancel"});
+    makeFormatMine(responder);
     EXPECT_EQ(editFormats(), "Mine");
     EXPECT_EQ(responder.pending(), 0u);
 }
