@@ -168,6 +168,20 @@ void STTA_LogFmtDefCompile(const std::vector<std::string>& items, LogFmtCompiled
     for (size_t f = 1; f < items.size(); ++f) STTA_LogFmtCompile(items[f], long(f), compiled);
 }
 
+namespace logimport {
+
+std::string formatFileProblem() {
+    const std::string why = profile::iniFileProblem(gIniLogFmts);
+    return why.empty() ? why : "The log format file " + gIniLogFmts + " cannot be read: " + why;
+}
+
+bool formatFileWritable() {
+    const profile::FileCheck check = profile::checkFile(gIniLogFmts);
+    return !check.exists || check.blank || formatFileProblem().empty();
+}
+
+}  // namespace logimport
+
 std::string STTA_LogFmtDefault() {
     const std::string site = INI_Get("Main", "LFmtDflt", gIniLastVals, kIniMissingEmpty);
     if (!core::trimBlanks(site).empty()) return site;
@@ -187,8 +201,8 @@ void STTA_LogFmtDefLoad(const std::string& name, LogFmtCompiled& compiled) {
 
 std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled& compiled) {
     if (compiled.rows.size() > 1) return {};
-    if (const std::string why = profile::iniFileProblem(gIniLogFmts); !why.empty())
-        return "The log format file " + gIniLogFmts + " cannot be read: " + why + gCRCR +
+    if (const std::string problem = logimport::formatFileProblem(); !problem.empty())
+        return problem + gCRCR +
                "No log format is defined, so no log file can be read. Put back a copy of the file from a backup.";
     return "The log format \"" + name + "\" is not defined in the log format file " + gIniLogFmts + "." + gCRCR +
            "Choose another format for the log file, or define this one with File > Define Log Formats.";

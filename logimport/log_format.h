@@ -99,6 +99,14 @@ std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled&
 // default shipped in the log-format file, so a new site reads logs without choosing.
 std::string STTA_LogFmtDefault();
 
+namespace logimport {
+// Why the log-format file cannot be read, as a sentence that names it; "" when it can.
+std::string formatFileProblem();
+// Whether the log-format editor may write the file: it reads, or holds nothing to lose
+// (missing or blank). A file that holds something unreadable is left as it is.
+bool formatFileWritable();
+}  // namespace logimport
+
 // With `date`, a row whose fields hold data but whose date or time is unreadable or
 // outside the calendar (see STTA_LineDateTimeHold) does not match either, and the
 // next row is tried: a line whose date the format cannot read is a line the format

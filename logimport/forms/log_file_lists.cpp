@@ -28,23 +28,23 @@ constexpr long kFmtLinesPage = 30;
 
 // The list's remembered control 2 (the default format) keeps its value in TmpVals "2",
 // where the entry dialog keeps its own format choice too. The default is therefore
-// read back right after each showing of the list and stored on every way out, so that
-// editing an entry never makes that entry's format the default.
+// read back right after each showing of the list, and stored only when the list is
+// left by a way that accepts it, never by Cancel. Only a listed format is stored: with
+// the format file unreadable the control offers none, and the user's choice stays.
 class DefaultFormat {
 public:
     // A site that has chosen none shows the shipped default.
     DefaultFormat() : name_(INI_Get(kMain, "LFmtDflt", kRouted, kIniMissingEmpty)) {
         if (core::trimBlanks(name_).empty()) name_ = STTA_LogFmtDefault();
     }
-    ~DefaultFormat() {
-        try {
-            INI_Put(kMain, "LFmtDflt", name_, kRouted);
-        } catch (...) {
-            // The error that ends the list is the one to report.
-        }
-    }
     void toList() const { INI_Put(kTmpVals, "2", name_, kRouted); }
     void fromList() { name_ = INI_Get(kTmpVals, "2", kRouted, kIniMissingEmpty); }
+    void store() const {
+        core::StrArray names;
+        CHUNKS_IniGet(kMain, "AcD", kRouted, "|", kChunksNoExclusion, names, 1, 3);
+        for (long i = 1; i <= names.ubound(); ++i)
+            if (names[i] == name_) return INI_Put(kMain, "LFmtDflt", name_, kRouted);
+    }
 
 private:
     std::string name_;
@@ -115,6 +115,9 @@ MB_ListDlgArgs logFileListArgs(const std::string& entry) {
     args.remembered = {.section = kEnterLogFile, .entry = "Xctls", .iniFile = kRouted};
     args.ok = true;
     args.furtherCaptions = "Add";
+    // Esc and the close box press Cancel, which keeps the entry and the default format.
+    args.further = true;
+    args.furtherCaption = "&Cancel";
     dlg::useStandardListButtons(args);
     args.gridSpec = "|||||||||1||{8000}";
     args.header = "UN-compressed Log File";
@@ -187,6 +190,19 @@ bool fmtNewEdit(const std::string& name) {
     return false;
 }
 
+// Tells why the log-format file cannot be read; true when the editor may go on (the
+// file reads, or is missing or blank and the definitions made start it anew).
+bool formatFileUsable() {
+    const std::string problem = logimport::formatFileProblem();
+    if (problem.empty()) return true;
+    const bool writable = logimport::formatFileWritable();
+    MB_Info(problem + gCRCR +
+            (writable ? std::string("The definitions made now start the file anew.")
+                      : "Nothing is changed in it. Put back a copy of the file from a backup, or remove it and "
+                        "define the log formats again."));
+    return writable;
+}
+
 }  // namespace
 
 void STTA_LogFileSpecsEdit(std::string& entry) {
@@ -214,14 +230,19 @@ void STTA_LogFileSpecsEdit(std::string& entry) {
                 case dlg::kListActionA:
                     if (!entryDialog(chosen, result)) continue;
                     logFileReplace(chosen, result);
+                    dflt.store();
                     entry = result;
                     return;
                 case dlg::kListActionB:
                     if (!entryDialog(chosen, result)) continue;
                     logFileInsertAfter(chosen, result);
+                    dflt.store();
                     entry = result;
                     return;
+                case dlg::kListFurther:
+                    return;
                 default:
+                    dflt.store();
                     if (!chosen.empty()) entry = chosen;
                     return;
             }
@@ -237,6 +258,7 @@ void STTA_LogFileSpecsEdit(std::string& entry) {
 void STTA_LogFileSpecChoose(std::string& entry) { STTA_LogFileSpecsEdit(entry); }
 
 void STTA_LogFmtDefsEdit(std::string& name) {
+    if (!formatFileUsable()) return;
     MB_ListDlgArgs args = fmtListArgs();
     args.selection = name;
     for (;;) {

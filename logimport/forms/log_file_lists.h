@@ -7,8 +7,9 @@
 
 // The log-file list dialog. `entry` comes in as the entry to show chosen and goes out
 // as the one the user chose, edited or copied. While the list is open the default
-// format ([Main] LFmtDflt) is the list's remembered control; it is stored back on
-// every way out.
+// format ([Main] LFmtDflt) is the list's remembered control; it is stored back when
+// the list is left by any way but Cancel (Esc, the close box), and only while it names
+// a listed format. Cancel changes neither.
 void STTA_LogFileSpecsEdit(std::string& entry);
 // The add-data command and the test reads ask for the log file by this name.
 void STTA_LogFileSpecChoose(std::string& entry);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "logimport/log_format.h"
 #include "tests/logimport_forms/log_files_fixture.h"
 #include "tests/support/scripted_responder.h"
 
@@ -71,6 +73,7 @@ TEST_F(LogFileList, EmptyListOpensTheEntryDialogAndListsTheNewEntry) {
                                     "button to read the file and add the data to the database.");
                           EXPECT_EQ(v.buttons.at(0), "&OK");
                           EXPECT_EQ(v.buttons.at(1), "Edi&t Log file definition");
+                          EXPECT_EQ(v.buttons.at(v.buttons.size() - 2), "&Cancel");
                           EXPECT_EQ(v.buttons.back(), "Add");
                           d.press("OK");  // the notice's own
                           d.press("&OK");
@@ -171,3 +174,43 @@ TEST_F(LogFileList, DefaultFormatIsTheListsControlAndIsStoredOnTheWayOut) {
 }
 
 }  // namespace
+
+// Cancel, Esc or the window's close leave the entry and the default format as they
+// were, and a format file that cannot be read (its list offers no format) never
+// overwrites the default, however the list is left; mended, the file offers it again.
+TEST_F(LogFileList, CancelAndAnUnreadableFormatFileKeepTheEntryAndTheDefaultFormat) {
+    constexpr int kEsc = 27;
+    const std::string shipped = testsupport::readFile(gIniLogFmts);
+    const struct {
+        const char* name;
+        bool unreadable;
+        bool accepts;  // the way out takes the chosen entry
+        std::function<void(core::DlgDriver&)> leave;
+    } cases[] = {{"Cancel", false, false, [](core::DlgDriver& d) { d.press("&Cancel"); }},
+                 {"Esc", false, false, [](core::DlgDriver& d) { d.key(kEsc, 0); }},
+                 {"close", false, false, [](core::DlgDriver& d) { d.closeBox(); }},
+                 {"unreadable, Esc", true, false, [](core::DlgDriver& d) { d.key(kEsc, 0); }},
+                 {"unreadable, Add", true, true, [](core::DlgDriver& d) { d.press("Add"); }},
+                 {"unreadable, OK", true, true, [](core::DlgDriver& d) { d.press("&OK"); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        INI_Put("Main", "LFmtDflt", kW3c, gIniLastVals);
+        store(file("a.log"));
+        if (c.unreadable) testsupport::writeFile(gIniLogFmts, std::string("\x7f" "ELF\x00\xff", 6));
+        std::string entry = "kept";
+        ScriptedResponder responder;
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            d.choose(1, {1});
+            const core::CtlView* dflt = ctlOfType(v, "ComboBox");
+            ASSERT_NE(dflt, nullptr);
+            if (!c.unreadable) d.choose(dflt->entry, {1});
+            c.leave(d);
+        }});
+        STTA_LogFileSpecsEdit(entry);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(entry, c.accepts ? file("a.log") : "kept");
+        EXPECT_EQ(INI_Get("Main", "LFmtDflt", gIniLastVals, 1), kW3c);
+        testsupport::writeFile(gIniLogFmts, shipped);
+        EXPECT_EQ(STTA_LogFmtDefault(), kW3c);
+    }
+}

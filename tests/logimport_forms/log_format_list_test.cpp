@@ -196,3 +196,37 @@ TEST_F(LogFormatList, TheEntryDialogHandsItsFormatToTheEditorAndTakesTheChosenOn
 }
 
 }  // namespace
+
+// A format file that cannot be read is named with its fault before the editor opens.
+// One that holds something is left as it is; a missing or blank one is begun anew by
+// the definitions made.
+TEST_F(LogFormatList, AnUnreadableFormatFileIsToldAndOnlyOneWithNothingToLoseIsWritten) {
+    const std::string binary("\x7f" "ELF\x01\x00\x00\xff\xfe\x00\x10", 11);
+    const struct {
+        const char* name;
+        std::string content;  // "" with `missing` for no file at all
+        bool missing;
+        const char* why;
+        bool edits;
+    } cases[] = {{"binary", binary, false, "it holds binary data, not text.", false},
+                 {"no section", "AcD=Mine\n", false, "it holds no [section] of settings.", false},
+                 {"missing", "", true, "it does not exist.", true},
+                 {"blank", " \n", false, "it is empty.", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gIniLogFmts = home / (std::string(c.name) + "-logfmts.ini");
+        if (!c.missing) testsupport::writeFile(gIniLogFmts, c.content);
+        ScriptedResponder responder;
+        responder.press("The log format file " + gIniLogFmts + " cannot be read: " + c.why, "OK");
+        if (c.edits) makeFormatMine(responder);
+        const std::string chosen = editFormats();
+        EXPECT_EQ(responder.pending(), 0u);
+        if (c.edits) {
+            EXPECT_EQ(chosen, "Mine");
+            EXPECT_EQ(lines("Mine"), "|%s %r");
+        } else {
+            EXPECT_EQ(chosen, "");
+            EXPECT_EQ(testsupport::readFile(gIniLogFmts), c.content);
+        }
+    }
+}
