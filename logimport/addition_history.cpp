@@ -209,8 +209,10 @@ std::string STTA_AddDataBotsCopy() {
     bool ok = false;
     const std::string current = readWhole(gIniFltrBots, ok);
     if (!ok) return {};
+    // A copy outside the site's own folder belongs to another site, which may be
+    // removed with it: it counts as missing.
     const std::string last = INI_Get(kMain, "LastBotPiniAdd", gIniLastVals, kIniMissingEmpty);
-    if (!core::trimBlanks(last).empty()) {
+    if (FILENAM_Dir(last) == paramFolder() && !FILENAM_FileName(last).empty()) {
         bool lastOk = false;
         const std::string copy = readWhole(last, lastOk);
         if (lastOk && copy == current) return last;

@@ -38,8 +38,9 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
                           const std::string& secondText, const AddDataLogParts& parts,
                           const std::string& firstDate, const std::string& lastDate,
                           const std::string& visitsCount);
-// The copy of the robot filter file that matches the filters in use: the last copy
-// when the file is unchanged, else a new one. "" when none could be made.
+// The copy of the robot filter file that matches the filters in use, in the site's
+// own folder: the last copy when it is there and the file is unchanged, else a new
+// one. "" when none could be made.
 std::string STTA_AddDataBotsCopy();
 // Stores the read record's problem lists as a new section of AddLog_Errs.ini; its
 // number, or 0 when nothing was stored.

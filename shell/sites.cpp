@@ -260,11 +260,13 @@ void openAndListNewSite(const std::string& name, const std::string& folder) {
     INI_Put("Main", "ShowOnlySelSiteArea", false, "::*");
     INI_Put("Main", "ShowOnlySelSiteAreaParm", "", "::*");
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "", gIniLastVals);
-    // The dates to analyse and the log files are the other site's: the new site starts
-    // on its own data's whole range and with no log files.
+    // The dates to analyse, the log files and the copy of the robot filters an addition
+    // used (kept in that site's folder) are the other site's: the new site starts on its
+    // own data's whole range, with no log files, and makes its own copy.
     INI_Put("Main", "AnalStartEnd", "", gIniLastVals);
     INI_Put("Main", "PAFNlog", "", gIniLastVals);
     INI_Put("Main", "Log Files", "", gIniLastVals);
+    INI_EraseEntry("Main", "LastBotPiniAdd", gIniLastVals);
     std::string message;
     if (!INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, name, false, message, false))
         throw sys::RtError(58, message);

@@ -1,5 +1,7 @@
 #include "logimport/forms/addition_history_list.h"
 
+#include <filesystem>
+
 #include "core/delimited_lists.h"
 #include "core/file_names.h"
 #include "core/text.h"
@@ -34,6 +36,12 @@ std::string row(const std::vector<std::string>& fields) {
 void showRobotFilters(const std::vector<std::string>& record) {
     if (core::trimBlanks(record[33]).empty()) {
         MB_Info("Filters not available for that line.");
+        return;
+    }
+    // Older additions may name a copy in the folder of a site since removed.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(record[33], ec)) {
+        MB_Info("The copy of the robot filters used for that line is no longer there:" + gCR + record[33]);
         return;
     }
     STTA_FltrBotsListEdit(record[33]);

@@ -99,6 +99,27 @@ TEST_F(AdditionHistory, UnchangedRobotFiltersShareOneCopy) {
     EXPECT_EQ(INI_Get("Main", "LastBotPiniAdd", gIniLastVals, 3), second);
 }
 
+// A last copy in another site's folder (LastVals copied from it, or the site since
+// removed) counts as missing: the copy is made, and named, in the site's own folder.
+TEST_F(AdditionHistory, ARobotFilterCopyOutsideTheSitesFolderIsNotReused) {
+    const std::string other = site_.home / "other/param/AddCpy_fltrbots.ini";
+    const std::string own = path("AddCpy_fltrbots.ini");
+    const struct {
+        const char* name;
+        bool otherExists;
+    } cases[] = {{"another site's copy, unchanged", true}, {"a removed site's copy", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(own);
+        std::filesystem::remove(other);
+        if (c.otherExists) testsupport::writeFile(other, testsupport::readFile(gIniFltrBots));
+        INI_Put("Main", "LastBotPiniAdd", other, gIniLastVals);
+        EXPECT_EQ(STTA_AddDataBotsCopy(), own);
+        EXPECT_EQ(testsupport::readFile(own), testsupport::readFile(gIniFltrBots));
+        EXPECT_EQ(INI_Get("Main", "LastBotPiniAdd", gIniLastVals, 3), own);
+    }
+}
+
 TEST_F(AdditionHistory, ProblemListsAndTheEngineSummaryReadBackFromTheirFiles) {
     rec_.ProblemFiles.redim(0, 0);
     rec_.ProblemTexts.redim(0, 0);

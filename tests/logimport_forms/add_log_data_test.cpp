@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/delimited_lists.h"
+#include "logimport/addition_history.h"
 #include "logimport/forms/add_log_data.h"
 #include "logimport/forms/addition_history_list.h"
 #include "logimport/forms/log_file_entry_dialog.h"
@@ -257,6 +258,25 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
         EXPECT_EQ(column(row, 5), "10 Dec 2026 10:00.00");
         EXPECT_EQ(column(row, 6), "10 Dec 2026 10:01.00");
     }
+}
+
+// A record whose robot filter copy is gone (kept in the folder of a site since
+// removed) says so, rather than showing an empty list of filters.
+TEST(AddLogData, LoggedAdditionsTellARobotFilterCopyThatIsGone) {
+    testsupport::TestReadSite s;
+    std::vector<std::string> record(kHistoryFields);
+    record[0] = kHistoryDone;
+    record[33] = s.site.home / "removed/param/AddCpy_fltrbots.ini";
+    std::string line = record[0];
+    for (size_t i = 1; i < record.size(); ++i) line += "?" + record[i];
+    testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+    testsupport::ScriptedResponder boxes;
+    boxes.expect({.press = "List E&xclude Robots Filters",
+                  .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(gridIn(v).entry, {1}); }})
+        .press("The copy of the robot filters used for that line is no longer there:" + gCR + record[33], "OK")
+        .expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
 }
 
 // Preprocessing alone: the user agents asking for robots.txt that no robot filter

@@ -68,12 +68,13 @@ TEST_F(Sites, ANewSiteThatCannotBeBuiltLeavesTheCurrentSiteOpenAndTheListAsItWas
     EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
-TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValues) {
+TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeLogFilesAndFilterCopyButKeepsTheOtherLastValues) {
     const std::string shop = gIniLastVals;
     INI_Put("Main", "AnalStartEnd", "2015-01-01|2015-02-01", shop);
     INI_Put("Main", "PAFNlog", "/var/log/shop.log|Combined (Apache, NGINX)", shop);
     INI_Put("Main", "Log Files", "/var/log/shop.log|/var/log/old.log", shop);
     INI_Put("Main", "CntTopVals", "25", shop);
+    INI_Put("Main", "LastBotPiniAdd", home / "Shop/param/AddCpy_fltrbots.ini", shop);
     create("Blog");
 
     const std::string blog = home / "Blog/param/LastVals.ini";
@@ -81,6 +82,8 @@ TEST_F(Sites, ANewSiteStartsOnItsOwnDataRangeAndLogFilesButKeepsTheOtherLastValu
     EXPECT_EQ(ini("Main", "AnalStartEnd", blog), "");
     EXPECT_EQ(ini("Main", "PAFNlog", blog), "");
     EXPECT_EQ(ini("Main", "Log Files", blog), "");
+    // The copy of the robot filters lives in the first site's folder.
+    EXPECT_EQ(ini("Main", "LastBotPiniAdd", blog), "");
     EXPECT_EQ(ini("Main", "CntTopVals", blog), "25");
     // The first site keeps its own.
     EXPECT_EQ(ini("Main", "AnalStartEnd", shop), "2015-01-01|2015-02-01");
