@@ -179,7 +179,7 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[28] = stampText(run.File.LastStamp, "yyyy-mm-dd hh:nn.ss");
     }
     if (parts.counters) {
-        f[7] = count(run.File.LinesMatched);
+        f[7] = count(run.File.LinesRead);
         f[8] = count(run.File.LinesAccepted);
         f[9] = count(run.File.BytesAccepted);
         f[10] = yesNo(run.DupCheck);

@@ -89,7 +89,7 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     double skipped = 0;
     STTA_SkipStatsText(skippedText, detail, rec, run, true, skipped);
     const double added = run.File.LinesAccepted;
-    std::string text = "Total log lines read: " + count(skipped + added) + " in " + mainTime + ".";
+    std::string text = "Total log lines read: " + count(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
     text += gCR + (statusText.empty() ? "Added: " + count(added) + gCRCR : statusText) + skippedText + gCRCR + detail +
             gCRCR + STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
@@ -101,12 +101,13 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
             " Meg.";
     if (run.File.Unmatched > 0)
         text += gCR + "Lines that did not match the log format (skipped): " + count(double(run.File.Unmatched)) + ".";
-    // The site skips them before the filters, so the read's total does not hold them.
     if (run.File.ErrorStatus > 0)
         text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " + count(double(run.File.ErrorStatus)) + ".";
     if (run.File.Overlong > 0)
         text += gCR + "Lines longer than " + count(double(kReadBlockLimit)) + " bytes (skipped): " +
                 count(double(run.File.Overlong)) + ".";
+    if (run.File.Empty > 0)
+        text += gCR + "Empty lines and comment lines (skipped): " + count(double(run.File.Empty)) + ".";
     for (const std::string& note : rec.FormatNotes) text += gCRCR + note;
     return text;
 }

@@ -85,10 +85,9 @@ void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line) {
 
 bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& rec, logimport::ImportRun& run,
                         bool statusDue) {
-    double skipped = double(run.File.MainHits) + double(run.File.RobotHits) + double(run.File.CompHits) +
-                     run.File.Duplicates;
-    if (statusDue && skipped > 0) {
+    if (statusDue && run.File.skipped() > 0) {
         std::string share, counts;
+        double skipped = 0;
         STTA_SkipStatsText(share, counts, rec, run, true, skipped);
         statusText = gCR + share + " - " + counts;
     }
@@ -135,9 +134,13 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
                          std::string& statusText) {
     yieldWhenDue(ctx);
     const std::string_view line = lines[static_cast<size_t>(index)];
-    if (STTA_LineIsBlank(line)) return 0;
     ReadRec& rec = *ctx.rec;
     logimport::ImportRun& run = *ctx.run;
+    ++run.File.LinesRead;
+    if (STTA_LineIsBlank(line)) {
+        ++run.File.Empty;
+        return 0;
+    }
     LogFields& f = ctx.fields;
     if (line[0] == '#') ctx.fit.takeDirective(line);
     long date = 0;
@@ -145,7 +148,10 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         STTA_LogLineNoMatch(ctx, line);
         return 0;
     }
-    if (!STTA_LogFieldsHoldData(f)) return 0;
+    if (!STTA_LogFieldsHoldData(f)) {
+        ++run.File.Empty;
+        return 0;
+    }
     ctx.fit.takeLine(line, f);
     // Seen by the format check first: a status or byte count that is no number tells of
     // a wrong format.
@@ -154,7 +160,6 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         STTA_LogLineNoMatch(ctx, line);
         return 0;
     }
-    run.File.LinesMatched += 1;
     run.File.BytesMatched = core::heldSum(run.File.BytesMatched, *bytes);
     const bool statusDue = ctx.statusDue;
     ctx.statusDue = false;

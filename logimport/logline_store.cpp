@@ -392,11 +392,10 @@ void STTA_DupKeyRetry(int& errNo, dao::Database& db, dao::Recordset& rs, const s
 
 void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const ReadRec& rec,
                         const logimport::ImportRun& run, bool shortForm, double& skipped) {
-    skipped = double(run.File.MainHits) + double(run.File.RobotHits) + double(run.File.CompHits) + run.File.Duplicates;
-    double stored = static_cast<double>(run.File.LinesAccepted);
-    // 64-bit: the share must not overflow after tens of millions of skipped lines.
-    long long total = static_cast<long long>(stored + skipped);
-    long long percent = total > 0 ? static_cast<long long>(skipped) * 100 / total : 0;
+    skipped = static_cast<double>(run.File.skipped());
+    // Of the lines read; 64-bit: the share must not overflow after tens of millions of lines.
+    const long long total = run.File.LinesRead;
+    const long long percent = total > 0 ? run.File.skipped() * 100 / total : 0;
     if (shortForm)
         percentText = (total > 0 ? TXT_FormatDbl(double(percent), "0") + "%" : std::string("None")) + " skipped";
     else

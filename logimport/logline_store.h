@@ -118,8 +118,9 @@ void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> ro
 void STTA_DupKeyRetry(int& errNo, dao::Database& db, dao::Recordset& rs, const std::string& table,
                       const std::string& idField, long& lastID);
 
-// The share of skipped lines ("12% skipped", "None skipped", or with `shortForm` off
-// "1,234 lines (12% of TTL) skipped") and the counts behind it ("3 exist.5 bots.").
+// The share of the lines read that were skipped, for any reason ("12% skipped", "None
+// skipped", or with `shortForm` off "1,234 lines (12% of TTL) skipped"), and the
+// duplicates and filter hits among them ("3 exist. 5 bots.").
 void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const ReadRec& rec,
                         const logimport::ImportRun& run, bool shortForm, double& skipped);
 

@@ -286,7 +286,7 @@ bool lastLineTaken(const std::string& path, long length, const std::function<boo
 void addToRunTotals(logimport::ImportRun& run) {
     ReadCounters& f = run.File;
     ReadCounters& r = run.Run;
-    r.LinesMatched += f.LinesMatched;
+    r.LinesRead += f.LinesRead;
     r.BytesMatched = core::heldSum(r.BytesMatched, f.BytesMatched);
     r.LinesAccepted += f.LinesAccepted;
     r.BytesAccepted = core::heldSum(r.BytesAccepted, f.BytesAccepted);
@@ -294,6 +294,7 @@ void addToRunTotals(logimport::ImportRun& run) {
     r.Unmatched += f.Unmatched;
     r.ErrorStatus += f.ErrorStatus;
     r.Overlong += f.Overlong;
+    r.Empty += f.Empty;
     r.MainHits += f.MainHits;
     r.RobotHits += f.RobotHits;
     r.CompHits += f.CompHits;
@@ -576,6 +577,7 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
         return r;
     };
     OverlongHandler overlong = [&](long long) {
+        ++importRun.File.LinesRead;
         ++importRun.File.Overlong;
         STTA_ProblemAdd(rec, importRun, "Log line longer than " + TXT_FormatDbl(double(kReadBlockLimit), "#,###,##0") +
                                  " bytes found. Line[s] Skipped.");

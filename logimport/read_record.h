@@ -39,11 +39,12 @@ struct TestReadRec {
 };
 
 // Line and byte counts of one file, or of a whole run, exact however large the run.
-// Stamps are date serials.
+// Stamps are date serials. Every line read is either accepted or skipped for exactly
+// one reason, so the reasons and the accepted lines add up to the lines read.
 struct ReadCounters {
     double LastStamp = 0;
     double FirstStamp = 0;
-    std::int64_t LinesMatched = 0;
+    std::int64_t LinesRead = 0;  // every line of the file, however it ended
     std::int64_t BytesMatched = 0;
     std::int64_t LinesAccepted = 0;
     std::int64_t BytesAccepted = 0;
@@ -51,10 +52,16 @@ struct ReadCounters {
     std::int64_t Unmatched = 0;  // lines the log format did not match (or could not date)
     std::int64_t ErrorStatus = 0;  // lines skipped for an HTTP status of 400 to 599
     std::int64_t Overlong = 0;  // lines longer than the reader takes, skipped
+    std::int64_t Empty = 0;     // blank lines and lines that hold no data (comments, directives)
     // Lines each filter set hit (FltrSet), counted by STTA_FltrSetTest.
     std::int64_t MainHits = 0;
     std::int64_t RobotHits = 0;
     std::int64_t CompHits = 0;
+
+    // The lines skipped, for whatever reason.
+    std::int64_t skipped() const {
+        return Unmatched + Empty + ErrorStatus + Overlong + MainHits + RobotHits + CompHits + Duplicates;
+    }
 };
 
 // Where a run's lines meet those stored before it: its first line and visit numbers,

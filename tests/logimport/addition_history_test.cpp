@@ -24,7 +24,7 @@ protected:
         gIniLdLnFltr = site_.home / "site/param/LdLnFltr.ini";
         gIniFltrFiles = site_.home / "site/param/FltrFiles.ini";
         testsupport::writeFile(gIniFltrBots, "[Filters]\nSkipRobotUserAgents=bots\n[bots]\nTyp=2\nVal=bot\n");
-        run_.File = ReadCounters{.LastStamp = 45369.5, .FirstStamp = 45366.25, .LinesMatched = 1200,
+        run_.File = ReadCounters{.LastStamp = 45369.5, .FirstStamp = 45366.25, .LinesRead = 1200,
                                  .BytesMatched = 50000, .LinesAccepted = 1000, .BytesAccepted = 40000,
                                  .Duplicates = 12, .RobotHits = 150};
         rec_.RobotSet.Active = true;

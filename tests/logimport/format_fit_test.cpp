@@ -214,7 +214,7 @@ TEST_F(LogFormats, AStatusOutsideTheStatusCodesLeavesItsLineUnmatched) {
         line.replace(line.find(" 200 "), 5, std::string(" ") + c.status + " ");
         add("status" + std::to_string(second) + ".log", line, "Combined (Apache, NGINX)");
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), c.stored);
-        EXPECT_EQ(run->File.LinesMatched, c.stored);
+        EXPECT_EQ(run->File.Unmatched, 1 - c.stored);
     }
 }
 

@@ -225,6 +225,7 @@ TEST_F(LogLineStore, SkipTexts) {
     STTA_SkipStatsText(percent, detail, rec, run, true, skipped);
     EXPECT_EQ(percent, "None skipped");
     EXPECT_EQ(detail, "");
+    run.File.LinesRead = 30000015;
     run.File.LinesAccepted = 10;
     run.File.Duplicates = 30000000;  // past what 32 bits hold once multiplied by 100
     run.File.RobotHits = 5;
@@ -234,6 +235,17 @@ TEST_F(LogLineStore, SkipTexts) {
     STTA_SkipStatsText(percent, detail, rec, run, false, skipped);
     EXPECT_EQ(percent, "30,000,005 lines (99% of TTL) skipped");
     EXPECT_EQ(skipped, 30000005);
+}
+
+// The share is of every line read: the lines skipped before the filters count too.
+TEST_F(LogLineStore, TheSkippedShareIsOfEveryLineRead) {
+    run.File = ReadCounters{.LinesRead = 100, .LinesAccepted = 50, .Unmatched = 5,
+                            .ErrorStatus = 10, .Overlong = 1, .Empty = 4, .RobotHits = 30};
+    std::string percent, detail;
+    double skipped = 0;
+    STTA_SkipStatsText(percent, detail, rec, run, false, skipped);
+    EXPECT_EQ(percent, "50 lines (50% of TTL) skipped");
+    EXPECT_EQ(detail, "30 bots.");
 }
 
 TEST_F(LogLineStore, ARequestMeansThePageItIsCutToUnderTheCurrentOptions) {

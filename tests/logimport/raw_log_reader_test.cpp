@@ -199,26 +199,28 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     rec.ListedNames.redim(0, 0);
     rec.ListedNames.set(0, "404");
     for (int s : {399, 400, 500, 599, 600}) process(logLine("1.1.1.1", "10:00:00", "/p" + std::to_string(s), s));
-    EXPECT_EQ(run.File.LinesMatched, 5);
+    EXPECT_EQ(run.File.LinesRead, 5);
     EXPECT_EQ(run.File.LinesAccepted, 2);  // 399 and 600
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 2);
     ASSERT_EQ(rec.ListedNames.ubound(), 3);
     EXPECT_EQ(rec.ListedNames[2], "/p500");
-    // The completion names the lines it skipped for their status, which its total leaves out.
+    // The completion names the lines it skipped for their status, which its total holds.
     const std::string done = STTA_AddCompletionText("", "1 minute", rec, run, "", "");
-    EXPECT_NE(done.find("Total log lines read: 2 in"), std::string::npos) << done;
+    EXPECT_NE(done.find("Total log lines read: 5 in"), std::string::npos) << done;
+    EXPECT_NE(done.find("60% skipped"), std::string::npos) << done;
     EXPECT_NE(done.find("Lines with an HTTP error status, 4xx or 5xx (skipped): 3."), std::string::npos) << done;
 }
 
 // The mark that visits wait goes with the commit of the first stored line, never
 // with a line only read: a read killed before its first commit leaves nothing.
-TEST_F(LineProcessing, BlankLinesCountNothingAndOnlyACommitOfStoredLinesMarksTheAddition) {
+TEST_F(LineProcessing, BlankLinesAreSkippedAsEmptyAndOnlyACommitOfStoredLinesMarksTheAddition) {
     auto marked = [] { return !INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(); };
     for (const char* blank : {"", "   ", " \t\r"}) process(blank);
-    EXPECT_EQ(run.File.LinesMatched, 0);
+    EXPECT_EQ(run.File.LinesRead, 3);
+    EXPECT_EQ(run.File.Empty, 3);
     rec.MainSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "/skipped", false}}, .ColTypes = {0, kFldFileName}};
     process(logLine("1.1.1.1", "10:00:00", "/skipped.html"));
-    EXPECT_EQ(run.File.LinesMatched, 1);
+    EXPECT_EQ(run.File.MainHits, 1);
     logimport::markVisitsDue(rec, run);
     EXPECT_FALSE(marked()) << "nothing was stored";
     process(logLine("1.1.1.1", "10:00:01", "/a.html"));
@@ -275,7 +277,8 @@ TEST_F(LineProcessing, DirectiveLinesOfW3CLogsArePassedOverSilently) {
     process("#Fields: date time s-ip cs-method cs-uri-stem cs-uri-query s-port cs-username c-ip "
             "cs(User-Agent) cs(Referer) sc-status sc-substatus sc-win32-status time-taken");
     process("2026-12-10 10:00:01 10.0.0.1 GET /index.html - 80 - 192.168.1.5 Mozilla/5.0 - 200 0 0 15");
-    EXPECT_EQ(run.File.LinesMatched, 1);
+    EXPECT_EQ(run.File.LinesRead, 3);
+    EXPECT_EQ(run.File.Empty, 2);
     EXPECT_EQ(run.File.LinesAccepted, 1);
     EXPECT_EQ(rec.ProblemFiles.ubound(), -1);  // no box either: none was expected
 }
@@ -365,7 +368,10 @@ TEST_F(ReadRun, BadLinesAreReportedAndTheRestIsRead) {
                                      logLine("1.1.1.2", "10:00:05", "/b.html?x=1#f") + "\r\n" + "half a line [");
     EXPECT_TRUE(read(path));
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(run.Run.LinesMatched, 2);
+    // Every line is read, the over-long one and the unfinished last one too.
+    EXPECT_EQ(run.Run.LinesRead, 6);
+    EXPECT_EQ(run.Run.Unmatched, 3);
+    EXPECT_EQ(run.Run.Overlong, 1);
     EXPECT_EQ(INI_Get("Main", "LastLogLnID", gIniLastVals, 3), "2");
     ASSERT_EQ(rec.ProblemFiles.ubound(), 0);
     EXPECT_EQ(rec.ProblemFiles[0], path);

@@ -230,6 +230,55 @@ TEST(AddLogData, AnOverlongLineIsCountedAmongTheSkippedLines) {
     EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 2);
 }
 
+// Every line of the file is read, and each line skipped is counted under one reason:
+// the reasons and the lines added make the lines read, the share skipped is of those,
+// and the history's closing record counts the same lines.
+TEST(AddLogData, TheCompletionCountsEveryLineOnceAndTheHistoryAgrees) {
+    using testsupport::combinedLine;
+    testsupport::TestReadSite s;
+    INI_Put("Main", "Skip404", true, gIniDbDef);
+    INI_Put("Main", "DoAdd", "1", "::*");
+    INI_Put("Main", "All", false, "::*");
+    INI_Put("Main", "Filter", false, "::*");  // exclude the lines the main filter matches
+    INI_Put("Main", "nocomp", true, "::*");
+    const std::string pageFilter = "[Filters]\nFltr Sel=f\nSelLst=f\n[f]\nTyp=2\nMC=False\nColType=1\nVal=";
+    testsupport::writeFile(gIniLdLnFltr, pageFilter + "/private\n");
+    testsupport::writeFile(gIniFltrFiles, pageFilter + ".gif\n");
+    gReadRec.NoPromptOverlap = true;
+    const std::string stored = combinedLine("/d.html", "-", "Mozilla", "200", "09:00:00");
+    s.writeLog(stored);
+    EXPECT_NE(addFromDialog("&OK", "Data added.").find("Total log lines read: 1 in"), std::string::npos);
+
+    s.writeLog(stored +                                                             // duplicate
+               combinedLine("/index.html", "-", "Mozilla") +                        // added
+               combinedLine("/a.html", "-", "Mozilla", "200", "10:00:01") +         // added
+               "this is no log line\n" +                                            // no match
+               combinedLine("/missing.html", "-", "Mozilla", "404", "10:00:02") +   // error status
+               combinedLine("/error.html", "-", "Mozilla", "500", "10:00:03") +     // error status
+               std::string(11'000'000, 'x') + "\n" +                                // over-long
+               "\n" +                                                               // empty
+               combinedLine("/b.html", "-", "Googlebot/2.1", "200", "10:00:04") +   // robot
+               combinedLine("/private/p.html", "-", "Mozilla", "200", "10:00:05") + // main filter
+               combinedLine("/img/logo.gif", "-", "Mozilla", "200", "10:00:06") +   // component
+               combinedLine("/c.html", "-", "Mozilla", "200", "10:00:10"));         // added
+    const std::string completion = addFromDialog("&OK", "Data added.");
+    for (const char* told : {"Total log lines read: 12 in", "Added: 3", "75% skipped",
+                             "1 exist. 1 filtered. 1 bots. 1 components.",
+                             "Lines that did not match the log format (skipped): 1.",
+                             "Lines with an HTTP error status, 4xx or 5xx (skipped): 2.",
+                             "Lines longer than 10,000,000 bytes (skipped): 1.",
+                             "Empty lines and comment lines (skipped): 1."})
+        EXPECT_NE(completion.find(told), std::string::npos) << told << "\n" << completion;
+    EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 4);
+
+    const auto records = logimport::historyRecords();
+    ASSERT_FALSE(records.empty());
+    const auto& closing = records.back();
+    EXPECT_EQ(closing[0], kHistoryDone);
+    EXPECT_EQ(closing[6], "12");  // Total Lines
+    EXPECT_EQ(closing[7], "3");   // Accept Lines
+}
+
 // The list of additions: the first column names the record, and the dates of a file's
 // start record read as those of the records after it.
 TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
