@@ -42,24 +42,52 @@ TEST(CsvWriteFile, QuotesOnlyWhatNeedsItAndEndsLinesWithCrLf)
     t.set(0, 0, std::string("plain"));
     t.set(0, 1, std::string("a,b"));
     t.set(0, 2, std::string("say \"hi\""));
-    t.set(0, 3, std::string("two\r\nlines\n"));
+    t.set(0, 3, std::string("two lines"));
     t.set(1, 0, 5L);
     // Cell (1, 1) stays empty; (1, 2) and (1, 3) hold texts without specials.
     t.set(1, 2, std::string("x"));
     t.set(1, 3, std::string("'"));
     ASSERT_TRUE(CSV_WriteFile(home / "out.csv", "E", "", "end", t, ",", 0, 0));
+    // An empty header writes no line, the footer one line in quotes.
     EXPECT_EQ(readFile(home / "out.csv"),
-              "\"\"\r\n"
-              "plain,\"a,b\",\"say \"\"hi\"\"\",twolines\r\n"
+              "plain,\"a,b\",\"say \"\"hi\"\"\",two lines\r\n"
               "5,,x,'\r\n"
               "\"end\"\r\n");
 
     // First row and column skip what comes before them; a table without bounds
-    // writes the header and footer only.
+    // writes the header and footer only, and nothing without them.
     ASSERT_TRUE(CSV_WriteFile(home / "part.csv", "E", "h", "", t, ";", 1, 2));
-    EXPECT_EQ(readFile(home / "part.csv"), "\"h\"\r\nx;'\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(home / "part.csv"), "\"h\"\r\nx;'\r\n");
     ASSERT_TRUE(CSV_WriteFile(home / "empty.csv", "E", "", "", core::Table2D(), ",", 0, 0));
-    EXPECT_EQ(readFile(home / "empty.csv"), "\"\"\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(home / "empty.csv"), "");
+}
+
+// A distribution cell lists one value a line: in the file its lines stay apart, joined
+// by "; ", in cells and in the header and footer alike.
+TEST(CsvWriteFile, TheLinesOfACellAreJoinedBySemicolons)
+{
+    TempHome home;
+    struct Case {
+        const char* cell;
+        const char* written;
+    } cases[] = {
+        {"GOOGLE 570 [60%]\r\nBING 131 [14%]\r\nYAHOO 9 [1%]", "GOOGLE 570 [60%]; BING 131 [14%]; YAHOO 9 [1%]"},
+        {"a\nb\rc", "a; b; c"},
+        {"\r\nfirst\r\n\r\nsecond\n", "first; second"},
+        {"\r\n", ""},
+        {"x,\ny", "\"x,; y\""},
+        {"\n=1+1", "'=1+1"},
+    };
+    core::Table2D t;
+    t.redim(0, static_cast<long>(std::size(cases)) - 1, 0, 0);
+    std::string expected = "\"top; all\"\r\n";
+    for (long r = 0; r < static_cast<long>(std::size(cases)); ++r) {
+        t.set(r, 0, std::string(cases[r].cell));
+        expected += std::string(cases[r].written) + "\r\n";
+    }
+    expected += "\"end; bye\"\r\n";
+    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", "top\nall", "end\r\nbye", t, ",", 0, 0));
+    EXPECT_EQ(readFile(home / "f.csv"), expected);
 }
 
 TEST(CsvWriteFile, TextsASpreadsheetWouldRunAsFormulasArePlainTextButNumbersStayNumbers)
@@ -116,8 +144,8 @@ TEST(CsvWriteFile, IfExistsPolicies)
         const char* content;
     } cases[] = {
         {"E", false, "old\r\n"},
-        {"D", true, "\"\"\r\nnew\r\n\"\"\r\n"},
-        {"A", true, "old\r\n\"\"\r\nnew\r\n\"\"\r\n"},
+        {"D", true, "new\r\n"},
+        {"A", true, "old\r\nnew\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.policy);
@@ -192,7 +220,7 @@ TEST(GridSave, WriteReportsSuccessAndRefusesAnExistingFile)
     EXPECT_EQ(window::gridSaveWrite(path, t), "Error when try to write data. Not complete.");
     // The refused file never started its report; the next report must not go quiet.
     EXPECT_FALSE(gPISQuiet);
-    EXPECT_EQ(readFile(path), "\"\"\r\nv\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(path), "v\r\n");
 }
 
 }  // namespace
