@@ -34,6 +34,30 @@ void fill(grid::FlexGrid& g, const std::vector<std::vector<std::string>>& rows)
             g.setTextMatrix(static_cast<long>(r), static_cast<int>(c), rows[r][c]);
 }
 
+// A cell and the field it is written as.
+struct CellCase {
+    const char* cell;
+    const char* written;
+};
+
+// Writes the cells as one column between the header and the footer, and checks the file:
+// the header line, a line per cell, the footer line.
+void expectColumnWritten(const std::vector<CellCase>& cases, const std::string& header, const std::string& headerLine,
+                         const std::string& footer, const std::string& footerLine)
+{
+    TempHome home;
+    core::Table2D t;
+    t.redim(0, static_cast<long>(cases.size()) - 1, 0, 0);
+    std::string expected = headerLine + "\r\n";
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        t.set(static_cast<long>(r), 0, std::string(cases[r].cell));
+        expected += std::string(cases[r].written) + "\r\n";
+    }
+    expected += footerLine + "\r\n";
+    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", header, footer, t, ",", 0, 0));
+    EXPECT_EQ(readFile(home / "f.csv"), expected);
+}
+
 TEST(CsvWriteFile, QuotesOnlyWhatNeedsItAndEndsLinesWithCrLf)
 {
     TempHome home;
@@ -66,70 +90,47 @@ TEST(CsvWriteFile, QuotesOnlyWhatNeedsItAndEndsLinesWithCrLf)
 // by "; ", in cells and in the header and footer alike.
 TEST(CsvWriteFile, TheLinesOfACellAreJoinedBySemicolons)
 {
-    TempHome home;
-    struct Case {
-        const char* cell;
-        const char* written;
-    } cases[] = {
-        {"GOOGLE 570 [60%]\r\nBING 131 [14%]\r\nYAHOO 9 [1%]", "GOOGLE 570 [60%]; BING 131 [14%]; YAHOO 9 [1%]"},
-        {"a\nb\rc", "a; b; c"},
-        {"\r\nfirst\r\n\r\nsecond\n", "first; second"},
-        {"\r\n", ""},
-        {"x,\ny", "\"x,; y\""},
-        {"\n=1+1", "'=1+1"},
-    };
-    core::Table2D t;
-    t.redim(0, static_cast<long>(std::size(cases)) - 1, 0, 0);
-    std::string expected = "\"top; all\"\r\n";
-    for (long r = 0; r < static_cast<long>(std::size(cases)); ++r) {
-        t.set(r, 0, std::string(cases[r].cell));
-        expected += std::string(cases[r].written) + "\r\n";
-    }
-    expected += "\"end; bye\"\r\n";
-    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", "top\nall", "end\r\nbye", t, ",", 0, 0));
-    EXPECT_EQ(readFile(home / "f.csv"), expected);
+    expectColumnWritten(
+        {
+            {"GOOGLE 570 [60%]\r\nBING 131 [14%]\r\nYAHOO 9 [1%]", "GOOGLE 570 [60%]; BING 131 [14%]; YAHOO 9 [1%]"},
+            {"a\nb\rc", "a; b; c"},
+            {"\r\nfirst\r\n\r\nsecond\n", "first; second"},
+            {"\r\n", ""},
+            {"x,\ny", "\"x,; y\""},
+            {"\n=1+1", "'=1+1"},
+        },
+        "top\nall", "\"top; all\"", "end\r\nbye", "\"end; bye\"");
 }
 
 TEST(CsvWriteFile, TextsASpreadsheetWouldRunAsFormulasArePlainTextButNumbersStayNumbers)
 {
-    TempHome home;
-    struct Case {
-        const char* cell;
-        const char* written;
-    } cases[] = {
-        {"=HYPERLINK(\"http://x.test\",\"go\")", "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"go\"\")\""},
-        {"+cmd", "'+cmd"},
-        {"-2+3", "'-2+3"},
-        {"@SUM(A1)", "'@SUM(A1)"},
-        {"\t=1", "'\t=1"},
-        {"=a,b", "\"'=a,b\""},
-        {"-1,234", "\"-1,234\""},
-        {"-12", "-12"},
-        {"+0.5", "+0.5"},
-        {"-3.0 %", "-3.0 %"},
-        {"a=b", "a=b"},
-        {"-", "'-"},
-        // Numbers as a value or a user writes them: a leading point, an exponent.
-        {"-.5", "-.5"},
-        {"+.25", "+.25"},
-        {"-1E+05", "-1E+05"},
-        {"-2.5e-3", "-2.5e-3"},
-        {"-1.", "-1."},
-        {"-1E+", "'-1E+"},
-        {"-.", "'-."},
-        {"-E5", "'-E5"},
-        {"-1E5+2", "'-1E5+2"},
-    };
-    core::Table2D t;
-    t.redim(0, static_cast<long>(std::size(cases)) - 1, 0, 0);
-    std::string expected = "\"'=\"\"x\"\"\"\r\n";  // the header's quotes doubled too
-    for (long r = 0; r < static_cast<long>(std::size(cases)); ++r) {
-        t.set(r, 0, std::string(cases[r].cell));
-        expected += std::string(cases[r].written) + "\r\n";
-    }
-    expected += "\"say \"\"bye\"\"\"\r\n";
-    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", "=\"x\"", "say \"bye\"", t, ",", 0, 0));
-    EXPECT_EQ(readFile(home / "f.csv"), expected);
+    expectColumnWritten(
+        {
+            {"=HYPERLINK(\"http://x.test\",\"go\")", "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"go\"\")\""},
+            {"+cmd", "'+cmd"},
+            {"-2+3", "'-2+3"},
+            {"@SUM(A1)", "'@SUM(A1)"},
+            {"\t=1", "'\t=1"},
+            {"=a,b", "\"'=a,b\""},
+            {"-1,234", "\"-1,234\""},
+            {"-12", "-12"},
+            {"+0.5", "+0.5"},
+            {"-3.0 %", "-3.0 %"},
+            {"a=b", "a=b"},
+            {"-", "'-"},
+            // Numbers as a value or a user writes them: a leading point, an exponent.
+            {"-.5", "-.5"},
+            {"+.25", "+.25"},
+            {"-1E+05", "-1E+05"},
+            {"-2.5e-3", "-2.5e-3"},
+            {"-1.", "-1."},
+            {"-1E+", "'-1E+"},
+            {"-.", "'-."},
+            {"-E5", "'-E5"},
+            {"-1E5+2", "'-1E5+2"},
+        },
+        // The quotes of the header and footer are doubled too.
+        "=\"x\"", "\"'=\"\"x\"\"\"", "say \"bye\"", "\"say \"\"bye\"\"\"");
 }
 
 TEST(CsvWriteFile, IfExistsPolicies)
