@@ -110,6 +110,7 @@ void STTA_ResultsCopy(const STTA_Results& source, STTA_Results& target) {
     target.SiteArea = source.SiteArea;
     target.Analyzed_Field = source.Analyzed_Field;
     target.pSvCustomRepParms = source.pSvCustomRepParms;
+    target.MadeWith = source.MadeWith;
     target.DayList = source.DayList;
     target.Vals = source.Vals;
     target.Words = source.Words;

@@ -112,6 +112,7 @@ struct STTA_Results {
     std::string SiteArea;
     long Analyzed_Field = 0;
     std::string pSvCustomRepParms;
+    std::string MadeWith;  // the settings it was made with (STTA_AnalysisSettings)
     // Shared between copies (see the file comment).
     std::shared_ptr<std::vector<std::string>> DayList = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<STTA_ValueList> Vals = std::make_shared<STTA_ValueList>();

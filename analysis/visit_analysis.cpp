@@ -475,6 +475,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
     STTA_Results fresh;
     STTA_ResultsCopy(results, fresh);  // keeps the report parameters
     fresh.DevReady = false;
+    fresh.MadeWith = STTA_AnalysisSettings(kind);
     STTA_AnalOptsLoad(fresh.AnalOpts);
     if (!STTA_ReportKind(kind).clickThruAllowed && fresh.AnalOpts.ShowClickThru) {
         core::ui().info("Show column with surf-to-pages not allowed for report on \"visited pages\"." +
@@ -550,17 +551,38 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
     return true;
 }
 
+std::string STTA_AnalysisSettings(long kind) {
+    std::string settings;
+    const auto add = [&](const std::string& name, const std::string& value) { settings += name + "=" + value + "\n"; };
+    const auto yes = [](bool flag) { return std::string(flag ? "True" : "False"); };
+    STTA_AnalOpts opts;
+    STTA_AnalOptsLoad(opts);
+    add("AnalStartEnd", opts.AnalStartEnd);
+    add("SepFrag", yes(opts.SepFrag));
+    add("SepQuery", yes(opts.SepQuery));
+    add("ShowDist1", yes(opts.ShowDist1));
+    add("ShowDist2", yes(opts.ShowDist2));
+    add("ShowClickThru", yes(opts.ShowClickThru && STTA_ReportKind(kind).clickThruAllowed));
+    add("MinCount", std::to_string(minCountOf(kind)));
+    add("ShowNotSEitem", yes(mainFlag("ShowNotSEitem")));
+    add("CDSNoCntSurfToFileTypes", STTA_PipeWrap(mainValue("CDSNoCntSurfToFileTypes")));
+    add("CDSCntAsPageForAvgPages", STTA_PipeWrap(mainValue("CDSCntAsPageForAvgPages")));
+    const std::string area = siteAreaChosen();
+    add("SiteArea", area);
+    add("SiteAreaPages", area.empty() ? std::string() : INI_Get("SiteAreas", area, kParams, kIniMissingEmpty));
+    std::vector<TargetSpec> targets;
+    STTA_TargetsLoad(targets);
+    for (std::size_t t = 1; t < targets.size(); ++t) {
+        std::string target = std::to_string(targets[t].Typ) + " " + std::to_string(targets[t].TagOpBytes);
+        for (const FltrRule& rule : targets[t].Rules)
+            target += " | " + std::to_string(rule.Typ) + " " + yes(rule.MC) + " " + rule.Val;
+        add("Target" + std::to_string(t), target);
+    }
+    return settings;
+}
+
 bool STTA_AnalysedWithOptionsNow(const STTA_Results& kept) {
-    STTA_AnalOpts now;
-    STTA_AnalOptsLoad(now);
-    const long kind = kept.Analyzed_Field;
-    now.ShowClickThru = now.ShowClickThru && STTA_ReportKind(kind).clickThruAllowed;
-    now.MinCount = minCountOf(kind);
-    const STTA_AnalOpts& was = kept.AnalOpts;
-    return was.AnalStartEnd == now.AnalStartEnd && was.SepFrag == now.SepFrag && was.SepQuery == now.SepQuery &&
-           was.ShowDist1 == now.ShowDist1 && was.ShowDist2 == now.ShowDist2 &&
-           was.ShowClickThru == now.ShowClickThru && was.MinCount == now.MinCount &&
-           kept.ShowNotSEitem == mainFlag("ShowNotSEitem") && kept.SiteArea == siteAreaChosen();
+    return kept.MadeWith == STTA_AnalysisSettings(kept.Analyzed_Field);
 }
 
 std::string STTA_StoredRangeText(dao::Database& db) {

@@ -30,9 +30,14 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
 // a box saying so). The record is only replaced on success.
 bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount, long kind);
 
-// Whether the options now set would make an analysis like the one kept: the same
-// dates, distribution columns, page-name options, minimum visitors of its kind,
-// visitors not from search engines and site area.
+// Every setting an analysis of the kind is made with, one "name=value" a line: the
+// dates, distribution columns, page-name options, minimum visitors of the kind,
+// visitors not from search engines, the file types not counted as further pages or as
+// pages, the site area with its pages, and the targets with their rules. An analysis
+// reading a setting more must list it here, or a kept analysis made without it would
+// be taken for one made with it.
+std::string STTA_AnalysisSettings(long kind);
+// Whether the settings now in force are those the kept analysis was made with.
 bool STTA_AnalysedWithOptionsNow(const STTA_Results& kept);
 
 // The whole stored range of the site's visits as a date range "yyyy-mm-dd|yyyy-mm-dd";

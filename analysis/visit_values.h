@@ -4,6 +4,7 @@
 // phrases of its term; with the two texts its distribution lists take. Also the
 // site areas an analysis can be limited to.
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,3 +57,6 @@ std::string STTA_VisitReferrerHost(dao::Database& db, long visitID, bool& found)
 void STTA_SiteAreaPageIDs(dao::Database& db, const std::string& area, std::unordered_set<long>& pageIDs);
 // True when one of the visit's pages belongs to the area.
 bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long>& visitPageIDs);
+// The visits that saw each page (as start page or further page, once a visit), by page
+// ID; a page no stored visit saw is not in the map.
+std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db);

@@ -183,6 +183,13 @@ void Msgbxform::wireList(QListWidget* list) {
     // Mouse-downs on the list's viewport reach the form's event filter.
     connect(list, &QListWidget::itemClicked, this, [this, list] { fListBox_Click(list); });
     connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { fListBox_DblClick(list); });
+    // In a list of one choice the item with the focus frame is the one chosen: a list
+    // that takes the focus from the keyboard frames its first item without choosing it,
+    // and a button that acts on the choice then found none.
+    if (list->selectionMode() == QAbstractItemView::SingleSelection)
+        connect(list, &QListWidget::currentItemChanged, this, [](QListWidgetItem* current) {
+            if (current && !current->isSelected()) current->setSelected(true);
+        });
 }
 
 void Msgbxform::RememberMouseDown(int shift, double y) {

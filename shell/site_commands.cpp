@@ -28,7 +28,16 @@ void siteListCommand() {
                 break;
             }
         } else if (pressed == kRemove) {
-            if (chosen.empty() || TXT_IsEqual(chosen, current, true)) continue;
+            if (chosen.empty()) continue;
+            if (TXT_IsEqual(chosen, current, true)) {
+                // Its database is open and its reports may be showing: it is never removed.
+                core::ui().info("Site DB " + current + " is the current site and cannot be removed." + gCRCR +
+                                    "To remove it, select another site, press OK to make that one current, then "
+                                    "open this list again (File > Select site database), select " + current +
+                                    " and press Remove.",
+                                "");
+                continue;
+            }
             takeSiteOffList(chosen);
             STTA_SiteRemove(chosen);
             current = STTA_SiteParmGet();

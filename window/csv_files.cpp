@@ -24,16 +24,33 @@ bool plainNumber(const std::string& text)
     return std::regex_match(text, number);
 }
 
-// A cell's text as a spreadsheet takes it: line breaks dropped, quotes doubled, and a
-// text a spreadsheet would run as a formula ("=HYPERLINK(...)", "@SUM(...)", "-2+3")
-// behind a "'", which makes it plain text there. True in `quote` when it held a quote.
+// The lines of a cell (a distribution column lists one value a line) joined by "; ",
+// which a spreadsheet user reads as a list where a blank would run "570 [60%]" into the
+// next value's name; empty lines add nothing.
+std::string linesJoined(const std::string& text)
+{
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start) {
+            if (!joined.empty()) joined += "; ";
+            joined.append(text, start, end - start);
+        }
+        start = end + 1;
+    }
+    return joined;
+}
+
+// A cell's text as a spreadsheet takes it: its lines joined, quotes doubled, and a text
+// a spreadsheet would run as a formula ("=HYPERLINK(...)", "@SUM(...)", "-2+3") behind a
+// "'", which makes it plain text there. True in `quote` when it held a quote.
 std::string csvText(const std::string& text, bool& quote)
 {
     std::string field;
     field.reserve(text.size() + 3);
     quote = false;
-    for (char ch : text) {
-        if (ch == '\r' || ch == '\n') continue;
+    for (char ch : linesJoined(text)) {
         if (ch == '"') {
             field += '"';
             quote = true;
@@ -82,7 +99,9 @@ bool CSV_WriteFile(const std::string& fileName, const std::string& ifExists, con
     long report = 0;
     PIS_Start("Writing CSV file " + fileName + ". Please wait ....", "rows", std::max(0L, table.rowUBound()), "",
               report, 0, -1, true);
-    bool ok = writeLine(f.get(), csvQuoted(header));
+    // An empty header or footer writes no line: a spreadsheet would show it as an empty
+    // first or last record.
+    bool ok = header.empty() || writeLine(f.get(), csvQuoted(header));
     for (long r = firstRow; ok && r <= table.rowUBound(); ++r) {
         std::string line;
         for (long c = firstCol; c <= table.colUBound(); ++c) {
@@ -93,7 +112,7 @@ bool CSV_WriteFile(const std::string& fileName, const std::string& ifExists, con
         int64_t done = r;
         PIS_Update(done, "", report);
     }
-    ok = ok && writeLine(f.get(), csvQuoted(footer));
+    ok = ok && (footer.empty() || writeLine(f.get(), csvQuoted(footer)));
     ok = std::fclose(f.release()) == 0 && ok;
     PIS_End(report, false);
     return ok;

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a table as a CSV file. A field is quoted only when it holds the separator or
-// a double quote (inner quotes doubled); CR and LF inside a field are dropped; every
-// line ends in CR LF. The header and footer lines are always written, each in quotes.
+// a double quote (inner quotes doubled); the lines of a field are joined by "; "; every
+// line ends in CR LF. A header or footer that is not empty is a line of its own, in
+// quotes.
 #include <string>
 
 #include "core/table2d.h"

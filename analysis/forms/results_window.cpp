@@ -214,7 +214,11 @@ SrchTmLstFrm::SrchTmLstFrm(ReportTable table, IfrmPtr form, const std::string& c
     });
     connect(grid_, &grid::FlexGrid::dblClick, this, [this] {
         window::guarded(this, "fSearchTerms_DblClick", window::Guard::SkipWhileYielding, [this] {
-            core::ui().info(grid_->TextMatrix(grid_->Row(), grid_->Col()), "");
+            // The cell under the pointer: a click on the term column makes the whole row
+            // current, which leaves the current column elsewhere.
+            const long row = grid_->MouseRow();
+            const int col = grid_->MouseCol();
+            if (row >= 0 && col >= 0) core::ui().info(grid_->TextMatrix(row, col), "");
         });
     });
     connect(chart_, &chart::ChartView::contextMenuAt, this, [this](const QPoint& where) {

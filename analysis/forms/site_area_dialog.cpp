@@ -1,5 +1,8 @@
 #include "analysis/forms/site_area_dialog.h"
 
+#include <unordered_map>
+
+#include "analysis/visit_values.h"
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "dialogs/edit_list_dialog.h"
@@ -12,13 +15,17 @@ namespace {
 const std::string kRouted = "::*";
 const std::string kKindWord = "Area of Site";
 
-// The site's page names, to be chosen from; the stand-in for requests of no page is none.
-core::StrArray pageNames(dao::Database& db) {
+// The site's page names, to be chosen from, with the visits that saw each; the stand-in
+// for requests of no page is none.
+void pagesWithVisits(dao::Database& db, core::StrArray& names, core::LngArray& visits) {
     const logimport::PageNames& pages = STTA_PageListOf(db);
-    core::StrArray names;
-    for (long id = 1; id <= pages.ubound(); ++id)
-        if (!pages.at(id).empty() && pages.at(id) != kMissingPageName) names.append(pages.at(id));
-    return names;
+    const std::unordered_map<long, long> counts = STTA_PageVisitCounts(db);
+    for (long id = 1; id <= pages.ubound(); ++id) {
+        if (pages.at(id).empty() || pages.at(id) == kMissingPageName) continue;
+        names.append(pages.at(id));
+        const auto found = counts.find(id);
+        visits.append(found == counts.end() ? 0 : found->second);
+    }
 }
 
 bool analysisLimited() { return INI_GetFlag("Main", "ShowOnlySelSiteArea", kRouted, kIniMissingEmpty); }
@@ -26,17 +33,17 @@ bool analysisLimited() { return INI_GetFlag("Main", "ShowOnlySelSiteArea", kRout
 }  // namespace
 
 long STTA_SiteAreaSelect(dao::Database& db) {
-    const core::StrArray all = pageNames(db);
+    core::StrArray all;
+    core::LngArray visits;
+    pagesWithVisits(db, all, visits);
     std::string area = INI_Get("Main", "ShowOnlySelSiteAreaParm", kRouted, kIniMissingEmpty);
     for (;;) {
         MBX_SelectParams params;
         params.itemWord = "Page name";
         params.message = "to be analysed separately:";
-        params.hideNumbers = true;
-        params.sortByText = true;
         MB_ListDlgArgs list{.itemWord = kKindWord, .ok = true, .further = true, .furtherCaption = "&Cancel"};
         dlg::useStandardListButtons(list);
-        const int r = MBX_SelectGroup("SiteAreas", "Siteareas", all, {}, params, kKindWord, list, area);
+        const int r = MBX_SelectGroup("SiteAreas", "Siteareas", all, visits, params, kKindWord, list, area);
         if (r == dlg::kListOK && !core::trimBlanks(area).empty()) {
             INI_Put("Main", "ShowOnlySelSiteAreaParm", area, kRouted);
             // Choosing an area is what limits the analysis to it.

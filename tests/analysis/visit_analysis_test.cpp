@@ -6,7 +6,9 @@
 #include "analysis/visit_analysis.h"
 #include "analysis/visit_values.h"
 #include "core/ini_store.h"
+#include "core/program_paths.h"
 #include "core/progress.h"
+#include "core/scoped_value.h"
 #include "platform/sys/rt_error.h"
 #include "shell/hooks.h"
 #include "tests/analysis/hand_made_site.h"
@@ -154,6 +156,52 @@ TEST_F(VisitAnalysis, ASiteAreaWithoutPagesGivesAnEmptyReport) {
     setMain("ShowOnlySelSiteAreaParm", "nowhere");
     const STTA_Results r = analyse(kRkSearchEngine);
     EXPECT_EQ(r.Vals->Items.size(), 1u);
+}
+
+// A kept analysis is taken for one made now only while every setting it was made with
+// holds: each change of one makes it another analysis, and a setting the analysis does
+// not read changes nothing.
+TEST_F(VisitAnalysis, AKeptAnalysisMatchesTheSettingsNowOnlyWhileEverySettingItReadHolds) {
+    const core::ScopedValue<std::string> targets(gIniTargets, site.home / "targets.ini");
+    const core::ScopedValue<std::string> areas(gIniSiteareas, site.home / "Siteareas.ini");
+    testsupport::writeFile(gIniTargets,
+                           "[Main]\nCntTgt=1\nLstTgts=Target 1 : shoes|Target 2 : contact\n"
+                           "[Target 1]\nTyp=4\nFltrLst=Target 1TFltr0\n[Target 1TFltr0]\nTyp=2\nVal=shoes\n"
+                           "[Target 2]\nTyp=4\nFltrLst=Target 2TFltr0\n[Target 2TFltr0]\nTyp=2\nVal=contact\n");
+    setMain("ShowOnlySelSiteArea", "True");
+    setMain("ShowOnlySelSiteAreaParm", "Shop");
+    INI_Put("SiteAreas", "Shop", "index.html", "::*");
+    const struct {
+        const char *section, *entry;
+        std::string file;
+        const char *before, *after;
+        bool matchesAfter;
+    } cases[] = {
+        {"Main", "CDSNoCntSurfToFileTypes", "::*", "gif|jpg", "gif|jpg|html", false},
+        {"Main", "CDSCntAsPageForAvgPages", "::*", "html", "html|gif", false},
+        {"Main", "ShowDist2", "::*", "False", "True", false},
+        {"Main", "ThresholdST", "::*", "2", "3", false},
+        {"Main", "AnalStartEnd", "::*", "2026-03-01|2026-03-03", "2026-03-01|2026-03-02", false},
+        {"Main", "ShowNotSEitem", "::*", "True", "False", false},
+        {"Main", "ShowOnlySelSiteAreaParm", "::*", "Shop", "Other", false},
+        {"SiteAreas", "Shop", "::*", "index.html", "index.html|contact.html", false},
+        {"Target 1TFltr0", "Val", gIniTargets, "shoes", "contact", false},
+        {"Target 1TFltr0", "Typ", gIniTargets, "2", "3", false},
+        {"Main", "CntTgt", gIniTargets, "1", "2", false},
+        {"Main", "AnalTgt", gIniTargets, "True", "False", false},
+        {"Main", "DevShow", "::*", "False", "True", true},
+        {"Main", "ThresholdPg", "::*", "1", "5", true},  // the minimum of another kind
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.entry);
+        INI_Put(c.section, c.entry, c.before, c.file);
+        const STTA_Results kept = analyse(kRkSearchTerm);
+        EXPECT_TRUE(STTA_AnalysedWithOptionsNow(kept));
+        INI_Put(c.section, c.entry, c.after, c.file);
+        EXPECT_EQ(STTA_AnalysedWithOptionsNow(kept), c.matchesAfter);
+        INI_Put(c.section, c.entry, c.before, c.file);
+        EXPECT_TRUE(STTA_AnalysedWithOptionsNow(kept));
+    }
 }
 
 // A generated log added as a user would: the analysis counts per search term and per

@@ -379,6 +379,25 @@ TEST_F(ResultsWindowOnScreen, ARightClickMakesTheClickedRowCurrentAndPlotsIt) {
     EXPECT_EQ(grid().Row(), row);
 }
 
+// A double click shows the text of the cell clicked, in the term column (which makes
+// the whole row current) as in the others.
+TEST_F(ResultsWindowOnScreen, ADoubleClickShowsTheCellClicked) {
+    const long row = rowOf(*window, "engine39");
+    const struct {
+        long row;
+        int col;
+        const char* text;
+    } cases[] = {{row, 0, "engine39"}, {row, 1, "139"}, {0, 1, "Visitors (Users)"}, {1, 0, "google"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_FALSE(grid().cellRect(c.row, c.col).isEmpty());
+        responder.expect({.expectMessage = c.text, .press = "&OK"});
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, grid().cellRect(c.row, c.col).center());
+        ASSERT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(responder.shown().back().message, c.text);
+    }
+}
+
 // However a row becomes current, from the keys or by a find, it shows whole and the
 // chart plots it: the row below by the arrow key, the row of the value F3 found.
 TEST_F(ResultsWindowOnScreen, ARowMadeCurrentByKeysOrFindShowsWholeAndIsPlotted) {

@@ -34,14 +34,24 @@ protected:
 };
 
 TEST_F(SiteAreas, AChosenAreaLimitsTheAnalysisToTheVisitsOfItsPages) {
+    // A page no visit saw, and a visit whose pages are kept in table visitpages.
+    site.db.execute("INSERT INTO page (PageID, Filename) VALUES (6, 'about.html')");
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) "
+        "VALUES (7, 4, 20260303100000, 20260303100500, '||', '', '', '', '')");
+    site.db.execute("INSERT INTO visitpages (visitID, CDSClickFurtherPageIDs, CDSBytesClickFurtherPageIDs) "
+                    "VALUES (7, '2|4|2', '1|1|1')");
     listAnswer("&New ");
     responder.expect({.expectMessage = "Enter name for new Area of Site", .sets = {{"#1", "Shop"}}, .press = "&OK"});
     responder.expect({.expectMessage = "Selected Group: Shop", .act = [](const core::DlgView& v, core::DlgDriver& d) {
-                          // The site's pages, in text order; the missing-page stand-in is no page.
+                          // The site's pages with the visits that saw each, the busiest
+                          // first (ties in the order of the page table), as the term
+                          // groups offer terms; the missing-page stand-in is no page.
                           const Texts pages = listBox(v, 0).items;
-                          EXPECT_EQ(pages, (Texts{"contact.html", "img/logo.gif", "index.html",
-                                                  "products/shoes.html"}));
-                          d.choose(listBox(v, 0).entry, {3});
+                          EXPECT_EQ(pages, (Texts{"products/shoes.html - 5", "contact.html - 4", "index.html - 3",
+                                                  "img/logo.gif - 1", "about.html - 0"}));
+                          d.choose(listBox(v, 0).entry, {0});
                           d.press("&Add -->");
                       }});
     responder.expect({.expectMessage = "Selected Group: Shop", .press = "&OK"});
@@ -57,12 +67,12 @@ TEST_F(SiteAreas, AChosenAreaLimitsTheAnalysisToTheVisitsOfItsPages) {
     EXPECT_TRUE(INI_GetFlag("Main", "ShowOnlySelSiteArea", "::*", 3));
     EXPECT_EQ(INI_Get("SiteAreas", "Shop", gIniSiteareas, 3), "products/shoes.html");
 
-    // Visits 1, 4 and 6 went to products/shoes.html after their start page.
+    // Visits 1, 4, 6 and 7 went to products/shoes.html after their start page.
     const STTA_Results r = analyse(kRkStartPage);
     EXPECT_EQ(r.SiteArea, "Shop");
     EXPECT_EQ(cnt(r, "index.html"), 2);
     EXPECT_EQ(cnt(r, "products/shoes.html"), 1);
-    EXPECT_EQ(cnt(r, "contact.html"), -1);
+    EXPECT_EQ(cnt(r, "contact.html"), 1);
 }
 
 // Add selects the item above the one taken, so a stand-in offered as a page would be
@@ -71,7 +81,7 @@ TEST_F(SiteAreas, AddingTheItemAboveAfterAnAddStoresOnlyPages) {
     listAnswer("&New ");
     responder.expect({.expectMessage = "Enter name for new Area of Site", .sets = {{"#1", "Shop"}}, .press = "&OK"});
     responder.expect({.expectMessage = "Selected Group: Shop", .act = [](const core::DlgView& v, core::DlgDriver& d) {
-                          d.choose(listBox(v, 0).entry, {1});
+                          d.choose(listBox(v, 0).entry, {2});
                           d.press("&Add -->");
                       }});
     responder.expect({.expectMessage = "Selected Group: Shop", .press = "&Add -->"});
@@ -79,7 +89,7 @@ TEST_F(SiteAreas, AddingTheItemAboveAfterAnAddStoresOnlyPages) {
     listAnswer("&Cancel");
     STTA_SiteAreaSelect(site.db);
     EXPECT_EQ(responder.pending(), 0u);
-    EXPECT_EQ(INI_Get("SiteAreas", "Shop", gIniSiteareas, 3), "img/logo.gif|contact.html");
+    EXPECT_EQ(INI_Get("SiteAreas", "Shop", gIniSiteareas, 3), "contact.html|index.html");
 }
 
 TEST_F(SiteAreas, LeavingTheListOfALimitedAnalysisAsksUntilNoEndsTheLimit) {

@@ -61,7 +61,7 @@ Rows gridRows(const grid::FlexGrid& grid, long first, long last) {
     return rows;
 }
 
-// The CSV file's rows, without its header and footer lines.
+// The CSV file's rows.
 Rows csvRows(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -70,9 +70,9 @@ Rows csvRows(const std::string& path) {
         lines.push_back(line);
     }
     Rows rows;
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    for (const std::string& line : lines) {
         bool inQuotes = false;
-        rows.push_back(core::csv::splitLine(lines[i], ",", false, inQuotes));
+        rows.push_back(core::csv::splitLine(line, ",", false, inQuotes));
     }
     return rows;
 }
@@ -519,6 +519,19 @@ TEST_F(MainRoad, FromAFirstStartThroughEveryReportToASecondSiteAndAnEnd) {
         for (const QString& line : QString::fromStdString(engines).split("\r\n", Qt::SkipEmptyParts))
             EXPECT_LE(QFontMetrics(distributions.font()).horizontalAdvance(line), columnPixels) << line.toStdString();
         EXPECT_NE(window.fExtractDesc()->text().toStdString().find("Dist Cols: YYN"), std::string::npos);
+        // F2 keeps the lines of a distribution cell apart in the CSV file, a row a record.
+        const std::string csvOfDistributions = home / "distributions.csv";
+        boxes.expect({.expectMessage = "Enter Full Path and file name to save grid contents as CSV",
+                      .sets = {{"#1", csvOfDistributions}},
+                      .press = "&OK"});
+        boxes.press("Data written successfully", "&OK");
+        QTest::keyClick(window.fSearchTerms(), Qt::Key_F2);
+        ASSERT_EQ(boxes.pending(), 0u);
+        const Rows saved = csvRows(csvOfDistributions);
+        ASSERT_EQ(static_cast<long>(saved.size()), distributions.Rows());
+        const QStringList lines = QString::fromStdString(engines).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_GT(lines.size(), 1);
+        EXPECT_EQ(saved[1][static_cast<std::size_t>(window.table().col.Dist0)], lines.join("; ").toStdString());
         frame.menuItem("WF")->trigger();
         picture("top-terms-distributions");
     }

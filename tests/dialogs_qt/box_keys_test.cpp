@@ -1,5 +1,7 @@
 #include "dialogs/box_keys.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -291,6 +293,26 @@ TEST_F(BoxTest, HeaderDoubleClickSortsAGridThatAllowsItAndRemembersTheColumns) {
         }
         d.press(1);
     });
+}
+
+// A list of one choice that takes the focus from the keyboard frames its first item:
+// that item is the one chosen. A list of several choices frames an item without
+// choosing it, as its Space key chooses.
+TEST_F(BoxTest, TheItemFramedByTheKeyboardFocusIsTheOneChosen) {
+    const long single = MB_AddListCtlStr("a|b|c", "", -1, "ListBox", "", ctl, true);
+    const long several = MB_AddListCtlStr("a|b|c", "", -1, "ListBox", spec({{10, "1"}}), ctl, false);
+    show("Lists", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
+        for (const long entry : {single, several}) {
+            auto* list = qobject_cast<QListWidget*>(controlOf(entry));
+            ASSERT_TRUE(list);
+            QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(list, &tabbedInto);
+            ASSERT_EQ(list->currentRow(), 0);
+        }
+        d.press("&OK");
+    });
+    EXPECT_EQ(ctl.rows(single, 0), core::Cell(0L));
+    EXPECT_EQ(ARR_Item2D(ctl.rows, several, 0), "-1");
 }
 
 TEST_F(BoxTest, TypeAheadMovesTheListOnceAndKeepsTheKeyFromIt) {

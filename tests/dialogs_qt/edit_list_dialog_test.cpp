@@ -1,3 +1,4 @@
+#include <QListWidget>
 #include <algorithm>
 
 #include "dialogs/edit_list_dialog.h"
@@ -131,15 +132,27 @@ TEST_F(EditListTest, DeleteAddAndCopy) {
     }
 }
 
-TEST_F(EditListTest, AButtonThatNeedsAChoiceAsksForOne) {
+// The list opens with the focus, which frames its first item: that item is the one
+// chosen, so Edit edits it. Only a choice taken back (Ctrl+Space, which leaves the
+// frame) leaves none, and a button that needs one asks for it.
+TEST_F(EditListTest, TheFramedItemIsChosenAndAButtonThatNeedsAChoiceAsksForOne) {
     ScriptedResponder responder;
-    responder.expect(press("R&emove "));
+    responder.expect(press("Edi&t "));
+    EXPECT_EQ(run(), dlg::kListActionA);
+    EXPECT_EQ(args.selection, "beta");
+
+    responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
+        auto* list = gMBForm->findChildren<QListWidget*>().at(0);
+        list->setCurrentRow(1);
+        list->item(1)->setSelected(false);
+        d.press("R&emove ");
+    }});
     responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
         d.press("OK");  // closes the instruction
         d.press("&Cancel");
     }});
     EXPECT_EQ(run(), dlg::kListFurther);
-    EXPECT_EQ(responder.shown().at(1).notice, "Select a group and press Remove  again.");
+    EXPECT_EQ(responder.shown().at(2).notice, "Select a group and press Remove  again.");
     EXPECT_EQ(stored(), "beta|Alpha|gamma");
 }
 

@@ -56,7 +56,7 @@ TEST_F(GridSaveDialogTest, SavesTheGridToTheClipboardPathOffered) {
     responder.press("Data written successfully to file: " + path, "&OK");
     GRID_SaveAsCsv(grid);
     EXPECT_EQ(responder.pending(), 0u);
-    EXPECT_EQ(testsupport::readFile(path), "\"\"\r\nh1,h2\r\nba,\"c,d\"\r\n\"\"\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "h1,h2\r\nb; a,\"c,d\"\r\n");
     EXPECT_FALSE(gGridSaveChars);
     EXPECT_FALSE(gGridSaveSorted);
 }
@@ -81,7 +81,7 @@ TEST_F(GridSaveDialogTest, BrowseOffersTheFileChooserAndKeepsTheChoicesMadeBefor
     responder.press("Data written successfully to file: " + path, "&OK");
     GRID_SaveAsCsv(grid);
     EXPECT_EQ(responder.pending(), 0u);
-    EXPECT_EQ(testsupport::readFile(path), "\"\"\r\nxa\r\nxb\r\n\"\"\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "xa\r\nxb\r\n");
 }
 
 TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
@@ -91,7 +91,7 @@ TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
                       .sets = {{"#1", path}, {"#4", "1"}, {"#6", "x"}}, .press = "&OK", .act = {}});
     responder.press("Data written successfully", "&OK");
     GRID_SaveAsCsv(grid);
-    EXPECT_EQ(testsupport::readFile(path), "\"\"\r\nxa\r\nxb\r\n\"\"\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "xa\r\nxb\r\n");
     EXPECT_TRUE(gGridSaveSorted);
     EXPECT_FALSE(gGridSaveChars);
 
@@ -175,7 +175,7 @@ TEST_F(GridSaveDialogTest, ANameWithoutASuffixIsSavedAsCsv) {
         responder.press("Data written successfully to file: " + c.saved, "&OK");
         GRID_SaveAsCsv(grid);
         EXPECT_EQ(responder.pending(), 0u);
-        EXPECT_EQ(testsupport::readFile(c.saved), "\"\"\r\nh1,h2\r\nba,\"c,d\"\r\n\"\"\r\n");
+        EXPECT_EQ(testsupport::readFile(c.saved), "h1,h2\r\nb; a,\"c,d\"\r\n");
         if (c.typed != c.saved) EXPECT_FALSE(std::filesystem::exists(c.typed));
     }
 }

@@ -201,7 +201,8 @@ TEST_F(Sites, ADamagedDatabaseIsToldAtOpeningUnlessUnchangedSinceItLastPassed) {
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     create("Blog");
     create("News");  // current
-    boxes.expect(answer("Current Site DB is: News", "2", "R&emove "))  // the current site: refused
+    boxes.expect(answer("Current Site DB is: News", "2", "R&emove "))  // the current site: refused, and why
+        .press("Site DB News is the current site and cannot be removed.", "&OK")
         .expect(answer("Current Site DB is: News", "1", "Show Op&tions for Site DB"))
         .press("Database Options for Site DB: Blog", "&OK")
         .expect(answer("Current Site DB is: News", "1", "R&emove "))
@@ -216,7 +217,11 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     EXPECT_EQ(list(), "Shop|News");
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_FALSE(exists(home / "Blog"));
-    const auto& options = boxes.shown()[4].message;  // after the first-site boxes and two lists
+    EXPECT_EQ(boxes.shown()[3].message,
+              "Site DB News is the current site and cannot be removed." + gCRCR +
+                  "To remove it, select another site, press OK to make that one current, then open this list again "
+                  "(File > Select site database), select News and press Remove.");
+    const auto& options = boxes.shown()[5].message;  // after the first-site boxes, two lists and the refusal
     EXPECT_NE(options.find("Skip 404s [Skip Log Lines with HTTP status 4xx or 5xx]: YES"), std::string::npos);
     EXPECT_NE(options.find("Store (Keep) Extra data [referrer, user agent etc.]: NO"), std::string::npos);
 }

@@ -34,6 +34,30 @@ void fill(grid::FlexGrid& g, const std::vector<std::vector<std::string>>& rows)
             g.setTextMatrix(static_cast<long>(r), static_cast<int>(c), rows[r][c]);
 }
 
+// A cell and the field it is written as.
+struct CellCase {
+    const char* cell;
+    const char* written;
+};
+
+// Writes the cells as one column between the header and the footer, and checks the file:
+// the header line, a line per cell, the footer line.
+void expectColumnWritten(const std::vector<CellCase>& cases, const std::string& header, const std::string& headerLine,
+                         const std::string& footer, const std::string& footerLine)
+{
+    TempHome home;
+    core::Table2D t;
+    t.redim(0, static_cast<long>(cases.size()) - 1, 0, 0);
+    std::string expected = headerLine + "\r\n";
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        t.set(static_cast<long>(r), 0, std::string(cases[r].cell));
+        expected += std::string(cases[r].written) + "\r\n";
+    }
+    expected += footerLine + "\r\n";
+    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", header, footer, t, ",", 0, 0));
+    EXPECT_EQ(readFile(home / "f.csv"), expected);
+}
+
 TEST(CsvWriteFile, QuotesOnlyWhatNeedsItAndEndsLinesWithCrLf)
 {
     TempHome home;
@@ -42,66 +66,71 @@ TEST(CsvWriteFile, QuotesOnlyWhatNeedsItAndEndsLinesWithCrLf)
     t.set(0, 0, std::string("plain"));
     t.set(0, 1, std::string("a,b"));
     t.set(0, 2, std::string("say \"hi\""));
-    t.set(0, 3, std::string("two\r\nlines\n"));
+    t.set(0, 3, std::string("two lines"));
     t.set(1, 0, 5L);
     // Cell (1, 1) stays empty; (1, 2) and (1, 3) hold texts without specials.
     t.set(1, 2, std::string("x"));
     t.set(1, 3, std::string("'"));
     ASSERT_TRUE(CSV_WriteFile(home / "out.csv", "E", "", "end", t, ",", 0, 0));
+    // An empty header writes no line, the footer one line in quotes.
     EXPECT_EQ(readFile(home / "out.csv"),
-              "\"\"\r\n"
-              "plain,\"a,b\",\"say \"\"hi\"\"\",twolines\r\n"
+              "plain,\"a,b\",\"say \"\"hi\"\"\",two lines\r\n"
               "5,,x,'\r\n"
               "\"end\"\r\n");
 
     // First row and column skip what comes before them; a table without bounds
-    // writes the header and footer only.
+    // writes the header and footer only, and nothing without them.
     ASSERT_TRUE(CSV_WriteFile(home / "part.csv", "E", "h", "", t, ";", 1, 2));
-    EXPECT_EQ(readFile(home / "part.csv"), "\"h\"\r\nx;'\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(home / "part.csv"), "\"h\"\r\nx;'\r\n");
     ASSERT_TRUE(CSV_WriteFile(home / "empty.csv", "E", "", "", core::Table2D(), ",", 0, 0));
-    EXPECT_EQ(readFile(home / "empty.csv"), "\"\"\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(home / "empty.csv"), "");
+}
+
+// A distribution cell lists one value a line: in the file its lines stay apart, joined
+// by "; ", in cells and in the header and footer alike.
+TEST(CsvWriteFile, TheLinesOfACellAreJoinedBySemicolons)
+{
+    expectColumnWritten(
+        {
+            {"GOOGLE 570 [60%]\r\nBING 131 [14%]\r\nYAHOO 9 [1%]", "GOOGLE 570 [60%]; BING 131 [14%]; YAHOO 9 [1%]"},
+            {"a\nb\rc", "a; b; c"},
+            {"\r\nfirst\r\n\r\nsecond\n", "first; second"},
+            {"\r\n", ""},
+            {"x,\ny", "\"x,; y\""},
+            {"\n=1+1", "'=1+1"},
+        },
+        "top\nall", "\"top; all\"", "end\r\nbye", "\"end; bye\"");
 }
 
 TEST(CsvWriteFile, TextsASpreadsheetWouldRunAsFormulasArePlainTextButNumbersStayNumbers)
 {
-    TempHome home;
-    struct Case {
-        const char* cell;
-        const char* written;
-    } cases[] = {
-        {"=HYPERLINK(\"http://x.test\",\"go\")", "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"go\"\")\""},
-        {"+cmd", "'+cmd"},
-        {"-2+3", "'-2+3"},
-        {"@SUM(A1)", "'@SUM(A1)"},
-        {"\t=1", "'\t=1"},
-        {"=a,b", "\"'=a,b\""},
-        {"-1,234", "\"-1,234\""},
-        {"-12", "-12"},
-        {"+0.5", "+0.5"},
-        {"-3.0 %", "-3.0 %"},
-        {"a=b", "a=b"},
-        {"-", "'-"},
-        // Numbers as a value or a user writes them: a leading point, an exponent.
-        {"-.5", "-.5"},
-        {"+.25", "+.25"},
-        {"-1E+05", "-1E+05"},
-        {"-2.5e-3", "-2.5e-3"},
-        {"-1.", "-1."},
-        {"-1E+", "'-1E+"},
-        {"-.", "'-."},
-        {"-E5", "'-E5"},
-        {"-1E5+2", "'-1E5+2"},
-    };
-    core::Table2D t;
-    t.redim(0, static_cast<long>(std::size(cases)) - 1, 0, 0);
-    std::string expected = "\"'=\"\"x\"\"\"\r\n";  // the header's quotes doubled too
-    for (long r = 0; r < static_cast<long>(std::size(cases)); ++r) {
-        t.set(r, 0, std::string(cases[r].cell));
-        expected += std::string(cases[r].written) + "\r\n";
-    }
-    expected += "\"say \"\"bye\"\"\"\r\n";
-    ASSERT_TRUE(CSV_WriteFile(home / "f.csv", "E", "=\"x\"", "say \"bye\"", t, ",", 0, 0));
-    EXPECT_EQ(readFile(home / "f.csv"), expected);
+    expectColumnWritten(
+        {
+            {"=HYPERLINK(\"http://x.test\",\"go\")", "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"go\"\")\""},
+            {"+cmd", "'+cmd"},
+            {"-2+3", "'-2+3"},
+            {"@SUM(A1)", "'@SUM(A1)"},
+            {"\t=1", "'\t=1"},
+            {"=a,b", "\"'=a,b\""},
+            {"-1,234", "\"-1,234\""},
+            {"-12", "-12"},
+            {"+0.5", "+0.5"},
+            {"-3.0 %", "-3.0 %"},
+            {"a=b", "a=b"},
+            {"-", "'-"},
+            // Numbers as a value or a user writes them: a leading point, an exponent.
+            {"-.5", "-.5"},
+            {"+.25", "+.25"},
+            {"-1E+05", "-1E+05"},
+            {"-2.5e-3", "-2.5e-3"},
+            {"-1.", "-1."},
+            {"-1E+", "'-1E+"},
+            {"-.", "'-."},
+            {"-E5", "'-E5"},
+            {"-1E5+2", "'-1E5+2"},
+        },
+        // The quotes of the header and footer are doubled too.
+        "=\"x\"", "\"'=\"\"x\"\"\"", "say \"bye\"", "\"say \"\"bye\"\"\"");
 }
 
 TEST(CsvWriteFile, IfExistsPolicies)
@@ -116,8 +145,8 @@ TEST(CsvWriteFile, IfExistsPolicies)
         const char* content;
     } cases[] = {
         {"E", false, "old\r\n"},
-        {"D", true, "\"\"\r\nnew\r\n\"\"\r\n"},
-        {"A", true, "old\r\n\"\"\r\nnew\r\n\"\"\r\n"},
+        {"D", true, "new\r\n"},
+        {"A", true, "old\r\nnew\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.policy);
@@ -192,7 +221,7 @@ TEST(GridSave, WriteReportsSuccessAndRefusesAnExistingFile)
     EXPECT_EQ(window::gridSaveWrite(path, t), "Error when try to write data. Not complete.");
     // The refused file never started its report; the next report must not go quiet.
     EXPECT_FALSE(gPISQuiet);
-    EXPECT_EQ(readFile(path), "\"\"\r\nv\r\n\"\"\r\n");
+    EXPECT_EQ(readFile(path), "v\r\n");
 }
 
 }  // namespace
