@@ -59,16 +59,22 @@ private:
 // Which lines of the file being read may repeat a stored line, and the stored lines
 // they have matched. Only a line whose hour holds stored lines is looked up: the hours
 // of the lines the site held when the read began and of those the read's earlier
-// files stored. So a first addition of new dates looks nothing up, and a file whose
-// lines are out of time order is checked line by line, not by its first and last.
+// files stored. The site is asked once for each hour the file's lines fall in, when
+// the first line of that hour comes, before any of the read's own lines of that hour
+// are stored: so a daily addition costs its own hours whatever the site holds, a first
+// addition of new dates looks no line up, and a file whose lines are out of time order
+// is checked line by line, not by its first and last.
 // A stored line stands for as many lines of a log as it was stored for (itself and
 // the repeats counted on it), so a file added again skips that many lines equal to it
 // and no more: the lines past them are stored as its first addition stored them.
 // Lines stored while the file is read are its own and match none of its lines.
 class StoredLineMatches {
 public:
-    // A new read: the hours that hold stored lines, in one query on the stamp index.
-    void load(dao::Database& db);
+    // Whether the site holds a line stamped from `from` up to, not including, `to`
+    // (yyyymmddhhnnss).
+    using HeldLookup = std::function<bool(std::int64_t from, std::int64_t to)>;
+    // A new read, whose hours the lookup tells; without one (a test read) no line is looked up.
+    void load(HeldLookup held);
     // A new file: the lines numbered above `lastStored` are its own, and the hours of
     // the lines the file before stored may now hold repeats.
     void restart(long lastStored);
@@ -81,9 +87,12 @@ public:
     bool take(long logLnID, std::int64_t lines);
 
 private:
+    bool held(std::int64_t hour, double serial);
+
+    HeldLookup lookup_;
     long lastStored_ = std::numeric_limits<long>::max();
-    std::unordered_set<std::int64_t> hours_;      // hours counted from the serial day 0
-    std::unordered_set<std::int64_t> fileHours_;  // of the lines the file stored
+    std::unordered_map<std::int64_t, bool> hours_;  // hours from the serial day 0 asked about: held or not
+    std::unordered_set<std::int64_t> fileHours_;    // of the lines the file stored
     // The hour of the line last asked about, and the answers for it: lines in time
     // order share their hour, so most lines cost one comparison.
     std::int64_t hour_ = std::numeric_limits<std::int64_t>::min();
