@@ -7,6 +7,7 @@
 //   --dump: every analysis's values with their counters are written to FILE, so that
 //   two builds can be checked for the same results (cmp or md5sum).
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,11 @@ int main(int argc, char** argv) {
     for (const auto& [kind, name] : kinds) {
         STTA_Results results;
         bool ok = false;
+        // The processor's seconds beside the wall's: the steadier figure on a loaded machine.
+        const std::clock_t cpu = std::clock();
         const double secs = bench::seconds([&] { ok = STTA_VisitsAnalyse(gDB, results, 10, kind); });
-        std::printf("analysis %-18s %.3f s, %zu values, peak %ld MiB\n", name, secs, results.Vals->Items.size() - 1,
-                    bench::peakMiB());
+        std::printf("analysis %-18s %.3f s (cpu %.3f s), %zu values, peak %ld MiB\n", name, secs,
+                    double(std::clock() - cpu) / CLOCKS_PER_SEC, results.Vals->Items.size() - 1, bench::peakMiB());
         failed += ok ? 0 : 1;
         if (dumped.is_open()) dump(dumped, name, results);
     }
