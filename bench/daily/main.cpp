@@ -8,7 +8,7 @@
 // usage: bench_daily make PROGRAM_FOLDER [LOGFILE]
 //          a new program folder and site, with the log added when one is given
 //        bench_daily add PROGRAM_FOLDER LOGFILE [--cold]
-//          prints "add S", "reopen-added S MIB" and "reopen-unchanged S MIB"
+//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -63,7 +63,7 @@ void reopen(const char* name) {
     STTA_SiteDBClose();
     const long long before = bytesRead();
     const double secs = bench::seconds([] { STTA_SiteOpen(); });
-    std::printf("%s %.3f %.1f\n", name, secs, double(bytesRead() - before) / 1048576);
+    std::printf("%s %.3f %lld\n", name, secs, (bytesRead() - before) / 1024);
 }
 
 }  // namespace
