@@ -29,7 +29,9 @@ std::int64_t hourOfSeconds(long long seconds) {
 
 }  // namespace
 
-void StoredLineMatches::load(HeldLookup held) {
+void StoredLineMatches::load(std::int64_t firstStored, std::int64_t lastStored, HeldLookup held) {
+    firstStamp_ = firstStored;
+    lastStamp_ = lastStored;
     lookup_ = std::move(held);
     hours_.clear();
     fileHours_.clear();
@@ -52,7 +54,8 @@ bool StoredLineMatches::held(std::int64_t hour, double serial) {
     // The stamps of the line's hour, as its line would be stamped.
     const core::DateParts p = core::dateParts(serial);
     const std::int64_t from = ((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 100 + p.hour;
-    const bool stored = lookup_(from * 10000, (from + 1) * 10000);
+    const bool stored = from * 10000 <= lastStamp_ && (from + 1) * 10000 > firstStamp_ &&
+                        lookup_(from * 10000, (from + 1) * 10000);
     hours_.emplace(hour, stored);
     return stored;
 }

@@ -59,11 +59,11 @@ private:
 // Which lines of the file being read may repeat a stored line, and the stored lines
 // they have matched. Only a line whose hour holds stored lines is looked up: the hours
 // of the lines the site held when the read began and of those the read's earlier
-// files stored. The site is asked once for each hour the file's lines fall in, when
-// the first line of that hour comes, before any of the read's own lines of that hour
-// are stored: so a daily addition costs its own hours whatever the site holds, a first
-// addition of new dates looks no line up, and a file whose lines are out of time order
-// is checked line by line, not by its first and last.
+// files stored. The site is asked once for each hour the file's lines fall in within
+// its stored lines' first and last, when the first line of that hour comes, before
+// any of the read's own lines of that hour are stored: so an addition costs its own
+// hours whatever the site holds, one of new dates looks no line up, and a file whose
+// lines are out of time order is checked line by line, not by its first and last.
 // A stored line stands for as many lines of a log as it was stored for (itself and
 // the repeats counted on it), so a file added again skips that many lines equal to it
 // and no more: the lines past them are stored as its first addition stored them.
@@ -73,8 +73,11 @@ public:
     // Whether the site holds a line stamped from `from` up to, not including, `to`
     // (yyyymmddhhnnss).
     using HeldLookup = std::function<bool(std::int64_t from, std::int64_t to)>;
-    // A new read, whose hours the lookup tells; without one (a test read) no line is looked up.
-    void load(HeldLookup held);
+    // A new read: the stamps of the first and last line the site holds (last below
+    // first when it holds none), and the lookup for the hours between them. An hour
+    // outside them is asked nothing: a day added after the site's last, or to an
+    // empty site, looks no line up, and waits for no write.
+    void load(std::int64_t firstStored, std::int64_t lastStored, HeldLookup held);
     // A new file: the lines numbered above `lastStored` are its own, and the hours of
     // the lines the file before stored may now hold repeats.
     void restart(long lastStored);
@@ -90,6 +93,7 @@ private:
     bool held(std::int64_t hour, double serial);
 
     HeldLookup lookup_;
+    std::int64_t firstStamp_ = 0, lastStamp_ = -1;  // of the lines stored when the read began
     long lastStored_ = std::numeric_limits<long>::max();
     std::unordered_map<std::int64_t, bool> hours_;  // hours from the serial day 0 asked about: held or not
     std::unordered_set<std::int64_t> fileHours_;    // of the lines the file stored

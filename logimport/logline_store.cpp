@@ -303,6 +303,18 @@ long STTA_LogLnIDStoredMax(dao::Database& db) {
     return top.isNull() ? 0 : static_cast<long>(top.asInteger());
 }
 
+void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last) {
+    first = 0;
+    last = -1;
+    // Each from its end of the stamp index: one seek apiece.
+    db.forEachRow("SELECT (SELECT MIN(Timestamp) FROM logline), (SELECT MAX(Timestamp) FROM logline)", {},
+                  [&](const dao::Statement& s) {
+                      if (s.columnIsNull(0)) return;
+                      first = s.columnInt(0);
+                      last = s.columnInt(1);
+                  });
+}
+
 bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t to) {
     bool any = false;
     db.forEachRow("SELECT 1 FROM logline WHERE Timestamp >= ? AND Timestamp < ? LIMIT 1", {dao::Value(from), dao::Value(to)},

@@ -43,6 +43,8 @@ struct LogLineRow {
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);
 // The highest line number stored (committed) in the logline table; 0 when it is empty.
 long STTA_LogLnIDStoredMax(dao::Database& db);
+// The stamps of the first and last stored line; last below first when none is stored.
+void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last);
 // Whether a stored line is stamped from `from` up to, not including, `to` (yyyymmddhhnnss).
 bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t to);
 void STTA_LogLineRsClose(logimport::ImportRun& run);  // never fails

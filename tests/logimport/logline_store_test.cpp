@@ -176,7 +176,8 @@ TEST_F(LogLineStore, AStoredLineIsMatchedAsOftenAsItStandsForInEachFile) {
 
 // A line is looked up only in an hour that holds stored lines: those the site held
 // when the read began and those of the read's earlier files, never the file's own.
-// The site is asked about the hours of the lines read, each once, however many it holds.
+// The site is asked about the hours of the lines read, each once, however many it
+// holds, and about none outside its first and last stored line.
 TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
     site.db.execute("INSERT INTO logline (LogLnID, IP, Timestamp) VALUES (1, 'x', 20261231235959), "
                     "(2, 'x', 20240229120000), (3, 'x', 20270301000000)");
@@ -184,7 +185,10 @@ TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
                     "SELECT i + 1 FROM h WHERE i < 999) SELECT 10 + i, 'y', 20230101000000 + i * 1000000 FROM h");
     logimport::StoredLineMatches matches;
     std::vector<std::int64_t> asked;
-    matches.load([&](std::int64_t from, std::int64_t to) {
+    std::int64_t first = 0, last = 0;
+    STTA_LogLineStampRange(site.db, first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(std::int64_t{20230101000000}, std::int64_t{20270301000000}));
+    matches.load(first, last, [&](std::int64_t from, std::int64_t to) {
         asked.push_back(from);
         return STTA_LogLinesStampedIn(site.db, from, to);
     });
@@ -204,6 +208,8 @@ TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
         {"the next day, the same hour", at(2024, 3, 1, 12, 0, 0), false},
         {"a month's first hour", at(2027, 3, 1, 0, 30, 0), true},
         {"the month before, the last hour", at(2027, 2, 28, 23, 30, 0), false},
+        {"past the last stored line", at(2027, 3, 1, 1, 0, 0), false},
+        {"before the first", at(2022, 12, 31, 23, 59, 59), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
