@@ -76,7 +76,8 @@ public:
     // A new read: the stamps of the first and last line the site holds (last below
     // first when it holds none), and the lookup for the hours between them. An hour
     // outside them is asked nothing: a day added after the site's last, or to an
-    // empty site, looks no line up, and waits for no write.
+    // empty site, looks no line up, and waits for no write. The lookup is asked only
+    // while the read lasts.
     void load(std::int64_t firstStored, std::int64_t lastStored, HeldLookup held);
     // A new file: the lines numbered above `lastStored` are its own, and the hours of
     // the lines the file before stored may now hold repeats.
