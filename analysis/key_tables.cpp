@@ -1,4 +1,8 @@
 #include "analysis/key_tables.h"
+
+#include <algorithm>
+#include <functional>
+
 #include "platform/sys/ascii.h"
 
 void LISTX_KeyTableSize(int level, long& rowUBound, long& colUBound) {
@@ -24,11 +28,53 @@ int LISTX_LetterIndex(std::string_view text, std::size_t position) {
 }
 
 KeyTable LISTX_KeyTableNew(int level) {
-    // Not reserved for the level's cell count: the hash grows with the texts it holds,
-    // and half a million empty buckets made every lookup a cache miss.
+    // Not sized for the level's cell count: the table grows with the texts it holds,
+    // and half a million empty slots made every lookup a cache miss.
     KeyTable table;
     table.level = level;
     return table;
+}
+
+namespace {
+
+std::string_view textOf(const KeyTable& table, std::size_t number) {
+    const std::size_t begin = number > 1 ? table.ends[number - 2] : 0;
+    return std::string_view(table.texts).substr(begin, table.ends[number - 1] - begin);
+}
+
+// Twice the slots, each number put back where its hash leads.
+void grow(KeyTable& table) {
+    std::vector<std::int32_t> slots(std::max<std::size_t>(64, table.slots.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t n = 1; n <= table.hashes.size(); ++n) {
+        std::size_t at = table.hashes[n - 1] & mask;
+        while (slots[at] != 0) at = (at + 1) & mask;
+        slots[at] = static_cast<std::int32_t>(n);
+    }
+    table.slots = std::move(slots);
+}
+
+}  // namespace
+
+long LISTX_KeyNumber(KeyTable& table, std::string_view text, bool& added) {
+    // At most half the slots taken, so that a search ends soon at a free one.
+    if ((table.hashes.size() + 1) * 2 > table.slots.size()) grow(table);
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t mask = table.slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; table.slots[at] != 0; at = (at + 1) & mask) {
+        const auto number = static_cast<std::size_t>(table.slots[at]);
+        if (table.hashes[number - 1] == hash && textOf(table, number) == text) {
+            added = false;
+            return static_cast<long>(number);
+        }
+    }
+    table.texts.append(text);
+    table.ends.push_back(table.texts.size());
+    table.hashes.push_back(hash);
+    table.slots[at] = static_cast<std::int32_t>(table.hashes.size());
+    added = true;
+    return static_cast<long>(table.hashes.size());
 }
 
 void LISTX_KeyFind(KeyTable& table, const std::string& text, long& row, long& col, long& number, bool& added) {
@@ -52,7 +98,5 @@ void LISTX_KeyFind(KeyTable& table, const std::string& text, long& row, long& co
         case 4: row = (l1 - 1) * 27 + l5; col = (ln - 1) * 27 + l3 + (l7 - 1) * 729; break;
         default: row = (l1 - 1) * 27 + l5; col = (ln - 1) * 27 + l3; break;
     }
-    auto [it, inserted] = table.numbers.try_emplace(text, static_cast<long>(table.numbers.size()) + 1);
-    number = it->second;
-    added = inserted;
+    number = LISTX_KeyNumber(table, text, added);
 }

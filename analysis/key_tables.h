@@ -5,7 +5,8 @@
 // whole text, so texts that differ only by "|" or by case stay apart.
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 // Rows and columns of a key table at a memory level: 1 gives 27 x 27, 2 gives 27 x 729,
 // 3 gives 729 x 729, 4 gives 729 x 19683 (upper bounds).
@@ -13,9 +14,15 @@ void LISTX_KeyTableSize(int level, long& rowUBound, long& colUBound);
 // 1 to 26 for the letters A to Z in either case, 27 for any other character.
 int LISTX_LetterIndex(std::string_view text, std::size_t position);
 
+// The texts are kept end to end in one buffer and found through an open-addressed
+// hash of their numbers: an analysis meets hundreds of thousands of texts seen once
+// (tracks), and a node and a string apiece cost more in allocation than the lookups.
 struct KeyTable {
     int level = 3;
-    std::unordered_map<std::string, long> numbers;
+    std::string texts;                // every text once, in the order of their numbers
+    std::vector<std::size_t> ends;    // by number - 1: where its text ends in `texts`
+    std::vector<std::size_t> hashes;  // by number - 1
+    std::vector<std::int32_t> slots;  // numbers (0: free), a power of two of them
 };
 
 // A fresh key table for a memory level (1, 2, 3 or 4).
@@ -23,3 +30,5 @@ KeyTable LISTX_KeyTableNew(int level);
 // The text's cell (row, column) and number; a text seen for the first time gets the
 // next number, with `added` true.
 void LISTX_KeyFind(KeyTable& table, const std::string& text, long& row, long& col, long& number, bool& added);
+// The text's number alone, as LISTX_KeyFind gives it, for callers that need no cell.
+long LISTX_KeyNumber(KeyTable& table, std::string_view text, bool& added);

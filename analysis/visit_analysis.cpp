@@ -187,9 +187,8 @@ const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
 }
 
 AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
-    long row = 0, col = 0, number = 0;
     bool added = false;
-    LISTX_KeyFind(keys_, text, row, col, number, added);
+    const long number = LISTX_KeyNumber(keys_, text, added);
     if (static_cast<std::size_t>(number) >= states_.size()) states_.resize(static_cast<std::size_t>(number) + 1);
     return states_[static_cast<std::size_t>(number)];
 }

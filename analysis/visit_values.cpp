@@ -87,10 +87,11 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
             break;
         }
         case VisitValueRule::Track: {
-            std::string track = startCounted() ? start + "\r" : std::string();
+            std::string track;
+            if (startCounted()) track.append(start).push_back('\r');
             for (const std::string& p : further)
-                if (!p.empty()) track += p + "\r";
-            out.values = {track.empty() ? std::string("Only Skipped File Types") : track};
+                if (!p.empty()) track.append(p).push_back('\r');
+            out.values.push_back(track.empty() ? std::string("Only Skipped File Types") : std::move(track));
             break;
         }
         case VisitValueRule::VisitedPages:

@@ -27,45 +27,45 @@ std::int64_t hourOfSeconds(long long seconds) {
     return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
 }
 
-// A stored stamp's hour, yyyymmddhh, counted as a line's.
-std::int64_t hourOfStamp(std::int64_t hour) {
-    const long year = static_cast<long>(hour / 1000000), month = hour / 10000 % 100, day = hour / 100 % 100;
-    return hourOfSeconds(core::serialSeconds(core::vbDateSerial(year, month, day))) + hour % 100;
-}
-
 }  // namespace
 
-void StoredLineMatches::load(dao::Database& db) {
+void StoredLineMatches::load(std::int64_t firstStored, std::int64_t lastStored, HeldLookup held) {
+    firstStamp_ = firstStored;
+    lastStamp_ = lastStored;
+    lookup_ = std::move(held);
     hours_.clear();
     fileHours_.clear();
     hour_ = std::numeric_limits<std::int64_t>::min();
-    // From hour to hour through the stamp index: one seek per hour held, however
-    // many lines the site holds.
-    db.forEachRow("WITH RECURSIVE held(h) AS (SELECT (SELECT MIN(Timestamp) FROM logline) / 10000 UNION ALL "
-                  "SELECT (SELECT MIN(Timestamp) FROM logline WHERE Timestamp >= (h + 1) * 10000) / 10000 "
-                  "FROM held WHERE h IS NOT NULL) SELECT h FROM held WHERE h IS NOT NULL",
-                  {}, [&](const dao::Statement& s) {
-                      // A stamp from no calendar (a row written by hand) cannot be any line's.
-                      const std::int64_t hour = s.columnInt(0);
-                      if (hour >= 1000000000 && hour < 10000000000) hours_.insert(hourOfStamp(hour));
-                  });
 }
 
 void StoredLineMatches::restart(long lastStored) {
     lastStored_ = lastStored;
-    hours_.merge(fileHours_);
+    for (const std::int64_t hour : fileHours_) hours_[hour] = true;
     fileHours_.clear();
     hour_ = std::numeric_limits<std::int64_t>::min();
     once_.clear();
     more_.clear();
 }
 
+bool StoredLineMatches::held(std::int64_t hour, double serial) {
+    if (!lookup_) return false;
+    const auto known = hours_.find(hour);
+    if (known != hours_.end()) return known->second;
+    // The stamps of the line's hour, as its line would be stamped.
+    const core::DateParts p = core::dateParts(serial);
+    const std::int64_t from = ((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 100 + p.hour;
+    const bool stored = from * 10000 <= lastStamp_ && (from + 1) * 10000 > firstStamp_ &&
+                        lookup_(from * 10000, (from + 1) * 10000);
+    hours_.emplace(hour, stored);
+    return stored;
+}
+
 bool StoredLineMatches::mayRepeat(double serial) {
     const std::int64_t hour = hourOfSeconds(core::serialSeconds(serial));
     if (hour != hour_) {
         hour_ = hour;
-        hourHeld_ = hours_.count(hour) != 0;
         hourOfFile_ = fileHours_.count(hour) != 0;
+        hourHeld_ = held(hour, serial);
     }
     return hourHeld_;
 }

@@ -59,7 +59,10 @@ private:
 // Which lines of the file being read may repeat a stored line, and the stored lines
 // they have matched. Only a line whose hour holds stored lines is looked up: the hours
 // of the lines the site held when the read began and of those the read's earlier
-// files stored. So a first addition of new dates looks nothing up, and a file whose
+// files stored. The site is asked once for each hour the file's lines fall in within
+// its stored lines' first and last, when the first line of that hour comes, before
+// any of the read's own lines of that hour are stored: so an addition costs its own
+// hours whatever the site holds, one of new dates looks no line up, and a file whose
 // lines are out of time order is checked line by line, not by its first and last.
 // A stored line stands for as many lines of a log as it was stored for (itself and
 // the repeats counted on it), so a file added again skips that many lines equal to it
@@ -67,8 +70,15 @@ private:
 // Lines stored while the file is read are its own and match none of its lines.
 class StoredLineMatches {
 public:
-    // A new read: the hours that hold stored lines, in one query on the stamp index.
-    void load(dao::Database& db);
+    // Whether the site holds a line stamped from `from` up to, not including, `to`
+    // (yyyymmddhhnnss).
+    using HeldLookup = std::function<bool(std::int64_t from, std::int64_t to)>;
+    // A new read: the stamps of the first and last line the site holds (last below
+    // first when it holds none), and the lookup for the hours between them. An hour
+    // outside them is asked nothing: a day added after the site's last, or to an
+    // empty site, looks no line up, and waits for no write. The lookup is asked only
+    // while the read lasts.
+    void load(std::int64_t firstStored, std::int64_t lastStored, HeldLookup held);
     // A new file: the lines numbered above `lastStored` are its own, and the hours of
     // the lines the file before stored may now hold repeats.
     void restart(long lastStored);
@@ -81,9 +91,13 @@ public:
     bool take(long logLnID, std::int64_t lines);
 
 private:
+    bool held(std::int64_t hour, double serial);
+
+    HeldLookup lookup_;
+    std::int64_t firstStamp_ = 0, lastStamp_ = -1;  // of the lines stored when the read began
     long lastStored_ = std::numeric_limits<long>::max();
-    std::unordered_set<std::int64_t> hours_;      // hours counted from the serial day 0
-    std::unordered_set<std::int64_t> fileHours_;  // of the lines the file stored
+    std::unordered_map<std::int64_t, bool> hours_;  // hours from the serial day 0 asked about: held or not
+    std::unordered_set<std::int64_t> fileHours_;    // of the lines the file stored
     // The hour of the line last asked about, and the answers for it: lines in time
     // order share their hour, so most lines cost one comparison.
     std::int64_t hour_ = std::numeric_limits<std::int64_t>::min();

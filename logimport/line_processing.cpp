@@ -172,7 +172,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     logimport::StoredLineMatches& stored = run.storedMatches();
     if (stored.mayRepeat(serial)) {
         auto db = ctx.site->use();
-        if (STTA_LogLineDupeCheck(*db, f, rec, run)) return 0;
+        if (STTA_LogLineDupeCheck(*db, f, run)) return 0;
     }
     if (ctx.visits) {
         ctx.visits->add(f, serial);

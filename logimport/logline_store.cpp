@@ -303,31 +303,61 @@ long STTA_LogLnIDStoredMax(dao::Database& db) {
     return top.isNull() ? 0 : static_cast<long>(top.asInteger());
 }
 
+void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last) {
+    first = 0;
+    last = -1;
+    // Each from its end of the stamp index: one seek apiece.
+    db.forEachRow("SELECT (SELECT MIN(Timestamp) FROM logline), (SELECT MAX(Timestamp) FROM logline)", {},
+                  [&](const dao::Statement& s) {
+                      if (s.columnIsNull(0)) return;
+                      first = s.columnInt(0);
+                      last = s.columnInt(1);
+                  });
+}
+
+bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t to) {
+    bool any = false;
+    db.forEachRow("SELECT 1 FROM logline WHERE Timestamp >= ? AND Timestamp < ? LIMIT 1", {dao::Value(from), dao::Value(to)},
+                  [&](const dao::Statement&) { any = true; });
+    return any;
+}
+
 namespace {
 
-bool sameValues(const dao::Recordset& rs, const LogLineValues& v) {
-    return sameText(rs.field("Filename"), v.Filename) && sameWhole(rs.field("numIP"), v.numIP) &&
-           sameText(rs.field("Query"), v.Query) && sameText(rs.field("Browser"), v.Browser) &&
-           sameText(rs.field("Browser2"), v.Browser2) && sameText(rs.field("UserNo"), v.UserNo) &&
-           sameText(rs.field("VirtualHost"), v.VirtualHost) &&
-           sameWhole(rs.field("ProcTimeMicroSecs"), v.ProcTimeMicroSecs) &&
-           sameText(rs.field("HTTPStatus"), v.HTTPStatus) && sameText(rs.field("CodeWordsHTTP"), v.CodeWordsHTTP) &&
-           sameText(rs.field("Referrer"), v.Referrer);
+// The columns the duplicate find reads, in this order; the kept values only where the
+// site keeps them, as its table has them only then.
+constexpr int kFindLean = 4;  // LogLnID, CntDupes, Bytes, PageID
+constexpr const char* kFindSql[2] = {
+    "SELECT LogLnID, CntDupes, Bytes, PageID FROM logline WHERE IP = ? AND Timestamp = ?",
+    "SELECT LogLnID, CntDupes, Bytes, PageID, Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, "
+    "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer FROM logline WHERE IP = ? AND Timestamp = ?"};
+
+bool sameValues(const dao::Statement& s, const LogLineValues& v) {
+    int c = kFindLean;
+    auto text = [&](const std::string& value) { return sameText(s.column(c++), value); };
+    auto whole = [&](std::int64_t value) { return sameWhole(s.column(c++), value); };
+    return text(v.Filename) && whole(v.numIP) && text(v.Query) && text(v.Browser) && text(v.Browser2) &&
+           text(v.UserNo) && text(v.VirtualHost) && whole(v.ProcTimeMicroSecs) && text(v.HTTPStatus) &&
+           text(v.CodeWordsHTTP) && text(v.Referrer);
 }
 
 }  // namespace
 
-long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
-                          logimport::ImportRun& run, const std::function<bool(long, const dao::Recordset&)>& accept) {
+long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport::ImportRun& run,
+                          const std::function<bool(long, std::int64_t)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
     LogLineRow row = STTA_LogLineRowMake(fields, run, false, db);
-    rs = db.openRecordset("SELECT * FROM logline WHERE IP = ? AND Timestamp = ?", dao::RecordsetType::Dynaset,
-                          {textValue(row.IP), dao::Value(static_cast<long long>(row.Timestamp))});
-    for (; !rs.eof(); rs.moveNext()) {
-        if (!sameWhole(rs.field("Bytes"), row.Bytes) || !sameWhole(rs.field("PageID"), row.PageID)) continue;
-        if (row.Kept && !sameValues(rs, *row.Kept)) continue;
-        const long id = static_cast<long>(rs.field("LogLnID").asInteger());
-        if (!accept || accept(id, rs)) return id;
+    // One statement kept prepared for every line of a read: a re-added file asks once a line.
+    dao::Statement& s = db.prepared(kFindSql[row.Kept != nullptr], false);
+    dao::ResetOnExit reset(s);
+    s.bind(1, textValue(row.IP));
+    s.bindInt(2, row.Timestamp);
+    while (s.step()) {
+        if (!sameWhole(s.column(2), row.Bytes) || !sameWhole(s.column(3), row.PageID)) continue;
+        if (row.Kept && !sameValues(s, *row.Kept)) continue;
+        const long id = static_cast<long>(s.columnInt(0));
+        const double repeats = STTA_FldNumNz(s.column(1));
+        if (!accept || accept(id, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0))) return id;
     }
     return -1;
 }
@@ -356,15 +386,10 @@ void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> ro
     }
 }
 
-bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run) {
-    dao::Recordset rs;
+bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, logimport::ImportRun& run) {
     logimport::StoredLineMatches& matches = run.storedMatches();
-    // A stored row stands for itself and the repeats counted on it by older additions.
-    auto unmatched = [&](long logLnID, const dao::Recordset& row) {
-        const double repeats = STTA_FldNumNz(row.field("CntDupes"));
-        return matches.take(logLnID, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0));
-    };
-    if (STTA_LogLineDupeFind(db, rs, fields, rec, run, unmatched) == -1) return false;
+    auto unmatched = [&](long logLnID, std::int64_t lines) { return matches.take(logLnID, lines); };
+    if (STTA_LogLineDupeFind(db, fields, run, unmatched) == -1) return false;
     run.File.Duplicates += 1;
     return true;
 }

@@ -43,6 +43,10 @@ struct LogLineRow {
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);
 // The highest line number stored (committed) in the logline table; 0 when it is empty.
 long STTA_LogLnIDStoredMax(dao::Database& db);
+// The stamps of the first and last stored line; last below first when none is stored.
+void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last);
+// Whether a stored line is stamped from `from` up to, not including, `to` (yyyymmddhhnnss).
+bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t to);
 void STTA_LogLineRsClose(logimport::ImportRun& run);  // never fails
 
 // The stamp "yyyymmddhhnnss" of a line from its date and time fields; "0" for a line
@@ -90,15 +94,14 @@ void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogField
                            logimport::ImportRun& run);
 
 // The LogLnID of the first stored line equal to this one that `accept` takes (given
-// the number and the row; without it, the first), -1 when none; `rs` is left on that
-// row.
-long STTA_LogLineDupeFind(dao::Database& db, dao::Recordset& rs, const LogFields& fields, const ReadRec& rec,
-                          logimport::ImportRun& run,
-                          const std::function<bool(long, const dao::Recordset&)>& accept = {});
+// its number and the lines it stands for: itself and the repeats counted on it;
+// without it, the first), -1 when none.
+long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport::ImportRun& run,
+                          const std::function<bool(long, std::int64_t)>& accept = {});
 // True for a duplicate: a stored line equal to this one that the lines of the file
 // read have not matched as often as it stands for (ImportRun::storedMatches). It is
 // counted in the file's duplicates; the stored row is left as it is.
-bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run);
+bool STTA_LogLineDupeCheck(dao::Database& db, const LogFields& fields, logimport::ImportRun& run);
 // Adds the row under a number known to be free, in the visit given (none: Null).
 void STTA_LogLineRowInsert(dao::Database& db, long logLnID, const LogLineRow& row, bool keepValues,
                            std::optional<long> visitID);

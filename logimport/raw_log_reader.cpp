@@ -802,7 +802,14 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
         // A test read stores no line: it needs no row for the missing page, and
         // none of its lines is looked up.
         importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
-        if (!rec.Test.Active) importRun.storedMatches().load(*db);
+        std::int64_t firstStamp = 0, lastStamp = -1;
+        // A test read stores nothing, so none of its lines is looked up.
+        if (!rec.Test.Active) STTA_LogLineStampRange(*db, firstStamp, lastStamp);
+        // Asked while the read goes on: through a lease, which waits for the writes posted.
+        importRun.storedMatches().load(firstStamp, lastStamp, [&site = run.site](std::int64_t from, std::int64_t to) {
+            auto db = site.use();
+            return STTA_LogLinesStampedIn(*db, from, to);
+        });
         streamVisits = VisitStream::usable(*db, rec, importRun);
     }
     importRun.Visits = ReadVisits{};  // nothing left from an earlier read

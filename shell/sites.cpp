@@ -1,8 +1,5 @@
 #include "shell/sites.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -93,30 +90,45 @@ bool recycleFolder(const std::string& folder, std::string& target) {
 
 std::string yesNo(bool flag) { return flag ? "YES" : "NO"; }
 
-// The size and modification time of a file, "" when it cannot be looked at.
-std::string fileStamp(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
-}
+// LastVals.ini [Main]: the database file's stamp when this program last closed it,
+// known sound.
+constexpr const char* kClosedSound = "DbClosedSound";
 
 // SQLite's quick check reads the whole file, seconds for a site of millions of lines:
-// a file unchanged since it last passed is not read again at opening. An addition still
-// checks before it writes.
-void warnIfDamaged() {
-    const std::string stamp = fileStamp(gDB.path());
-    if (!stamp.empty() && INI_Get("Main", "DbPassedCheck", gIniLastVals, kIniMissingEmpty) == stamp) return;
-    if (const std::string found = gDB.damage(); !found.empty()) {
+// a file this program closed cleanly, known sound, and nothing has written since, is
+// not read (`closedAsLeft`). Any other (copied in, put back from a backup, written by
+// another program, left by a crash) is checked, and an addition refuses a damaged one.
+void warnIfDamaged(bool closedAsLeft) {
+    if (closedAsLeft) {
+        gDB.knownSound();
+        return;
+    }
+    if (const std::string found = gDB.damage(); !found.empty())
         core::ui().msgBox("The database of site " + STTA_SiteParmGet() + " is damaged:" + gCR + found + gCRCR +
                               "Its reports may be incomplete, and no log data will be added to it." + gCRCR +
                               "Database: " + gDB.path() + gCRCR +
                               "Put back a copy of that file from a backup, or make a new site and add the "
                               "site's log files to it.",
                           "0", "", gProductName);
+}
+
+// Closes a site's database; one known sound leaves its stamp in the site's LastVals.ini,
+// so that its next opening need not read it whole.
+void closeSiteDatabase(dao::Database& db, const std::string& lastVals) {
+    const bool sound = db.isOpen() && db.soundKnown();
+    const std::string path = db.path();
+    try {
+        db.close();
+    } catch (...) {
         return;
     }
-    if (gDB.damageChecked()) INI_Put("Main", "DbPassedCheck", stamp, gIniLastVals);
+    const std::string stamp = sound ? dao::closedFileStamp(path) : std::string();
+    if (stamp.empty() || lastVals.empty()) return;
+    try {
+        INI_Put("Main", kClosedSound, stamp, lastVals);
+    } catch (const sys::RtError&) {
+        // Not kept: the next opening checks the file, as after a crash.
+    }
 }
 
 // A compaction killed part-way leaves its copy and the copy's journal beside the
@@ -236,6 +248,7 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
 // and current, and the failure is raised.
 void switchToSite(const std::string& folder) {
     const std::string previousDir = INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty);
+    const std::string previousLastVals = gIniLastVals;
     dao::Database previous = std::move(gDB);
     INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(withSlash(folder)), dirIni());
     STTA_IniFileNamesInit();
@@ -249,6 +262,7 @@ void switchToSite(const std::string& folder) {
         showCaption();
         throw;
     }
+    closeSiteDatabase(previous, previousLastVals);
 }
 
 // Makes the new site current, checks that its database reads, and lists it.
@@ -354,6 +368,9 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
 
 void STTA_SiteOpen() {
     gArrGrowRows = 1;
+    // The file as the opening finds it, before the opening writes anything.
+    const std::string found = dao::closedFileStamp(TBL_DataSetDBPath("Site1", gIniDbDef));
+    const bool closedAsLeft = !found.empty() && INI_Get("Main", kClosedSound, gIniLastVals, kIniMissingEmpty) == found;
     bool allowZeroLength = true;
     BLDTBL_CheckAllAndAddTbls(gIniDbDef, allowZeroLength);
     TBL_OpenDataSetDB("Site1", gIniDbDef, gDB);
@@ -364,15 +381,10 @@ void STTA_SiteOpen() {
         // Rolled back: the old indexes serve every query as before; the next opening tries again.
     }
     showCaption();
-    warnIfDamaged();
+    warnIfDamaged(closedAsLeft);
 }
 
-void STTA_SiteDBClose() {
-    try {
-        gDB.close();
-    } catch (...) {
-    }
-}
+void STTA_SiteDBClose() { closeSiteDatabase(gDB, gIniLastVals); }
 
 void STTA_SiteRemove(const std::string& name) {
     std::string folder = siteFolder(name);

@@ -24,4 +24,4 @@ start=$(date +%s.%N)
 goaccess "$log" --log-format=COMBINED -o "$work/report.html" >/dev/null 2>&1
 ga=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')
 echo "goaccess whole run: $ga s"
-echo "$out" | awk -v g="$ga" '/^analysis/ { printf "%-40s %.3f of goaccess\n", $0, $(NF-6) / g }'
+echo "$out" | awk -v g="$ga" '/^analysis/ { printf "%-40s %.3f of goaccess\n", $0, $(NF-9) / g }'

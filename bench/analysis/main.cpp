@@ -3,10 +3,14 @@
 // stored date range. Prints seconds and peak memory per analysis; compare.sh adds
 // the peer.
 //
-// usage: bench_analysis PROGRAM_FOLDER
+// usage: bench_analysis PROGRAM_FOLDER [--dump FILE]
+//   --dump: every analysis's values with their counters are written to FILE, so that
+//   two builds can be checked for the same results (cmp or md5sum).
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analysis/visit_analysis.h"
@@ -19,6 +23,21 @@
 #include "platform/sys/program_folder.h"
 #include "shell/sites.h"
 #include "shell/start_up.h"
+
+namespace {
+
+// The values in their order with every counter, and what the analysis left below its minimum.
+void dump(std::ostream& out, const char* name, const STTA_Results& results) {
+    const STTA_ValueList& vals = *results.Vals;
+    out << name << ": " << results.ValsBelowMin << " below the minimum, days " << results.DayRange << '\n';
+    for (std::size_t i = 0; i < vals.Items.size(); ++i) {
+        out << vals.Items[i] << '\t' << STTA_ValueList::at(vals.Cnt, static_cast<long>(i));
+        for (const auto& counter : vals.Counters) out << ' ' << STTA_ValueList::at(counter, static_cast<long>(i));
+        out << '\n';
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -39,14 +58,19 @@ int main(int argc, char** argv) {
                                                   {kRkVisitedPage, "all pages visited"},
                                                   {kRkTrack, "popular tracks"},
                                                   {kRkSingleWords, "top single words"}};
+    std::ofstream dumped;
+    if (argc >= 4 && std::string(argv[2]) == "--dump") dumped.open(argv[3]);
     int failed = 0;
     for (const auto& [kind, name] : kinds) {
         STTA_Results results;
         bool ok = false;
+        // The processor's seconds beside the wall's: the steadier figure on a loaded machine.
+        const std::clock_t cpu = std::clock();
         const double secs = bench::seconds([&] { ok = STTA_VisitsAnalyse(gDB, results, 10, kind); });
-        std::printf("analysis %-18s %.3f s, %zu values, peak %ld MiB\n", name, secs, results.Vals->Items.size() - 1,
-                    bench::peakMiB());
+        std::printf("analysis %-18s %.3f s (cpu %.3f s), %zu values, peak %ld MiB\n", name, secs,
+                    double(std::clock() - cpu) / CLOCKS_PER_SEC, results.Vals->Items.size() - 1, bench::peakMiB());
         failed += ok ? 0 : 1;
+        if (dumped.is_open()) dump(dumped, name, results);
     }
     STTA_SiteDBClose();
     return failed == 0 ? 0 : 1;

@@ -83,12 +83,13 @@ int main(int argc, char** argv) {
     auto tv = bench::Clock::now();
     bool interrupted = false;
     LogLnRaw_Add(gDB, gReadRec, run, interrupted);
+    // The clock stops before the counts: they read whole tables, which no addition does.
+    const double building = bench::since(tv), total = bench::since(t0);
     std::printf("visits: %lld, lines kept %lld (building %s)\n", count("SELECT COUNT(*) FROM visit"),
                 count("SELECT COUNT(*) FROM logline"),
                 interrupted ? "interrupted" : "complete");
     // Visit building ends with the clean-up and the compaction, as in an addition.
-    std::printf("visit building, clean-up and compaction: %.2f s (peak %ld MiB)\n", bench::since(tv), bench::peakMiB());
-    const double total = bench::since(t0);
+    std::printf("visit building, clean-up and compaction: %.2f s (peak %ld MiB)\n", building, bench::peakMiB());
     writeEngineDays(run.engineDays(), folder + "/engine-days.txt");
     std::printf("total: %.2f s (%.0f lines/s, peak %ld MiB)\n", total, double(lines) / total, bench::peakMiB());
     if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
         ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data",
                                             "Add. Step 1/3: ", anyUsable, gReadRec, again) && ok;
         LogLnRaw_Add(gDB, gReadRec, again, interrupted);
-        std::printf("re-add: %.2f s, %lld lines stored, %lld found stored (lines kept %lld)\n", bench::since(ta),
+        const double readd = bench::since(ta);
+        std::printf("re-add: %.2f s, %lld lines stored, %lld found stored (lines kept %lld)\n", readd,
                     static_cast<long long>(again.Run.LinesAccepted), static_cast<long long>(again.Run.Duplicates),
                     count("SELECT COUNT(*) FROM logline"));
     }

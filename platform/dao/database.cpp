@@ -223,7 +223,22 @@ std::string Database::damage() {
     return *c.damage;
 }
 
-bool Database::damageChecked() { return connection().damage.has_value(); }
+void Database::knownSound() {
+    detail::Connection& c = connection();
+    if (!c.damage) c.damage = std::string();
+}
+
+bool Database::soundKnown() { return connection().damage == std::string(); }
+
+std::string closedFileStamp(const std::string& path) {
+    struct stat st {};
+    for (const char* journal : {"-journal", "-wal"})
+        if (::stat((path + journal).c_str(), &st) == 0 && st.st_size > 0) return {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
+    return std::to_string(st.st_size) + " " + time(st.st_mtim) + " " + time(st.st_ctim) + " " +
+           std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
 
 const std::string& Database::path() const {
     static const std::string none;
@@ -499,11 +514,13 @@ void Database::compact(const std::string& tempPath) {
     }
     // The same rows open again: what mirrors them stays good.
     std::shared_ptr<const void> mark = conn.openingMark;
+    std::optional<std::string> damage = conn.damage;  // the copy holds the same rows, as the original
     close();
     int renameErr = std::rename(tempPath.c_str(), path.c_str()) == 0 ? 0 : errno;
     if (renameErr) std::remove(tempPath.c_str());
     conn_ = openConnection(path, options_);
     conn_->openingMark = std::move(mark);
+    conn_->damage = std::move(damage);
     if (renameErr) sys::raiseErrno(renameErr, tempPath + " -> " + path, "dao");
 }
 

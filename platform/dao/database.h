@@ -66,6 +66,12 @@ private:
     std::string name_, sql_;
 };
 
+// The size, times and file number of a database file, "" when it cannot be looked at
+// or the journal of an unfinished write lies beside it. A stamp taken at a clean close
+// that equals one taken later proves the file unwritten in between: every write sets
+// the change time, which no program can set back.
+std::string closedFileStamp(const std::string& path);
+
 class Database {
 public:
     Database() = default;
@@ -85,8 +91,12 @@ public:
     // once per opening: a damaged file must not take new data. A file another
     // connection holds locked is not checked ("") until it is free.
     std::string damage();
-    // Whether the quick check has run on this opening.
-    bool damageChecked();
+    // The caller knows the file sound without the check, which reads all of it: this
+    // program closed it cleanly and nothing has written it since (closedFileStamp).
+    void knownSound();
+    // Whether this opening knows the file sound, checked or known: what it writes
+    // keeps it so, through a compaction too.
+    bool soundKnown();
 
     // Runs one statement with its "?" values; the number of rows changed.
     long long execute(std::string_view sql, std::vector<Value> params = {});

@@ -128,7 +128,7 @@ TEST_F(LogLineStore, DuplicatesComparedInStoredForms) {
         SCOPED_TRACE(c.name);
         logimport::ImportRun probe;
         probe.Options = run.Options;
-        EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, rec, probe), c.duplicate);
+        EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, probe), c.duplicate);
         EXPECT_EQ(probe.File.Duplicates, c.duplicate ? 1 : 0);
     }
 }
@@ -159,8 +159,8 @@ TEST_F(LogLineStore, AStoredLineIsMatchedAsOftenAsItStandsForInEachFile) {
             SCOPED_TRACE("file " + std::to_string(file));
             run.storedMatches().restart(run.LastLogLnID);
             run.File = ReadCounters{};
-            for (int i = 0; i < c.duplicates; ++i) EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, f, rec, run));
-            EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, rec, run));
+            for (int i = 0; i < c.duplicates; ++i) EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, f, run));
+            EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, run));
             EXPECT_EQ(run.File.Duplicates, c.duplicates);
         }
         // Counted as skipped, never on the stored rows.
@@ -171,16 +171,27 @@ TEST_F(LogLineStore, AStoredLineIsMatchedAsOftenAsItStandsForInEachFile) {
     site.db.execute("DELETE FROM logline");
     run.storedMatches().restart(run.LastLogLnID);
     ASSERT_TRUE(STTA_LogLineInsert(site.db, f, rec, run));
-    EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, rec, run));
+    EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, f, run));
 }
 
 // A line is looked up only in an hour that holds stored lines: those the site held
 // when the read began and those of the read's earlier files, never the file's own.
+// The site is asked about the hours of the lines read, each once, however many it
+// holds, and about none outside its first and last stored line.
 TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
     site.db.execute("INSERT INTO logline (LogLnID, IP, Timestamp) VALUES (1, 'x', 20261231235959), "
                     "(2, 'x', 20240229120000), (3, 'x', 20270301000000)");
+    site.db.execute("INSERT INTO logline (LogLnID, IP, Timestamp) WITH RECURSIVE h(i) AS (SELECT 0 UNION ALL "
+                    "SELECT i + 1 FROM h WHERE i < 999) SELECT 10 + i, 'y', 20230101000000 + i * 1000000 FROM h");
     logimport::StoredLineMatches matches;
-    matches.load(site.db);
+    std::vector<std::int64_t> asked;
+    std::int64_t first = 0, last = 0;
+    STTA_LogLineStampRange(site.db, first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(std::int64_t{20230101000000}, std::int64_t{20270301000000}));
+    matches.load(first, last, [&](std::int64_t from, std::int64_t to) {
+        asked.push_back(from);
+        return STTA_LogLinesStampedIn(site.db, from, to);
+    });
     matches.restart(3);
     const auto at = [](long y, long mo, long d, long h, long mi, long s) {
         return core::vbDateSerial(y, mo, d) + core::vbTimeSerial(h, mi, s);
@@ -197,11 +208,16 @@ TEST_F(LogLineStore, ALineIsLookedUpOnlyInAnHourThatHoldsStoredLines) {
         {"the next day, the same hour", at(2024, 3, 1, 12, 0, 0), false},
         {"a month's first hour", at(2027, 3, 1, 0, 30, 0), true},
         {"the month before, the last hour", at(2027, 2, 28, 23, 30, 0), false},
+        {"past the last stored line", at(2027, 3, 1, 1, 0, 0), false},
+        {"before the first", at(2022, 12, 31, 23, 59, 59), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(matches.mayRepeat(c.serial), c.lookedUp);
     }
+    EXPECT_TRUE(matches.mayRepeat(cases[0].serial)) << "an hour asked about again";
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{20261231230000, 20261231220000, 20270101000000, 20240229120000,
+                                                20240301120000, 20270301000000, 20270228230000}));
     const double fresh = at(2025, 6, 1, 10, 0, 0);
     EXPECT_FALSE(matches.mayRepeat(fresh));
     matches.lineStored();
@@ -343,8 +359,8 @@ TEST_F(LeanLogLineStore, FilesWrittenBehindTheReadKeepEarlierEntriesAndReportFai
 
 TEST_F(LeanLogLineStore, WithoutLineValuesOnlyTheKeptFieldsDecideADuplicate) {
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/a.html", "100", "agent/1.0"), rec, run));
-    EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "100", "other/2.0"), rec, run));
-    EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "99", "agent/1.0"), rec, run));
+    EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "100", "other/2.0"), run));
+    EXPECT_FALSE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "99", "agent/1.0"), run));
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // raw log data" with the shipped default format and filters, the completion and the
 // summary per search engine checked against what the generator wrote, and the addition
 // found again in File > "List raw log data added".
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -235,6 +237,38 @@ TEST_F(NewUserRoad, TheLastAdditionsSummaryStaysWithItsSite) {
     shell::newSiteCommand();
     STTA_AddLogData();
     EXPECT_EQ(boxes.pending(), 0u);
+}
+
+// A site's database whose bytes another program changed while this one was closed,
+// its time set back, is checked at the next start although the program closed it
+// cleanly: the start names the file as damaged, and File > "Add new raw log data"
+// refuses it, naming it, before anything is read.
+TEST_F(NewUserRoad, ADatabaseChangedWhileTheProgramWasClosedTakesNoAddition) {
+    const std::string db = gDB.path();
+    restartGlobals();  // the program ends, closing the site cleanly
+    struct stat before {};
+    ASSERT_EQ(::stat(db.c_str(), &before), 0);
+    std::string bytes = testsupport::readFile(db);
+    bytes.replace(2 * 4096, 200, std::string(200, '\xA5'));  // the head of the third page
+    testsupport::writeFile(db, bytes);
+    const timespec unchanged[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, db.c_str(), unchanged, 0), 0);
+
+    boxes.press("The database of site Shop is damaged", "&OK")
+        .press("Select File to add", "Sta&rt. Read Log File")
+        .press("Log data cannot be added: the site database is damaged.", "&OK")
+        .press("Log data not added: the site database is damaged.", "Don&e");
+    start();
+    shell::setLogImportHooks({.addLogData = [] { STTA_AddLogData(); }});
+    INI_Put("Main", "DoAdd", "1", "::*");
+    STTA_AddLogData();
+    EXPECT_EQ(boxes.pending(), 0u);
+    const auto refused = std::ranges::find_if(boxes.shown(), [](const core::DlgView& v) {
+        return v.message.starts_with("Log data cannot be added");
+    });
+    ASSERT_NE(refused, boxes.shown().end());
+    EXPECT_NE(refused->message.find("Database: " + db), std::string::npos) << refused->message;
+    EXPECT_EQ(testsupport::readFile(db), bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include "shell/database_utilities.h"
 #include "shell/log_import_hooks.h"
 #include "tests/shell/shell_home.h"
 
@@ -13,6 +14,15 @@ namespace {
 
 class Sites : public ShellHome {
 protected:
+    // What this process has read from files so far, cached or not.
+    static long long bytesRead() {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long n = 0;
+        while (io >> key >> n)
+            if (key == "rchar:") return n;
+        return -1;
+    }
     void SetUp() override {
         ShellHome::SetUp();
         startWithFirstSite("Shop");
@@ -170,14 +180,26 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));  // once let go of, it opens
 }
 
-// The quick check reads the whole file at opening; one that passed is not read again
-// until the file changes.
-TEST_F(Sites, ADamagedDatabaseIsToldAtOpeningUnlessUnchangedSinceItLastPassed) {
+// The quick check reads the whole file at opening. A file the program wrote, compacted
+// and closed cleanly is not read again; one whose bytes another program changed while
+// the program was closed is, even with its time set back: the box names the file, and
+// the opening knows it damaged, so that no addition takes it, and so does every later one.
+TEST_F(Sites, OnlyADatabaseChangedWhileTheProgramWasClosedIsReadWholeAtOpening) {
     create("Blog");
     const std::string blog = gDB.path();
+    gDB.execute("CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 2000) SELECT zeroblob(4000) AS x FROM n");
+    ASSERT_TRUE(TBL_CompactDB("Site1", gIniDbDef, gDB));
+    const auto whole = static_cast<long long>(std::filesystem::file_size(blog));
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     struct stat before {};
     ASSERT_EQ(::stat(blog.c_str(), &before), 0);
+    const long long readBefore = bytesRead();
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    EXPECT_LT(bytesRead() - readBefore, whole / 8) << "an opening of the file as the program left it";
+    EXPECT_EQ(gDB.damage(), "");
+
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     {
         std::fstream file(blog, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(2 * 4096);  // the head of the third page
@@ -186,16 +208,17 @@ TEST_F(Sites, ADamagedDatabaseIsToldAtOpeningUnlessUnchangedSinceItLastPassed) {
     }
     const timespec unchanged[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, blog.c_str(), unchanged, 0), 0);
+    boxes.press("The database of site Blog is damaged", "&OK");
     const size_t boxesBefore = boxes.shown().size();
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
-    EXPECT_EQ(boxes.shown().size(), boxesBefore);  // the file looks as it was when it passed
-
+    ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+    EXPECT_NE(boxes.shown().back().message.find("Database: " + blog), std::string::npos);
+    EXPECT_NE(gDB.damage(), "");
+    // Closed by the program, it is still the damaged file: told again.
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
-    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, blog.c_str(), later, 0), 0);
     boxes.press("The database of site Blog is damaged", "&OK");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
-    EXPECT_EQ(boxes.shown().size(), boxesBefore + 1);
+    EXPECT_EQ(boxes.shown().size(), boxesBefore + 2);
 }
 
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {

@@ -1,0 +1,98 @@
+// One day's log added to a site, as a user adds yesterday's log: the program is brought
+// up on a site folder (its opening not timed: a folder copied in is checked whole, as
+// it must be), then the addition is timed from the check of the site's state to the
+// database's close; with --cold the file's pages are first put out of memory. Then the
+// site is opened again twice, each timed with what it read: after the addition, and
+// unchanged. daily.sh runs it on copies of a big and an empty site.
+//
+// usage: bench_daily make PROGRAM_FOLDER [LOGFILE]
+//          a new program folder and site, with the log added when one is given
+//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold]
+//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/timing.h"
+#include "bench/unattended_program.h"
+#include "logimport/addition_run.h"
+#include "logimport/import_run.h"
+#include "logimport/log_format.h"
+#include "logimport/raw_log_reader.h"
+#include "logimport/read_record.h"
+#include "platform/sys/program_folder.h"
+#include "shell/sites.h"
+
+namespace {
+
+// Adds the log as the add-data command does after its dialogs; false when refused or stopped.
+bool addLog(const std::string& log) {
+    if (!logimport::siteTakesData(gDB)) return false;
+    logimport::ImportRun run;
+    const logimport::MainPassResult pass = logimport::additionMainPass(
+        gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data", "", gReadRec, run);
+    return pass.read;
+}
+
+// Puts the file's pages out of the machine's memory, so that the next reads go to the disk.
+void evict(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// What this process has read from files so far, from memory or disk.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    return 0;
+}
+
+// Closes the site and opens it again as the program's start does, timed with its reads.
+void reopen(const char* name) {
+    STTA_SiteDBClose();
+    const long long before = bytesRead();
+    const double secs = bench::seconds([] { STTA_SiteOpen(); });
+    std::printf("%s %.3f %lld\n", name, secs, (bytesRead() - before) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc >= 3 ? argv[1] : "";
+    if ((mode != "make" && mode != "add") || (mode == "add" && argc < 4)) {
+        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold]\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = std::filesystem::absolute(argv[2]).string();
+    const std::string log = argc >= 4 ? std::filesystem::absolute(argv[3]).string() : "";
+    bench::UnattendedProgram program(folder);
+    if (mode == "make")
+        sys::ensureProgramFolder(folder, sys::resourcesFolder(std::filesystem::path(argv[0]).parent_path().string()));
+    program.load();
+    bool ok = true;
+    if (mode == "make") {
+        ok = log.empty() || addLog(log);
+    } else {
+        if (std::find(argv + 4, argv + argc, std::string("--cold")) != argv + argc) evict(gDB.path());
+        const double secs = bench::seconds([&] {
+            ok = addLog(log);
+            STTA_SiteDBClose();
+        });
+        std::printf("add %.3f\n", secs);
+        reopen("reopen-added");
+        reopen("reopen-unchanged");
+    }
+    STTA_SiteDBClose();
+    return ok ? 0 : 1;
+}
