@@ -801,7 +801,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
         // none of its lines is looked up.
         importRun.MissingPageID = STTA_PageIDGetOrAdd(kMissingPageName, !rec.Test.Active, *db);
         if (!rec.Test.Active) importRun.storedMatches().load(*db);
-        streamVisits = VisitStream::usable(*db, rec, importRun);
+        streamVisits = VisitStream::usable(rec, importRun);
     }
     importRun.Visits = ReadVisits{};  // nothing left from an earlier read
     if (streamVisits) visits.emplace(run.site, rec, importRun);

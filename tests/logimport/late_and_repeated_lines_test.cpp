@@ -161,10 +161,10 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     const Log log = theLog();
     const std::vector<std::string> once = add({{log.whole()}});
     // A line between a visit's start and end is part of it; 10.1.1.6's line at 12:30
-    // has another term and is a visit of its own.
+    // has another term and begins a visit, which its line at 13:00 continues.
     const std::map<std::string, std::vector<long>> expected = {
         {"10.9.9.1", {1}}, {"10.9.9.2", {1}}, {"10.2.2.2", {6}},     {"10.1.1.5 08:30", {3}}, {"10.1.1.1", {5}},
-        {"10.1.1.2", {5}}, {"10.1.1.3", {5}}, {"10.1.1.4", {5}}, {"10.1.1.6", {4, 1}},
+        {"10.1.1.2", {5}}, {"10.1.1.3", {5}}, {"10.1.1.4", {5}}, {"10.1.1.6", {3, 2}},
     };
     EXPECT_EQ(visitFiles(once), expected);
     // Identical lines are lines of the log: each is stored.
@@ -260,11 +260,11 @@ std::vector<std::string> visitsOf(const std::vector<std::string>& held) {
     return visits;
 }
 
-// The lines marked erased.
+// The lines of visits erased for want of a search term.
 std::vector<std::string> erasedLines(const std::vector<std::string>& held) {
     std::vector<std::string> lines;
     std::copy_if(held.begin(), held.end(), std::back_inserter(lines),
-                 [](const std::string& row) { return row.rfind("line ", 0) == 0 && row.find(" -2") != std::string::npos; });
+                 [](const std::string& row) { return row.rfind("line ", 0) == 0 && row.find(" erased") != std::string::npos; });
     return lines;
 }
 
@@ -305,15 +305,7 @@ TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
     EXPECT_EQ(visitsOf(add({{backwards}})), expected);
 
     SCOPED_TRACE("three parts added newest first");
-    // No line is erased; the visit whose search lines are in parts added apart from
-    // each other, and whose line between them is more than two hours from the later
-    // one, is two visits: the later part's visit was stored before the earlier came.
-    const std::vector<std::string> reversed = add({{parts[2]}, {parts[1]}, {parts[0]}});
-    EXPECT_TRUE(erasedLines(reversed).empty());
-    std::vector<std::string> split = expected;
-    split.back() = "10.5.5.5 20261210130000 v1.html| 20261210143000 2 split+visit";
-    split.push_back("10.5.5.5 20261210160000 v3.html| 20261210160000 1 split+visit");
-    EXPECT_EQ(visitsOf(reversed), split);
+    EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
 // Killed as its clean-up starts, an addition on top of stored lines is finished at the
@@ -376,8 +368,7 @@ TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWhole
     const std::vector<std::string> once = add({{parts[0] + parts[1] + parts[2]}});
     ASSERT_GT(visitsOf(once).size(), 100u);
     EXPECT_EQ(add({{parts[0]}, {parts[1]}, {parts[2]}}), once);
-    // Added newest first, no line of a search visit is erased; visits may split.
-    EXPECT_EQ(erasedLines(add({{parts[2]}, {parts[1]}, {parts[0]}})), erasedLines(once));
+    EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,

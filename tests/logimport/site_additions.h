@@ -83,8 +83,10 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
     std::vector<std::string> rows;
     auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
     site.db.forEachRow(
-        std::string("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, CASE WHEN l.VisitID < 0 THEN "
-                    "l.VisitID ELSE v.FirstIP || ' ' || v.StartTimeStamp END") +
+        // A mark says why the line went, without its visit's number.
+        std::string("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, CASE WHEN l.VisitID < 0 THEN CASE "
+                    "WHEN l.VisitID > -4 THEN l.VisitID WHEN l.VisitID % 2 = 0 THEN 'robot' ELSE 'erased' END "
+                    "ELSE v.FirstIP || ' ' || v.StartTimeStamp END") +
             (keepValues ? ", l.Referrer, l.Browser" : "") + " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
         {}, [&](const dao::Statement& s) {
             std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));

@@ -272,7 +272,7 @@ TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
         std::string expected;
     } cases[] = {
         {"visits without a term erased", false, true,
-         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ -2\n" + searchVisits},
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ erased\n" + searchVisits},
         {"every visit kept, line values kept", true, false,
          lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ 6.6.6.6 20261210150000\n" + searchVisits +
              "visit 6.6.6.6 20261210150000 a.html| 20261210150000 1 6.6.6.6 ~ ~ ~ a.html| 1300 ~\n"},
