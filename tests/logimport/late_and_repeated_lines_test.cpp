@@ -103,20 +103,25 @@ std::string without(std::string text, const std::string& cut) {
 // Kills the process as the n-th step whose action name holds `step` starts.
 class KillAtStart : public core::ProgressReports {
 public:
-    KillAtStart(std::string step, int n) : step_(std::move(step)), n_(n) {}
+    // At the n-th start of the step, or at its update-th update when `update` is set.
+    KillAtStart(std::string step, int n, int update = 0) : step_(std::move(step)), n_(n), update_(update) {}
     void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo,
                double, int, bool, const std::string&) override {
         reportNo = ++reports_;
-        if (actionName.find(step_) != std::string::npos && ++started_ == n_) ::raise(SIGKILL);
+        inStep_ = actionName.find(step_) != std::string::npos && ++started_ == n_;
+        if (inStep_ && update_ == 0) ::raise(SIGKILL);
     }
-    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {
+        if (inStep_ && ++updates_ == update_) ::raise(SIGKILL);
+    }
     void end(long, bool) override {}
     void closeAll() override {}
 
 private:
     std::string step_;
-    int n_, started_ = 0;
+    int n_, update_, started_ = 0, updates_ = 0;
     long reports_ = 0;
+    bool inStep_ = false;
 };
 
 class LateAndRepeatedLines : public ::testing::TestWithParam<std::tuple<bool, bool>> {
@@ -308,28 +313,31 @@ TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
     EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
-// Killed as its clean-up starts, an addition on top of stored lines is finished at the
-// next start to what the clean addition leaves: the visits its cut split are whole
-// again, whether the visits of its lines were committed before the kill or are built
-// again.
-TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSplit) {
+// Killed while it builds the visits around stored lines, an addition on top of stored
+// lines ends as the clean addition: finished at the next start, or declined there and
+// followed by another addition, whether a batch of its windows was committed before
+// the kill or none.
+TEST_P(LateAndRepeatedLines, AnAdditionKilledAsItsVisitsAreBuiltEndsAsTheCleanOne) {
     const std::vector<std::string> parts = testsupport::cutVisitsLog();
     const std::vector<std::string> clean = add({{parts[0]}, {parts[1] + parts[2]}});
     const struct {
         const char* name;
-        long commitLines;  // lines the scan takes between two commits (0: as the program has it)
+        long commitLines;  // lines the rebuild takes between two commits (0: as the program has it)
+        int update;        // the kill at this update of the step (0: as it starts)
+        bool declined;     // the next start's offer is declined, and the file added again
     } cases[] = {
-        {"killed as the clean-up starts", 0},
-        {"killed as the clean-up starts, the scan having committed every line", 1},
+        {"killed as the visits are built, finished", 0, 0, false},
+        {"killed after a batch was committed, finished", 1, 2, false},
+        {"killed as the visits are built, declined, added again", 0, 0, true},
+        {"killed after a batch was committed, declined, added again", 1, 2, true},
     };
     for (const auto& c : cases) {
-        if (c.commitLines > 0 && std::get<1>(GetParam())) continue;  // the read commits the visits it builds
         SCOPED_TRACE(c.name);
         testsupport::TempSite site(keepValues());
         INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
         addFiles(site, {parts[0]});
         const int killed = testsupport::runInChild([&] {
-            KillAtStart kill("Step 3/3", 1);
+            KillAtStart kill("Step 2/3", 1, c.update);
             core::setProgressReports(&kill);
             logimport::ImportRun run;
             run.VisitsWhileReading = std::get<1>(GetParam());
@@ -338,7 +346,18 @@ TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSpl
             return 0;
         });
         ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
-        EXPECT_EQ(testsupport::finishAtNextStart(site.db, true), 1u);
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
+        if (c.declined) {
+            testsupport::ScriptedResponder boxes;
+            boxes.press("Do you want to complete process to add raw log data now?", "&No");
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);
+            EXPECT_EQ(boxes.shown().size(), 1u);
+            addFiles(site, {parts[1] + parts[2]});
+        } else {
+            EXPECT_EQ(testsupport::finishAtNextStart(site.db, true), 1u);
+        }
         EXPECT_EQ(held(site), clean);
     }
 }
