@@ -29,14 +29,18 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     keepValues_ = run.Options.LastKeepVal != 0;
     options_ = STTA_VisitOptionsLoad();
     lastVisitID_ = STTA_VisitIDLast(db);
-    // Numbers past any in use, so that no line has to move later.
-    db.forEachRow("SELECT MAX(LogLnID), MIN(Timestamp), MAX(Timestamp) FROM logline", {},
-                  [&](const dao::Statement& s) {
-                      run.LastLogLnID = std::max(run.LastLogLnID, static_cast<long>(s.columnInt(0)));
-                      if (s.column(1).isNull()) return;
-                      storedFrom_ = STTA_StampMoved(s.columnInt(1), -kVisitGapSeconds);
-                      storedTo_ = STTA_StampMoved(s.columnInt(2), kVisitGapSeconds);
-                  });
+    // Numbers past any in use, so that no line has to move later. One aggregate a
+    // query: each is then one step along its index.
+    auto number = [&](const char* sql) {
+        std::int64_t n = 0;
+        db.forEachRow(sql, {}, [&](const dao::Statement& s) { n = s.column(0).isNull() ? 0 : s.columnInt(0); });
+        return n;
+    };
+    run.LastLogLnID = std::max(run.LastLogLnID, static_cast<long>(number("SELECT MAX(LogLnID) FROM logline")));
+    if (const std::int64_t first = number("SELECT MIN(Timestamp) FROM logline"); first != 0) {
+        storedFrom_ = STTA_StampMoved(first, -kVisitGapSeconds);
+        storedTo_ = STTA_StampMoved(number("SELECT MAX(Timestamp) FROM logline"), kVisitGapSeconds);
+    }
     run.engineDays() = EngineDayTally{};
 }
 
