@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "logimport/line_terms.h"
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
 #include "platform/dao/database.h"
@@ -128,6 +129,7 @@ public:
     // The search-engine visits per day and engine of the visits built in the run.
     EngineDayTally& engineDays() { return engineDays_; }
     StoredLineMatches& storedMatches() { return storedMatches_; }
+    SearchTermCache& searchTerms() { return searchTerms_; }
 
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
@@ -142,9 +144,8 @@ public:
     bool VisitsWhileReading = false;
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
     ReadVisits Visits;
-    // Lines the visit building's scan takes between two commits. Each commit writes
-    // the lines held back, which the clean-up may erase again: few, large ones.
-    long VisitCommitLines = 2000000;
+    // Lines the rebuild of stored visits takes between two commits.
+    long VisitCommitLines = 500000;
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
     double Timestamp = 0;       // the current line's date serial
@@ -156,6 +157,7 @@ private:
     RequestPages pages_;
     EngineDayTally engineDays_;
     StoredLineMatches storedMatches_;
+    SearchTermCache searchTerms_;
 };
 
 }  // namespace logimport

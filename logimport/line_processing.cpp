@@ -190,7 +190,6 @@ namespace logimport {
 
 void markVisitsDue(const ReadRec& rec, ImportRun& run) {
     if (rec.Test.Active || run.VisitsDueMarked || run.File.LinesAccepted == 0) return;
-    STTA_VisitCutKeep(run.Visits.Cut);  // known by now only where the read builds the visits
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
     run.VisitsDueMarked = true;
 }

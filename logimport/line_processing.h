@@ -55,10 +55,10 @@ bool STTA_LineIsBlank(std::string_view line);
 namespace logimport {
 
 // Called before each commit of an adding read: once the file read has lines to store,
-// [Main] AddedLogLns_MustDoVisitsAdd is set (once a run, after the run's cut numbers
-// are kept), so that no commit holds lines the next start would not offer to finish,
-// and a read ended before its first commit, having stored nothing, leaves nothing to
-// finish.
+// [Main] AddedLogLns_MustDoVisitsAdd gets the time (once a run), which the offer to
+// finish an addition cut off shows. Whether one is due is the site database's to say
+// (its lines without a visit), so a mark left by a read that stored nothing offers
+// nothing.
 void markVisitsDue(const ReadRec& rec, ImportRun& run);
 
 }  // namespace logimport

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -11,6 +12,7 @@
 #include "logimport/line_timestamp.h"
 #include "logimport/page_table.h"
 #include "logimport/import_run.h"
+#include "logimport/line_terms.h"
 #include "logimport/referrer_store.h"
 #include "platform/dao/errors.h"
 #include "platform/dao/schema.h"
@@ -57,8 +59,8 @@ std::string insertSql(bool keepValues, size_t rows) {
     std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, Filename, "
                                    "numIP, Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, "
                                    "HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
-                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID) VALUES ";
-    const char* values = keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?)";
+                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, Referrer) VALUES ";
+    const char* values = keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?)";
     for (size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + std::string(values);
     // Of many rows, OR FAIL: else each run keeps a statement journal to take back its
     // earlier rows when a later one fails, and a failed write of the read rolls back
@@ -67,7 +69,7 @@ std::string insertSql(bool keepValues, size_t rows) {
     return sql;
 }
 
-constexpr int kLeanColumns = 6, kKeepColumns = 17;
+constexpr int kLeanColumns = 7, kKeepColumns = 17;
 
 // The rows outlive the statement's run: their texts are bound without a copy.
 void bindText(dao::Statement& s, int index, const std::string& text) {
@@ -86,7 +88,10 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     s.bindInt(at + 4, row.Timestamp);
     s.bindInt(at + 5, row.Bytes);
     r.VisitID ? s.bindInt(at + 6, *r.VisitID) : s.bindNull(at + 6);
-    if (!keepValues) return;
+    if (!keepValues) {
+        bindText(s, at + 7, row.SearchReferrer);
+        return;
+    }
     static const LogLineValues kNone;
     const LogLineValues& v = row.Kept ? *row.Kept : kNone;
     bindText(s, at + 7, v.Filename);
@@ -219,14 +224,19 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bo
     return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), serial);
 }
 
-LogLineRow STTA_LogLineRowMake(const LogFields& f, const logimport::ImportRun& run, long pageID,
+LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, long pageID,
                                std::optional<double> serial) {
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
     row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
     row.Bytes = STTA_LogLineBytes(f).value_or(0);
-    if (!run.Options.LastKeepVal) return row;
+    const std::string& referrer = f[kFldReferrer];
+    std::tie(row.Term, row.Engine) = run.searchTerms().ofRaw(run.referrers(), referrer);
+    if (!run.Options.LastKeepVal) {
+        if (!row.Term.empty()) row.SearchReferrer = STTA_RefrKept(referrer, row.Term, row.Engine, run.searchTerms());
+        return row;
+    }
     row.Kept = std::make_unique<LogLineValues>();
     LogLineValues& v = *row.Kept;
     v.Filename = fit(f, kFldFileName, 253);
@@ -239,7 +249,8 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, const logimport::ImportRun& r
     v.ProcTimeMicroSecs = storedWhole(STTA_LogFieldNumber(f, kFldMicroseconds));
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
-    v.Referrer = fit(f, kFldReferrer, 253);
+    v.Referrer = row.Term.empty() ? fit(f, kFldReferrer, 253)
+                                   : STTA_RefrKept(referrer, row.Term, row.Engine, run.searchTerms());
     return row;
 }
 
@@ -250,6 +261,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
+    if (!row.SearchReferrer.empty()) rs.setField("Referrer", textValue(row.SearchReferrer));
     if (!run.Options.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
     const LogLineValues& v = *row.Kept;
     rs.setField("Filename", textValue(v.Filename));

@@ -34,6 +34,11 @@ struct LogLineRow {
     long PageID = 0;
     std::int64_t Timestamp = 0;  // yyyymmddhhnnss
     std::int64_t Bytes = 0;
+    // The search term its referrer carries and the engine ("" when none): not columns.
+    std::string Term, Engine;
+    // What the Referrer column keeps of a line with a term when the site keeps no line
+    // values (with them, Kept->Referrer): visits built later tell the term from it.
+    std::string SearchReferrer;
     // Set when the site keeps line values; apart, so that the rows a read holds in
     // memory stay small when it does not.
     std::unique_ptr<LogLineValues> Kept;
@@ -82,7 +87,7 @@ long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, b
 LogLineRow STTA_LogLineRowMake(const LogFields& fields, logimport::ImportRun& run, bool addPage, dao::Database& db,
                                std::optional<double> serial = std::nullopt);
 // The row of a line whose page is known (-1: the missing page).
-LogLineRow STTA_LogLineRowMake(const LogFields& fields, const logimport::ImportRun& run, long pageID,
+LogLineRow STTA_LogLineRowMake(const LogFields& fields, logimport::ImportRun& run, long pageID,
                                std::optional<double> serial);
 
 // Adds the line as the next LogLnID (a number already taken moves on through

@@ -810,7 +810,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
             auto db = site.use();
             return STTA_LogLinesStampedIn(*db, from, to);
         });
-        streamVisits = VisitStream::usable(*db, rec, importRun);
+        streamVisits = VisitStream::usable(rec, importRun);
     }
     importRun.Visits = ReadVisits{};  // nothing left from an earlier read
     if (streamVisits) visits.emplace(run.site, rec, importRun);

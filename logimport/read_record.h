@@ -64,26 +64,12 @@ struct ReadCounters {
     }
 };
 
-// Where a run's lines meet those stored before it: its first line and visit numbers,
-// and the first and last stamps on either side (0 when a side has none). Visits the
-// cut of a log split are looked for only where the two sides come close.
-struct VisitCut {
-    long FirstLogLnID = 0;
-    long FirstVisitID = 0;
-    std::int64_t OldFirst = 0, OldLast = 0;
-    std::int64_t NewFirst = 0, NewLast = 0;
-    void lineSeen(std::int64_t stamp) {
-        if (NewFirst == 0 || stamp < NewFirst) NewFirst = stamp;
-        if (stamp > NewLast) NewLast = stamp;
-    }
-};
-
 // What a read that built the visits of its lines leaves to the visit building: its
 // clean-up and the counts it reports.
 struct ReadVisits {
     bool CleanUpDue = false;
-    long Lines = 0;  // lines given a visit (or found a probable robot's)
-    VisitCut Cut;
+    long Lines = 0;            // lines given a visit (or found a probable robot's)
+    long long RobotLines = 0;  // lines found past a visit's limit
 };
 
 struct ReadRec {

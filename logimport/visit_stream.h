@@ -1,37 +1,29 @@
 #pragma once
-// The visits of an addition built while its lines are read, with the same rules and
-// the same outcome as the visit building's scan over the stored lines: every IP's
-// lines are taken in file order, the open visit of each IP and every visit this run
-// made are kept in memory, and visits stored by earlier additions are looked up in
-// the table only where a line may continue one.
+// The visits of an addition built while its lines are read, by the one visit rule
+// (visit_assembler.h). Each address's lines wait in memory until the read has moved
+// well past the last of them (the visit gap and a slack for lines logged a little out
+// of order); then they are placed in time order, stored with their visit numbers, and
+// the visits written once. So a log whose lines come in time order per address, give or
+// take the slack, costs one write per line and per visit.
 //
-// A visit's lines wait in memory until the read has moved well past its end; then
-// they are stored with their visit number and the visit row is written once. With
-// EraseNonSE, the lines of a visit that has no search term by then are stored marked
-// erased at once and the visit row is never written; a late line that gives the
-// visit a term takes them back. A day later the visit itself goes to a spill file,
-// to come back only if a line that old turns up. So memory stays flat however long
-// the log. A line is written once, but for the erased lines of a visit that a late
-// line revives, whose visit number is written again; what is read back is visits:
-// from the spill file, and those of earlier additions from the table.
+// Lines the read cannot place alone go to the rebuild of stored windows
+// (visit_rebuild.h), stored without a visit: those that come near lines stored before
+// the read (within the gap of the stored stamps), and those that come after the read
+// has placed lines of their address within the gap of them. Every commit of the read
+// stores the lines still waiting, without a visit, so what a kill leaves is whole: the
+// rebuild places them as this would have; the lines keep waiting here and get their
+// visits written once placed.
 //
-// What a sweep releases is written on the queue of the read's site connection
-// (QueuedDatabase) while the next lines are split, as one job with the lines in
-// number order; this side reaches the connection only through that guard, which
-// waits for the queue first.
-//
-// Visits are numbered in the order they begin in the read, not in IP order. The
-// duplicate check needs no held line in the table: it matches only lines of earlier
-// files and additions, which the end of their file committed.
+// What a sweep places is written on the queue of the read's site connection
+// (QueuedDatabase) while the next lines are split, as one job with the new lines in
+// number order; this side reaches the connection only through that guard.
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <tuple>
-#include <utility>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "logimport/import_run.h"
@@ -40,26 +32,24 @@
 #include "logimport/queued_database.h"
 #include "logimport/read_record.h"
 #include "logimport/visit_building.h"
-#include "platform/dao/database.h"
 
 class VisitStream {
 public:
-    // A read can build its visits when it stores lines (no test read), its caller asked
-    // for it, and no stored line waits for its visit (those take the scan).
-    static bool usable(dao::Database& db, const ReadRec& rec, const logimport::ImportRun& run);
+    // A read builds its visits when it stores lines (no test read) and its caller asked
+    // for it.
+    static bool usable(const ReadRec& rec, const logimport::ImportRun& run);
 
     // Writes through the read's queued connection; the run keeps the engine/day tally.
     VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimport::ImportRun& run);
-    ~VisitStream();
     VisitStream(const VisitStream&) = delete;
     VisitStream& operator=(const VisitStream&) = delete;
 
-    // The accepted line becomes the next LogLnID in its visit.
+    // The accepted line becomes the next LogLnID.
     void add(const LogFields& fields, double serial);
-    // Stores the lines still held with their visits (which may go on) and rewrites the
-    // rows that are behind their lines, so that a commit holds every line read so far.
+    // Stores the lines still waiting, without a visit, so that a commit holds every line
+    // read so far.
     void storeHeld();
-    // Stores every visit and what waits; the visit building then only cleans up.
+    // Places every line still waiting; the visit building then only cleans up.
     void finish();
     // After a write failed and its transaction was rolled back (with what waited in
     // the queue): nothing more is written, so that no visit outlives the lines it lost.
@@ -69,99 +59,45 @@ private:
     struct HeldLine {
         long LogLnID = 0;
         LogLineRow Row;
+        bool Stored = false;  // stored without a visit by a commit
     };
-    struct Visit {
-        VisitRow Row;
-        std::vector<HeldLine> Held;  // lines not stored yet
-        std::vector<long> Erased;    // lines of a dropped visit, stored marked erased
-        bool Active = true;       // may still be continued before the read moves on
-        bool Dropped = false;     // without a term when released: lines erased
-        bool Written = false;     // has a row in the table
-        bool LinesStored = false; // some of its lines are in the table
-        bool SaveDue = false;     // its row must be written again
+    struct Address {
+        std::vector<HeldLine> Held;   // in the order read
+        std::int64_t HeldLast = 0;    // the latest stamp held
+        std::int64_t PlacedReach = 0;  // a line up to this meets lines placed, here or by the rebuild
+        bool Rebuild = false;         // the lines held go to the rebuild
+        bool Waiting = false;         // listed in waiting_
     };
-    struct IpVisits {
-        long Open = 0;             // the visit the IP's previous line went to
-        std::vector<long> Visits;  // every visit of the IP held in memory
-    };
-    // The vectors that hold visits' lines come back emptied from the writing queue
-    // with their room kept, so that once the first visits are written a line is held
-    // without a heap allocation of its own. Shared with the queued jobs, which may
-    // outlive the stream.
-    class HeldLinePool {
-    public:
-        std::vector<HeldLine> take();
-        void give(std::vector<HeldLine>&& lines);  // on either thread
-
-    private:
-        std::mutex mutex_;
-        std::vector<std::vector<HeldLine>> spare_;
-    };
-
-    // What a sweep releases: the lines of each visit and, for a visit saved, its row.
-    // Written as one job, the lines in number order, so that the inserts walk each
-    // tree from left to right instead of jumping between the visits' pages.
-    struct VisitSave {
-        VisitRow Row;
-        bool PagesInMemory = false, NewRow = false;
-        std::string Pages, Bytes;
-    };
-    struct VisitWrite {
+    // What a sweep writes: new lines with their VisitIDs (none: for the rebuild), the
+    // VisitIDs of lines a commit stored, and the visit rows.
+    struct Writes {
         std::vector<HeldLine> Lines;
-        long LinesVisitID = 0;
-        std::unique_ptr<VisitSave> Save;  // none for the lines of a dropped visit
+        std::vector<std::optional<long>> LineVisits;  // parallel to Lines
+        std::vector<std::pair<long, long>> Marks;     // LogLnID, VisitID of stored lines
+        std::vector<SettledVisit> Visits;
     };
-    static void writeBatch(dao::Database& db, std::vector<VisitWrite>& batch, bool keepValues,
-                           HeldLinePool& pool);
-    void queueWrite(VisitWrite&& w);
-    void flushBatch();
-    // The connection, once what the stream has queued is written.
-    logimport::QueuedDatabase::Lease db();
-    std::string termOf(const LogFields& fields, const LogLineRow& row, std::string& engine);
-    Visit* find(long visitID);
-    long findStored(IpVisits& ip, const VisitLine& line, const std::string& term, const std::string& engine,
-                    bool& earlier);
-    long newVisit(IpVisits& ip);
-    void reopen(Visit& visit);
-    void robotLine(HeldLine&& line);
+
     void sweep();
-    void release(Visit& visit);
-    void evict(Visit& visit);
-    void reloadEvicted();
-    void save(Visit& visit);
-    // Runs database work on the writing thread while visits are built in memory.
-    void write(std::function<void(dao::Database&)> job);
-    void storeLines(std::vector<HeldLine>&& lines, long visitID);
-    long long spill(const std::string& bytes);
+    void place(Address& address);
+    void placeForRebuild(Address& address);
+    void flush();
+    static void write(dao::Database& db, Writes& writes, bool keepValues);
 
     logimport::QueuedDatabase& site_;
     ReadRec& rec_;
     logimport::ImportRun& run_;
+    VisitOptions options_;
     bool keepValues_ = false;
-    bool eraseNonSE_ = false;
-    long limit_ = 1000;
-    long lastVisitID_ = 0;
-    long firstVisitID_ = 1;      // visits numbered from here were made by this read
-    bool storedVisits_ = false;  // earlier additions left visits to continue
     bool finished_ = false;
-    std::int64_t cursor_ = 0;    // the latest stamp read
+    long lastVisitID_ = 0;
+    // The stamps of the lines stored before the read, widened by the gap (0 when none):
+    // lines between them go to the rebuild.
+    std::int64_t storedFrom_ = 0, storedTo_ = 0;
+    std::int64_t cursor_ = 0;         // the latest stamp read
+    std::int64_t forgottenReach_ = 0;  // lines up to this may meet a forgotten address's
     long sinceSweep_ = 0;
-    std::unordered_map<long, Visit> visits_;  // by number
-    std::unordered_map<std::string, IpVisits> ips_;
-    std::vector<long> active_;    // visits not released, roughly by end
-    std::deque<long> released_;   // released visits in the order released
-    std::vector<long long> evicted_;  // where the evicted visits wait
-    std::int64_t evictedEnd_ = 0;     // the latest end of an evicted visit
-    std::int64_t evictedReach_ = 0;   // a line stamped up to this may continue one
-    SearchTermCache terms_;
-    std::unordered_map<std::string, std::pair<std::string, std::string>> rawTerms_;
-    std::shared_ptr<HeldLinePool> heldPool_ = std::make_shared<HeldLinePool>();
-    std::vector<std::tuple<std::int64_t, long, const VisitRow*>> candidates_;  // of findStored
-    std::vector<VisitRow> storedNear_;                                         // of findStored
-    std::vector<VisitPageLine> pageLines_;                                     // of save
-    std::vector<VisitWrite> batch_;
-    std::vector<char> spillBuffer_;  // the spill file's, while it is open
-    std::FILE* spill_ = nullptr;
-    long long spillEnd_ = 0;
-    bool spillAtEnd_ = false;  // the file position is at its end
+    std::unordered_map<std::string, Address> addresses_;
+    std::vector<std::string> waiting_;                         // addresses with lines held
+    std::deque<std::pair<std::int64_t, std::string>> placed_;  // reach and address, in the order placed
+    Writes writes_;
 };

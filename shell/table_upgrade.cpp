@@ -43,12 +43,23 @@ bool visitIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
+// Lines with a search term keep their referrer whether or not the site keeps line
+// values: the visits around them may be built again by a later addition.
+bool loglineReferrerUpgrade(dao::Database& db) {
+    const dao::TableDef def = db.tableDef("logline");
+    if (std::any_of(def.fields.begin(), def.fields.end(), [](const dao::Field& f) { return f.name == "Referrer"; }))
+        return false;
+    db.addField("logline", dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255});
+    return true;
+}
+
 }  // namespace
 
 bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const auto tables = db.listTables();
     bool upgraded = false;
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
+    if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }

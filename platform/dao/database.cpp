@@ -400,6 +400,13 @@ void Database::createIndex(std::string_view table, const Index& ix) {
     runSql(conn, sql);
 }
 
+void Database::addField(std::string_view table, const Field& f) {
+    const std::string sql = addFieldSql(table, f);
+    auto& conn = connection();
+    conn.beforeWrite();
+    runSql(conn, sql);
+}
+
 void Database::dropIndex(std::string_view table, std::string_view name) {
     checkName(table);
     checkName(name);

@@ -119,6 +119,7 @@ public:
     // Adds one index to a table (its fields checked against the table); drops one
     // by its name, when it is there.
     void createIndex(std::string_view table, const Index& ix);
+    void addField(std::string_view table, const Field& f);
     void dropIndex(std::string_view table, std::string_view name);
 
     QueryDef createQueryDef(std::string_view name, std::string_view sql);

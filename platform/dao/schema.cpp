@@ -96,6 +96,12 @@ std::string quoted(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
+std::string addFieldSql(std::string_view table, const Field& f) {
+    std::string sql = "ALTER TABLE " + quoted(table) + " ADD COLUMN " + quoted(f.name) + " " + declaredType(f);
+    if (f.type == FieldType::Text && !f.allowZeroLength) sql += " CHECK (" + quoted(f.name) + " <> '')";
+    return sql;
+}
+
 std::vector<std::string> createTableSql(const TableDef& def) {
     checkName(def.name);
     if (def.fields.empty()) raise(kErrInvalidFieldType, "Table '" + def.name + "' has no fields");

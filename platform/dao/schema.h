@@ -68,6 +68,9 @@ std::string indexSqlName(std::string_view table, std::string_view index);
 // The SQL that creates one index of the table (its fields checked against the table).
 std::string createIndexSql(const TableDef& def, const Index& ix);
 
+// The SQL that adds a field (not a key) to the table: rows that exist get Null.
+std::string addFieldSql(std::string_view table, const Field& f);
+
 // The SQL that creates the table and its indexes, in order. Raises 3259 for a field
 // without a type, 3191 for a field named twice, 3284 for an index named twice and
 // 3125 for a bad name.

@@ -773,16 +773,17 @@ struct KillPoint {
     const char* name;
     const char* step;  // of the progress reports; nullptr: at an entry
     int update;        // or the entry's look-up
-    bool scanOnly = false;  // visits built while the lines are read leave the scan nothing
-    long commitLines = 0;   // lines the scan takes between two commits (0: as the program has it)
+    bool scanOnly = false;  // visits built while the lines are read leave the rebuild nothing
+    long commitLines = 0;   // lines the rebuild takes between two commits (0: as the program has it)
     bool inCompaction = false;  // instead: as the clean-up's compaction writes its copy
+    bool streamOnly = false;    // only where the visits are built while the lines are read
 };
 
-// Every table, as the tests of killed additions compare them.
-std::string tablesText(dao::Database& db) {
+// Every line and visit, as the tests of killed additions compare them: without the
+// numbers of lines, visits and pages, which a killed addition may give out otherwise.
+std::string tablesText(testsupport::TempSite& site, bool keepValues) {
     std::string text;
-    for (const auto& [name, rows] : tablesOf(db))
-        for (const auto& row : rows) text += name + ": " + row + "\n";
+    for (const std::string& row : testsupport::siteRows(site, keepValues)) text += row + "\n";
     return text;
 }
 
@@ -846,7 +847,7 @@ protected:
             run.VisitsWhileReading = std::get<1>(GetParam());
             if (point && point->commitLines > 0) run.VisitCommitLines = point->commitLines;
             testsupport::addLogFile(site, log, rec, run);
-            if (!dump.empty()) testsupport::writeFile(dump, tablesText(site.db));
+            if (!dump.empty()) testsupport::writeFile(dump, tablesText(site, std::get<0>(GetParam())));
             if (copyKills) site.db.close();
             return 0;
         });
@@ -866,18 +867,19 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
     }
     const std::string cleanRows = testsupport::readFile(clean);
     ASSERT_GT(std::count(cleanRows.begin(), cleanRows.end(), '\n'), 2000);
-    ASSERT_NE(cleanRows.find("visit: "), std::string::npos);
+    ASSERT_NE(cleanRows.find("\nvisit "), std::string::npos);
     const KillPoint points[] = {
         {"at the start of the read", "Step 1/3", 0},
         {"during the read", "Step 1/3", 3},
-        {"during visit building", "Step 2/3", 40, true},
+        {"during visit building", "Step 2/3", 40, true, 100},
         {"during the clean-up", "Step 3/3", 1},
-        // The visits still held at the end of the read (or those of the scan) are
+        // The visits still held at the end of the read (or those of the rebuild) are
         // written, and their last number is next.
         {"as the visits of the read are written", nullptr, 2},
     };
     for (const KillPoint& point : points) {
         if (point.scanOnly && std::get<1>(GetParam())) continue;
+        if (point.streamOnly && !std::get<1>(GetParam())) continue;
         SCOPED_TRACE(point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -897,9 +899,13 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
         bool stored;
     } cases[] = {
         {{"during the read, before its commit", "Step 1/3", 3}, false},
-        {{"after the read's commit, as the clean-up starts", "Step 3/3", 0}, true},
+        {{"after the read's commit, as its visits are built", "Step 2/3", 0, true}, true},
+        // The read's commit stored the lines it still held without their visits.
+        {{"after the read's commit, as the visits it held are written", nullptr, 2, false, 0, false, true}, true},
     };
     for (const Case& c : cases) {
+        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
+        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -926,17 +932,15 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
 }
 
 // Killed once its lines are committed, an addition is finished at the next start,
-// without the file, to what one clean addition leaves: the clean-up erases the
-// visits without a term even when every visit was built before the kill, a visit the
-// scan had open at a commit goes on with the lines after it, and a kill during the
-// compaction leaves nothing to finish.
+// without the file, to what one clean addition leaves: the lines a commit left without
+// their visits are placed as the read would have placed them, and a kill after every
+// line had its visit (as the clean-up starts, or during the compaction) leaves nothing
+// to finish.
 TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
     const std::string clean = work / "clean.txt";
-    long scanRankOfLongVisit = 0;  // lines the scan takes before the long visit's
     {
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(nullptr, site, clean), 0);
-        scanRankOfLongVisit = static_cast<long>(site.count("SELECT COUNT(*) FROM logline WHERE IP < '10.9.9.9'"));
     }
     const std::string cleanRows = testsupport::readFile(clean);
     ASSERT_GT(std::count(cleanRows.begin(), cleanRows.end(), '\n'), 2000);
@@ -944,16 +948,14 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         KillPoint point;
         bool leftToFinish;
     } cases[] = {
-        {{"as the clean-up starts", "Step 3/3", 0}, true},
+        {{"as the clean-up starts", "Step 3/3", 0}, false},
         {{"during the compaction", nullptr, 0, false, 0, true}, false},
-        // The scan commits 20 lines into the visit of 10.9.9.9, whose term came with its
-        // first line, and is killed as it takes the next one.
-        {{"right after a commit of the scan", "Step 2/3", static_cast<int>(scanRankOfLongVisit) + 21, true,
-          scanRankOfLongVisit + 20},
-         true},
+        {{"right after a commit of the rebuild", "Step 2/3", 3, true, 1000}, true},
+        {{"as the visits the read held are written", nullptr, 2, false, 0, false, true}, true},
     };
     for (const auto& c : cases) {
         if (c.point.scanOnly && std::get<1>(GetParam())) continue;
+        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         if (c.point.inCompaction) {
@@ -961,12 +963,12 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
             site.db.close();
         }
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
-        if (c.point.inCompaction) site.db = dao::Database(site.dbPath);
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
         LastValsRouting routing;
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
         EXPECT_EQ(testsupport::finishAtNextStart(site.db, c.leftToFinish), c.leftToFinish ? 1u : 0u);
-        const std::string finished = tablesText(site.db);
+        const std::string finished = tablesText(site, std::get<0>(GetParam()));
         EXPECT_EQ(finished.size(), cleanRows.size());
         EXPECT_TRUE(finished == cleanRows);
     }

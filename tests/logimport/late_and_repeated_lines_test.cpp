@@ -103,20 +103,25 @@ std::string without(std::string text, const std::string& cut) {
 // Kills the process as the n-th step whose action name holds `step` starts.
 class KillAtStart : public core::ProgressReports {
 public:
-    KillAtStart(std::string step, int n) : step_(std::move(step)), n_(n) {}
+    // At the n-th start of the step, or at its update-th update when `update` is set.
+    KillAtStart(std::string step, int n, int update = 0) : step_(std::move(step)), n_(n), update_(update) {}
     void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo,
                double, int, bool, const std::string&) override {
         reportNo = ++reports_;
-        if (actionName.find(step_) != std::string::npos && ++started_ == n_) ::raise(SIGKILL);
+        inStep_ = actionName.find(step_) != std::string::npos && ++started_ == n_;
+        if (inStep_ && update_ == 0) ::raise(SIGKILL);
     }
-    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {
+        if (inStep_ && ++updates_ == update_) ::raise(SIGKILL);
+    }
     void end(long, bool) override {}
     void closeAll() override {}
 
 private:
     std::string step_;
-    int n_, started_ = 0;
+    int n_, update_, started_ = 0, updates_ = 0;
     long reports_ = 0;
+    bool inStep_ = false;
 };
 
 class LateAndRepeatedLines : public ::testing::TestWithParam<std::tuple<bool, bool>> {
@@ -161,10 +166,10 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     const Log log = theLog();
     const std::vector<std::string> once = add({{log.whole()}});
     // A line between a visit's start and end is part of it; 10.1.1.6's line at 12:30
-    // has another term and is a visit of its own.
+    // has another term and begins a visit, which its line at 13:00 continues.
     const std::map<std::string, std::vector<long>> expected = {
         {"10.9.9.1", {1}}, {"10.9.9.2", {1}}, {"10.2.2.2", {6}},     {"10.1.1.5 08:30", {3}}, {"10.1.1.1", {5}},
-        {"10.1.1.2", {5}}, {"10.1.1.3", {5}}, {"10.1.1.4", {5}}, {"10.1.1.6", {4, 1}},
+        {"10.1.1.2", {5}}, {"10.1.1.3", {5}}, {"10.1.1.4", {5}}, {"10.1.1.6", {3, 2}},
     };
     EXPECT_EQ(visitFiles(once), expected);
     // Identical lines are lines of the log: each is stored.
@@ -260,11 +265,11 @@ std::vector<std::string> visitsOf(const std::vector<std::string>& held) {
     return visits;
 }
 
-// The lines marked erased.
+// The lines of visits erased for want of a search term.
 std::vector<std::string> erasedLines(const std::vector<std::string>& held) {
     std::vector<std::string> lines;
     std::copy_if(held.begin(), held.end(), std::back_inserter(lines),
-                 [](const std::string& row) { return row.rfind("line ", 0) == 0 && row.find(" -2") != std::string::npos; });
+                 [](const std::string& row) { return row.rfind("line ", 0) == 0 && row.find(" erased") != std::string::npos; });
     return lines;
 }
 
@@ -305,39 +310,34 @@ TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
     EXPECT_EQ(visitsOf(add({{backwards}})), expected);
 
     SCOPED_TRACE("three parts added newest first");
-    // No line is erased; the visit whose search lines are in parts added apart from
-    // each other, and whose line between them is more than two hours from the later
-    // one, is two visits: the later part's visit was stored before the earlier came.
-    const std::vector<std::string> reversed = add({{parts[2]}, {parts[1]}, {parts[0]}});
-    EXPECT_TRUE(erasedLines(reversed).empty());
-    std::vector<std::string> split = expected;
-    split.back() = "10.5.5.5 20261210130000 v1.html| 20261210143000 2 split+visit";
-    split.push_back("10.5.5.5 20261210160000 v3.html| 20261210160000 1 split+visit");
-    EXPECT_EQ(visitsOf(reversed), split);
+    EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
-// Killed as its clean-up starts, an addition on top of stored lines is finished at the
-// next start to what the clean addition leaves: the visits its cut split are whole
-// again, whether the visits of its lines were committed before the kill or are built
-// again.
-TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSplit) {
+// Killed while it builds the visits around stored lines, an addition on top of stored
+// lines ends as the clean addition: finished at the next start, or declined there and
+// followed by another addition, whether a batch of its windows was committed before
+// the kill or none.
+TEST_P(LateAndRepeatedLines, AnAdditionKilledAsItsVisitsAreBuiltEndsAsTheCleanOne) {
     const std::vector<std::string> parts = testsupport::cutVisitsLog();
     const std::vector<std::string> clean = add({{parts[0]}, {parts[1] + parts[2]}});
     const struct {
         const char* name;
-        long commitLines;  // lines the scan takes between two commits (0: as the program has it)
+        long commitLines;  // lines the rebuild takes between two commits (0: as the program has it)
+        int update;        // the kill at this update of the step (0: as it starts)
+        bool declined;     // the next start's offer is declined, and the file added again
     } cases[] = {
-        {"killed as the clean-up starts", 0},
-        {"killed as the clean-up starts, the scan having committed every line", 1},
+        {"killed as the visits are built, finished", 0, 0, false},
+        {"killed after a batch was committed, finished", 1, 2, false},
+        {"killed as the visits are built, declined, added again", 0, 0, true},
+        {"killed after a batch was committed, declined, added again", 1, 2, true},
     };
     for (const auto& c : cases) {
-        if (c.commitLines > 0 && std::get<1>(GetParam())) continue;  // the read commits the visits it builds
         SCOPED_TRACE(c.name);
         testsupport::TempSite site(keepValues());
         INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
         addFiles(site, {parts[0]});
         const int killed = testsupport::runInChild([&] {
-            KillAtStart kill("Step 3/3", 1);
+            KillAtStart kill("Step 2/3", 1, c.update);
             core::setProgressReports(&kill);
             logimport::ImportRun run;
             run.VisitsWhileReading = std::get<1>(GetParam());
@@ -346,7 +346,18 @@ TEST_P(LateAndRepeatedLines, AnAdditionFinishedAfterAKillJoinsTheVisitsItsCutSpl
             return 0;
         });
         ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
-        EXPECT_EQ(testsupport::finishAtNextStart(site.db, true), 1u);
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
+        if (c.declined) {
+            testsupport::ScriptedResponder boxes;
+            boxes.press("Do you want to complete process to add raw log data now?", "&No");
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);
+            EXPECT_EQ(boxes.shown().size(), 1u);
+            addFiles(site, {parts[1] + parts[2]});
+        } else {
+            EXPECT_EQ(testsupport::finishAtNextStart(site.db, true), 1u);
+        }
         EXPECT_EQ(held(site), clean);
     }
 }
@@ -376,8 +387,7 @@ TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWhole
     const std::vector<std::string> once = add({{parts[0] + parts[1] + parts[2]}});
     ASSERT_GT(visitsOf(once).size(), 100u);
     EXPECT_EQ(add({{parts[0]}, {parts[1]}, {parts[2]}}), once);
-    // Added newest first, no line of a search visit is erased; visits may split.
-    EXPECT_EQ(erasedLines(add({{parts[2]}, {parts[1]}, {parts[0]}})), erasedLines(once));
+    EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,

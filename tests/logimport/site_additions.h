@@ -66,6 +66,13 @@ inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, b
     addLogTexts(site, texts, run, fileNo);
 }
 
+// SQL for what a line's VisitID says when it is a mark: why the line went, without
+// its visit's number; `column` itself otherwise.
+inline std::string markKindSql(const std::string& column, const std::string& otherwise) {
+    return "CASE WHEN " + column + " >= 0 OR " + column + " IS NULL THEN " + otherwise + " WHEN " + column +
+           " > -4 THEN " + column + " WHEN " + column + " % 2 = 0 THEN 'robot' ELSE 'erased' END";
+}
+
 // Every line with its page and its visit, every visit with its pages, sorted: without
 // the numbers of lines, visits and pages, which an addition in parts gives out in
 // another order. A visit's row starts "visit IP start startpage end files IPs term
@@ -83,8 +90,8 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
     std::vector<std::string> rows;
     auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
     site.db.forEachRow(
-        std::string("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, CASE WHEN l.VisitID < 0 THEN "
-                    "l.VisitID ELSE v.FirstIP || ' ' || v.StartTimeStamp END") +
+        "SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, " +
+            markKindSql("l.VisitID", "v.FirstIP || ' ' || v.StartTimeStamp") +
             (keepValues ? ", l.Referrer, l.Browser" : "") + " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
         {}, [&](const dao::Statement& s) {
             std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));

@@ -62,10 +62,11 @@ protected:
                 {l.id, l.ip, l.pageID, static_cast<long long>(stamp(l.seconds)), l.bytes, l.dupes, l.referrer});
     }
 
-    long build(bool* interruptedOut = nullptr) {
+    long build(bool* interruptedOut = nullptr, long commitLines = 0) {
         bool interrupted = true;
         logimport::ImportRun run;
         run.Options.LastKeepVal = 1;
+        if (commitLines > 0) run.VisitCommitLines = commitLines;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
         engineDays_ = run.engineDays();
         if (interruptedOut) *interruptedOut = interrupted;
@@ -76,23 +77,26 @@ protected:
     // The lines of each visit, visits in order of their first line.
     Groups groups() {
         std::map<long, std::vector<long>> byVisit;
-        site_.db.forEachRow("SELECT VisitID, LogLnID FROM logline ORDER BY LogLnID", {},
+        site_.db.forEachRow("SELECT VisitID, LogLnID FROM logline WHERE VisitID > 0 ORDER BY LogLnID", {},
                             [&](const dao::Statement& s) {
                                 byVisit[static_cast<long>(s.column(0).asInteger())].push_back(
                                     static_cast<long>(s.column(1).asInteger()));
                             });
         Groups g;
-        for (auto& [id, lines] : byVisit)
-            if (id != kErasedLineVisitID) g.push_back(lines);
+        for (auto& [id, lines] : byVisit) g.push_back(lines);
         std::sort(g.begin(), g.end());
         return g;
     }
 
-    // The lines the clean-up took out, kept to be known again.
-    std::vector<long> erased() {
+    // The lines taken out (past a visit's limit, or of a visit erased), kept to be
+    // known again, with what their mark says.
+    std::vector<long> erased(LineMark::Kind kind) {
         std::vector<long> ids;
-        site_.db.forEachRow("SELECT LogLnID FROM logline WHERE VisitID = ? ORDER BY LogLnID", {kErasedLineVisitID},
-                            [&](const dao::Statement& s) { ids.push_back(static_cast<long>(s.column(0).asInteger())); });
+        site_.db.forEachRow("SELECT LogLnID, VisitID FROM logline WHERE VisitID < 0 ORDER BY LogLnID", {},
+                            [&](const dao::Statement& s) {
+                                if (STTA_LineMarkRead(s.columnInt(1)).kind == kind)
+                                    ids.push_back(static_cast<long>(s.columnInt(0)));
+                            });
         return ids;
     }
 
@@ -143,10 +147,11 @@ TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
          {{1, "10.0.0.1", 0, red}, {2, "10.0.0.1", 3600}, {3, "10.0.0.1", 7200}, {4, "10.0.0.1", 10800},
           {5, "10.0.0.1", 9000, red}},
          {{1, 2, 3, 4, 5}}},
+        // In time order line 5 comes before line 4, which then continues its visit.
         {"inside a long visit's span, another term still starts another",
          {{1, "10.0.0.1", 0, red}, {2, "10.0.0.1", 3600}, {3, "10.0.0.1", 7200}, {4, "10.0.0.1", 10800},
           {5, "10.0.0.1", 9000, kSearch + "blue+hat"}},
-         {{1, 2, 3, 4}, {5}}},
+         {{1, 2, 3}, {4, 5}}},
         // Ordered as joined text, line 5 of "1.2.3.41" ("1.2.3.415") would sort
         // between lines 11 and 20 of "1.2.3.4" and cut its visit in two.
         {"an address that prefixes another",
@@ -193,10 +198,7 @@ TEST_F(VisitBuilding, VisitHoldsStartEndTermAndPages) {
     EXPECT_EQ(INI_Get("Main", "LastVisitID", gIniLastVals, 3), "1");
 }
 
-// The time rule, and the window in which a stored visit is looked for: the window
-// must give every visit the rule lets a line join and no other, or a line inside a
-// long visit of an earlier addition opens a second visit.
-TEST_F(VisitBuilding, TheTimeRuleAndTheStoredVisitWindowAgree) {
+TEST_F(VisitBuilding, TheTimeRule) {
     VisitRow visit;  // 10:00 to 13:00
     visit.StartTimeStamp = stamp(0);
     visit.EndTimeStamp = stamp(10800);
@@ -215,9 +217,6 @@ TEST_F(VisitBuilding, TheTimeRuleAndTheStoredVisitWindowAgree) {
         {"7200 s before the start", -7200, true, true},
         {"7201 s before the start", -7201, false, true},
     };
-    site_.db.execute("INSERT INTO visit (VisitID, FirstIP, StartTimeStamp, EndTimeStamp, Files) VALUES (1, ?, ?, ?, 4)",
-                     {"10.0.0.1", static_cast<long long>(visit.StartTimeStamp),
-                      static_cast<long long>(visit.EndTimeStamp)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VisitLine line;
@@ -226,11 +225,6 @@ TEST_F(VisitBuilding, TheTimeRuleAndTheStoredVisitWindowAgree) {
         bool earlier = !c.earlier;
         EXPECT_EQ(STTA_VisitTimeFits(visit, line, earlier), c.fits);
         EXPECT_EQ(earlier, c.earlier);
-        std::vector<VisitRow> near;
-        STTA_VisitsStoredNear(site_.db, line.IP, line.Timestamp, near);
-        EXPECT_EQ(near.size(), c.fits ? 1u : 0u);
-        VisitRow found;
-        EXPECT_EQ(STTA_VisitFindStored(line.IP, site_.db, line, "", "", found, earlier), c.fits);
     }
     // A visit that has not begun fits no line.
     VisitLine line;
@@ -291,7 +285,7 @@ TEST_F(VisitBuilding, ProbableRobotKeepsOnlyTheFirstLines) {
     add(lines);
     EXPECT_EQ(build(), 6);
     EXPECT_EQ(groups(), (Groups{{1, 2, 3}, {6}}));
-    EXPECT_EQ(erased(), (std::vector<long>{4, 5}));
+    EXPECT_EQ(erased(LineMark::Kind::Robot), (std::vector<long>{4, 5}));
     auto v = visitOf(1);
     EXPECT_EQ(v.field("Files").asInteger(), 5);
     EXPECT_EQ(v.field("CDSClickFurtherPageIDs").asText(), "1|2|3");
@@ -319,7 +313,7 @@ TEST_F(VisitBuilding, EraseNonSEDropsVisitsWithoutTermAndTheirData) {
     add(lines);
     build();
     EXPECT_EQ(groups(), (Groups{{1, 2}}));
-    EXPECT_EQ(erased().size(), 60u);
+    EXPECT_EQ(erased(LineMark::Kind::Erased).size(), 60u);
     EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), 1);
     EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visitpages"), 0);
 }
@@ -382,13 +376,13 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
     add(lines);
     INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
     testsupport::TickingClock clock;
-    StopAt stop(40);
+    StopAt stop(4);
     bool interrupted = false;
     long first = 0;
     {
         const sys::ScopedClock clockInstalled(clock);
         core::setProgressReports(&stop);
-        first = build(&interrupted);
+        first = build(&interrupted, 10);
         core::setProgressReports(nullptr);
     }
     EXPECT_TRUE(interrupted);

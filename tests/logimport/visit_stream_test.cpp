@@ -90,9 +90,8 @@ std::string rows(dao::Database& db, const std::string& sql) {
 // Everything an addition leaves, visits named by their first line.
 std::string outcome(testsupport::TempSite& site, bool keepValues, long built, const EngineDayTally& tally) {
     std::string out = "built " + std::to_string(built) + "\n";
-    out += rows(site.db, std::string("SELECT l.LogLnID, CASE WHEN l.VisitID < 0 THEN l.VisitID ELSE v.StartLogLnID "
-                                     "END, l.VisitID IS NULL, l.PageID, l.Bytes, "
-                                     "l.CntDupes, l.Timestamp, l.IP") +
+    out += rows(site.db, "SELECT l.LogLnID, " + testsupport::markKindSql("l.VisitID", "v.StartLogLnID") +
+                             ", l.VisitID IS NULL, l.PageID, l.Bytes, l.CntDupes, l.Timestamp, l.IP" +
                              (keepValues ? ", l.Referrer, l.Browser" : "") +
                              " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID ORDER BY l.LogLnID");
     out += rows(site.db,
@@ -272,7 +271,7 @@ TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
         std::string expected;
     } cases[] = {
         {"visits without a term erased", false, true,
-         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ -2\n" + searchVisits},
+         lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ erased\n" + searchVisits},
         {"every visit kept, line values kept", true, false,
          lines + "line 6.6.6.6 20261210150000 a.html| 1300 ~ 6.6.6.6 20261210150000\n" + searchVisits +
              "visit 6.6.6.6 20261210150000 a.html| 20261210150000 1 6.6.6.6 ~ ~ ~ a.html| 1300 ~\n"},

@@ -169,7 +169,7 @@ TEST_F(TableBuilding, ShippedDefinitionsBuildTheSiteTablesWithTheirIndexes) {
     }
     bool allow = true;
     EXPECT_TRUE(BLDTBL_BuildTableFromDef("lean", dbPath(), src + "/resources/param/def/logline_nokeep.def", allow));
-    EXPECT_EQ(built("lean").fields.size(), 7u);
+    EXPECT_EQ(built("lean").fields.size(), 8u);  // with the referrer of lines with a search term
 }
 
 namespace {

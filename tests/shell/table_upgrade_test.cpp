@@ -71,6 +71,9 @@ TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
 
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
+    // Lines with a search term keep their referrer: the lean table gains the column.
+    const auto fields = db.tableDef("logline").fields;
+    EXPECT_EQ(std::count_if(fields.begin(), fields.end(), [](const dao::Field& f) { return f.name == "Referrer"; }), 1);
     EXPECT_EQ(plan(db, "SELECT LogLnID FROM logline WHERE VisitID IS NULL ORDER BY IP, LogLnID"),
               "SCAN logline USING INDEX logline.NewLines; ");
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline WHERE VisitID = 7 OR VisitID IS NULL"), 2);
@@ -97,17 +100,18 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
     build("logline", src + "/resources/param/def/logline_keep.def");
     dao::Database db(dbPath());
     struct Case { const char* sql; const char* index; } cases[] = {
-        // visit building: the lines without a visit, by IP and LogLnID, chunk by chunk
-        {"SELECT LogLnID FROM logline WHERE VisitID IS NULL ORDER BY IP, LogLnID LIMIT 10", "NewLines"},
-        {"SELECT LogLnID FROM logline WHERE VisitID IS NULL AND (IP, LogLnID) > ('a', 1) ORDER BY IP, LogLnID LIMIT 10",
-         "NewLines"},
-        {"SELECT LogLnID FROM logline WHERE VisitID IS NULL AND IP IS NULL AND LogLnID > 1 ORDER BY IP, LogLnID LIMIT 10",
-         "NewLines"},
-        {"SELECT COUNT(*) FROM logline WHERE VisitID IS NULL", "NewLines"},
-        // a visit's lines: its pages, its referrers, erasing them
-        {"SELECT PageID, Bytes, CntDupes FROM logline WHERE VisitID = 3 ORDER BY Timestamp, LogLnID", "Visit"},
+        // visit building: the lines without a visit by address, whether any wait
+        {"SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", "NewLines"},
+        {"SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)", "NewLines"},
+        // the lines of a stretch of time around them, and the lines of a visit by its marks
+        {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
+         "WHERE Timestamp BETWEEN 1 AND 2", "Stamp"},
+        {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
+         "WHERE VisitID IN (3, -8, -9)", "Visit"},
+        {"SELECT MIN(VisitID) FROM logline WHERE VisitID IS NOT NULL", "Visit"},
+        {"SELECT MIN(Timestamp) FROM logline", "Stamp"},
+        // a visit's referrers
         {"SELECT Referrer FROM logline WHERE VisitID = 3 ORDER BY Timestamp", "Visit"},
-        {"UPDATE logline SET VisitID = -2 WHERE VisitID IN (SELECT 3)", "Visit"},
         // the overlap check of a new file and the duplicate check of its lines
         {"SELECT LogLnID FROM logline WHERE Timestamp >= 1 AND Timestamp <= 2 LIMIT 1", "Stamp"},
         {"SELECT * FROM logline WHERE IP = 'a' AND Timestamp = 1", "Stamp"},

@@ -1,0 +1,67 @@
+#include "logimport/line_terms.h"
+
+#include "core/text.h"
+#include "core/typed_array.h"
+#include "core/url_routines.h"
+#include "logimport/referrer_store.h"
+#include "logimport/search_engine_store.h"
+
+namespace {
+
+constexpr long kReferrerColumn = 253;
+
+}  // namespace
+
+std::string SearchTermCache::termOf(const std::string& referrer, std::string& engine) {
+    engine.clear();
+    if (referrer.empty() || referrer == "-") return {};
+    auto it = cache_.find(referrer);
+    if (it != cache_.end()) {
+        engine = it->second.second;
+        return it->second.first;
+    }
+    core::StrArray unmatched;
+    bool specMatched = false;
+    std::string term = STTA_RefrToSEandST(referrer, unmatched, false, engine, specMatched);
+    if (term.empty()) engine.clear();
+    if (cache_.size() >= kLimit) cache_.clear();
+    cache_.emplace(referrer, std::make_pair(term, engine));
+    return term;
+}
+
+const std::pair<std::string, std::string>& SearchTermCache::ofRaw(logimport::ReferrerStore& store,
+                                                                  const std::string& raw) {
+    auto it = raw_.find(raw);
+    if (it == raw_.end()) {
+        std::string engine;
+        std::string term = termOf(STTA_RefrAsFetched(store, raw), engine);
+        if (raw_.size() >= kLimit) raw_.clear();
+        it = raw_.emplace(raw, std::make_pair(std::move(term), std::move(engine))).first;
+    }
+    return it->second;
+}
+
+std::string STTA_RefrKept(const std::string& referrer, const std::string& term, const std::string& engine,
+                          SearchTermCache& terms) {
+    if (referrer.size() <= static_cast<size_t>(kReferrerColumn)) return referrer;
+    const size_t query = referrer.find('?');
+    if (query != std::string::npos) {
+        const std::string base = referrer.substr(0, query + 1);
+        for (size_t from = query + 1; from <= referrer.size();) {
+            size_t to = referrer.find('&', from);
+            if (to == std::string::npos) to = referrer.size();
+            const std::string one = base + referrer.substr(from, to - from);
+            std::string e;
+            if (one.size() <= static_cast<size_t>(kReferrerColumn) && terms.termOf(one, e) == term && e == engine)
+                return one;
+            from = to + 1;
+        }
+    }
+    return TXT_FitLen(referrer, kReferrerColumn, "..");
+}
+
+std::string STTA_LineSearchTerm(logimport::ReferrerStore& store, SearchTermCache& terms, long logLnID,
+                                const std::string& referrerField, std::string& engine) {
+    const std::string whole = STTA_RefrFetch(store, logLnID);
+    return terms.termOf(whole.empty() ? STTA_RefrAsFetched(store, referrerField) : whole, engine);
+}

@@ -1,0 +1,213 @@
+#include "logimport/visit_assembler.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "core/dates.h"
+#include "core/text.h"
+#include "core/url_routines.h"
+
+namespace {
+
+// Lengths of the visit's text columns.
+constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
+
+std::string fitted(const std::string& text, long limit) { return TXT_FitLen(text, limit, ".."); }
+
+// Seconds of a stamp counted from the date origin. Lines of one addition share few
+// days, so the last day's count is kept.
+long long stampSeconds(std::int64_t stamp) {
+    static thread_local std::int64_t lastDay = -1;
+    static thread_local long long lastDaySeconds = 0;
+    std::int64_t day = stamp / 1000000;
+    if (day != lastDay) {
+        lastDaySeconds = core::serialSeconds(core::vbDateSerial(static_cast<long>(day / 10000),
+                                                                static_cast<long>(day / 100 % 100),
+                                                                static_cast<long>(day % 100)));
+        lastDay = day;
+    }
+    std::int64_t time = stamp % 1000000;
+    return lastDaySeconds + time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
+}
+
+bool listHas(const std::string& list, const std::string& item) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos) end = list.size();
+        if (list.compare(start, end - start, item) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The first robot mark; below it, marks of both kinds alternate with the visit number.
+constexpr long kFirstNumberedMark = -4;
+
+}  // namespace
+
+void STTA_VisitLineTermSet(VisitLine& line, const std::string& term, const std::string& engine) {
+    line.Term = term;
+    line.Engine = term.empty() ? std::string() : engine;
+    line.Stzd.clear();
+    if (!term.empty()) STTA_StzdSearchTermMake(term, line.Stzd);
+}
+
+bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b) {
+    if (a.Timestamp != b.Timestamp) return a.Timestamp < b.Timestamp;
+    // A line with a term comes before one without in the same second.
+    if (a.Stzd.empty() != b.Stzd.empty()) return !a.Stzd.empty();
+    return std::tie(a.Stzd, a.Engine, a.Term, a.Page, a.Bytes, a.LogLnID) <
+           std::tie(b.Stzd, b.Engine, b.Term, b.Page, b.Bytes, b.LogLnID);
+}
+
+long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b) {
+    if (a == b) return 0;
+    if (a == 0) return 2147483647;
+    if (b == 0) return -2147483647;
+    return stampSeconds(b) - stampSeconds(a);
+}
+
+std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
+    long long total = stampSeconds(stamp) + seconds;
+    long long days = total / 86400, rest = total % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    core::DateParts p = core::dateParts(static_cast<double>(days));
+    return ((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 1000000 + rest / 3600 * 10000 +
+           rest / 60 % 60 * 100 + rest % 60;
+}
+
+bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
+    earlier = false;
+    const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
+    if (afterEnd >= 0) return afterEnd <= kVisitGapSeconds;
+    // A line inside the visit's span is part of it, however long the visit has run.
+    const long long afterStart = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
+    if (afterStart >= 0) return true;
+    earlier = true;
+    return -afterStart <= kVisitGapSeconds;
+}
+
+bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line) {
+    if (line.Stzd.empty() || !visit.StzdSearchTerm || visit.StzdSearchTerm->empty()) return true;
+    // Both sides standardised: "red+shoes" and "red shoes" are one search.
+    return *visit.StzdSearchTerm == fitted(line.Stzd, kTermLen) &&
+           visit.SearchEngine.value_or("") == fitted(line.Engine, kEngineLen);
+}
+
+void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised) {
+    std::string s = searchTerm;
+    for (char& c : s)
+        if (c == '+') c = ' ';
+    HHTML_URLDecode(s);
+    standardised = TXT_Normalize(s, "", true, true, false, "", "");
+}
+
+std::size_t AssembledVisit::keptCount() const {
+    return Limit > 0 ? std::min(Lines.size(), static_cast<std::size_t>(Limit)) : Lines.size();
+}
+
+const VisitLine* AssembledVisit::termLine() const {
+    for (const VisitLine& l : Lines)
+        if (!l.Stzd.empty()) return &l;
+    return nullptr;
+}
+
+void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
+    VisitRow& row = visit.Row;
+    // In time order the first line is the start (a search line first in its second).
+    if (visit.Lines.empty()) {
+        row.FirstIP = fitted(line.IP, kIPLen);
+        row.StartLogLnID = line.LogLnID;
+        row.StartPageID = line.PageID;
+        row.StartTimeStamp = line.Timestamp;
+    }
+    if (!line.Stzd.empty()) {
+        row.StzdSearchTerm = fitted(line.Stzd, kTermLen);
+        if (line.Term != line.Stzd) row.SearchTerm = fitted(line.Term, kTermLen);
+        row.SearchEngine = fitted(line.Engine, kEngineLen);
+    }
+    if (!listHas(row.CDSIPs, line.IP)) {
+        std::string ips = row.CDSIPs.empty() ? line.IP : row.CDSIPs + "|" + line.IP;
+        if (ips.size() <= static_cast<size_t>(kIPsLen)) row.CDSIPs = ips;
+    }
+    if (STTA_StampSecondsBetween(row.EndTimeStamp, line.Timestamp) > 0) row.EndTimeStamp = line.Timestamp;
+    ++row.Files;
+    visit.Lines.push_back(std::move(line));
+}
+
+void VisitAssembler::seed(long visitID, std::vector<VisitLine> lines, bool open) {
+    std::sort(lines.begin(), lines.end(), STTA_VisitLineBefore);
+    AssembledVisit& visit = visits_.emplace_back();
+    visit.Row.VisitID = visitID;
+    visit.Limit = limit_;
+    visit.Seeded = true;
+    for (VisitLine& line : lines) join(visit, std::move(line));
+    if (open) open_ = static_cast<long>(visits_.size()) - 1;
+}
+
+long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
+    long found = -1;
+    for (std::size_t i = reachable_; i < visits_.size(); ++i) {
+        const VisitRow& row = visits_[i].Row;
+        bool earlier = false;
+        if (!STTA_VisitTimeFits(row, line, earlier) || !STTA_VisitTermsAgree(row, line)) continue;
+        const VisitRow* best = found < 0 ? nullptr : &visits_[static_cast<std::size_t>(found)].Row;
+        if (!best || row.StartTimeStamp < best->StartTimeStamp) found = static_cast<long>(i);
+    }
+    return found;
+}
+
+void VisitAssembler::add(VisitLine line) {
+    // Visits that ended more than the gap before this line can take no later line.
+    while (reachable_ < visits_.size() &&
+           STTA_StampSecondsBetween(visits_[reachable_].Row.EndTimeStamp, line.Timestamp) > kVisitGapSeconds)
+        ++reachable_;
+    bool earlier = false;
+    long into = -1;
+    if (open_ >= 0) {
+        const VisitRow& open = visits_[static_cast<std::size_t>(open_)].Row;
+        if (STTA_VisitTimeFits(open, line, earlier) && STTA_VisitTermsAgree(open, line)) into = open_;
+    }
+    if (into < 0) into = STTA_VisitFindStored(line);
+    if (into < 0) {
+        AssembledVisit& visit = visits_.emplace_back();
+        visit.Limit = limit_;
+        into = static_cast<long>(visits_.size()) - 1;
+    }
+    open_ = into;
+    join(visits_[static_cast<std::size_t>(into)], std::move(line));
+}
+
+std::vector<AssembledVisit> VisitAssembler::finish() {
+    for (AssembledVisit& visit : visits_)
+        if (visit.Row.StzdSearchTerm && *visit.Row.StzdSearchTerm == kNotSearchEngine) visit.Row.StzdSearchTerm = "";
+    std::stable_sort(visits_.begin(), visits_.end(), [](const AssembledVisit& a, const AssembledVisit& b) {
+        return a.Row.StartTimeStamp < b.Row.StartTimeStamp;
+    });
+    open_ = -1;
+    reachable_ = 0;
+    return std::move(visits_);
+}
+
+std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, long limit) {
+    std::sort(lines.begin(), lines.end(), STTA_VisitLineBefore);
+    VisitAssembler assembler(limit);
+    for (VisitLine& line : lines) assembler.add(std::move(line));
+    return assembler.finish();
+}
+
+LineMark STTA_LineMarkRead(std::optional<long> visitID) {
+    if (!visitID) return {};
+    const long v = *visitID;
+    if (v > 0) return {LineMark::Kind::Kept, v};
+    if (v > kFirstNumberedMark) return {LineMark::Kind::Unknown, 0};
+    const long n = kFirstNumberedMark - v;  // 0, 1: visit 1's robot and erased marks
+    return {n % 2 == 0 ? LineMark::Kind::Robot : LineMark::Kind::Erased, n / 2 + 1};
+}
+
+long STTA_RobotLineMark(long visitID) { return kFirstNumberedMark - 2 * (visitID - 1); }
+long STTA_ErasedLineMark(long visitID) { return kFirstNumberedMark - 2 * (visitID - 1) - 1; }

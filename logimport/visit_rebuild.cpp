@@ -1,0 +1,299 @@
+#include "logimport/visit_rebuild.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "logimport/import_run.h"
+#include "logimport/line_terms.h"
+#include "logimport/page_table.h"
+
+namespace {
+
+// A stored line as the rebuild reads it.
+struct StoredLine {
+    long LogLnID = 0;
+    std::string IP;
+    long PageID = 0;
+    std::int64_t Timestamp = 0;
+    std::int64_t Bytes = 0;
+    std::int64_t CntDupes = 0;
+    std::string Referrer;
+    std::optional<long> VisitID;
+};
+
+// Lines of one address placed again: from `From` to `To` (stamps of lines).
+struct Window {
+    std::int64_t From = 0, To = 0;
+};
+
+// One address of a batch: its windows (by time, apart by more than the gap), the
+// stretch of its lines read so far, and those lines by number.
+struct Address {
+    std::vector<Window> Windows;
+    std::int64_t ReadFrom = 0, ReadTo = -1;  // nothing read while ReadTo < ReadFrom
+    std::map<long, StoredLine> Lines;
+};
+using Batch = std::map<std::string, Address>;
+
+const char* const kLineColumns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID";
+
+StoredLine lineOf(const dao::Statement& s) {
+    StoredLine l;
+    l.LogLnID = static_cast<long>(s.columnInt(0));
+    l.IP = s.columnText(1);
+    l.PageID = static_cast<long>(s.columnInt(2));
+    l.Timestamp = s.columnInt(3);
+    l.Bytes = s.columnInt(4);
+    l.CntDupes = s.columnInt(5);
+    l.Referrer = s.columnText(6);
+    if (!s.column(7).isNull()) l.VisitID = static_cast<long>(s.columnInt(7));
+    return l;
+}
+
+std::int64_t before(std::int64_t stamp) { return STTA_StampMoved(stamp, -kVisitGapSeconds); }
+std::int64_t after(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
+
+// The stamps of each address's lines without a visit, in time order.
+std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db) {
+    std::map<std::string, std::vector<std::int64_t>> stamps;
+    db.forEachRow("SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", {},
+                  [&](const dao::Statement& s) { stamps[std::string(s.columnText(0))].push_back(s.columnInt(1)); });
+    for (auto& [ip, list] : stamps) std::sort(list.begin(), list.end());
+    return stamps;
+}
+
+// The windows of lines without a visit, before they reach across stored lines: runs
+// of them no more than the gap apart.
+std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
+    std::vector<Window> windows;
+    for (std::int64_t stamp : stamps) {
+        if (windows.empty() || STTA_StampSecondsBetween(windows.back().To, stamp) > kVisitGapSeconds)
+            windows.push_back({stamp, stamp});
+        else
+            windows.back().To = stamp;
+    }
+    return windows;
+}
+
+// Reads the lines of the batch's addresses stamped from `from` to `to`, along the
+// stamp index: one pass serves every address of the batch.
+void readStretch(dao::Database& db, Batch& batch, std::int64_t from, std::int64_t to) {
+    db.forEachRow(std::string("SELECT ") + kLineColumns + " FROM logline WHERE Timestamp BETWEEN ? AND ?",
+                  {static_cast<long long>(from), static_cast<long long>(to)}, [&](const dao::Statement& s) {
+                      auto it = batch.find(std::string(s.columnText(1)));
+                      if (it == batch.end()) return;
+                      StoredLine line = lineOf(s);
+                      it->second.Lines.emplace(line.LogLnID, std::move(line));
+                  });
+}
+
+// The stretches every window with its reach needs that are not read yet, joined.
+std::vector<std::pair<std::int64_t, std::int64_t>> stretchesDue(Batch& batch) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> due;
+    for (auto& [ip, address] : batch) {
+        const std::int64_t from = before(address.Windows.front().From), to = after(address.Windows.back().To);
+        if (address.ReadTo < address.ReadFrom) {
+            due.emplace_back(from, to);
+        } else {
+            if (from < address.ReadFrom) due.emplace_back(from, address.ReadFrom - 1);
+            if (to > address.ReadTo) due.emplace_back(address.ReadTo + 1, to);
+        }
+        address.ReadFrom = address.ReadTo < address.ReadFrom ? from : std::min(from, address.ReadFrom);
+        address.ReadTo = std::max(to, address.ReadTo);
+    }
+    std::sort(due.begin(), due.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> joined;
+    for (const auto& r : due) {
+        if (!joined.empty() && r.first <= joined.back().second + 1)
+            joined.back().second = std::max(joined.back().second, r.second);
+        else
+            joined.push_back(r);
+    }
+    return joined;
+}
+
+// Grows the address's windows over the lines read: to the right while its lines
+// follow within the gap, to the left over lines whose mark names no visit (the stored
+// visits cannot be taken up there); windows that meet become one. True when one grew.
+bool growWindows(Address& address) {
+    std::vector<const StoredLine*> lines;
+    for (const auto& [id, line] : address.Lines) lines.push_back(&line);
+    std::sort(lines.begin(), lines.end(),
+              [](const StoredLine* a, const StoredLine* b) { return a->Timestamp < b->Timestamp; });
+    bool grew = false;
+    for (Window& w : address.Windows) {
+        for (const StoredLine* l : lines) {
+            if (l->Timestamp > w.To && STTA_StampSecondsBetween(w.To, l->Timestamp) <= kVisitGapSeconds) {
+                w.To = l->Timestamp;
+                grew = true;
+            }
+        }
+        for (const StoredLine* l : lines) {
+            if (l->Timestamp >= w.From || l->Timestamp < before(w.From)) continue;
+            const LineMark::Kind kind = STTA_LineMarkRead(l->VisitID).kind;
+            if (kind == LineMark::Kind::Unknown || kind == LineMark::Kind::New) {
+                w.From = l->Timestamp;
+                grew = true;
+                break;  // the band moves with the start: looked at again
+            }
+        }
+    }
+    std::vector<Window> joined;
+    for (const Window& w : address.Windows) {
+        if (!joined.empty() && w.From <= after(joined.back().To)) {
+            joined.back().To = std::max(joined.back().To, w.To);
+            grew = true;
+        } else {
+            joined.push_back(w);
+        }
+    }
+    address.Windows = std::move(joined);
+    return grew;
+}
+
+VisitLine visitLine(const StoredLine& l, std::size_t ref, logimport::ImportRun& run) {
+    VisitLine v;
+    v.LogLnID = l.LogLnID;
+    v.IP = l.IP;
+    v.PageID = l.PageID;
+    v.Page = PageTable.at(l.PageID);
+    v.Timestamp = l.Timestamp;
+    v.Bytes = STTA_BytesWithRepeats(l.Bytes, l.CntDupes);
+    std::string engine;
+    const std::string term = STTA_LineSearchTerm(run.referrers(), run.searchTerms(), l.LogLnID, l.Referrer, engine);
+    STTA_VisitLineTermSet(v, term, engine);
+    v.Ref = ref;
+    return v;
+}
+
+class WindowRebuild {
+public:
+    WindowRebuild(dao::Database& db, const VisitOptions& options, long& lastVisitID, ReadRec& rec,
+                  logimport::ImportRun& run)
+        : db_(db), options_(options), lastVisitID_(lastVisitID), rec_(rec), run_(run) {}
+
+    void rebuild(Address& address, const Window& w) {
+        lines_.clear();
+        seedLines_.clear();
+        std::set<long> active;
+        for (const auto& [id, l] : address.Lines)
+            if (l.Timestamp >= before(w.From) && l.Timestamp < w.From)
+                if (const long visitID = STTA_LineMarkRead(l.VisitID).VisitID; visitID > 0) active.insert(visitID);
+        VisitAssembler assembler(options_.Limit);
+        seed(assembler, active, w.From);
+        std::vector<VisitLine> fed;
+        for (const auto& [id, l] : address.Lines)
+            if (l.Timestamp >= w.From && l.Timestamp <= w.To) fed.push_back(take(l));
+        std::sort(fed.begin(), fed.end(), STTA_VisitLineBefore);
+        for (VisitLine& line : fed) assembler.add(std::move(line));
+        std::vector<AssembledVisit> visits = assembler.finish();
+        write(visits, active);
+    }
+
+private:
+    VisitLine take(const StoredLine& l) {
+        lines_.push_back(&l);
+        return visitLine(l, lines_.size() - 1, run_);
+    }
+
+    // The visits open where the window begins, with their lines before it; the open
+    // one is the visit of the last of those lines.
+    void seed(VisitAssembler& assembler, const std::set<long>& active, std::int64_t from) {
+        std::map<long, std::vector<VisitLine>> seeds;
+        const VisitLine* last = nullptr;
+        long lastVisit = 0;
+        for (long visitID : active) {
+            const std::vector<long> marks = STTA_VisitLineMarks(visitID);
+            std::vector<VisitLine>& lines = seeds[visitID];
+            db_.forEachRow(std::string("SELECT ") + kLineColumns + " FROM logline WHERE VisitID IN (?, ?, ?)",
+                           {static_cast<long long>(marks[0]), static_cast<long long>(marks[1]),
+                            static_cast<long long>(marks[2])},
+                           [&](const dao::Statement& s) {
+                               if (s.columnInt(3) >= from) return;  // placed again with the window
+                               lines.push_back(take(seedLines_.emplace_back(lineOf(s))));
+                           });
+            for (const VisitLine& l : lines)
+                if (!last || STTA_VisitLineBefore(*last, l)) {
+                    last = &l;
+                    lastVisit = visitID;
+                }
+        }
+        for (auto& [visitID, lines] : seeds) assembler.seed(visitID, std::move(lines), visitID == lastVisit);
+    }
+
+    void write(std::vector<AssembledVisit>& visits, const std::set<long>& active) {
+        std::set<long> replaced(active.begin(), active.end());
+        for (const StoredLine* l : lines_) {
+            const LineMark mark = STTA_LineMarkRead(l->VisitID);
+            if (mark.VisitID > 0) replaced.insert(mark.VisitID);
+        }
+        SettledVisits settled;
+        STTA_VisitsSettle(visits, options_, lastVisitID_,
+                          [&](const VisitLine& l) { return !lines_[l.Ref]->VisitID.has_value(); }, rec_, run_,
+                          settled);
+        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()));
+        for (const SettledVisit& v : settled.Rows) STTA_VisitSave(db_, v);
+        for (const auto& [ref, mark] : settled.Marks) {
+            const StoredLine& l = *lines_[ref];
+            if (l.VisitID != mark) STTA_LogLineVisitSet(db_, l.LogLnID, mark);
+        }
+        run_.Visits.RobotLines += settled.NewRobotLines;
+    }
+
+    dao::Database& db_;
+    const VisitOptions& options_;
+    long& lastVisitID_;
+    ReadRec& rec_;
+    logimport::ImportRun& run_;
+    std::vector<const StoredLine*> lines_;  // by the Ref of their VisitLine
+    std::deque<StoredLine> seedLines_;      // the open visits' lines before the window
+};
+
+// Grows the batch's windows until they reach no further, then rebuilds each.
+void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
+    for (bool grew = true; grew;) {
+        for (const auto& [from, to] : stretchesDue(batch)) readStretch(db, batch, from, to);
+        grew = false;
+        for (auto& [ip, address] : batch) grew = growWindows(address) || grew;
+    }
+    for (auto& [ip, address] : batch)
+        for (const Window& w : address.Windows) rebuild.rebuild(address, w);
+}
+
+}  // namespace
+
+long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec,
+                                  logimport::ImportRun& run, const std::function<void(long long, long long)>& progress) {
+    STTA_PageListOf(db);  // lines of one second are ordered by their pages' names
+    std::map<std::string, std::vector<std::int64_t>> pending = pendingStamps(db);
+    long long total = 0, done = 0;
+    for (const auto& [ip, stamps] : pending) total += static_cast<long long>(stamps.size());
+    if (total == 0) return 0;
+    progress(0, total);
+    long lastVisitID = STTA_VisitIDLast(db);
+    Batch batch;
+    long long inBatch = 0;
+    auto flush = [&] {
+        if (batch.empty()) return;
+        dao::Transaction tx(db);
+        WindowRebuild rebuild(db, options, lastVisitID, rec, run);
+        rebuildBatch(db, batch, rebuild);
+        tx.commit();
+        STTA_VisitIDLastKeep(lastVisitID);
+        done += inBatch;
+        progress(done, total);
+        batch.clear();
+        inBatch = 0;
+    };
+    for (auto& [ip, stamps] : pending) {
+        batch[ip].Windows = firstWindows(stamps);
+        inBatch += static_cast<long long>(stamps.size());
+        if (inBatch >= run.VisitCommitLines) flush();
+    }
+    flush();
+    return done;
+}
