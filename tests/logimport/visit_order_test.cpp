@@ -1,0 +1,217 @@
+// A site's visits are a function of its lines: however a log is cut into additions,
+// whatever the order of the additions and of the lines within a file, the site holds
+// the same lines, visits and visit pages (apart from the numbers given out).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ini_store.h"
+#include "core/program_paths.h"
+#include "core/shell_hooks.h"
+#include "tests/logimport/site_additions.h"
+#include "tests/support/fake_user_interface.h"
+
+namespace {
+
+using testsupport::logLine;
+
+std::string g(const std::string& words) { return testsupport::searchReferrer(words); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l + "\n");
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, size_t from, size_t to) {
+    return std::accumulate(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(to),
+                           std::string());
+}
+
+struct Fixture {
+    const char* name;
+    std::string log;
+    std::vector<std::string> visits;  // "IP start start-page end files term"
+    long limit = 1000;
+};
+
+// The logs that gave other visits for some way of adding them, with their visits.
+std::vector<Fixture> fixtures() {
+    return {
+        {"a refined search whose next page comes later",
+         logLine("10.7.7.7", "10:00:00", "/a.html", g("foo")) + logLine("10.7.7.7", "10:05:00", "/c.html", g("foo+bar")) +
+             logLine("10.7.7.7", "10:06:00", "/d.html") + logLine("10.7.7.9", "10:06:00", "/plain.html"),
+         {"10.7.7.7 20261210100000 a.html 20261210100000 1 foo",
+          "10.7.7.7 20261210100500 c.html 20261210100600 2 foo bar"}},
+        {"a visit bridged by a middle line",
+         logLine("10.7.7.8", "10:00:00", "/a.html", g("bridge+test")) + logLine("10.7.7.8", "11:50:00", "/c.html") +
+             logLine("10.7.7.8", "13:40:00", "/e.html"),
+         {"10.7.7.8 20261210100000 a.html 20261210134000 3 bridge test"}},
+        {"a stored visit that a late line extends",
+         logLine("10.7.7.7", "08:00:00", "/s.html", g("grow")) + logLine("10.7.7.7", "11:00:00", "/e.html") +
+             logLine("10.7.7.7", "09:30:00", "/m.html"),
+         {"10.7.7.7 20261210080000 s.html 20261210110000 3 grow"}},
+        {"a line that brings another within reach",
+         logLine("10.7.7.7", "10:00:00", "/e.html") + logLine("10.7.7.7", "08:00:00", "/w.html") +
+             logLine("10.7.7.7", "12:00:00", "/v.html", g("bridge")),
+         {"10.7.7.7 20261210080000 w.html 20261210120000 3 bridge"}},
+        {"a landing page logged late in the first second",
+         logLine("10.7.7.7", "12:00:00", "/style.css") + logLine("10.7.7.7", "12:05:00", "/p2.html", g("tie")) +
+             logLine("10.7.7.7", "12:00:00", "/land.html", g("tie")),
+         {"10.7.7.7 20261210120000 land.html 20261210120500 3 tie"}},
+        {"a robot's lines before a later visit",
+         logLine("10.7.7.7", "10:00:00", "/a1.html", g("alpha")) + logLine("10.7.7.7", "10:01:00", "/a2.html") +
+             logLine("10.7.7.7", "10:02:00", "/a3.html") + logLine("10.7.7.7", "10:03:00", "/a4.html") +
+             logLine("10.7.7.7", "10:04:00", "/a5.html") + logLine("10.7.7.7", "11:00:00", "/b1.html", g("beta")),
+         {"10.7.7.7 20261210100000 a1.html 20261210100400 5 alpha",
+          "10.7.7.7 20261210110000 b1.html 20261210110000 1 beta"},
+         3},
+        {"a search that comes back after another",
+         logLine("10.7.7.7", "10:00:00", "/a.html", g("foo")) + logLine("10.7.7.7", "10:05:00", "/b.html", g("bar")) +
+             logLine("10.7.7.7", "10:10:00", "/c.html", g("foo")) + logLine("10.7.7.7", "10:11:00", "/d.html"),
+         {"10.7.7.7 20261210100000 a.html 20261210101100 3 foo",
+          "10.7.7.7 20261210100500 b.html 20261210100500 1 bar"}},
+    };
+}
+
+// Every way to cut the lines into two or three parts, each way in every order of its
+// parts; and every order of the lines in one file (a fixed sample past 24 of them).
+std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> ways;
+    const size_t n = lines.size();
+    for (size_t a = 1; a < n; ++a)
+        for (size_t b = a + 1; b <= n; ++b) {
+            std::vector<std::string> parts = {joined(lines, 0, a), joined(lines, a, b)};
+            if (b < n) parts.push_back(joined(lines, b, n));
+            std::vector<size_t> order(parts.size());
+            std::iota(order.begin(), order.end(), 0);
+            do {
+                std::vector<std::string> way;
+                for (size_t i : order) way.push_back(parts[i]);
+                ways.push_back(way);
+            } while (std::next_permutation(order.begin(), order.end()));
+        }
+    std::vector<std::string> shuffled = lines;
+    std::sort(shuffled.begin(), shuffled.end());
+    std::mt19937 random(7);
+    for (int k = 0; k < 24; ++k) {
+        if (n <= 4 && !std::next_permutation(shuffled.begin(), shuffled.end())) break;
+        if (n > 4) std::shuffle(shuffled.begin(), shuffled.end(), random);
+        ways.push_back({joined(shuffled, 0, n)});
+    }
+    return ways;
+}
+
+// With line values kept or not, the visits built while reading or by the rebuild.
+class VisitOrder : public ::testing::TestWithParam<std::tuple<bool, bool>> {
+protected:
+    // The site after each text is added as an addition of its own.
+    std::vector<std::string> siteAfter(const std::vector<std::string>& additions, long limit) {
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        testsupport::FakeUserInterface ui;
+        testsupport::LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+        int files = 0;
+        for (const std::string& text : additions)
+            testsupport::addLogTexts(site, {text}, std::get<1>(GetParam()), files);
+        return testsupport::siteRows(site, std::get<0>(GetParam()));
+    }
+};
+
+// "IP start start-page end files term" of each visit row.
+std::vector<std::string> visitsOf(const std::vector<std::string>& rows) {
+    std::vector<std::string> visits;
+    for (const std::string& row : rows) {
+        std::istringstream fields(row);
+        std::string kind, ip, start, page, end, files, ips, term, stzd;
+        fields >> kind >> ip >> start >> page >> end >> files >> ips >> term;
+        if (kind != "visit") continue;
+        // The standardised term runs to the engine, the next word in capitals.
+        std::string word, words;
+        while (fields >> word && word.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+            words += (words.empty() ? "" : " ") + word;
+        visits.push_back(ip + " " + start + " " + page.substr(0, page.size() - 1) + " " + end + " " + files + " " + words);
+    }
+    return visits;
+}
+
+TEST_P(VisitOrder, EveryWayOfAddingASmallLogGivesItsVisitsWrittenOutByHand) {
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        const std::vector<std::string> once = siteAfter({f.log}, f.limit);
+        EXPECT_EQ(visitsOf(once), f.visits);
+        for (const auto& way : waysToAdd(linesOf(f.log))) {
+            std::string shown;
+            for (const std::string& part : way) shown += "--\n" + part;
+            SCOPED_TRACE(shown);
+            EXPECT_EQ(siteAfter(way, f.limit), once);
+        }
+    }
+}
+
+// A generated log made untidy as real logs are: addresses shared by several visitors,
+// lines moved out of time order, identical repeats, robots past the limit.
+std::vector<std::string> untidyLog(const std::string& folder) {
+    const std::string path = folder + "/gen.log";
+    testsupport::generateLog(path, folder + "/gen.truth", 1500, 9, 2);
+    std::vector<std::string> lines = linesOf(testsupport::readFile(path));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i % 4 == 0) lines[i] = "10.20.30." + std::to_string(i % 3) + lines[i].substr(lines[i].find(' '));
+    for (size_t i = 40; i < lines.size(); i += 7) std::swap(lines[i], lines[i - 30]);
+    for (size_t i = 0; i < lines.size(); i += 50) lines.insert(lines.begin() + static_cast<long>(i), lines[i]);
+    return lines;
+}
+
+// Cut where no identical lines are parted: a line already stored is taken for the
+// repeat of a line of a later addition, which is a limit of telling repeats apart.
+size_t cutNear(const std::vector<std::string>& lines, size_t at) {
+    while (at + 1 < lines.size() && lines[at] == lines[at - 1]) ++at;
+    return at;
+}
+
+TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
+    testsupport::TempHome folder;
+    const std::vector<std::string> lines = untidyLog(folder.path());
+    const size_t n = lines.size();
+    const std::vector<std::string> once = siteAfter({joined(lines, 0, n)}, 25);
+    ASSERT_GT(visitsOf(once).size(), 50u);
+    ASSERT_TRUE(std::any_of(once.begin(), once.end(), [](const std::string& row) {
+        return row.rfind("line ", 0) == 0 && row.find(" robot") != std::string::npos;
+    }));
+    std::mt19937 random(11);
+    std::vector<std::vector<std::string>> ways;
+    for (int k = 0; k < 2; ++k) {
+        size_t a = cutNear(lines, 1 + random() % (n - 2)), b = cutNear(lines, 1 + random() % (n - 2));
+        if (a > b) std::swap(a, b);
+        if (a == b) continue;
+        std::vector<std::string> parts = {joined(lines, 0, a), joined(lines, a, b), joined(lines, b, n)};
+        std::vector<size_t> order = {0, 1, 2};
+        do ways.push_back({parts[order[0]], parts[order[1]], parts[order[2]]});
+        while (std::next_permutation(order.begin(), order.end()));
+    }
+    std::vector<std::string> shuffled = lines;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    ways.push_back({joined(shuffled, 0, n)});
+    for (const auto& way : ways) {
+        SCOPED_TRACE("parts of " + std::to_string(way.front().size()) + ", " + std::to_string(way.back().size()) +
+                     " bytes");
+        EXPECT_EQ(siteAfter(way, 25), once);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,
+                         ::testing::Values(std::make_tuple(true, true), std::make_tuple(false, false)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "ValuesKeptWhileReading"
+                                                                        : "ValuesNotKeptRebuilt");
+                         });
+
+}  // namespace
