@@ -5,6 +5,7 @@
 #include "core/url_routines.h"
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
+#include "logimport/visit_assembler.h"
 
 namespace {
 
@@ -29,16 +30,23 @@ std::string SearchTermCache::termOf(const std::string& referrer, std::string& en
     return term;
 }
 
-const std::pair<std::string, std::string>& SearchTermCache::ofRaw(logimport::ReferrerStore& store,
-                                                                  const std::string& raw) {
+std::uint32_t SearchTermCache::numberOfRaw(logimport::ReferrerStore& store, const std::string& raw) {
     auto it = raw_.find(raw);
-    if (it == raw_.end()) {
-        std::string engine;
-        std::string term = termOf(STTA_RefrAsFetched(store, raw), engine);
-        if (raw_.size() >= kLimit) raw_.clear();
-        it = raw_.emplace(raw, std::make_pair(std::move(term), std::move(engine))).first;
+    if (it != raw_.end()) return it->second;
+    std::string engine;
+    const std::string term = termOf(STTA_RefrAsFetched(store, raw), engine);
+    std::uint32_t number = 0;
+    if (!term.empty()) {
+        auto [at, added] = numbers_.try_emplace(term + '\n' + engine, static_cast<std::uint32_t>(terms_.size()));
+        if (added) {
+            Term& t = terms_.emplace_back(Term{term, engine, {}});
+            STTA_StzdSearchTermMake(term, t.Stzd);
+        }
+        number = at->second;
     }
-    return it->second;
+    if (raw_.size() >= kLimit) raw_.clear();
+    raw_.emplace(raw, number);
+    return number;
 }
 
 std::string STTA_RefrKept(const std::string& referrer, const std::string& term, const std::string& engine,

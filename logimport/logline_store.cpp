@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <tuple>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -232,9 +231,11 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
     row.Bytes = STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
-    std::tie(row.Term, row.Engine) = run.searchTerms().ofRaw(run.referrers(), referrer);
+    SearchTermCache& terms = run.searchTerms();
+    row.TermNo = terms.numberOfRaw(run.referrers(), referrer);
+    const SearchTermCache::Term& term = terms.term(row.TermNo);
     if (!run.Options.LastKeepVal) {
-        if (!row.Term.empty()) row.SearchReferrer = STTA_RefrKept(referrer, row.Term, row.Engine, run.searchTerms());
+        if (row.TermNo != 0) row.SearchReferrer = STTA_RefrKept(referrer, term.Text, term.Engine, terms);
         return row;
     }
     row.Kept = std::make_unique<LogLineValues>();
@@ -249,8 +250,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.ProcTimeMicroSecs = storedWhole(STTA_LogFieldNumber(f, kFldMicroseconds));
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
-    v.Referrer = row.Term.empty() ? fit(f, kFldReferrer, 253)
-                                   : STTA_RefrKept(referrer, row.Term, row.Engine, run.searchTerms());
+    v.Referrer = row.TermNo == 0 ? fit(f, kFldReferrer, 253) : STTA_RefrKept(referrer, term.Text, term.Engine, terms);
     return row;
 }
 

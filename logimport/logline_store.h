@@ -34,8 +34,9 @@ struct LogLineRow {
     long PageID = 0;
     std::int64_t Timestamp = 0;  // yyyymmddhhnnss
     std::int64_t Bytes = 0;
-    // The search term its referrer carries and the engine ("" when none): not columns.
-    std::string Term, Engine;
+    // The number of the search term its referrer carries in the run's SearchTermCache
+    // (0: none); not a column.
+    std::uint32_t TermNo = 0;
     // What the Referrer column keeps of a line with a term when the site keeps no line
     // values (with them, Kept->Referrer): visits built later tell the term from it.
     std::string SearchReferrer;

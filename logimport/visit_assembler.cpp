@@ -12,7 +12,7 @@ namespace {
 // Lengths of the visit's text columns.
 constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
 
-std::string fitted(const std::string& text, long limit) { return TXT_FitLen(text, limit, ".."); }
+std::string fitted(std::string_view text, long limit) { return TXT_FitLen(text, limit, ".."); }
 
 // Seconds of a stamp counted from the date origin. Lines of one addition share few
 // days, so the last day's count is kept.
@@ -30,7 +30,7 @@ long long stampSeconds(std::int64_t stamp) {
     return lastDaySeconds + time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
 }
 
-bool listHas(const std::string& list, const std::string& item) {
+bool listHas(const std::string& list, std::string_view item) {
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find('|', start);
@@ -131,7 +131,7 @@ void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
         row.SearchEngine = fitted(line.Engine, kEngineLen);
     }
     if (!listHas(row.CDSIPs, line.IP)) {
-        std::string ips = row.CDSIPs.empty() ? line.IP : row.CDSIPs + "|" + line.IP;
+        std::string ips = row.CDSIPs.empty() ? std::string(line.IP) : row.CDSIPs + "|" + std::string(line.IP);
         if (ips.size() <= static_cast<size_t>(kIPsLen)) row.CDSIPs = ips;
     }
     if (STTA_StampSecondsBetween(row.EndTimeStamp, line.Timestamp) > 0) row.EndTimeStamp = line.Timestamp;

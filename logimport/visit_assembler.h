@@ -41,9 +41,9 @@ struct VisitRow {
 // A line as the rule sees it. `Ref` is the caller's own handle on the line.
 struct VisitLine {
     long LogLnID = 0;
-    std::string IP;
+    std::string_view IP;     // its address and its page's name, while the lines are assembled
     long PageID = 0;
-    std::string_view Page;   // its name, while the lines are assembled
+    std::string_view Page;
     std::int64_t Timestamp = 0;
     std::int64_t Bytes = 0;  // with its repeats (CntDupes)
     std::string Term;        // the search term its referrer carries; "" when none

@@ -15,6 +15,8 @@ constexpr size_t kBatchesBehind = 1;
 constexpr long kPlaceSlack = 4 * 3600;
 // An address placed this long ago is forgotten: memory stays flat however long the log.
 constexpr long kForgetAfter = 24 * 3600;
+// The room an address's held lines start with: most addresses hold a few.
+constexpr size_t kHeldRoomFirst = 8;
 
 }  // namespace
 
@@ -60,10 +62,11 @@ void VisitStream::add(const LogFields& fields, double serial) {
         stamp <= forgottenReach_)
         address.Rebuild = true;
     address.HeldLast = std::max(address.HeldLast, stamp);
+    if (address.Held.empty()) address.Held.reserve(kHeldRoomFirst);
     address.Held.push_back(std::move(held));
     if (!address.Waiting) {
         address.Waiting = true;
-        waiting_.push_back(it->first);
+        waiting_.push_back(&*it);
     }
     if (++sinceSweep_ >= kSweepLines) sweep();
 }
@@ -77,15 +80,14 @@ void VisitStream::sweep() {
     site_.lagAtMost(kBatchesBehind);
     const std::int64_t placeBefore = STTA_StampMoved(cursor_, -(kVisitGapSeconds + kPlaceSlack));
     size_t kept = 0;
-    for (size_t i = 0; i < waiting_.size(); ++i) {
-        Address& address = addresses_.at(waiting_[i]);
+    for (Addresses::value_type* waiting : waiting_) {
+        Address& address = waiting->second;
         if (address.HeldLast < placeBefore) {
             place(address);
             address.Waiting = false;
-            placed_.emplace_back(address.PlacedReach, std::move(waiting_[i]));
+            placed_.emplace_back(address.PlacedReach, waiting->first);
         } else {
-            if (kept != i) waiting_[kept] = std::move(waiting_[i]);
-            ++kept;
+            waiting_[kept++] = waiting;
         }
     }
     waiting_.resize(kept);
@@ -117,7 +119,12 @@ void VisitStream::place(Address& address) {
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
-        STTA_VisitLineTermSet(l, row.Term, row.Engine);
+        if (row.TermNo != 0) {
+            const SearchTermCache::Term& term = run_.searchTerms().term(row.TermNo);
+            l.Term = term.Text;
+            l.Engine = term.Engine;
+            l.Stzd = term.Stzd;
+        }
         l.Ref = i;
     }
     std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options_.Limit);
@@ -125,35 +132,23 @@ void VisitStream::place(Address& address) {
     STTA_VisitsSettle(visits, options_, lastVisitID_, [](const VisitLine&) { return true; }, rec_, run_, settled);
     run_.Visits.RobotLines += settled.NewRobotLines;
     run_.Visits.Lines += static_cast<long>(held.size());
-    std::vector<long> marks(held.size());
-    for (const auto& [ref, mark] : settled.Marks) marks[ref] = mark;
-    for (size_t i = 0; i < held.size(); ++i) {
-        if (held[i].Stored) {
-            writes_.Marks.emplace_back(held[i].LogLnID, marks[i]);
-        } else {
-            writes_.Lines.push_back(std::move(held[i]));
-            writes_.LineVisits.emplace_back(marks[i]);
-        }
-    }
+    std::vector<long> visitIDs(held.size());
+    for (const auto& [ref, mark] : settled.Marks) visitIDs[ref] = mark;
+    writes_.Lines.push_back({std::move(held), std::move(visitIDs)});
     for (SettledVisit& v : settled.Rows) writes_.Visits.push_back(std::move(v));
     address.PlacedReach = STTA_StampMoved(std::max(address.HeldLast, address.PlacedReach), kVisitGapSeconds);
     address.HeldLast = 0;
 }
 
 void VisitStream::placeForRebuild(Address& address) {
-    for (HeldLine& line : address.Held) {
-        if (line.Stored) continue;
-        writes_.Lines.push_back(std::move(line));
-        writes_.LineVisits.emplace_back(std::nullopt);
-    }
-    address.Held.clear();
+    writes_.Lines.push_back({std::exchange(address.Held, {}), {}});
     address.Rebuild = false;
     address.PlacedReach = std::max(address.PlacedReach, STTA_StampMoved(address.HeldLast, kVisitGapSeconds));
     address.HeldLast = 0;
 }
 
 void VisitStream::flush() {
-    if (writes_.Lines.empty() && writes_.Marks.empty() && writes_.Visits.empty()) return;
+    if (writes_.Lines.empty() && writes_.Visits.empty()) return;
     // Shared: a queued job must be copyable, and held lines are not.
     auto writes = std::make_shared<Writes>(std::exchange(writes_, {}));
     site_.post([keepValues = keepValues_, writes](dao::Database& db) { write(db, *writes, keepValues); });
@@ -162,12 +157,18 @@ void VisitStream::flush() {
 void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues) {
     // In number order, so that the inserts walk each tree from left to right.
     std::vector<LogLineInsert> lines;
-    lines.reserve(writes.Lines.size());
-    for (size_t i = 0; i < writes.Lines.size(); ++i)
-        lines.push_back({writes.Lines[i].LogLnID, &writes.Lines[i].Row, writes.LineVisits[i]});
+    for (const Placed& placed : writes.Lines)
+        for (size_t i = 0; i < placed.Lines.size(); ++i) {
+            const HeldLine& line = placed.Lines[i];
+            const std::optional<long> visitID =
+                placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i]);
+            if (!line.Stored)
+                lines.push_back({line.LogLnID, &line.Row, visitID});
+            else if (visitID)
+                STTA_LogLineVisitSet(db, line.LogLnID, *visitID);
+        }
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
     STTA_LogLineRowsInsert(db, lines, keepValues);
-    for (const auto& [logLnID, visitID] : writes.Marks) STTA_LogLineVisitSet(db, logLnID, visitID);
     for (const SettledVisit& v : writes.Visits) STTA_VisitSave(db, v);
 }
 
@@ -175,8 +176,8 @@ void VisitStream::storeHeld() {
     if (finished_) return;
     flush();
     std::vector<LogLineInsert> lines;
-    for (const std::string& ip : waiting_)
-        for (HeldLine& line : addresses_.at(ip).Held)
+    for (Addresses::value_type* waiting : waiting_)
+        for (HeldLine& line : waiting->second.Held)
             if (!line.Stored) {
                 lines.push_back({line.LogLnID, &line.Row, std::nullopt});
                 line.Stored = true;
@@ -191,7 +192,7 @@ void VisitStream::finish() {
     finished_ = true;
     logimport::QueuedTransaction tx(site_);
     try {
-        for (const std::string& ip : waiting_) place(addresses_.at(ip));
+        for (Addresses::value_type* waiting : waiting_) place(waiting->second);
         waiting_.clear();
         flush();
         site_.use();  // a failed write is raised before the run is marked built

@@ -68,12 +68,15 @@ private:
         bool Rebuild = false;         // the lines held go to the rebuild
         bool Waiting = false;         // listed in waiting_
     };
-    // What a sweep writes: new lines with their VisitIDs (none: for the rebuild), the
-    // VisitIDs of lines a commit stored, and the visit rows.
-    struct Writes {
+    // What a sweep writes: the lines an address held, each with its VisitID (none: for
+    // the rebuild), stored now or, where a commit stored them, given their VisitID; and
+    // the visit rows.
+    struct Placed {
         std::vector<HeldLine> Lines;
-        std::vector<std::optional<long>> LineVisits;  // parallel to Lines
-        std::vector<std::pair<long, long>> Marks;     // LogLnID, VisitID of stored lines
+        std::vector<long> VisitIDs;  // parallel to Lines; empty: the lines go to the rebuild
+    };
+    struct Writes {
+        std::vector<Placed> Lines;
         std::vector<SettledVisit> Visits;
     };
 
@@ -96,8 +99,9 @@ private:
     std::int64_t cursor_ = 0;         // the latest stamp read
     std::int64_t forgottenReach_ = 0;  // lines up to this may meet a forgotten address's
     long sinceSweep_ = 0;
-    std::unordered_map<std::string, Address> addresses_;
-    std::vector<std::string> waiting_;                         // addresses with lines held
+    using Addresses = std::unordered_map<std::string, Address>;
+    Addresses addresses_;
+    std::vector<Addresses::value_type*> waiting_;              // addresses with lines held
     std::deque<std::pair<std::int64_t, std::string>> placed_;  // reach and address, in the order placed
     Writes writes_;
 };
