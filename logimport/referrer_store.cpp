@@ -226,25 +226,6 @@ std::string STTA_RefrFetch(logimport::ReferrerStore& store, long logLnID) {
     return fetched(it->second[size_t(logLnID % kPerFile)]);
 }
 
-void STTA_RefrStoreEach(logimport::ReferrerStore& store,
-                        const std::function<void(long logLnID, const std::string& referrer)>& each) {
-    STTA_RefrStoreFlush(store);
-    std::string folder = STTA_RefrStoreFolder();
-    if (folder.empty()) return;
-    std::error_code ec;
-    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = item.path().filename().string();
-        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".ini") != 0 ||
-            name.find_first_not_of("0123456789") != name.size() - 4)
-            continue;
-        const long fileNo = core::wholeOf<long>(TXT_Val(name.substr(0, name.size() - 4)));
-        if (fileNo > std::numeric_limits<long>::max() / kPerFile - 1) continue;  // no file of ours
-        std::vector<std::string> entries = readFile(item.path().string());
-        for (long n = 0; n < kPerFile; ++n)
-            if (!entries[size_t(n)].empty()) each(fileNo * kPerFile + n, fetched(entries[size_t(n)]));
-    }
-}
-
 void STTA_RefrStoreFlush(logimport::ReferrerStore& store) {
     store.postPending();
     store.writer_.drain();

@@ -1,7 +1,8 @@
 #pragma once
 // Where the referrers of an addition wait when the site keeps no line values: one
 // INI file per 100 line numbers in the "temp" folder of the site's data folder,
-// section "Main", entry the line number mod 100. Visit building reads them back and
+// section "Main", entry the line number mod 100. Visit building reads them back (a
+// line's search term may lie past the cut of its kept referrer) and the clean-up
 // clears the folder. Writes are held in memory per file and written when a file is
 // done, at the end of a read and when the run ends, however it ends, so a read costs
 // one file write per 100 lines instead of one per line.
@@ -31,10 +32,6 @@ std::string STTA_RefrFetch(logimport::ReferrerStore& store, long logLnID);
 // What a fetch would give for the referrer once stored: lines whose visits are built
 // while they are read never go through the store, yet must see the same text.
 std::string STTA_RefrAsFetched(logimport::ReferrerStore& store, const std::string& referrer);
-// Every stored referrer (after writing what is held in memory), with its line number,
-// as STTA_RefrFetch gives it; in no particular order.
-void STTA_RefrStoreEach(logimport::ReferrerStore& store,
-                        const std::function<void(long logLnID, const std::string& referrer)>& each);
 // Deletes every file of the "temp" folder.
 void STTA_RefrStoreClear(logimport::ReferrerStore& store);
 // Writes what is held in memory; raises the first failed write.
@@ -67,7 +64,6 @@ private:
     friend const std::string& ::STTA_SiteDomainLoad(ReferrerStore&);
     friend void ::STTA_RefrStore(ReferrerStore&, long, const std::string&);
     friend std::string(::STTA_RefrFetch)(ReferrerStore&, long);
-    friend void ::STTA_RefrStoreEach(ReferrerStore&, const std::function<void(long, const std::string&)>&);
     friend void ::STTA_RefrStoreClear(ReferrerStore&);
     friend void ::STTA_RefrStoreFlush(ReferrerStore&);
     friend void ::STTA_RefrStoreDropAbove(ReferrerStore&, long);

@@ -81,14 +81,10 @@ void VisitStream::sweep() {
     const std::int64_t placeBefore = STTA_StampMoved(cursor_, -(kVisitGapSeconds + kPlaceSlack));
     size_t kept = 0;
     for (Addresses::value_type* waiting : waiting_) {
-        Address& address = waiting->second;
-        if (address.HeldLast < placeBefore) {
-            place(address);
-            address.Waiting = false;
-            placed_.emplace_back(address.PlacedReach, waiting->first);
-        } else {
+        if (waiting->second.HeldLast < placeBefore)
+            place(*waiting);
+        else
             waiting_[kept++] = waiting;
-        }
     }
     waiting_.resize(kept);
     flush();
@@ -103,11 +99,17 @@ void VisitStream::sweep() {
     }
 }
 
-void VisitStream::place(Address& address) {
-    if (address.Rebuild) {
+void VisitStream::place(Addresses::value_type& waiting) {
+    Address& address = waiting.second;
+    address.Waiting = false;
+    if (address.Rebuild)
         placeForRebuild(address);
-        return;
-    }
+    else
+        placeHere(address);
+    placed_.emplace_back(address.PlacedReach, waiting.first);
+}
+
+void VisitStream::placeHere(Address& address) {
     std::vector<HeldLine> held = std::exchange(address.Held, {});
     std::vector<VisitLine> lines(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
@@ -158,33 +160,22 @@ void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues) {
     // In number order, so that the inserts walk each tree from left to right.
     std::vector<LogLineInsert> lines;
     for (const Placed& placed : writes.Lines)
-        for (size_t i = 0; i < placed.Lines.size(); ++i) {
-            const HeldLine& line = placed.Lines[i];
-            const std::optional<long> visitID =
-                placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i]);
-            if (!line.Stored)
-                lines.push_back({line.LogLnID, &line.Row, visitID});
-            else if (visitID)
-                STTA_LogLineVisitSet(db, line.LogLnID, *visitID);
-        }
+        for (size_t i = 0; i < placed.Lines.size(); ++i)
+            lines.push_back({placed.Lines[i].LogLnID, &placed.Lines[i].Row,
+                             placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i])});
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
     STTA_LogLineRowsInsert(db, lines, keepValues);
     for (const SettledVisit& v : writes.Visits) STTA_VisitSave(db, v);
 }
 
 void VisitStream::storeHeld() {
-    if (finished_) return;
+    if (!finished_) placeAll();
+}
+
+void VisitStream::placeAll() {
+    for (Addresses::value_type* waiting : waiting_) place(*waiting);
+    waiting_.clear();
     flush();
-    std::vector<LogLineInsert> lines;
-    for (Addresses::value_type* waiting : waiting_)
-        for (HeldLine& line : waiting->second.Held)
-            if (!line.Stored) {
-                lines.push_back({line.LogLnID, &line.Row, std::nullopt});
-                line.Stored = true;
-            }
-    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
-    auto db = site_.use();
-    STTA_LogLineRowsInsert(*db, lines, keepValues_);
 }
 
 void VisitStream::finish() {
@@ -192,9 +183,7 @@ void VisitStream::finish() {
     finished_ = true;
     logimport::QueuedTransaction tx(site_);
     try {
-        for (Addresses::value_type* waiting : waiting_) place(waiting->second);
-        waiting_.clear();
-        flush();
+        placeAll();
         site_.use();  // a failed write is raised before the run is marked built
     } catch (...) {
         // A failed write (a full disk) must not leave lines whose visit it never

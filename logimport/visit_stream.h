@@ -10,9 +10,9 @@
 // (visit_rebuild.h), stored without a visit: those that come near lines stored before
 // the read (within the gap of the stored stamps), and those that come after the read
 // has placed lines of their address within the gap of them. Every commit of the read
-// stores the lines still waiting, without a visit, so what a kill leaves is whole: the
-// rebuild places them as this would have; the lines keep waiting here and get their
-// visits written once placed.
+// places the lines still waiting, so that the next file's duplicate check finds them
+// and what a kill leaves is whole; an address's lines after that go to the rebuild with
+// them, which places them as one placing of all would have.
 //
 // What a sweep places is written on the queue of the read's site connection
 // (QueuedDatabase) while the next lines are split, as one job with the new lines in
@@ -46,8 +46,7 @@ public:
 
     // The accepted line becomes the next LogLnID.
     void add(const LogFields& fields, double serial);
-    // Stores the lines still waiting, without a visit, so that a commit holds every line
-    // read so far.
+    // Places the lines still waiting, so that a commit holds every line read so far.
     void storeHeld();
     // Places every line still waiting; the visit building then only cleans up.
     void finish();
@@ -59,7 +58,6 @@ private:
     struct HeldLine {
         long LogLnID = 0;
         LogLineRow Row;
-        bool Stored = false;  // stored without a visit by a commit
     };
     struct Address {
         std::vector<HeldLine> Held;   // in the order read
@@ -68,9 +66,9 @@ private:
         bool Rebuild = false;         // the lines held go to the rebuild
         bool Waiting = false;         // listed in waiting_
     };
+    using Addresses = std::unordered_map<std::string, Address>;
     // What a sweep writes: the lines an address held, each with its VisitID (none: for
-    // the rebuild), stored now or, where a commit stored them, given their VisitID; and
-    // the visit rows.
+    // the rebuild), and the visit rows.
     struct Placed {
         std::vector<HeldLine> Lines;
         std::vector<long> VisitIDs;  // parallel to Lines; empty: the lines go to the rebuild
@@ -81,7 +79,10 @@ private:
     };
 
     void sweep();
-    void place(Address& address);
+    // Places the waiting address's lines; it waits no more.
+    void place(Addresses::value_type& waiting);
+    void placeAll();
+    void placeHere(Address& address);
     void placeForRebuild(Address& address);
     void flush();
     static void write(dao::Database& db, Writes& writes, bool keepValues);
@@ -99,7 +100,6 @@ private:
     std::int64_t cursor_ = 0;         // the latest stamp read
     std::int64_t forgottenReach_ = 0;  // lines up to this may meet a forgotten address's
     long sinceSweep_ = 0;
-    using Addresses = std::unordered_map<std::string, Address>;
     Addresses addresses_;
     std::vector<Addresses::value_type*> waiting_;              // addresses with lines held
     std::deque<std::pair<std::int64_t, std::string>> placed_;  // reach and address, in the order placed

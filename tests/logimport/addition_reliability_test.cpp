@@ -892,16 +892,17 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
 }
 
 // A kill before the read's first commit stores nothing, so the next start has nothing
-// to finish and writes no record; once a commit stored lines, it offers to finish them.
-TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
+// to finish and writes no record; once a commit stored lines without their visits, it
+// offers to finish them. The read places the lines it holds with its commit: a kill
+// after it leaves lines stored and nothing to finish.
+TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem) {
     struct Case {
         KillPoint point;
-        bool stored;
+        bool stored, offered;
     } cases[] = {
-        {{"during the read, before its commit", "Step 1/3", 3}, false},
-        {{"after the read's commit, as its visits are built", "Step 2/3", 0, true}, true},
-        // The read's commit stored the lines it still held without their visits.
-        {{"after the read's commit, as the visits it held are written", nullptr, 2, false, 0, false, true}, true},
+        {{"during the read, before its commit", "Step 1/3", 3}, false, false},
+        {{"after the read's commit, as the visits are built", "Step 2/3", 0, true}, true, true},
+        {{"after the read's commit, as the read ends", nullptr, 2, false, 0, false, true}, true, false},
     };
     for (const Case& c : cases) {
         if (c.point.scanOnly && std::get<1>(GetParam())) continue;
@@ -910,21 +911,21 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLines) {
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline") > 0, c.stored);
-        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3).empty(), !c.stored);
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL") > 0, c.offered);
 
         const size_t records = logimport::historyRecords().size();
         LastValsRouting routing;
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
         testsupport::ScriptedResponder boxes;
-        if (c.stored) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
+        if (c.offered) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
         ReadRec rec;
         long lines = -1;
         STTA_IncompleteAddFinish(site.db, rec, lines);
-        EXPECT_EQ(boxes.shown().size(), c.stored ? 1u : 0u);
+        EXPECT_EQ(boxes.shown().size(), c.offered ? 1u : 0u);
         const auto history = logimport::historyRecords();
-        ASSERT_EQ(history.size(), records + (c.stored ? 1 : 0));
-        if (c.stored) {
+        ASSERT_EQ(history.size(), records + (c.offered ? 1 : 0));
+        if (c.offered) {
             EXPECT_EQ(history.back()[0], "** Incomplete Reads Done **");
         }
         EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
@@ -951,7 +952,7 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         {{"as the clean-up starts", "Step 3/3", 0}, false},
         {{"during the compaction", nullptr, 0, false, 0, true}, false},
         {{"right after a commit of the rebuild", "Step 2/3", 3, true, 1000}, true},
-        {{"as the visits the read held are written", nullptr, 2, false, 0, false, true}, true},
+        {{"as the read ends, its lines placed with its commit", nullptr, 2, false, 0, false, true}, false},
     };
     for (const auto& c : cases) {
         if (c.point.scanOnly && std::get<1>(GetParam())) continue;
