@@ -32,13 +32,15 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
-// A stored visit is looked for by the end of the visit, no longer by its start.
+// Visits are found through their lines, never by their address: an index of visits by
+// address would only cost every addition its writes.
 bool visitIndexesUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("visit");
-    if (hasIndex(def, "IPEnd", "FirstIP;EndTimeStamp")) return false;
+    const bool old = hasIndexNamed(def, "IPStart") || hasIndexNamed(def, "IPEnd");
+    if (!old) return false;
     dao::Transaction tx(db);
-    if (hasIndexNamed(def, "IPStart")) db.dropIndex("visit", "IPStart");
-    db.createIndex("visit", dao::Index{.name = "IPEnd", .fields = "FirstIP;EndTimeStamp"});
+    for (const char* name : {"IPStart", "IPEnd"})
+        if (hasIndexNamed(def, name)) db.dropIndex("visit", name);
     tx.commit();
     return true;
 }

@@ -27,16 +27,17 @@ void makeTables(dao::Database& db) {
     db.execute(
         "CREATE TABLE logline (LogLnID INTEGER PRIMARY KEY, VisitID INTEGER, PageID INTEGER, Bytes INTEGER, "
         "CntDupes INTEGER, Timestamp INTEGER, IP TEXT, Referrer TEXT)");
-    db.execute("CREATE INDEX Visit ON logline (VisitID) WHERE VisitID IS NOT NULL");
+    db.execute("CREATE INDEX LineVisit ON logline (VisitID) WHERE VisitID IS NOT NULL");
     db.execute("CREATE INDEX NewLines ON logline (IP, LogLnID) WHERE VisitID IS NULL");
+    db.execute("CREATE INDEX Stamp ON logline (Timestamp, IP)");
     db.execute(
         "CREATE TABLE visit (VisitID INTEGER PRIMARY KEY, StartPageID INTEGER, StartLogLnID INTEGER, "
         "StartTimeStamp INTEGER, EndTimeStamp INTEGER, Files INTEGER, FirstIP TEXT, CDSIPs TEXT, SearchTerm TEXT, "
         "StzdSearchTerm TEXT, SearchEngine TEXT, CDSClickFurtherPageIDs TEXT, CDSBytesClickFurtherPageIDs TEXT, "
         "NONSERefr TEXT)");
-    db.execute("CREATE INDEX IPEnd ON visit (FirstIP, EndTimeStamp)");
     db.execute("CREATE TABLE visitpages (visitID INTEGER, CDSClickFurtherPageIDs TEXT, CDSBytesClickFurtherPageIDs TEXT)");
     db.execute("CREATE INDEX visitID ON visitpages (visitID)");
+    db.execute("CREATE TABLE page (PageID INTEGER PRIMARY KEY, Filename TEXT)");
 }
 
 void addLines(dao::Database& db, long lines) {
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
 
     auto t0 = Clock::now();
     long scanned = 0;
-    db.forEachRow("SELECT LogLnID, IP, PageID, Timestamp, Referrer FROM logline WHERE VisitID IS NULL ORDER BY IP, LogLnID",
+    // The lines in time order along the stamp index, as the rebuild reads them.
+    db.forEachRow("SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
+                  "WHERE Timestamp BETWEEN 0 AND 99999999999999",
                   {}, [&](const dao::Statement&) { ++scanned; });
     double scan = since(t0);
 

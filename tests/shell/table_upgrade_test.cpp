@@ -129,21 +129,21 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
     }
 }
 
-// A stored visit is looked for by its end: an old site gets the index for it, and the
-// search uses it.
-TEST_F(SiteTablesUpgrade, OldVisitIndexGivesWayToOneByTheEndOfTheVisit) {
-    std::string old = testsupport::readFile(src + "/resources/FirstSite/param/def/visit.def");
-    old.replace(old.find("IPEnd,FirstIP;EndTimeStamp"), 26, "IPStart,FirstIP;StartTimeStamp");
-    oldTableBesideFresh("visit", old, src + "/resources/FirstSite/param/def/visit.def");
-    dao::Database db(dbPath());
-    db.execute("INSERT INTO visit (VisitID, FirstIP, StartTimeStamp, EndTimeStamp) VALUES "
-               "(1, '10.0.0.1', 20240101100000, 20240101130000)");
+// Visits are found through their lines: the index of an old site by address goes.
+TEST_F(SiteTablesUpgrade, OldVisitIndexesByAddressGo) {
+    for (const char* index : {"IPStart,FirstIP;StartTimeStamp", "IPEnd,FirstIP;EndTimeStamp"}) {
+        SCOPED_TRACE(index);
+        std::string old = testsupport::readFile(src + "/resources/FirstSite/param/def/visit.def");
+        old.replace(old.find("Start,StartTimeStamp\n"), 21, std::string("Start,StartTimeStamp\n") + index + "\n");
+        oldTableBesideFresh("visit", old, src + "/resources/FirstSite/param/def/visit.def");
+        dao::Database db(dbPath());
+        db.execute("INSERT INTO visit (VisitID, FirstIP, StartTimeStamp, EndTimeStamp) VALUES "
+                   "(1, '10.0.0.1', 20240101100000, 20240101130000)");
+        EXPECT_NE(indexes(db, "visit"), indexes(db, "fresh"));
 
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(indexes(db, "visit"), indexes(db, "fresh"));
-    const std::string p = plan(db, "SELECT VisitID FROM visit WHERE FirstIP = '10.0.0.1' AND EndTimeStamp >= 1 AND "
-                                   "+StartTimeStamp <= 2 ORDER BY StartTimeStamp, VisitID");
-    EXPECT_NE(p.find("USING INDEX visit.IPEnd (FirstIP=? AND EndTimeStamp>?)"), std::string::npos) << p;
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM visit"), 1);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+        EXPECT_EQ(indexes(db, "visit"), indexes(db, "fresh"));
+        EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM visit"), 1);
+    }
 }
