@@ -36,6 +36,9 @@ addOnce() {
     [ "$temp" = cold ] && flag=(--cold)
     rm -rf "$work/copy"
     cp -a "$work/$site" "$work/copy"
+    # Written out before the clock starts: the addition's first fsync must not pay for
+    # the copy's pages.
+    sync
     "$bin" add "$work/copy" "$work/day.log" "${flag[@]}" >"$work/out" || { cat "$work/out"; exit 1; }
     awk -v kind="$work/$site-$temp" '{ print $2, $3 >> (kind "-" $1) }' "$work/out"
 }
