@@ -35,8 +35,14 @@ struct Window {
 struct Address {
     std::vector<Window> Windows;
     std::int64_t ReadFrom = 0, ReadTo = -1;  // nothing read while ReadTo < ReadFrom
+    // How far past its last window the next read reaches: it doubles while the window
+    // keeps growing on, so that an address busy for months is read in a few stretches.
+    long long Ahead = kVisitGapSeconds;
     std::map<long, StoredLine> Lines;
 };
+
+// The most a read reaches ahead of a window in one stretch.
+constexpr long long kAheadMost = 32LL * 86400;
 using Batch = std::map<std::string, Address>;
 
 const char* const kLineColumns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID";
@@ -95,7 +101,8 @@ void readStretch(dao::Database& db, Batch& batch, std::int64_t from, std::int64_
 std::vector<std::pair<std::int64_t, std::int64_t>> stretchesDue(Batch& batch) {
     std::vector<std::pair<std::int64_t, std::int64_t>> due;
     for (auto& [ip, address] : batch) {
-        const std::int64_t from = before(address.Windows.front().From), to = after(address.Windows.back().To);
+        const std::int64_t from = before(address.Windows.front().From);
+        const std::int64_t to = STTA_StampMoved(address.Windows.back().To, address.Ahead);
         if (address.ReadTo < address.ReadFrom) {
             due.emplace_back(from, to);
         } else {
@@ -124,12 +131,12 @@ bool growWindows(Address& address) {
     for (const auto& [id, line] : address.Lines) lines.push_back(&line);
     std::sort(lines.begin(), lines.end(),
               [](const StoredLine* a, const StoredLine* b) { return a->Timestamp < b->Timestamp; });
-    bool grew = false;
+    bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
         for (const StoredLine* l : lines) {
             if (l->Timestamp > w.To && STTA_StampSecondsBetween(w.To, l->Timestamp) <= kVisitGapSeconds) {
                 w.To = l->Timestamp;
-                grew = true;
+                grew = grewOn = true;
             }
         }
         for (const StoredLine* l : lines) {
@@ -152,6 +159,7 @@ bool growWindows(Address& address) {
         }
     }
     address.Windows = std::move(joined);
+    if (grewOn) address.Ahead = std::min(address.Ahead * 2, kAheadMost);
     return grew;
 }
 
