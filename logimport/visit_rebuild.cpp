@@ -85,16 +85,25 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     return windows;
 }
 
-// Reads the lines of the batch's addresses stamped from `from` to `to`, along the
-// stamp index: one pass serves every address of the batch.
+// Reads the lines of the batch's addresses stamped from `from` to `to`: the stamp
+// index alone tells which lines are theirs (one pass serves every address of the
+// batch), and only those rows are read.
 void readStretch(dao::Database& db, Batch& batch, std::int64_t from, std::int64_t to) {
-    db.forEachRow(std::string("SELECT ") + kLineColumns + " FROM logline WHERE Timestamp BETWEEN ? AND ?",
+    std::vector<std::pair<long, Address*>> theirs;
+    db.forEachRow("SELECT LogLnID, IP FROM logline WHERE Timestamp BETWEEN ? AND ?",
                   {static_cast<long long>(from), static_cast<long long>(to)}, [&](const dao::Statement& s) {
                       auto it = batch.find(std::string(s.columnText(1)));
-                      if (it == batch.end()) return;
-                      StoredLine line = lineOf(s);
-                      it->second.Lines.emplace(line.LogLnID, std::move(line));
+                      if (it != batch.end()) theirs.emplace_back(static_cast<long>(s.columnInt(0)), &it->second);
                   });
+    std::sort(theirs.begin(), theirs.end());
+    dao::Statement& row =
+        db.prepared(std::string("SELECT ") + kLineColumns + " FROM logline WHERE LogLnID = ?", false);
+    for (const auto& [id, address] : theirs) {
+        if (address->Lines.count(id) > 0) continue;
+        dao::ResetOnExit reset(row);
+        row.bindInt(1, id);
+        if (row.step()) address->Lines.emplace(id, lineOf(row));
+    }
 }
 
 // The stretches every window with its reach needs that are not read yet, joined.

@@ -104,8 +104,7 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         {"SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", "NewLines"},
         {"SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)", "NewLines"},
         // the lines of a stretch of time around them, and the lines of a visit by its marks
-        {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
-         "WHERE Timestamp BETWEEN 1 AND 2", "Stamp"},
+        {"SELECT LogLnID, IP FROM logline WHERE Timestamp BETWEEN 1 AND 2", "Stamp"},
         {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
          "WHERE VisitID IN (3, -8, -9)", "Visit"},
         {"SELECT MIN(VisitID) FROM logline WHERE VisitID IS NOT NULL", "Visit"},
