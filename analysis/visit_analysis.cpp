@@ -274,12 +274,7 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
 
     // The visit's pages: start page, further counted pages and stays.
     core::LngArray ids, bytes;
-    if (furtherIDs == kVisitPagesElsewhere) {
-        STTA_VisitPagesRead(db_, row.VisitID, ids, bytes);
-    } else {
-        CHUNKS_ToLngArray(furtherIDs, ids, 1, true);
-        CHUNKS_ToLngArray(furtherBytes, bytes, 1, true);
-    }
+    STTA_VisitFurtherPagesOf(db_, row.VisitID, furtherIDs, furtherBytes, ids, bytes);
     const PageInfo& startPage = page(row.StartPageID);
     std::string start = startPage.counted ? startPage.name : std::string();
     // Where the start is no counted page, the first counted page stands in for it,

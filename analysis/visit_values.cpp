@@ -170,10 +170,8 @@ std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db) {
     std::vector<long> seen;  // the pages of one visit
     db.forEachRow("SELECT VisitID, StartPageID, CDSClickFurtherPageIDs FROM visit", {}, [&](const dao::Statement& row) {
         seen.assign(1, static_cast<long>(row.columnInt(1)));
-        const std::string_view further = row.columnText(2);
         core::LngArray ids, bytes;
-        if (further == kVisitPagesElsewhere) STTA_VisitPagesRead(db, static_cast<long>(row.columnInt(0)), ids, bytes);
-        else if (!further.empty()) CHUNKS_ToLngArray(further, ids, 1, true);
+        STTA_VisitFurtherPagesOf(db, static_cast<long>(row.columnInt(0)), row.columnText(2), {}, ids, bytes);
         for (long i = 1; i <= ids.ubound(); ++i) seen.push_back(ids[i]);
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());

@@ -2,7 +2,6 @@
 
 #include "core/text.h"
 #include "core/typed_array.h"
-#include "core/url_routines.h"
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
@@ -49,8 +48,8 @@ std::uint32_t SearchTermCache::numberOfRaw(logimport::ReferrerStore& store, cons
     return number;
 }
 
-std::string STTA_RefrKept(const std::string& referrer, const std::string& term, const std::string& engine,
-                          SearchTermCache& terms) {
+std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& referrer, const std::string& term,
+                          const std::string& engine, SearchTermCache& terms) {
     if (referrer.size() <= static_cast<size_t>(kReferrerColumn)) return referrer;
     const size_t query = referrer.find('?');
     if (query != std::string::npos) {
@@ -60,7 +59,7 @@ std::string STTA_RefrKept(const std::string& referrer, const std::string& term, 
             if (to == std::string::npos) to = referrer.size();
             const std::string one = base + referrer.substr(from, to - from);
             std::string e;
-            if (one.size() <= static_cast<size_t>(kReferrerColumn) && terms.termOf(one, e) == term && e == engine)
+            if (one.size() <= static_cast<size_t>(kReferrerColumn) && terms.termOf(STTA_RefrAsFetched(store, one), e) == term && e == engine)
                 return one;
             from = to + 1;
         }

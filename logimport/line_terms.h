@@ -40,8 +40,8 @@ private:
 // The referrer table logline keeps for a line whose referrer carries the term: the
 // referrer itself when it fits the column; else, where it does, the address with only
 // the parameter that carries the term; else the referrer cut to the column.
-std::string STTA_RefrKept(const std::string& referrer, const std::string& term, const std::string& engine,
-                          SearchTermCache& terms);
+std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& referrer, const std::string& term,
+                          const std::string& engine, SearchTermCache& terms);
 
 // The search term of a stored line and its engine: from the referrer store where it
 // holds the line (an addition not yet complete), else from its Referrer field.

@@ -235,7 +235,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     row.TermNo = terms.numberOfRaw(run.referrers(), referrer);
     const SearchTermCache::Term& term = terms.term(row.TermNo);
     if (!run.Options.LastKeepVal) {
-        if (row.TermNo != 0) row.SearchReferrer = STTA_RefrKept(referrer, term.Text, term.Engine, terms);
+        if (row.TermNo != 0) row.SearchReferrer = STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
         return row;
     }
     row.Kept = std::make_unique<LogLineValues>();
@@ -250,7 +250,8 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.ProcTimeMicroSecs = storedWhole(STTA_LogFieldNumber(f, kFldMicroseconds));
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
-    v.Referrer = row.TermNo == 0 ? fit(f, kFldReferrer, 253) : STTA_RefrKept(referrer, term.Text, term.Engine, terms);
+    v.Referrer = row.TermNo == 0 ? fit(f, kFldReferrer, 253)
+                                 : STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
     return row;
 }
 

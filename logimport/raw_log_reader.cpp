@@ -569,7 +569,7 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     // others': after a crash, adding the file again finds a part of the file stored.
     logimport::QueuedTransaction tx(run.site, kLinesPerCommit, [&] {
         logimport::markVisitsDue(rec, importRun);
-        if (run.visits) run.visits->storeHeld();
+        if (run.visits) run.visits->placeHeld();
     });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
         long r = STTA_LogLineProcess(ctx, lines, index, status);

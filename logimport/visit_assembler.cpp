@@ -144,7 +144,6 @@ void VisitAssembler::seed(long visitID, std::vector<VisitLine> lines, bool open)
     AssembledVisit& visit = visits_.emplace_back();
     visit.Row.VisitID = visitID;
     visit.Limit = limit_;
-    visit.Seeded = true;
     for (VisitLine& line : lines) join(visit, std::move(line));
     if (open) open_ = static_cast<long>(visits_.size()) - 1;
 }

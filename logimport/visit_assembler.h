@@ -79,7 +79,6 @@ struct AssembledVisit {
     VisitRow Row;
     std::vector<VisitLine> Lines;
     long Limit = 0;
-    bool Seeded = false;  // a stored visit the assembly went on with (keeps its number)
     std::size_t keptCount() const;
     // The line that first gave the visit its term; none without a term.
     const VisitLine* termLine() const;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double kProgressRedraw = 0.1;  // seconds between progress updates
 const char* const kVisitsDueEntry = "AddedLogLns_MustDoVisitsAdd";
 
 std::string siteName() { return INI_Get("Main", "Parm", gIniDbDef, kIniMissingDefault, ""); }

@@ -12,7 +12,7 @@ std::string fieldText(const dao::Recordset& rs, const char* name) {
     return v.isNull() ? std::string() : v.asText();
 }
 
-void splitNumbers(const std::string& list, core::LngArray& out) { CHUNKS_ToLngArray(list, out, 1, true); }
+void splitNumbers(std::string_view list, core::LngArray& out) { CHUNKS_ToLngArray(list, out, 1, true); }
 
 }  // namespace
 
@@ -89,15 +89,21 @@ void STTA_VisitFurtherPagesSet(dao::Database& db, long visitID, const std::strin
                {ids, counts, visitID});
 }
 
-void STTA_VisitFurtherPagesGet(dao::Database& db, const dao::Recordset& visit, core::LngArray& pageIDs,
-                               core::LngArray& bytes) {
-    std::string ids = fieldText(visit, "CDSClickFurtherPageIDs");
-    if (ids == kVisitPagesElsewhere) {
-        STTA_VisitPagesRead(db, static_cast<long>(visit.field("VisitID").asInteger()), pageIDs, bytes);
+void STTA_VisitFurtherPagesOf(dao::Database& db, long visitID, std::string_view pageIDField,
+                              std::string_view bytesField, core::LngArray& pageIDs, core::LngArray& bytes) {
+    if (pageIDField == kVisitPagesElsewhere) {
+        STTA_VisitPagesRead(db, visitID, pageIDs, bytes);
         return;
     }
-    splitNumbers(ids, pageIDs);
-    splitNumbers(fieldText(visit, "CDSBytesClickFurtherPageIDs"), bytes);
+    splitNumbers(pageIDField, pageIDs);
+    splitNumbers(bytesField, bytes);
+}
+
+void STTA_VisitFurtherPagesGet(dao::Database& db, const dao::Recordset& visit, core::LngArray& pageIDs,
+                               core::LngArray& bytes) {
+    STTA_VisitFurtherPagesOf(db, static_cast<long>(visit.field("VisitID").asInteger()),
+                             fieldText(visit, "CDSClickFurtherPageIDs"), fieldText(visit, "CDSBytesClickFurtherPageIDs"),
+                             pageIDs, bytes);
 }
 
 bool STTA_PageIsCounted(const std::string& pageName, const std::string& skippedTypes) {

@@ -4,6 +4,7 @@
 // in 253 characters; longer lists move to rows of table `visitpages`, and the
 // visit's page field then holds "||".
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/typed_array.h"
@@ -27,6 +28,10 @@ std::pair<std::string, std::string> STTA_VisitFurtherPagesFields(dao::Database& 
 // fields.
 void STTA_VisitFurtherPagesSet(dao::Database& db, long visitID, const std::string& pageIDs,
                                const std::string& bytes);
+// The further pages of a visit from its two fields as stored (the lists, or "||" where
+// they live in `visitpages`), from index 1.
+void STTA_VisitFurtherPagesOf(dao::Database& db, long visitID, std::string_view pageIDField,
+                              std::string_view bytesField, core::LngArray& pageIDs, core::LngArray& bytes);
 // The further pages of the visit on the recordset's current row, from index 1.
 void STTA_VisitFurtherPagesGet(dao::Database& db, const dao::Recordset& visit, core::LngArray& pageIDs,
                                core::LngArray& bytes);

@@ -101,16 +101,18 @@ void VisitStream::sweep() {
 
 void VisitStream::place(Addresses::value_type& waiting) {
     Address& address = waiting.second;
-    address.Waiting = false;
+    std::vector<HeldLine> held = std::exchange(address.Held, {});
     if (address.Rebuild)
-        placeForRebuild(address);
+        writes_.Lines.push_back({std::move(held), {}});
     else
-        placeHere(address);
+        placeHere(std::move(held));
+    address.Waiting = address.Rebuild = false;
+    address.PlacedReach = std::max(address.PlacedReach, STTA_StampMoved(address.HeldLast, kVisitGapSeconds));
+    address.HeldLast = 0;
     placed_.emplace_back(address.PlacedReach, waiting.first);
 }
 
-void VisitStream::placeHere(Address& address) {
-    std::vector<HeldLine> held = std::exchange(address.Held, {});
+void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<VisitLine> lines(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
         const LogLineRow& row = held[i].Row;
@@ -138,15 +140,6 @@ void VisitStream::placeHere(Address& address) {
     for (const auto& [ref, mark] : settled.Marks) visitIDs[ref] = mark;
     writes_.Lines.push_back({std::move(held), std::move(visitIDs)});
     for (SettledVisit& v : settled.Rows) writes_.Visits.push_back(std::move(v));
-    address.PlacedReach = STTA_StampMoved(std::max(address.HeldLast, address.PlacedReach), kVisitGapSeconds);
-    address.HeldLast = 0;
-}
-
-void VisitStream::placeForRebuild(Address& address) {
-    writes_.Lines.push_back({std::exchange(address.Held, {}), {}});
-    address.Rebuild = false;
-    address.PlacedReach = std::max(address.PlacedReach, STTA_StampMoved(address.HeldLast, kVisitGapSeconds));
-    address.HeldLast = 0;
 }
 
 void VisitStream::flush() {
@@ -168,7 +161,7 @@ void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues) {
     for (const SettledVisit& v : writes.Visits) STTA_VisitSave(db, v);
 }
 
-void VisitStream::storeHeld() {
+void VisitStream::placeHeld() {
     if (!finished_) placeAll();
 }
 

@@ -47,7 +47,7 @@ public:
     // The accepted line becomes the next LogLnID.
     void add(const LogFields& fields, double serial);
     // Places the lines still waiting, so that a commit holds every line read so far.
-    void storeHeld();
+    void placeHeld();
     // Places every line still waiting; the visit building then only cleans up.
     void finish();
     // After a write failed and its transaction was rolled back (with what waited in
@@ -79,11 +79,10 @@ private:
     };
 
     void sweep();
-    // Places the waiting address's lines; it waits no more.
+    // Places the waiting address's lines, here or by the rebuild; it waits no more.
     void place(Addresses::value_type& waiting);
     void placeAll();
-    void placeHere(Address& address);
-    void placeForRebuild(Address& address);
+    void placeHere(std::vector<HeldLine>&& held);
     void flush();
     static void write(dao::Database& db, Writes& writes, bool keepValues);
 
