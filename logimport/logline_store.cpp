@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -250,8 +251,11 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.ProcTimeMicroSecs = storedWhole(STTA_LogFieldNumber(f, kFldMicroseconds));
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
-    v.Referrer = row.TermNo == 0 ? fit(f, kFldReferrer, 253)
-                                 : STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
+    v.Referrer = fit(f, kFldReferrer, 253);
+    if (row.TermNo != 0) {
+        std::string kept = STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
+        if (kept != v.Referrer) v.ReferrerCut = std::exchange(v.Referrer, std::move(kept));
+    }
     return row;
 }
 
@@ -351,7 +355,8 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
     auto whole = [&](std::int64_t value) { return sameWhole(s.column(c++), value); };
     return text(v.Filename) && whole(v.numIP) && text(v.Query) && text(v.Browser) && text(v.Browser2) &&
            text(v.UserNo) && text(v.VirtualHost) && whole(v.ProcTimeMicroSecs) && text(v.HTTPStatus) &&
-           text(v.CodeWordsHTTP) && text(v.Referrer);
+           text(v.CodeWordsHTTP) &&
+           (sameText(s.column(c), v.Referrer) || (!v.ReferrerCut.empty() && sameText(s.column(c), v.ReferrerCut)));
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 #include "core/dates.h"
 #include "core/ini_store.h"
+#include "core/text.h"
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 #include "logimport/read_session.h"
 #include "logimport/referrer_store.h"
+#include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
 #include "platform/dao/errors.h"
 #include "tests/logimport/generated_site.h"
@@ -130,6 +132,26 @@ TEST_F(LogLineStore, DuplicatesComparedInStoredForms) {
         probe.Options = run.Options;
         EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, probe), c.duplicate);
         EXPECT_EQ(probe.File.Duplicates, c.duplicate ? 1 : 0);
+    }
+}
+
+// A kept search referrer longer than the column keeps only the parameter of its term;
+// rows an earlier version stored keep it cut to the column. Either is the same line.
+TEST_F(LogLineStore, ALongSearchReferrerKeptEitherWayIsTheSameLine) {
+    logimport::setProgramSEDefs({"*.google.*/* q"});
+    const std::string referrer = "http://www.google.com/search?x=" + std::string(260, 'a') + "&q=red+shoes";
+    const LogFields line = lineFields("1.1.1.1", "/a.html", "100", "agent/1.0", referrer);
+    ASSERT_TRUE(STTA_LogLineInsert(site.db, line, rec, run));
+    std::string kept;
+    site.db.forEachRow("SELECT Referrer FROM logline", {}, [&](const dao::Statement& r) { kept = r.columnText(0); });
+    EXPECT_EQ(kept, "http://www.google.com/search?q=red+shoes");
+    for (const std::string& stored : {std::string("http://www.google.com/search?q=red+shoes"),
+                                      TXT_FitLen(referrer, 253, "..")}) {
+        SCOPED_TRACE(stored);
+        site.db.execute("UPDATE logline SET Referrer = ?", {stored});
+        logimport::ImportRun probe;
+        probe.Options = run.Options;
+        EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, line, probe));
     }
 }
 
