@@ -22,8 +22,9 @@ QueuedDatabase::Lease QueuedDatabase::use() {
     return Lease(*this);
 }
 
-QueuedTransaction::QueuedTransaction(QueuedDatabase& site, long batchSize, std::function<void()> beforeCommit)
-    : site_(site), batchSize_(batchSize), beforeCommit_(std::move(beforeCommit)) {
+QueuedTransaction::QueuedTransaction(QueuedDatabase& site, long batchSize, std::function<void()> beforeCommit,
+                                     std::function<void()> afterCommit)
+    : site_(site), batchSize_(batchSize), beforeCommit_(std::move(beforeCommit)), afterCommit_(std::move(afterCommit)) {
     auto db = site_.use();
     tx_.emplace(*db, dao::Transaction::OnExit::Commit);
 }
@@ -36,11 +37,19 @@ QueuedTransaction::~QueuedTransaction() {
         // it wrote is not to be committed as if the work had gone well.
         rollback();
     }
-    tx_.reset();  // commits what was written (nothing after a rollback)
+    if (!tx_) return;
+    try {
+        tx_->commit();
+        tx_.reset();
+        if (afterCommit_) afterCommit_();
+    } catch (...) {
+        // The commit failed and rolled back, or what notes it did: nothing to raise here.
+    }
+    tx_.reset();
 }
 
 dao::Transaction& QueuedTransaction::open() {
-    if (!tx_) throw std::logic_error("QueuedTransaction used after its rollback");
+    if (!tx_) throw std::logic_error("QueuedTransaction used after it ended");
     return *tx_;
 }
 
@@ -52,6 +61,7 @@ void QueuedTransaction::tick() {
     auto db = site_.use();
     tx_->commit();
     tx_.emplace(*db, dao::Transaction::OnExit::Commit);
+    if (afterCommit_) afterCommit_();
 }
 
 void QueuedTransaction::rollback() {
@@ -70,6 +80,8 @@ void QueuedTransaction::commit() {
     if (beforeCommit_) beforeCommit_();
     site_.use();
     tx_->commit();
+    tx_.reset();  // the transaction is over: the end has nothing left to commit
+    if (afterCommit_) afterCommit_();
 }
 
 }  // namespace logimport

@@ -66,13 +66,16 @@ private:
 class QueuedTransaction {
 public:
     // `beforeCommit` runs before each commit of commit() and tick(), to post what must
-    // belong to it.
-    explicit QueuedTransaction(QueuedDatabase& site, long batchSize = 0, std::function<void()> beforeCommit = {});
+    // belong to it; `afterCommit` after each commit that went through, the one at the
+    // end included, to note what is now stored (never raising from the end).
+    explicit QueuedTransaction(QueuedDatabase& site, long batchSize = 0, std::function<void()> beforeCommit = {},
+                               std::function<void()> afterCommit = {});
     ~QueuedTransaction();
     QueuedTransaction(const QueuedTransaction&) = delete;
     QueuedTransaction& operator=(const QueuedTransaction&) = delete;
 
-    // tick() and commit() after rollback() raise std::logic_error: the transaction is over.
+    // tick() and commit() after commit() or rollback() raise std::logic_error: the
+    // transaction is over.
     void tick();
     void commit();
     // After a failed write: the jobs not yet begun are dropped and the work since the
@@ -84,7 +87,7 @@ private:
 
     QueuedDatabase& site_;
     const long batchSize_;
-    std::function<void()> beforeCommit_;
+    std::function<void()> beforeCommit_, afterCommit_;
     long pending_ = 0;
     std::optional<dao::Transaction> tx_;
 };

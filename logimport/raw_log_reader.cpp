@@ -567,10 +567,10 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     std::string status;
     // What a commit keeps is every line read so far, never some visits' lines ahead of
     // others': after a crash, adding the file again finds a part of the file stored.
-    logimport::QueuedTransaction tx(run.site, kLinesPerCommit, [&] {
-        logimport::markVisitsDue(rec, importRun);
-        if (run.visits) run.visits->placeHeld();
-    });
+    // The mark that visits are due follows a commit: a kill before it leaves no mark.
+    logimport::QueuedTransaction tx(
+        run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
+        [&] { logimport::markVisitsDue(rec, importRun); });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
         long r = STTA_LogLineProcess(ctx, lines, index, status);
         tx.tick();
@@ -588,14 +588,8 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
                                                counterText + run.captionText + gCR, &status, overlong, &read.error);
         tx.commit();
     } catch (const sys::RtError& e) {
-        if (e.source() == dao::kErrorSource)
-            undoFailedWrite(run, tx);
-        else
-            logimport::markVisitsDue(rec, importRun);  // the way out commits what was stored
-        throw;
-    } catch (...) {
-        logimport::markVisitsDue(rec, importRun);
-        throw;
+        if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
+        throw;  // else the way out commits what was stored, and marks it
     }
     return read;
 }

@@ -769,6 +769,23 @@ private:
     int n_, seen_ = 0;
 };
 
+// Kills the process with SIGKILL right after the mark that visits are due is written.
+class KillAfterMark : public LastValsRouting {
+public:
+    std::string iniValueHook(int code, const std::string& section, const std::string& entry, const std::string& file,
+                             const std::string& value) override {
+        if (writing_ || code != 2 || section != "Main" || entry != "AddedLogLns_MustDoVisitsAdd" || value.empty())
+            return {};
+        writing_ = true;
+        INI_Put(section, entry, value, file);
+        ::raise(SIGKILL);
+        return value;
+    }
+
+private:
+    bool writing_ = false;
+};
+
 struct KillPoint {
     const char* name;
     const char* step;  // of the progress reports; nullptr: at an entry
@@ -777,6 +794,7 @@ struct KillPoint {
     long commitLines = 0;   // lines the rebuild takes between two commits (0: as the program has it)
     bool inCompaction = false;  // instead: as the clean-up's compaction writes its copy
     bool streamOnly = false;    // only where the visits are built while the lines are read
+    bool afterMark = false;     // instead: right after the mark that visits are due is written
 };
 
 // Every line and visit, as the tests of killed additions compare them: without the
@@ -825,7 +843,9 @@ protected:
         return testsupport::runInChild([&] {
             std::optional<KillAt> progress;
             std::unique_ptr<LastValsRouting> routing;
-            if (point && !point->step)
+            if (point && point->afterMark)
+                routing = std::make_unique<KillAfterMark>();
+            else if (point && !point->step)
                 routing = std::make_unique<KillAtEntry>("LastVisitID", point->update);
             else
                 routing = std::make_unique<LastValsRouting>();
@@ -894,7 +914,8 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
 // A kill before the read's first commit stores nothing, so the next start has nothing
 // to finish and writes no record; once a commit stored lines without their visits, it
 // offers to finish them. The read places the lines it holds with its commit: a kill
-// after it leaves lines stored and nothing to finish.
+// after it leaves lines stored and nothing to finish. The mark that visits are due is
+// written once the lines are: a kill right after it finds them stored.
 TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem) {
     struct Case {
         KillPoint point;
@@ -903,6 +924,8 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         {{"during the read, before its commit", "Step 1/3", 3}, false, false},
         {{"after the read's commit, as the visits are built", "Step 2/3", 0, true}, true, true},
         {{"after the read's commit, as the read ends", nullptr, 2, false, 0, false, true}, true, false},
+        {{"as the mark is written, the scan to come", nullptr, 0, true, 0, false, false, true}, true, true},
+        {{"as the mark is written, the visits placed", nullptr, 0, false, 0, false, true, true}, true, false},
     };
     for (const Case& c : cases) {
         if (c.point.scanOnly && std::get<1>(GetParam())) continue;
@@ -910,6 +933,9 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
+        if (c.point.afterMark) {
+            EXPECT_NE(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
+        }
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline") > 0, c.stored);
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL") > 0, c.offered);
 

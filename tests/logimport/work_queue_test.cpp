@@ -130,6 +130,44 @@ TEST(QueuedDatabase, ATransactionRolledBackRefusesFurtherUse) {
     EXPECT_EQ(pagesAbove1000(site.db), 0);
 }
 
+// What follows a commit (the mark that lines wait for their visits) is noted only once
+// the rows are committed: never for a commit that a failed job turned into a rollback.
+TEST(QueuedDatabase, WhatFollowsACommitRunsOnlyAfterOneThatWentThrough) {
+    struct Case {
+        const char* name;
+        bool failAtEnd, rollBack;
+        int after;         // times the after-commit step ran
+        long long stored;  // rows the site then holds
+    } cases[] = {
+        {"ticks then the end", false, false, 2, 3},
+        {"a failure only the end sees", true, false, 1, 2},
+        {"rolled back after a tick", false, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site;
+        logimport::QueuedDatabase queued(site.db);
+        int after = 0;
+        long long storedWhenNoted = -1;
+        {
+            logimport::QueuedTransaction tx(queued, 2, {}, [&] {
+                ++after;
+                auto db = queued.use();
+                storedWhenNoted = pagesAbove1000(*db);
+            });
+            for (int id : {1001, 1002, 1003}) {
+                addPage(queued, id);
+                tx.tick();  // commits the first two
+            }
+            if (c.failAtEnd) queued.post([](dao::Database& db) { db.execute("INSERT INTO nosuchtable VALUES (1)"); });
+            if (c.rollBack) tx.rollback();
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(pagesAbove1000(site.db), c.stored);
+        EXPECT_EQ(storedWhenNoted, c.stored);
+    }
+}
+
 // The program stops at once where a job would write through the connection a lease
 // still lends.
 TEST(QueuedDatabase, PostingWhileTheConnectionIsLentStopsTheProgram) {
