@@ -31,14 +31,17 @@ std::string visitors(double n) { return core::vbFormat(n, "#,###,##0"); }
 void seDayKeysSort(core::StrArray& keys, core::LngArray& counts) {
     if (!keys.hasBounds() || keys.ubound() < 1) return;
     std::vector<std::pair<std::string, long>> items;
-    for (long i = 1; i <= keys.ubound(); ++i) items.emplace_back(keys[i], countAt(counts, i));
+    for (long i = 1; i <= keys.ubound(); ++i)
+        if (countAt(counts, i) != 0) items.emplace_back(keys[i], countAt(counts, i));
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
         const DayKey ka = splitKey(a.first), kb = splitKey(b.first);
         return std::tie(ka.engine, ka.day) < std::tie(kb.engine, kb.day);
     });
+    const long n = static_cast<long>(items.size());
+    keys.redimPreserve(n);
     if (!counts.hasBounds()) counts.redim(0, 0);
-    counts.redimPreserve(keys.ubound());
-    for (long i = 1; i <= keys.ubound(); ++i) {
+    counts.redimPreserve(n);
+    for (long i = 1; i <= n; ++i) {
         keys.set(i, items[static_cast<size_t>(i - 1)].first);
         counts.set(i, items[static_cast<size_t>(i - 1)].second);
     }

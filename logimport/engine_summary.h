@@ -11,6 +11,8 @@
 namespace logimport {
 
 // Orders the keys (items from 1) by engine, then day, keeping each count with its key.
+// A key whose count came to 0 goes: an addition that took back as many visits of the
+// day as it added changed nothing there.
 void seDayKeysSort(core::StrArray& keys, core::LngArray& counts);
 // The engines in order of first appearance; blank keys are skipped.
 std::vector<std::string> seEngines(const core::StrArray& keys);

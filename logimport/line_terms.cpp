@@ -29,23 +29,25 @@ std::string SearchTermCache::termOf(const std::string& referrer, std::string& en
     return term;
 }
 
-std::uint32_t SearchTermCache::numberOfRaw(logimport::ReferrerStore& store, const std::string& raw) {
+LineTermRef SearchTermCache::termOfRaw(logimport::ReferrerStore& store, const std::string& raw) {
     auto it = raw_.find(raw);
     if (it != raw_.end()) return it->second;
     std::string engine;
     const std::string term = termOf(STTA_RefrAsFetched(store, raw), engine);
-    std::uint32_t number = 0;
+    LineTermRef found;
     if (!term.empty()) {
-        auto [at, added] = numbers_.try_emplace(term + '\n' + engine, static_cast<std::uint32_t>(terms_.size()));
-        if (added) {
-            Term& t = terms_.emplace_back(Term{term, engine, {}});
-            STTA_StzdSearchTermMake(term, t.Stzd);
+        LineTermRef& made = terms_[term + '\n' + engine];
+        if (!made) {
+            auto one = std::make_shared<LineTerm>(LineTerm{term, engine, {}});
+            STTA_StzdSearchTermMake(term, one->Stzd);
+            made = std::move(one);
         }
-        number = at->second;
+        found = made;
     }
     if (raw_.size() >= kLimit) raw_.clear();
-    raw_.emplace(raw, number);
-    return number;
+    if (terms_.size() >= kLimit) terms_.clear();
+    raw_.emplace(raw, found);
+    return found;
 }
 
 std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& referrer, const std::string& term,
@@ -64,11 +66,6 @@ std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& re
             from = to + 1;
         }
     }
-    return TXT_FitLen(referrer, kReferrerColumn, "..");
+    return STTA_TextCut(referrer, kReferrerColumn);
 }
 
-std::string STTA_LineSearchTerm(logimport::ReferrerStore& store, SearchTermCache& terms, long logLnID,
-                                const std::string& referrerField, std::string& engine) {
-    const std::string whole = STTA_RefrFetch(store, logLnID);
-    return terms.termOf(whole.empty() ? STTA_RefrAsFetched(store, referrerField) : whole, engine);
-}

@@ -56,11 +56,13 @@ constexpr size_t kRowsPerInsert = 64;
 
 // The insert of `rows` rows with all line values or the lean ones.
 std::string insertSql(bool keepValues, size_t rows) {
-    std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, Filename, "
-                                   "numIP, Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, "
-                                   "HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
-                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, Referrer) VALUES ";
-    const char* values = keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?)";
+    std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, SearchTerm, "
+                                   "SearchEngine, Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, "
+                                   "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
+                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, SearchTerm, "
+                                   "SearchEngine, Referrer) VALUES ";
+    const char* values =
+        keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + std::string(values);
     // Of many rows, OR FAIL: else each run keeps a statement journal to take back its
     // earlier rows when a later one fails, and a failed write of the read rolls back
@@ -69,7 +71,7 @@ std::string insertSql(bool keepValues, size_t rows) {
     return sql;
 }
 
-constexpr int kLeanColumns = 7, kKeepColumns = 17;
+constexpr int kLeanColumns = 9, kKeepColumns = 19;
 
 // The rows outlive the statement's run: their texts are bound without a copy.
 void bindText(dao::Statement& s, int index, const std::string& text) {
@@ -82,29 +84,36 @@ void bindText(dao::Statement& s, int index, const std::string& text) {
 // Binds one row's values from parameter `at` + 1 on.
 void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues) {
     const LogLineRow& row = *r.Row;
-    s.bindInt(at + 1, r.LogLnID);
-    bindText(s, at + 2, row.IP);
-    s.bindInt(at + 3, row.PageID);
-    s.bindInt(at + 4, row.Timestamp);
-    s.bindInt(at + 5, row.Bytes);
-    r.VisitID ? s.bindInt(at + 6, *r.VisitID) : s.bindNull(at + 6);
+    int i = at;
+    auto text = [&](const std::string& value) { bindText(s, ++i, value); };
+    auto whole = [&](std::int64_t value) { s.bindInt(++i, value); };
+    whole(r.LogLnID);
+    text(row.IP);
+    whole(row.PageID);
+    whole(row.Timestamp);
+    whole(row.Bytes);
+    r.VisitID ? s.bindInt(++i, *r.VisitID) : s.bindNull(++i);
+    static const LineTerm kNoTerm;
+    const LineTerm& term = row.Term ? *row.Term : kNoTerm;
+    text(term.Text);
+    text(term.Engine);
     if (!keepValues) {
-        bindText(s, at + 7, row.SearchReferrer);
+        text(row.SearchReferrer);
         return;
     }
     static const LogLineValues kNone;
     const LogLineValues& v = row.Kept ? *row.Kept : kNone;
-    bindText(s, at + 7, v.Filename);
-    s.bindInt(at + 8, v.numIP);
-    bindText(s, at + 9, v.Query);
-    bindText(s, at + 10, v.Browser);
-    bindText(s, at + 11, v.Browser2);
-    bindText(s, at + 12, v.UserNo);
-    bindText(s, at + 13, v.VirtualHost);
-    s.bindInt(at + 14, v.ProcTimeMicroSecs);
-    bindText(s, at + 15, v.HTTPStatus);
-    bindText(s, at + 16, v.CodeWordsHTTP);
-    bindText(s, at + 17, v.Referrer);
+    text(v.Filename);
+    whole(v.numIP);
+    text(v.Query);
+    text(v.Browser);
+    text(v.Browser2);
+    text(v.UserNo);
+    text(v.VirtualHost);
+    whole(v.ProcTimeMicroSecs);
+    text(v.HTTPStatus);
+    text(v.CodeWordsHTTP);
+    text(v.Referrer);
 }
 
 // One statement per row, bound by type: the insert of every stored line.
@@ -233,10 +242,10 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     row.Bytes = STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
     SearchTermCache& terms = run.searchTerms();
-    row.TermNo = terms.numberOfRaw(run.referrers(), referrer);
-    const SearchTermCache::Term& term = terms.term(row.TermNo);
+    row.Term = terms.termOfRaw(run.referrers(), referrer);
     if (!run.Options.LastKeepVal) {
-        if (row.TermNo != 0) row.SearchReferrer = STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
+        if (row.Term)
+            row.SearchReferrer = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
         return row;
     }
     row.Kept = std::make_unique<LogLineValues>();
@@ -252,8 +261,8 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
     v.Referrer = fit(f, kFldReferrer, 253);
-    if (row.TermNo != 0) {
-        std::string kept = STTA_RefrKept(run.referrers(), referrer, term.Text, term.Engine, terms);
+    if (row.Term) {
+        std::string kept = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
         if (kept != v.Referrer) v.ReferrerCut = std::exchange(v.Referrer, std::move(kept));
     }
     return row;
@@ -266,6 +275,10 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
+    if (row.Term) {
+        rs.setField("SearchTerm", textValue(row.Term->Text));
+        rs.setField("SearchEngine", textValue(row.Term->Engine));
+    }
     if (!row.SearchReferrer.empty()) rs.setField("Referrer", textValue(row.SearchReferrer));
     if (!run.Options.LastKeepVal || !row.Kept) return;  // the referrer is stored once the row has its number
     const LogLineValues& v = *row.Kept;

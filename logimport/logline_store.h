@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/variant.h"
+#include "logimport/line_terms.h"
 #include "logimport/log_format.h"
 #include "logimport/read_record.h"
 #include "platform/dao/database.h"
@@ -37,9 +38,9 @@ struct LogLineRow {
     long PageID = 0;
     std::int64_t Timestamp = 0;  // yyyymmddhhnnss
     std::int64_t Bytes = 0;
-    // The number of the search term its referrer carries in the run's SearchTermCache
-    // (0: none); not a column.
-    std::uint32_t TermNo = 0;
+    // The search term its referrer carries (none: none), kept in SearchTerm and
+    // SearchEngine.
+    LineTermRef Term;
     // What the Referrer column keeps of a line with a term when the site keeps no line
     // values (with them, Kept->Referrer): visits built later tell the term from it.
     std::string SearchReferrer;

@@ -80,6 +80,9 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
            rest / 60 % 60 * 100 + rest % 60;
 }
 
+std::int64_t STTA_ReachAfter(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
+std::int64_t STTA_ReachBefore(std::int64_t stamp) { return STTA_StampMoved(stamp, -kVisitGapSeconds); }
+
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
     earlier = false;
     const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
@@ -94,7 +97,7 @@ bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earl
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line) {
     if (line.Stzd.empty() || !visit.StzdSearchTerm || visit.StzdSearchTerm->empty()) return true;
     // Both sides standardised: "red+shoes" and "red shoes" are one search.
-    return *visit.StzdSearchTerm == fitted(line.Stzd, kTermLen) &&
+    return *visit.StzdSearchTerm == STTA_TextCut(line.Stzd, kTermLen) &&
            visit.SearchEngine.value_or("") == fitted(line.Engine, kEngineLen);
 }
 
@@ -126,8 +129,8 @@ void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
         row.StartTimeStamp = line.Timestamp;
     }
     if (!line.Stzd.empty()) {
-        row.StzdSearchTerm = fitted(line.Stzd, kTermLen);
-        if (line.Term != line.Stzd) row.SearchTerm = fitted(line.Term, kTermLen);
+        row.StzdSearchTerm = STTA_TextCut(line.Stzd, kTermLen);
+        if (line.Term != line.Stzd) row.SearchTerm = STTA_TextCut(line.Term, kTermLen);
         row.SearchEngine = fitted(line.Engine, kEngineLen);
     }
     if (!listHas(row.CDSIPs, line.IP)) {
@@ -162,8 +165,7 @@ long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
 
 void VisitAssembler::add(VisitLine line) {
     // Visits that ended more than the gap before this line can take no later line.
-    while (reachable_ < visits_.size() &&
-           STTA_StampSecondsBetween(visits_[reachable_].Row.EndTimeStamp, line.Timestamp) > kVisitGapSeconds)
+    while (reachable_ < visits_.size() && line.Timestamp > STTA_ReachAfter(visits_[reachable_].Row.EndTimeStamp))
         ++reachable_;
     bool earlier = false;
     long into = -1;
@@ -182,8 +184,6 @@ void VisitAssembler::add(VisitLine line) {
 }
 
 std::vector<AssembledVisit> VisitAssembler::finish() {
-    for (AssembledVisit& visit : visits_)
-        if (visit.Row.StzdSearchTerm && *visit.Row.StzdSearchTerm == kNotSearchEngine) visit.Row.StzdSearchTerm = "";
     std::stable_sort(visits_.begin(), visits_.end(), [](const AssembledVisit& a, const AssembledVisit& b) {
         return a.Row.StartTimeStamp < b.Row.StartTimeStamp;
     });
@@ -197,6 +197,51 @@ std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, lo
     VisitAssembler assembler(limit);
     for (VisitLine& line : lines) assembler.add(std::move(line));
     return assembler.finish();
+}
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The byte at `at`, read through a %xx escape; `next` is where the next one begins.
+unsigned byteAt(std::string_view text, size_t at, size_t& next) {
+    if (text[at] == '%' && at + 2 < text.size() && hexDigit(text[at + 1]) >= 0 && hexDigit(text[at + 2]) >= 0) {
+        next = at + 3;
+        return static_cast<unsigned>(hexDigit(text[at + 1]) * 16 + hexDigit(text[at + 2]));
+    }
+    next = at + 1;
+    return static_cast<unsigned char>(text[at]);
+}
+
+// Where the letter that begins at `at` ends: a UTF-8 sequence, each byte as it is or
+// escaped, is one letter.
+size_t letterEnd(std::string_view text, size_t at) {
+    size_t next = at;
+    const unsigned lead = byteAt(text, at, next);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    for (int k = 0; k < more && next < text.size(); ++k) {
+        size_t after = next;
+        if ((byteAt(text, next, after) & 0xC0) != 0x80) break;
+        next = after;
+    }
+    return next;
+}
+
+}  // namespace
+
+std::string STTA_TextCut(std::string_view text, long limit) {
+    constexpr std::string_view kSuffix = "..";
+    const size_t room = static_cast<size_t>(std::max(0L, limit - static_cast<long>(kSuffix.size())));
+    if (text.size() <= room) return std::string(text);
+    if (room == 0) return TXT_FitLen(text, limit, kSuffix);
+    size_t cut = 0;
+    for (size_t end = 0; cut < text.size() && (end = letterEnd(text, cut)) <= room;) cut = end;
+    return std::string(text.substr(0, cut)) + std::string(kSuffix);
 }
 
 LineMark STTA_LineMarkRead(std::optional<long> visitID) {

@@ -62,6 +62,11 @@ bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b);
 long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
 // The stamp moved by the seconds.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
+// How far a line reaches among its address's lines: one stamped up to the visit gap
+// after it (or before it) may still share a visit with it. The read, the rebuild and
+// the rule ask through these whether lines may still meet.
+std::int64_t STTA_ReachAfter(std::int64_t stamp);   // the last stamp a later line may have
+std::int64_t STTA_ReachBefore(std::int64_t stamp);  // the first stamp an earlier line may have
 
 // The time rule: true when the line lies between the visit's start and its end, at
 // most 7200 s after its end, or at most 7200 s before its start; `earlier` is set for
@@ -70,6 +75,10 @@ bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earl
 // False only when both the visit and the line have a term and the standardised
 // terms or the engines differ.
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line);
+// The text cut to at most `limit` bytes with ".." at its end, as TXT_FitLen cuts, but
+// never inside a %xx escape or a UTF-8 sequence (each byte as it is or escaped): a cut
+// term still decodes to whole letters.
+std::string STTA_TextCut(std::string_view text, long limit);
 // "+" to blank, %xx decoded, lower case, trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);
 
@@ -95,8 +104,7 @@ public:
     // `open` when the address's last line before that went to it.
     void seed(long visitID, std::vector<VisitLine> lines, bool open);
     void add(VisitLine line);
-    // Every visit, by start; a term that only marks a referrer as no search engine
-    // is made empty.
+    // Every visit, by start.
     std::vector<AssembledVisit> finish();
 
 private:

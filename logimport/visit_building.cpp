@@ -62,7 +62,8 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run) {
     long reportNo = 0;
     const std::string message = "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database";
     PIS_Start(message, "step", 2, "Add. Step 3/3.", reportNo, 0, 1, false);
-    if (run.Visits.RobotLines > 0)
+    // What the addition changed: a rebuild may give lines past a limit their visit again.
+    if (run.Visits.RobotLines != 0)
         STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(run.Visits.RobotLines));
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
@@ -119,10 +120,8 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
             long mark = erased ? STTA_ErasedLineMark(row.VisitID) : row.VisitID;
             if (i >= kept) {
                 mark = STTA_RobotLineMark(row.VisitID);
-                if (isNew(line)) {
-                    ++out.NewRobotLines;
-                    newRobots = true;
-                }
+                ++out.RobotLines;
+                newRobots = newRobots || isNew(line);
             }
             out.Marks.emplace_back(line.Ref, mark);
         }
@@ -134,9 +133,7 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
                                           std::to_string(row.StartTimeStamp));
         }
         if (erased) continue;
-        // Counted once per visit, by the run that brought its search.
-        if (const VisitLine* term = visit.termLine(); term && isNew(*term))
-            STTA_SEVisitDayTally(run.engineDays(), term->Engine, term->Timestamp);
+        if (row.StzdSearchTerm) STTA_SEVisitDayTally(run.engineDays(), row.SearchEngine.value_or(""), row.StartTimeStamp);
         SettledVisit& settled = out.Rows.emplace_back();
         settled.Row = row;
         STTA_VisitPagesCollect(visit.Lines, kept, settled.Pages, settled.Bytes);
@@ -196,8 +193,16 @@ void STTA_VisitSave(dao::Database& db, const SettledVisit& visit) {
     s.step();
 }
 
-void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs) {
+void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, EngineDayTally& tally) {
+    dao::Statement& search =
+        db.prepared("SELECT SearchEngine, StartTimeStamp FROM visit WHERE VisitID = ? AND StzdSearchTerm IS NOT NULL",
+                    false);
     for (long id : visitIDs) {
+        {
+            dao::ResetOnExit reset(search);
+            search.bindInt(1, id);
+            if (search.step()) STTA_SEVisitDayTally(tally, std::string(search.columnText(0)), search.columnInt(1), -1);
+        }
         db.execute("DELETE FROM visitpages WHERE visitID = ?", {id});
         db.execute("DELETE FROM visit WHERE VisitID = ?", {id});
     }
@@ -211,7 +216,8 @@ void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
     s.step();
 }
 
-void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp) {
+void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp,
+                          long by) {
     char day[16];
     std::snprintf(day, sizeof day, "%08lld", static_cast<long long>(timestamp / 1000000));
     std::string key = std::string(day) + "|" + searchEngine;
@@ -225,7 +231,7 @@ void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine
     }
     if (!counts.hasBounds()) counts.redim(0, 0);
     if (counts.ubound() < i) counts.redimPreserve(i);
-    counts.set(i, counts[i] + 1);
+    counts.set(i, counts[i] + by);
 }
 
 long STTA_VisitIDLast(dao::Database& db) {

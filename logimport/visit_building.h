@@ -42,14 +42,16 @@ struct SettledVisit {
 struct SettledVisits {
     std::vector<SettledVisit> Rows;                   // the visits with a row
     std::vector<std::pair<std::size_t, long>> Marks;  // each line's Ref and VisitID
-    long long NewRobotLines = 0;
+    long long RobotLines = 0;                         // lines past a visit's limit
 };
 // Whether the visit goes for want of a search term.
 bool STTA_NonSEVisitsErase(const VisitOptions& options, const AssembledVisit& visit);
 // The visits as the tables keep them: a number for each visit without one (after
-// `lastVisitID`), the erasing decided, a mark for each line, the further pages. A
-// visit whose search line is new (`isNew`) is counted in the run's visits per engine
-// and day; one with new lines past its limit is reported.
+// `lastVisitID`), the erasing decided, a mark for each line, the further pages. Each
+// visit with a row and a search term is counted in the run's visits per engine and day
+// (the caller takes back those its rows replace, STTA_VisitsDelete), so that what an
+// addition tells is what it changed. A visit with new (`isNew`) lines past its limit
+// is reported.
 void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& options, long& lastVisitID,
                        const std::function<bool(const VisitLine&)>& isNew, ReadRec& rec,
                        logimport::ImportRun& run, SettledVisits& out);
@@ -62,11 +64,15 @@ void STTA_VisitPagesCollect(const std::vector<VisitLine>& lines, std::size_t cou
                             std::string& bytes);
 // Adds the visit's row with its further pages.
 void STTA_VisitSave(dao::Database& db, const SettledVisit& visit);
-// Deletes the visits' rows and visit pages.
-void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs);
+// Deletes the visits' rows and visit pages, and takes those with a search term off the
+// tally of visits per engine and day.
+void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, EngineDayTally& tally);
 // Gives the stored line its VisitID (a visit's number or a mark).
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
-void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp);
+// Counts a search visit (`by` 1), or takes one back (-1), under the day its stamp
+// falls on and its engine.
+void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp,
+                          long by = 1);
 
 // The highest visit number given: in the table, in the marks of lines, or in [Main]
 // LastVisitID (numbers of visits a stopped run never committed are not given again).

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "logimport/import_run.h"
-#include "logimport/line_terms.h"
 #include "logimport/page_table.h"
 
 namespace {
@@ -21,7 +20,7 @@ struct StoredLine {
     std::int64_t Timestamp = 0;
     std::int64_t Bytes = 0;
     std::int64_t CntDupes = 0;
-    std::string Referrer;
+    std::string Term, Engine;  // as the read found them in its referrer
     std::optional<long> VisitID;
 };
 
@@ -45,7 +44,7 @@ struct Address {
 constexpr long long kAheadMost = 32LL * 86400;
 using Batch = std::map<std::string, Address>;
 
-const char* const kLineColumns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID";
+const char* const kLineColumns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, SearchTerm, SearchEngine, VisitID";
 
 StoredLine lineOf(const dao::Statement& s) {
     StoredLine l;
@@ -55,13 +54,14 @@ StoredLine lineOf(const dao::Statement& s) {
     l.Timestamp = s.columnInt(3);
     l.Bytes = s.columnInt(4);
     l.CntDupes = s.columnInt(5);
-    l.Referrer = s.columnText(6);
-    if (!s.column(7).isNull()) l.VisitID = static_cast<long>(s.columnInt(7));
+    l.Term = s.columnText(6);
+    l.Engine = s.columnText(7);
+    if (!s.column(8).isNull()) l.VisitID = static_cast<long>(s.columnInt(8));
     return l;
 }
 
-std::int64_t before(std::int64_t stamp) { return STTA_StampMoved(stamp, -kVisitGapSeconds); }
-std::int64_t after(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
+std::int64_t before(std::int64_t stamp) { return STTA_ReachBefore(stamp); }
+std::int64_t after(std::int64_t stamp) { return STTA_ReachAfter(stamp); }
 
 // The stamps of each address's lines without a visit, in time order.
 std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db) {
@@ -77,7 +77,7 @@ std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db
 std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     std::vector<Window> windows;
     for (std::int64_t stamp : stamps) {
-        if (windows.empty() || STTA_StampSecondsBetween(windows.back().To, stamp) > kVisitGapSeconds)
+        if (windows.empty() || stamp > after(windows.back().To))
             windows.push_back({stamp, stamp});
         else
             windows.back().To = stamp;
@@ -143,7 +143,7 @@ bool growWindows(Address& address) {
     bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
         for (const StoredLine* l : lines) {
-            if (l->Timestamp > w.To && STTA_StampSecondsBetween(w.To, l->Timestamp) <= kVisitGapSeconds) {
+            if (l->Timestamp > w.To && l->Timestamp <= after(w.To)) {
                 w.To = l->Timestamp;
                 grew = grewOn = true;
             }
@@ -172,7 +172,7 @@ bool growWindows(Address& address) {
     return grew;
 }
 
-VisitLine visitLine(const StoredLine& l, std::size_t ref, logimport::ImportRun& run) {
+VisitLine visitLine(const StoredLine& l, std::size_t ref) {
     VisitLine v;
     v.LogLnID = l.LogLnID;
     v.IP = l.IP;
@@ -180,9 +180,7 @@ VisitLine visitLine(const StoredLine& l, std::size_t ref, logimport::ImportRun& 
     v.Page = PageTable.at(l.PageID);
     v.Timestamp = l.Timestamp;
     v.Bytes = STTA_BytesWithRepeats(l.Bytes, l.CntDupes);
-    std::string engine;
-    const std::string term = STTA_LineSearchTerm(run.referrers(), run.searchTerms(), l.LogLnID, l.Referrer, engine);
-    STTA_VisitLineTermSet(v, term, engine);
+    STTA_VisitLineTermSet(v, l.Term, l.Engine);
     v.Ref = ref;
     return v;
 }
@@ -214,7 +212,7 @@ public:
 private:
     VisitLine take(const StoredLine& l) {
         lines_.push_back(&l);
-        return visitLine(l, lines_.size() - 1, run_);
+        return visitLine(l, lines_.size() - 1);
     }
 
     // The visits open where the window begins, with their lines before it; the open
@@ -252,13 +250,16 @@ private:
         STTA_VisitsSettle(visits, options_, lastVisitID_,
                           [&](const VisitLine& l) { return !lines_[l.Ref]->VisitID.has_value(); }, rec_, run_,
                           settled);
-        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()));
+        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()), run_.engineDays());
         for (const SettledVisit& v : settled.Rows) STTA_VisitSave(db_, v);
         for (const auto& [ref, mark] : settled.Marks) {
             const StoredLine& l = *lines_[ref];
             if (l.VisitID != mark) STTA_LogLineVisitSet(db_, l.LogLnID, mark);
         }
-        run_.Visits.RobotLines += settled.NewRobotLines;
+        // What the window changed: the lines past a limit now, less those before.
+        run_.Visits.RobotLines += settled.RobotLines;
+        for (const StoredLine* l : lines_)
+            if (STTA_LineMarkRead(l->VisitID).kind == LineMark::Kind::Robot) --run_.Visits.RobotLines;
     }
 
     dao::Database& db_;

@@ -36,8 +36,8 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     std::int64_t first = 0, last = -1;
     STTA_LogLineStampRange(db, first, last);
     if (first <= last) {
-        storedFrom_ = STTA_StampMoved(first, -kVisitGapSeconds);
-        storedTo_ = STTA_StampMoved(last, kVisitGapSeconds);
+        storedFrom_ = STTA_ReachBefore(first);
+        storedTo_ = STTA_ReachAfter(last);
     }
     run.engineDays() = EngineDayTally{};
 }
@@ -78,7 +78,7 @@ void VisitStream::sweep() {
     // other at every sweep.
     flush();
     site_.lagAtMost(kBatchesBehind);
-    const std::int64_t placeBefore = STTA_StampMoved(cursor_, -(kVisitGapSeconds + kPlaceSlack));
+    const std::int64_t placeBefore = STTA_StampMoved(STTA_ReachBefore(cursor_), -kPlaceSlack);
     size_t kept = 0;
     for (Addresses::value_type* waiting : waiting_) {
         if (waiting->second.HeldLast < placeBefore)
@@ -107,7 +107,7 @@ void VisitStream::place(Addresses::value_type& waiting) {
     else
         placeHere(std::move(held));
     address.Waiting = address.Rebuild = false;
-    address.PlacedReach = std::max(address.PlacedReach, STTA_StampMoved(address.HeldLast, kVisitGapSeconds));
+    address.PlacedReach = std::max(address.PlacedReach, STTA_ReachAfter(address.HeldLast));
     address.HeldLast = 0;
     placed_.emplace_back(address.PlacedReach, waiting.first);
 }
@@ -123,18 +123,17 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
-        if (row.TermNo != 0) {
-            const SearchTermCache::Term& term = run_.searchTerms().term(row.TermNo);
-            l.Term = term.Text;
-            l.Engine = term.Engine;
-            l.Stzd = term.Stzd;
+        if (row.Term) {
+            l.Term = row.Term->Text;
+            l.Engine = row.Term->Engine;
+            l.Stzd = row.Term->Stzd;
         }
         l.Ref = i;
     }
     std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options_.Limit);
     SettledVisits settled;
     STTA_VisitsSettle(visits, options_, lastVisitID_, [](const VisitLine&) { return true; }, rec_, run_, settled);
-    run_.Visits.RobotLines += settled.NewRobotLines;
+    run_.Visits.RobotLines += settled.RobotLines;
     run_.Visits.Lines += static_cast<long>(held.size());
     std::vector<long> visitIDs(held.size());
     for (const auto& [ref, mark] : settled.Marks) visitIDs[ref] = mark;

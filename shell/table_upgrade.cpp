@@ -13,6 +13,10 @@ bool hasIndexNamed(const dao::TableDef& def, const std::string& name) {
     return std::any_of(def.indexes.begin(), def.indexes.end(), [&](const dao::Index& ix) { return ix.name == name; });
 }
 
+bool hasField(const dao::TableDef& def, const std::string& name) {
+    return std::any_of(def.fields.begin(), def.fields.end(), [&](const dao::Field& f) { return f.name == name; });
+}
+
 bool hasTable(const std::vector<dao::TableEntry>& tables, const std::string& name) {
     return std::any_of(tables.begin(), tables.end(), [&](const dao::TableEntry& t) { return !t.isQuery && t.name == name; });
 }
@@ -49,9 +53,25 @@ bool visitIndexesUpgrade(dao::Database& db) {
 // values: the visits around them may be built again by a later addition.
 bool loglineReferrerUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("logline");
-    if (std::any_of(def.fields.begin(), def.fields.end(), [](const dao::Field& f) { return f.name == "Referrer"; }))
-        return false;
+    if (hasField(def, "Referrer")) return false;
     db.addField("logline", dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255});
+    return true;
+}
+
+// Each line keeps the search term and engine the read found in its referrer, so that a
+// later addition builds its visit again from the line alone. Lines stored before take
+// the term of the visit they were stored in.
+bool loglineTermUpgrade(dao::Database& db, bool withVisits) {
+    if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
+    dao::Transaction tx(db);
+    for (const char* name : {"SearchTerm", "SearchEngine"})
+        db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
+    if (withVisits)
+        db.execute(
+            "UPDATE logline SET (SearchTerm, SearchEngine) = (SELECT COALESCE(v.SearchTerm, v.StzdSearchTerm), "
+            "v.SearchEngine FROM visit v WHERE v.VisitID = logline.VisitID) "
+            "WHERE VisitID IN (SELECT VisitID FROM visit WHERE StzdSearchTerm <> '')");
+    tx.commit();
     return true;
 }
 
@@ -62,6 +82,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     bool upgraded = false;
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
     if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = loglineTermUpgrade(db, hasTable(tables, "visit")) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }

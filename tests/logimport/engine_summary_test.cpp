@@ -47,9 +47,11 @@ TEST(EngineSummary, DeviationFromTheEnginesAveragePerDay) {
 }
 
 TEST(EngineSummary, SortingGroupsEnginesWithTheirDaysAscendingAndKeepsCounts) {
-    Tally t({{"20240302|Seeker", 1}, {"20240303|Finder", 2}, {"20240301|Seeker", 3}, {"20240301|Finder", 4}});
+    Tally t({{"20240302|Seeker", 1}, {"20240303|Finder", 2}, {"20240304|Finder", 0}, {"20240301|Seeker", 3},
+             {"20240301|Finder", 4}, {"20240305|Other", 0}});
     logimport::seDayKeysSort(t.keys, t.counts);
-    EXPECT_EQ(t.keys.ubound(), 4);
+    EXPECT_EQ(t.keys.ubound(), 4);  // a day the addition left as it was goes
+    EXPECT_EQ(t.counts.ubound(), 4);
     const Rows keys{t.keys[1], t.keys[2], t.keys[3], t.keys[4]};
     EXPECT_EQ(keys, (Rows{"20240301|Finder", "20240303|Finder", "20240301|Seeker", "20240302|Seeker"}));
     EXPECT_EQ((std::vector<long>{t.counts[1], t.counts[2], t.counts[3], t.counts[4]}),

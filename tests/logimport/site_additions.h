@@ -47,17 +47,21 @@ inline std::vector<std::string> cutVisitsLog() {
 
 // One addition of the texts in the run, each as a file of its own (numbered on from
 // `fileNo`).
-inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, logimport::ImportRun& run,
-                        int& fileNo) {
+inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, ReadRec& rec,
+                        logimport::ImportRun& run, int& fileNo) {
     std::string list;
     for (const std::string& text : texts) {
         const std::string path = site.home / ("logs/" + std::to_string(++fileNo) + ".log");
         writeFile(path, text);
         list += (list.empty() ? "" : "|") + path;
     }
-    ReadRec rec;
     rec.NoPromptOverlap = true;
     addLogFile(site, list, rec, run);
+}
+inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, logimport::ImportRun& run,
+                        int& fileNo) {
+    ReadRec rec;
+    addLogTexts(site, texts, rec, run, fileNo);
 }
 // The same with the visits built while reading or by the scan after the read.
 inline void addLogTexts(TempSite& site, const std::vector<std::string>& texts, bool whileReading, int& fileNo) {

@@ -1,9 +1,12 @@
 // A site's visits are a function of its lines: however a log is cut into additions,
 // whatever the order of the additions and of the lines within a file, the site holds
-// the same lines, visits and visit pages (apart from the numbers given out).
+// the same lines, visits and visit pages (apart from the numbers given out), and what
+// the additions tell of it (their search visits per engine and day, the lines past a
+// visit's limit) adds up to what it holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
+#include "shell/table_upgrade.h"
 #include "tests/logimport/site_additions.h"
 #include "tests/support/fake_user_interface.h"
 
@@ -21,6 +25,25 @@ namespace {
 using testsupport::logLine;
 
 std::string g(const std::string& words) { return testsupport::searchReferrer(words); }
+
+// A query of 37 Cyrillic letters: escaped, its parameter alone is longer than the
+// referrer column.
+const std::string kLongQuery =
+    "%D0%BA%D0%B0%D0%BA+%D0%BF%D0%BE%D1%87%D0%B8%D0%BD%D0%B8%D1%82%D1%8C+%D1%81%D1%82%D0%B8%D1%80%D0%B0%D0%BB%D1%8C"
+    "%D0%BD%D1%83%D1%8E+%D0%BC%D0%B0%D1%88%D0%B8%D0%BD%D1%83+%D1%81%D0%B2%D0%BE%D0%B8%D0%BC%D0%B8+%D1%80%D1%83%D0%BA"
+    "%D0%B0%D0%BC%D0%B8";
+
+std::string marchLine(const std::string& time, const std::string& page, const std::string& referrer) {
+    return "10.0.11.0 - - [10/Mar/2026:" + time + " +0000] \"GET " + page + " HTTP/1.1\" 200 1000 \"" + referrer +
+           "\" \"Mozilla/5.0 (X11; Linux x86_64)\"\n";
+}
+
+// An ASCII query of 230 characters.
+std::string longAsciiQuery() {
+    std::string q;
+    for (int i = 0; q.size() < 230; ++i) q += (q.empty() ? "" : "+") + std::string("word") + std::to_string(i);
+    return q.substr(0, 230);
+}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -77,6 +100,34 @@ std::vector<Fixture> fixtures() {
              logLine("10.7.7.7", "10:10:00", "/c.html", g("foo")) + logLine("10.7.7.7", "10:11:00", "/d.html"),
          {"10.7.7.7 20261210100000 a.html 20261210101100 3 foo",
           "10.7.7.7 20261210100500 b.html 20261210100500 1 bar"}},
+        {"a long non-Latin query, its parameters in another order on the second line",
+         marchLine("10:00:00", "/wash.html", "https://yandex.ru/search/?text=" + kLongQuery + "&lr=213") +
+             marchLine("10:15:00", "/d.html", "https://yandex.ru/search/?lr=213&text=" + kLongQuery),
+         {"10.0.11.0 20260310100000 wash.html 20260310101500 2 "
+          "\xD0\xBA\xD0\xB0\xD0\xBA \xD0\xBF\xD0\xBE\xD1\x87\xD0\xB8\xD0\xBD\xD0\xB8\xD1\x82\xD1\x8C "
+          "\xD1\x81\xD1\x82\xD0\xB8\xD1\x80\xD0\xB0\xD0\xBB\xD1\x8C\xD0\xBD\xD1\x83\xD1\x8E "
+          "\xD0\xBC\xD0\xB0\xD1\x88\xD0\xB8\xD0\xBD\xD1\x83 \xD1\x81\xD0\xB2\xD0\xBE\xD0\xB8\xD0\xBC\xD0\xB8 "
+          "\xD1\x80\xD1\x83\xD0\xBA\xD0\xB0\xD0\xBC\xD0\xB8"}},
+        {"a long non-Latin query, then a line without a term",
+         marchLine("10:00:00", "/wash.html", "https://yandex.ru/search/?text=" + kLongQuery + "&lr=213") +
+             marchLine("10:15:00", "/d.html", "-"),
+         {"10.0.11.0 20260310100000 wash.html 20260310101500 2 "
+          "\xD0\xBA\xD0\xB0\xD0\xBA \xD0\xBF\xD0\xBE\xD1\x87\xD0\xB8\xD0\xBD\xD0\xB8\xD1\x82\xD1\x8C "
+          "\xD1\x81\xD1\x82\xD0\xB8\xD1\x80\xD0\xB0\xD0\xBB\xD1\x8C\xD0\xBD\xD1\x83\xD1\x8E "
+          "\xD0\xBC\xD0\xB0\xD1\x88\xD0\xB8\xD0\xBD\xD1\x83 \xD1\x81\xD0\xB2\xD0\xBE\xD0\xB8\xD0\xBC\xD0\xB8 "
+          "\xD1\x80\xD1\x83\xD0\xBA\xD0\xB0\xD0\xBC\xD0\xB8"}},
+        {"a long ASCII query, its parameters in another order on the second line",
+         logLine("10.7.7.7", "10:00:00", "/a.html", g(longAsciiQuery() + "&hl=en")) +
+             logLine("10.7.7.7", "10:15:00", "/b.html", "http://www.google.com/search?hl=en&q=" + longAsciiQuery()),
+         {"10.7.7.7 20261210100000 a.html 20261210101500 2 " + [] {
+              std::string words = longAsciiQuery();
+              std::replace(words.begin(), words.end(), '+', ' ');
+              return words;
+          }()}},
+        {"two searches that a late line without a term joins",
+         logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) + logLine("10.7.7.7", "13:00:00", "/c.html", g("xray")) +
+             logLine("10.7.7.7", "11:30:00", "/b.html"),
+         {"10.7.7.7 20261210100000 a.html 20261210130000 3 xray"}},
     };
 }
 
@@ -108,10 +159,57 @@ std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& 
     return ways;
 }
 
+// What the additions told, summed: "summary day|engine n" for each day and engine of
+// their search visits, and "robot lines n" for the lines past a visit's limit.
+class Told {
+public:
+    void add(logimport::ImportRun& run, const ReadRec& rec) {
+        const EngineDayTally& tally = run.engineDays();
+        if (tally.Keys.hasBounds())
+            for (long i = 1; i <= tally.Keys.ubound(); ++i)
+                if (tally.Counts.inBounds(i)) visits_[tally.Keys[i]] += tally.Counts[i];
+        const std::string robots = "Probable Bot. Total log lines ignored: ";
+        if (rec.ProblemTexts.hasBounds())
+            for (long i = rec.ProblemTexts.lbound(); i <= rec.ProblemTexts.ubound(); ++i) {
+                const std::string& texts = rec.ProblemTexts[i];
+                for (size_t at = texts.find(robots); at != std::string::npos; at = texts.find(robots, at + 1))
+                    robotLines_ += std::stoll(texts.substr(at + robots.size()));
+            }
+    }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> rows;
+        for (const auto& [key, n] : visits_)
+            if (n != 0) rows.push_back("summary " + key + " " + std::to_string(n));
+        rows.push_back("robot lines " + std::to_string(robotLines_));
+        return rows;
+    }
+
+private:
+    std::map<std::string, long long> visits_;
+    long long robotLines_ = 0;
+};
+
+// What the site holds, as Told gives what the additions told.
+std::vector<std::string> heldCounts(testsupport::TempSite& site) {
+    std::vector<std::string> rows;
+    site.db.forEachRow(
+        "SELECT StartTimeStamp / 1000000, SearchEngine, COUNT(*) FROM visit WHERE StzdSearchTerm IS NOT NULL "
+        "GROUP BY 1, 2 ORDER BY 1, 2",
+        {}, [&](const dao::Statement& s) {
+            rows.push_back("summary " + std::to_string(s.columnInt(0)) + "|" + std::string(s.columnText(1)) + " " +
+                           std::to_string(s.columnInt(2)));
+        });
+    std::sort(rows.begin(), rows.end());
+    rows.push_back("robot lines " +
+                   std::to_string(site.count("SELECT COUNT(*) FROM logline WHERE VisitID <= -4 AND VisitID % 2 = 0")));
+    return rows;
+}
+
 // With line values kept or not, the visits built while reading or by the rebuild.
 class VisitOrder : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
-    // The site after each text is added as an addition of its own.
+    // The site after each text is added as an addition of its own, and what the
+    // additions told of it (which must be what it holds).
     std::vector<std::string> siteAfter(const std::vector<std::string>& additions, long limit) {
         testsupport::TempSite site(std::get<0>(GetParam()));
         testsupport::FakeUserInterface ui;
@@ -120,9 +218,20 @@ protected:
         INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
         INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
         int files = 0;
-        for (const std::string& text : additions)
-            testsupport::addLogTexts(site, {text}, std::get<1>(GetParam()), files);
-        return testsupport::siteRows(site, std::get<0>(GetParam()));
+        Told told;
+        for (const std::string& text : additions) add(site, text, files, told);
+        std::vector<std::string> rows = testsupport::siteRows(site, std::get<0>(GetParam()));
+        const std::vector<std::string> summed = told.rows();
+        EXPECT_EQ(summed, heldCounts(site)) << "what the additions told is not what the site holds";
+        rows.insert(rows.end(), summed.begin(), summed.end());
+        return rows;
+    }
+    void add(testsupport::TempSite& site, const std::string& text, int& files, Told& told) {
+        ReadRec rec;
+        logimport::ImportRun run;
+        run.VisitsWhileReading = std::get<1>(GetParam());
+        testsupport::addLogTexts(site, {text}, rec, run, files);
+        told.add(run, rec);
     }
 };
 
@@ -134,9 +243,9 @@ std::vector<std::string> visitsOf(const std::vector<std::string>& rows) {
         std::string kind, ip, start, page, end, files, ips, term, stzd;
         fields >> kind >> ip >> start >> page >> end >> files >> ips >> term;
         if (kind != "visit") continue;
-        // The standardised term runs to the engine, the next word in capitals.
+        // The standardised term runs to the engine, the next word all in capitals.
         std::string word, words;
-        while (fields >> word && word.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        while (fields >> word && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
             words += (words.empty() ? "" : " ") + word;
         visits.push_back(ip + " " + start + " " + page.substr(0, page.size() - 1) + " " + end + " " + files + " " + words);
     }
@@ -205,6 +314,41 @@ TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
                      " bytes");
         EXPECT_EQ(siteAfter(way, 25), once);
     }
+}
+
+// A site made before its lines kept their search terms gets them from the visits they
+// are in, so that a later addition that builds those visits again keeps their terms
+// (and, with visits without a term erased, the visits).
+TEST_P(VisitOrder, ASiteFromBeforeLinesKeptTheirTermsKeepsThemWhenItsVisitsAreBuiltAgain) {
+    const std::string first = logLine("10.7.7.7", "10:00:00", "/a.html", g("old+term")) +
+                              logLine("10.7.7.7", "10:10:00", "/b.html") +
+                              logLine("10.7.7.8", "10:00:00", "/x.html", g("other")) +
+                              logLine("10.7.7.9", "10:00:00", "/plain.html");
+    const std::string second = logLine("10.7.7.7", "10:05:00", "/c.html") + logLine("10.7.7.8", "10:20:00", "/y.html") +
+                               logLine("10.7.7.9", "10:20:00", "/plain2.html");
+    const std::vector<std::string> whole = visitsOf(siteAfter({first + second}, 1000));
+    ASSERT_EQ(whole, (std::vector<std::string>{"10.7.7.7 20261210100000 a.html 20261210101000 3 old term",
+                                                "10.7.7.8 20261210100000 x.html 20261210102000 2 other"}));
+
+    testsupport::TempSite site(std::get<0>(GetParam()));
+    testsupport::FakeUserInterface ui;
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    int files = 0;
+    Told told;
+    add(site, first, files, told);
+    // As the site was: no term kept with a line, and without kept line values no referrer.
+    std::vector<std::string> old = {"SearchTerm", "SearchEngine"};
+    if (!std::get<0>(GetParam())) old.push_back("Referrer");
+    for (const std::string& column : old) {
+        const auto fields = site.db.tableDef("logline").fields;
+        if (std::any_of(fields.begin(), fields.end(), [&](const dao::Field& f) { return f.name == column; }))
+            site.db.execute("ALTER TABLE logline DROP COLUMN " + column);
+    }
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+    add(site, second, files, told);
+    EXPECT_EQ(visitsOf(testsupport::siteRows(site, std::get<0>(GetParam()))), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,
