@@ -273,7 +273,7 @@ std::vector<std::string> erasedLines(const std::vector<std::string>& held) {
     return lines;
 }
 
-TEST_P(LateAndRepeatedLines, AVisitCutWhereTheLogWasCutIsWholeAgain) {
+TEST_P(LateAndRepeatedLines, AVisitAcrossPartsOfTheLogIsOneVisitHoweverThePartsCome) {
     const std::vector<std::string> parts = testsupport::cutVisitsLog();
     const std::string whole = parts[0] + parts[1] + parts[2];
     const std::vector<std::string> once = add({{whole}});

@@ -110,26 +110,29 @@ std::string outcome(testsupport::TempSite& site, bool keepValues, long built, co
 // What an addition left, as a test compares it.
 using Described = std::function<std::string(testsupport::TempSite&, long built, const EngineDayTally&)>;
 
-// The outcome of each addition of the scenario, with the visits built while reading
-// or by the scan afterwards.
-std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Described& described) {
-    testsupport::TempSite site(c.keepValues);
-    testsupport::FakeUserInterface ui;
-    LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
-    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
-    gIniLogFmts = src + "/resources/param/logfmts.ini";
-    gAppPath = src + "/resources/";
-    STTA_SEDefsLoad();
-    INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
-    INI_Put("Main", "EraseNonSE", c.eraseNonSE ? "True" : "False", gIniDbDef);
-    INI_Put("Main", "LmtVisitLines", c.limit, gIniDbDef);
-    std::vector<std::string> outcomes;
-    for (size_t a = 0; a < c.additions.size(); ++a) {
+// A site set up for additions by the program's log formats and search engines, with
+// the scenario's options.
+struct SiteForAdditions {
+    SiteForAdditions(bool keepValues, bool eraseNonSE, long limit) : site(keepValues) {
+        const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+        gIniLogFmts = src + "/resources/param/logfmts.ini";
+        gAppPath = src + "/resources/";
+        STTA_SEDefsLoad();
+        INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
+        INI_Put("Main", "EraseNonSE", eraseNonSE ? "True" : "False", gIniDbDef);
+        INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+    }
+    ~SiteForAdditions() {
+        gAppPath.clear();
+        gIniLogFmts.clear();
+    }
+    // Reads the texts as the files of one addition, and builds the visits unless
+    // `readOnly`.
+    void add(const std::vector<std::string>& files, logimport::ImportRun& run, bool readOnly = false) {
         std::string list;
-        for (size_t f = 0; f < c.additions[a].size(); ++f) {
-            const std::string path = site.home / ("logs/a" + std::to_string(a) + "f" + std::to_string(f) + ".log");
-            testsupport::writeFile(path, c.additions[a][f]);
+        for (const std::string& text : files) {
+            const std::string path = site.home / ("logs/" + std::to_string(++fileNo) + ".log");
+            testsupport::writeFile(path, text);
             list += (list.empty() ? "" : "|") + path;
         }
         ReadRec rec;
@@ -137,25 +140,89 @@ std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Desc
         rec.RobotSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "bot", false}}, .Any = true,
                                .ColTypes = {0, kFldUserAgent}};
         bool usable = false;
-        logimport::ImportRun run;
-        run.VisitsWhileReading = whileReading;
         EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, list, "Test", "Add. Step 1/3: ", usable, rec, run));
+        if (readOnly) return;
         bool interrupted = true;
-        const long built = LogLnRaw_Add(site.db, rec, run, interrupted);
+        built = LogLnRaw_Add(site.db, rec, run, interrupted);
         EXPECT_FALSE(interrupted);
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
-        outcomes.push_back(described(site, built, run.engineDays()));
     }
-    gAppPath.clear();
-    gIniLogFmts.clear();
+
+    testsupport::TempSite site;
+    testsupport::FakeUserInterface ui;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed{&routing};
+    int fileNo = 0;
+    long built = 0;
+};
+
+// The outcome of each addition of the scenario, with the visits built while reading
+// or by the scan afterwards.
+std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Described& described) {
+    SiteForAdditions s(c.keepValues, c.eraseNonSE, c.limit);
+    std::vector<std::string> outcomes;
+    for (const std::vector<std::string>& files : c.additions) {
+        logimport::ImportRun run;
+        run.VisitsWhileReading = whileReading;
+        s.add(files, run);
+        outcomes.push_back(described(s.site, s.built, run.engineDays()));
+    }
     return outcomes;
+}
+
+// What the read leaves to the rebuild: the lines within the visit gap of lines stored
+// before it (of any address: the read does not look them up), and the lines that come
+// after lines that may share their visit were placed, their address's or, once it was
+// forgotten, any address's; an address's lines held with one of those go with it. It
+// places every other line itself.
+TEST(VisitsWhileReading, LeaveToTheRebuildOnlyTheLinesTheyCannotPlace) {
+    const std::string google = "http://www.google.com/search?q=blue+hat";
+    const struct {
+        const char* name;
+        std::string stored, read;
+        std::vector<std::string> left;  // "IP stamp" of the lines without a visit after the read
+    } cases[] = {
+        {"a log in time order", "", crowd(10, 0, 3000) + line("9.9.9.9", 10, "10:00:00", "/a.html"), {}},
+        {"lines within the gap of the lines stored before", line("1.1.1.1", 10, "10:00:00", "/a.html"),
+         line("1.1.1.1", 10, "11:00:00", "/b.html") + line("3.3.3.3", 10, "12:00:00", "/a.html") +
+             line("4.4.4.4", 10, "12:00:01", "/a.html") + line("2.2.2.2", 12, "10:00:00", "/a.html") +
+             line("5.5.5.5", 10, "07:59:59", "/a.html") + line("5.5.5.5", 10, "08:00:00", "/b.html"),
+         {"1.1.1.1 20261210110000", "3.3.3.3 20261210120000", "5.5.5.5 20261210075959",
+          "5.5.5.5 20261210080000"}},
+        {"a late line of an address placed once the read moved on, a new address beside it", "",
+         line("9.9.9.9", 10, "10:00:00", "/a.html") + line("8.8.8.8", 10, "10:01:00", "/a.html") + crowd(10) +
+             crowd(11) + line("9.9.9.9", 10, "10:20:00", "/c.html", google) +
+             line("8.8.8.8", 11, "20:00:00", "/c.html") + line("7.7.7.7", 10, "10:30:00", "/n.html"),
+         {"9.9.9.9 20261210102000"}},
+        {"late lines once an address of their time was forgotten", "",
+         line("6.6.6.6", 10, "09:00:00", "/a.html") + crowd(10) + crowd(11) + crowd(11, 6000) +
+             line("6.6.6.6", 10, "10:30:00", "/b.html") + line("7.7.7.7", 10, "10:30:00", "/n.html"),
+         {"6.6.6.6 20261210103000", "7.7.7.7 20261210103000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteForAdditions s(false, true, 1000);
+        if (!c.stored.empty()) {
+            logimport::ImportRun before;
+            s.add({c.stored}, before);
+        }
+        logimport::ImportRun run;
+        run.VisitsWhileReading = true;
+        s.add({c.read}, run, true);
+        std::vector<std::string> left;
+        s.site.db.forEachRow("SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP, Timestamp", {},
+                             [&](const dao::Statement& row) {
+                                 left.push_back(std::string(row.columnText(0)) + " " + std::to_string(row.columnInt(1)));
+                             });
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST(VisitsWhileReading, GiveWhatTheScanGives) {
     testsupport::TempHome work;
     const std::string gen = generated(work, 4000, 11, 2);
-    // A visitor's plain visit, released and spilled once the crowd has moved the read
-    // on, then revived by a late line from a search engine; another stays plain.
+    // A visitor's plain visit, placed and written once the crowd has moved the read on,
+    // then revived by a late line from a search engine; another stays plain.
     const std::string revived = line("9.9.9.9", 10, "10:00:00", "/a.html") + line("9.9.9.9", 10, "10:05:00", "/b.html") +
                                 line("8.8.8.8", 10, "10:01:00", "/a.html") + crowd(10) + crowd(11) +
                                 line("9.9.9.9", 10, "10:20:00", "/c.html", "http://www.google.com/search?q=blue+hat") +
@@ -214,8 +281,8 @@ std::string fixtureRows(testsupport::TempSite& site) {
 
 // Both ways of building must give the visits written out here by hand, so that a
 // fault they share shows. Between the two parts of the log, the crowd moves the read
-// on a day and a half: the visits of 10 December are released and sent to the spill
-// file before their late lines come.
+// on a day and a half: the visits of 10 December are placed and written before their
+// late lines come, which go to the rebuild.
 TEST(VisitsWhileReading, AndTheScanGiveTheVisitsWrittenOutByHand) {
     auto at = [](const std::string& ip, int day, const std::string& time, const std::string& page, long bytes,
                  const std::string& referrer = "-") { return line(ip, day, time, page, referrer, "agent/1.0", bytes); };
