@@ -42,7 +42,7 @@ struct LogLineRow {
     // SearchEngine.
     LineTermRef Term;
     // What the Referrer column keeps of a line with a term when the site keeps no line
-    // values (with them, Kept->Referrer): visits built later tell the term from it.
+    // values (with them, Kept->Referrer).
     std::string SearchReferrer;
     // Set when the site keeps line values; apart, so that the rows a read holds in
     // memory stay small when it does not.

@@ -1,9 +1,9 @@
 #pragma once
 // Where the referrers of an addition wait when the site keeps no line values: one
 // INI file per 100 line numbers in the "temp" folder of the site's data folder,
-// section "Main", entry the line number mod 100. Visit building reads them back (a
-// line's search term may lie past the cut of its kept referrer) and the clean-up
-// clears the folder. Writes are held in memory per file and written when a file is
+// section "Main", entry the line number mod 100, until the clean-up clears the
+// folder. Visit building needs none of them: each line keeps the search term its whole
+// referrer carries (line_terms.h). Writes are held in memory per file and written when a file is
 // done, at the end of a read and when the run ends, however it ends, so a read costs
 // one file write per 100 lines instead of one per line.
 #include <functional>

@@ -15,6 +15,7 @@
 #include "core/user_interface.h"
 #include "core/vb_format.h"
 #include "logimport/addition_history.h"
+#include "logimport/engine_summary.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
 #include "logimport/visit_pages.h"
@@ -297,6 +298,7 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = std::move(run.engineDays());
+    if (rec.LastRunSEDays.Keys.hasBounds()) logimport::seDayKeysSort(rec.LastRunSEDays.Keys, rec.LastRunSEDays.Counts);
     STTA_AddDataLogWrite("**", TXT_ElapsedText(start, core::vbNow()), rec, run, "",
                          std::string("** Incomplete Reads ") + (interrupted ? "Part " : "") + "Done **",
                          "** End Incomplete Reads. Create visits data. **", {},

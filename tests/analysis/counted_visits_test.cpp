@@ -154,19 +154,26 @@ TEST_F(CountedVisits, EveryItemRowHasItsTargetCells) {
         const int c = kFirstTargetColumn + 4 * (target - 1);
         return std::vector<std::string>{t.text(row, c), t.text(row, c + 1), t.text(row, c + 2)};
     };
-    auto zero = [&](long row) {
-        auto share = [&](int divisorColumn) { return t.text(row, divisorColumn) == "0" ? "na" : "0 %"; };
-        return std::vector<std::string>{"0", share(1), share(2)};
-    };
+    using Cells = std::vector<std::string>;
     const long last = rowOf(t, r.Vals->Items.back());
     ASSERT_EQ(STTA_ValueList::at(r.Vals->CntTgt(1), r.Vals->find(r.Vals->Items.back())), 1);
-    EXPECT_EQ(cells(last, 2), zero(last));
+    EXPECT_EQ(cells(last, 2), (Cells{"0", "0 %", "na"}));  // no visit of it stayed: no share of them
     EXPECT_EQ(cells(rowOf(t, "blue shoes"), 2)[0], "1");
-    for (long row = 1; row < total - 1; ++row) {
-        SCOPED_TRACE(t.text(row, 0));
-        EXPECT_EQ(cells(row, 3), zero(row));
+    // Target 3: reached by none; a share of the stayers only where some stayed.
+    const struct {
+        const char* label;
+        Cells target3;
+    } rows[] = {{"held shoes", {"0", "0 %", "0 %"}},
+                {"red shoes", {"0", "0 %", "0 %"}},
+                {"blue shoes", {"0", "0 %", "0 %"}},
+                {" .. NOT SEARCH ENGINE .. ", {"0", "0 %", "na"}},
+                {".. Total ..", {"0", "0 %", "0 %"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const long at = rowOf(t, row.label);
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(cells(at, 3), row.target3);
     }
-    EXPECT_EQ(cells(total, 3), zero(total));
 }
 
 }  // namespace
