@@ -169,7 +169,8 @@ TEST_F(TableBuilding, ShippedDefinitionsBuildTheSiteTablesWithTheirIndexes) {
     }
     bool allow = true;
     EXPECT_TRUE(BLDTBL_BuildTableFromDef("lean", dbPath(), src + "/resources/param/def/logline_nokeep.def", allow));
-    EXPECT_EQ(built("lean").fields.size(), 8u);  // with the referrer of lines with a search term
+    // With the search term and engine of each line, and the referrer of lines with a term.
+    EXPECT_EQ(built("lean").fields.size(), 10u);
 }
 
 namespace {

@@ -80,6 +80,42 @@ TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
 }
 
+// Lines stored before they kept their search terms take the term and engine of the
+// visit they are in, as the read would have kept them.
+TEST_F(SiteTablesUpgrade, OldLinesTakeTheTermOfTheirVisit) {
+    oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
+    build("visit", src + "/resources/FirstSite/param/def/visit.def");
+    dao::Database db(dbPath());
+    db.execute("INSERT INTO visit (VisitID, SearchTerm, StzdSearchTerm, SearchEngine) VALUES "
+               "(7, NULL, 'red shoes', 'GOOGLE'), (8, 'Red+Shoes', 'red shoes', 'BING'), (9, NULL, NULL, NULL)");
+    const struct {
+        long id;
+        const char* visit;
+        const char* kept;  // term and engine
+    } lines[] = {
+        {1, "7", "red shoes GOOGLE"},  // the term as logged is the standardised one
+        {2, "8", "Red+Shoes BING"},
+        {3, "9", "~ ~"},     // a visit without a term
+        {4, "NULL", "~ ~"},  // no visit yet
+    };
+    for (const auto& l : lines)
+        db.execute("INSERT INTO logline (LogLnID, VisitID, PageID, Timestamp, IP) VALUES (" + std::to_string(l.id) +
+                   ", " + l.visit + ", 1, 20240101000000, '10.0.0.1')");
+
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.id);
+        std::string kept;
+        db.forEachRow("SELECT SearchTerm, SearchEngine FROM logline WHERE LogLnID = ?", {l.id},
+                      [&](const dao::Statement& s) {
+                          kept = (s.columnIsNull(0) ? "~" : std::string(s.columnText(0))) + " " +
+                                 (s.columnIsNull(1) ? "~" : std::string(s.columnText(1)));
+                      });
+        EXPECT_EQ(kept, l.kept);
+    }
+    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
+}
+
 TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     writeFile(dbPath(), "");
     dao::Database empty(dbPath());
