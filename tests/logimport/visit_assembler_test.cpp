@@ -150,3 +150,27 @@ TEST(VisitAssembler, LineMarksKeepTheVisitAndSayWhy) {
 }
 
 }  // namespace
+
+// A term cut to its column still decodes to whole letters: the cut backs off to the
+// start of a %xx escape or of a letter's UTF-8 bytes, escaped or not.
+TEST(TermCut, NeverSplitsAnEscapeOrALetter) {
+    const struct {
+        const char* name;
+        std::string text;
+        long limit;
+        std::string cut;
+    } cases[] = {
+        {"short enough", "red+shoes", 12, "red+shoes"},
+        {"plain letters", "abcdefghij", 8, "abcdef.."},
+        {"inside an escape", "ab%2Ccd", 6, "ab.."},
+        {"inside a letter's escapes", "ab%D0%BAcd", 9, "ab.."},
+        {"after a letter's escapes", "ab%D0%BAcd", 11, "ab%D0%BAc.."},
+        {"inside a letter's bytes", "ab\xD0\xBA" "cd", 5, "ab.."},
+        {"a four-byte letter", "a\xF0\x9F\x98\x80" "b", 6, "a.."},
+        {"a percent sign that escapes nothing", "ab%zzcd", 6, "ab%z.."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(STTA_TextCut(c.text, c.limit), c.cut);
+    }
+}
