@@ -84,17 +84,10 @@ struct DayOfList {
     int day = 0, month = 0;
 };
 
-DayOfList dayOfList(const std::vector<std::string>& days, long index) {
+DayOfList dayOfList(const STTA_DayList& days, long index) {
     if (index < 0 || static_cast<std::size_t>(index) >= days.size()) return {};
-    const std::string& text = days[static_cast<std::size_t>(index)];
-    DayOfList d;
-    std::size_t k = 0;
-    while (k < text.size() && text[k] == ' ') ++k;
-    while (k < text.size() && text[k] >= '0' && text[k] <= '9') d.day = d.day * 10 + (text[k++] - '0');
-    while (k < text.size() && text[k] == ' ') ++k;
-    const std::size_t end = text.find(' ', k);
-    d.month = core::monthFromName(std::string_view(text).substr(k, end == std::string::npos ? end : end - k));
-    return d;
+    const core::DateParts p = core::dateParts(days.serial(static_cast<std::size_t>(index)));
+    return {p.day, p.month};
 }
 
 std::string formatOrDefault(const std::string& entry, const char* fallback) {
@@ -164,7 +157,7 @@ bool STTA_DevFmtValid(const std::string& format) {
     }
 }
 
-long STTA_DevMonthStart(long day, const std::vector<std::string>& days) {
+long STTA_DevMonthStart(long day, const STTA_DayList& days) {
     // Counted back by the day of month, so that a day early in January finds its own
     // month and not the December before it.
     if (day < 0) return 0;
@@ -172,7 +165,7 @@ long STTA_DevMonthStart(long day, const std::vector<std::string>& days) {
     return std::max(0L, day - std::max(0, d.day - 1));
 }
 
-long STTA_DevYearStart(long day, const std::vector<std::string>& days) {
+long STTA_DevYearStart(long day, const STTA_DayList& days) {
     long k = day;
     while (true) {
         k = STTA_DevMonthStart(k, days);
@@ -209,7 +202,7 @@ void STTA_DevOptionsLoad(const STTA_Results& r) {
     r.DevTxtNonePct = INI_Get("Main", "DevTxtNonePct", "::*", kIniMissingEmpty);
     r.DevTxtFrom0Pct = INI_Get("Main", "DevTxtFrom0Pct", "::*", kIniMissingEmpty);
 
-    const std::vector<std::string>& list = *r.DayList;
+    const STTA_DayList& list = *r.DayList;
     const long u = static_cast<long>(list.size()) - 1;
     const long n = r.DevDays;
     r.DevLastEnd = u;

@@ -29,8 +29,8 @@ void STTA_DevOptionsLoad(const STTA_Results& results);
 
 // The index of the first day of the month, or of the year, of day `day` of the list,
 // never before the list's first day (index 0).
-long STTA_DevMonthStart(long day, const std::vector<std::string>& days);
-long STTA_DevYearStart(long day, const std::vector<std::string>& days);
+long STTA_DevMonthStart(long day, const STTA_DayList& days);
+long STTA_DevYearStart(long day, const STTA_DayList& days);
 
 // The item's average users per day over days start..end. With days (end >= 0) `sum`
 // and `days` get the period's sum and length; without, they keep their values and

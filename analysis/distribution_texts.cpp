@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "analysis/list_sorts.h"
 #include "core/vb_format.h"
 
 namespace {
 
 struct Line {
+    const std::string* item;
     std::string text;
     std::int64_t count;
 };
@@ -17,7 +19,11 @@ std::string lineOf(const std::string& item, std::int64_t count, std::int64_t tot
 }
 
 std::string joinMostFrequentFirst(std::vector<Line> lines, long maxLength) {
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.count > b.count; });
+    // Equal counts by the item's text: the order the items were found in follows the
+    // visit numbers, which depend on how the lines arrived.
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.count != b.count ? a.count > b.count : LISTX_TextBefore(*a.item, *b.item);
+    });
     std::string text;
     for (const Line& line : lines) {
         if (static_cast<long>(text.size()) > maxLength) break;
@@ -50,7 +56,8 @@ std::string STTA_DistTextPairs(const STTA_ValueList& list, long b, std::int64_t 
     std::vector<Line> lines;
     for (const auto& [a, amount] : list.PairCnt.column(b))
         if (amount > 0 && static_cast<std::size_t>(a) < list.Items.size())
-            lines.push_back({lineOf(list.Items[static_cast<std::size_t>(a)], amount, total), amount});
+            lines.push_back({&list.Items[static_cast<std::size_t>(a)],
+                             lineOf(list.Items[static_cast<std::size_t>(a)], amount, total), amount});
     return joinMostFrequentFirst(std::move(lines), maxLength);
 }
 
@@ -58,6 +65,6 @@ std::string STTA_DistText(const std::vector<std::string>& items, const std::vect
                           std::int64_t total, long maxLength) {
     std::vector<Line> lines;
     for (std::size_t a = 0; a < counts.size() && a < items.size(); ++a)
-        if (counts[a] > 0) lines.push_back({lineOf(items[a], counts[a], total), counts[a]});
+        if (counts[a] > 0) lines.push_back({&items[a], lineOf(items[a], counts[a], total), counts[a]});
     return joinMostFrequentFirst(std::move(lines), maxLength);
 }

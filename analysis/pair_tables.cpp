@@ -142,13 +142,18 @@ std::int64_t DayTable::sum(const std::vector<long>& items, long first, long last
     return total;
 }
 
-std::vector<std::int64_t> DayTable::perDay(const std::vector<long>& items, long days) const {
-    std::vector<std::int64_t> totals(static_cast<std::size_t>(std::max(0L, days)), 0);
+std::vector<std::pair<long, std::int64_t>> DayTable::countsByDay(const std::vector<long>& items) const {
+    std::vector<std::pair<long, std::int64_t>> entries;
     for (long item : items) {
         if (item < 0 || static_cast<std::size_t>(item) >= items_.size()) continue;
         const ItemDays& d = items_[static_cast<std::size_t>(item)];
-        for (std::size_t k = 0; k < d.days.size(); ++k)
-            if (d.days[k] < days) totals[static_cast<std::size_t>(d.days[k])] += d.counts[k];
+        for (std::size_t k = 0; k < d.days.size(); ++k) entries.emplace_back(d.days[k], d.counts[k]);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::pair<long, std::int64_t>> totals;
+    for (const auto& [day, count] : entries) {
+        if (!totals.empty() && totals.back().first == day) totals.back().second += count;
+        else totals.emplace_back(day, count);
     }
     return totals;
 }

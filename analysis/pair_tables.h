@@ -78,9 +78,10 @@ public:
     // Sum over several items.
     std::int64_t sum(const std::vector<long>& items, long first, long last) const;
     std::int64_t get(long day, long item) const { return sum(item, day, day); }
-    // The counts of the items per day, days 0 to days - 1: one pass over their entries,
-    // for sums of many items over many ranges.
-    std::vector<std::int64_t> perDay(const std::vector<long>& items, long days) const;
+    // The days the items were counted on, ascending, each with the items' total: one
+    // pass over their entries, for sums of many items over many ranges, as long as the
+    // days with counts and not the span between the first and the last.
+    std::vector<std::pair<long, std::int64_t>> countsByDay(const std::vector<long>& items) const;
     bool empty() const { return entries_ == 0; }
 
 private:

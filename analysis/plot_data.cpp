@@ -13,6 +13,31 @@
 
 namespace {
 
+// Sums of a day table's counts over stretches of days, from its days with counts.
+class DaySums {
+public:
+    DaySums() = default;
+    explicit DaySums(const std::vector<std::pair<long, std::int64_t>>& counts) {
+        days_.reserve(counts.size());
+        running_.assign(1, 0);
+        for (const auto& [day, count] : counts) {
+            days_.push_back(day);
+            running_.push_back(running_.back() + count);
+        }
+    }
+    // Days first to last, both included.
+    std::int64_t sum(long first, long last) const {
+        if (days_.empty()) return 0;
+        const auto from = std::lower_bound(days_.begin(), days_.end(), first) - days_.begin();
+        const auto to = std::upper_bound(days_.begin(), days_.end(), last) - days_.begin();
+        return running_[static_cast<std::size_t>(to)] - running_[static_cast<std::size_t>(from)];
+    }
+
+private:
+    std::vector<long> days_;
+    std::vector<std::int64_t> running_;  // running_[k]: the counts of days_[0 .. k - 1]
+};
+
 constexpr long kMaxPeriods = 55;
 constexpr int kCols = 7;
 // Day tables plotted in columns 1 to 6: users, stayed, targets 1 to 4.
@@ -69,7 +94,7 @@ bool STTA_DateRangeClip(const std::string& requested, const std::string& availab
 
 PlotTable PlotTtl4IndexesSTByDate(const STTA_Results& r, PlotRequest& req) {
     PlotTable out;
-    const std::vector<std::string>& days = *r.DayList;
+    const STTA_DayList& days = *r.DayList;
     if (days.empty()) return out;
     const double firstSerial = core::vbVal(CHUNKS_Get(1, r.DayRange));
     const std::string available = fmt(firstSerial, "yyyy-mm-dd") + "|" +
@@ -98,23 +123,19 @@ PlotTable PlotTtl4IndexesSTByDate(const STTA_Results& r, PlotRequest& req) {
     t.redim(0, periods, 0, kCols);
     std::array<double, kCols + 1> maxima{};
     std::string labels;
-    // Running sums per day of each plotted table, so a period of any number of items
-    // is one subtraction.
-    std::array<std::vector<std::int64_t>, 6> running;
-    for (int c = 1; c <= 2 + targets; ++c) {
-        const std::vector<std::int64_t> perDay = v.DayCnt[static_cast<std::size_t>(kDayTableOfColumn[c - 1])].perDay(
-            req.items, static_cast<long>(days.size()));
-        std::vector<std::int64_t>& sums = running[static_cast<std::size_t>(c - 1)];
-        sums.assign(perDay.size() + 1, 0);
-        for (std::size_t d = 0; d < perDay.size(); ++d) sums[d + 1] = sums[d] + perDay[d];
-    }
+    // Running sums over the days with counts of each plotted table, so a period of any
+    // number of items is one subtraction, and a plot of visits years apart costs what
+    // their days cost.
+    std::array<DaySums, 6> running;
+    for (int c = 1; c <= 2 + targets; ++c)
+        running[static_cast<std::size_t>(c - 1)] =
+            DaySums(v.DayCnt[static_cast<std::size_t>(kDayTableOfColumn[c - 1])].countsByDay(req.items));
     long row = 0;
     for (long start = first; start <= last; start += req.periodDays) {
         ++row;
         const long end = std::min(last, start + req.periodDays - 1);
         for (int c = 1; c <= 2 + targets; ++c) {
-            const std::vector<std::int64_t>& sums = running[static_cast<std::size_t>(c - 1)];
-            const double n = static_cast<double>(sums[static_cast<std::size_t>(end) + 1] - sums[static_cast<std::size_t>(start)]);
+            const double n = static_cast<double>(running[static_cast<std::size_t>(c - 1)].sum(start, end));
             t.set(row, c, static_cast<long>(n));
             maxima[static_cast<std::size_t>(c)] = std::max(maxima[static_cast<std::size_t>(c)], n);
         }

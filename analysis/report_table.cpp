@@ -130,6 +130,9 @@ std::vector<long> STTA_ReportItems(const STTA_ValueList& v) {
     items.reserve(v.Items.size());
     if (STTA_ValueList::at(v.Cnt, 0) != 0) items.push_back(0);
     for (long i = 1; i < static_cast<long>(v.Items.size()); ++i) items.push_back(i);
+    std::sort(items.begin(), items.end(), [&](long a, long b) {
+        return LISTX_TextBefore(v.Items[static_cast<std::size_t>(a)], v.Items[static_cast<std::size_t>(b)]);
+    });
     return items;
 }
 
@@ -363,7 +366,7 @@ void STTA_TotalRowWrite(const STTA_Results& r, ReportTable& t, const std::string
     t.setText(row, 0, label);
     STTA_TotalCellsWrite(t, row, g);
     targetCellsFromTotals(t, row, g, targetCount(r));
-    const std::vector<std::string>& days = *r.DayList;
+    const STTA_DayList& days = *r.DayList;
     t.plotStartEndDate = (days.empty() ? std::string() : days.front()) + "|" + (days.empty() ? std::string() : days.back());
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/numbers.h"
+#include "core/vb_format.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -96,6 +97,13 @@ long STTA_ValueListAddPair(long day, long valsIndex, STTA_ValueList& list, const
     list.PairCnt.add(item, valsIndex, sightings);
     if (second >= 1) list.PairCnt2.add(item, valsIndex, second);
     return item;
+}
+
+STTA_DayList::STTA_DayList(double first, long count)
+    : first_(first), count_(static_cast<std::size_t>(std::max(0L, count))) {}
+
+std::string STTA_DayList::operator[](std::size_t day) const {
+    return core::vbFormat(core::DateTime{serial(day)}, "dd mmm yyyy");
 }
 
 std::string STTA_CustomRepParmsName() { return {}; }

@@ -81,6 +81,28 @@ struct STTA_ValueList {
     std::unordered_map<std::string, long> index;
 };
 
+// The days of an analysis, first to last, with their texts "dd mmm yyyy". Only the first
+// day and the number of days are kept, and a text is made when asked for: an analysis of
+// visits years apart costs what their days cost, not the span between them.
+class STTA_DayList {
+public:
+    STTA_DayList() = default;
+    // `count` days from the date serial `first` (its whole day).
+    STTA_DayList(double first, long count);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The date serial of day `day`, 0 the first.
+    double serial(std::size_t day) const { return first_ + static_cast<double>(day); }
+    std::string operator[](std::size_t day) const;
+    std::string front() const { return (*this)[0]; }
+    std::string back() const { return (*this)[count_ - 1]; }
+    bool operator==(const STTA_DayList&) const = default;
+
+private:
+    double first_ = 0;
+    std::size_t count_ = 0;
+};
+
 struct STTA_AnalOpts {
     std::string AnalStartEnd;  // "first day|last day"
     bool SepFrag = false;
@@ -114,7 +136,7 @@ struct STTA_Results {
     std::string pSvCustomRepParms;
     std::string MadeWith;  // the settings it was made with (STTA_AnalysisSettings)
     // Shared between copies (see the file comment).
-    std::shared_ptr<std::vector<std::string>> DayList = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<STTA_DayList> DayList = std::make_shared<STTA_DayList>();
     std::shared_ptr<STTA_ValueList> Vals = std::make_shared<STTA_ValueList>();
     std::shared_ptr<STTA_ValueList> Words = std::make_shared<STTA_ValueList>();
     std::shared_ptr<STTA_ValueList> Dist1Vals = std::make_shared<STTA_ValueList>();

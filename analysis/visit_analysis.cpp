@@ -38,8 +38,6 @@ constexpr const char* kParams = "::*";
 std::string mainValue(const std::string& entry) { return INI_Get(kMain, entry, kParams, kIniMissingEmpty); }
 bool mainFlag(const std::string& entry) { return INI_GetFlag(kMain, entry, kParams, kIniMissingEmpty); }
 
-std::string dayText(double serial) { return core::vbFormat(core::DateTime{serial}, "dd mmm yyyy"); }
-
 // The day of a yyyymmddhhnnss stamp as a date serial.
 double stampDay(long long stamp) {
     const long long day = stamp / 1000000;
@@ -68,25 +66,14 @@ long long scalar(dao::Database& db, const std::string& sql) {
     return value;
 }
 
-// " FROM visit ... WHERE " the range, read in start order (ties by visit number). A range
-// holding most of the visits is read faster straight through the table than row by row
-// through the index of start stamps, and then needs no sort when the table already holds
-// it in that order: the import numbers visits as they start, but visits built by a scan
-// of stored lines, or an addition of older lines, are numbered out of start order. One
-// pass over the index of start stamps tells both how many visits the range holds and
-// whether their row numbers, the order the table is read in, rise.
-std::string visitsOfRangeInStartOrder(dao::Database& db, const std::string& clause) {
-    const std::string startOrder = " ORDER BY StartTimeStamp, VisitID";
-    long long inRange = 0, last = -1;
-    bool numberedInOrder = true;
-    db.forEachRow("SELECT rowid FROM visit WHERE " + clause + startOrder, {}, [&](const dao::Statement& row) {
-        const long long id = row.columnInt(0);
-        numberedInOrder = numberedInOrder && id > last;
-        last = id;
-        ++inRange;
-    });
-    if (inRange * 4 <= scalar(db, "SELECT COUNT(*) FROM visit")) return " FROM visit WHERE " + clause + startOrder;
-    return " FROM visit NOT INDEXED WHERE " + clause + (numberedInOrder ? "" : startOrder);
+// " FROM visit ... WHERE " the range of `inRange` visits. What an analysis counts does
+// not depend on the order its visits come in (the reports order equal counts by the
+// values' texts), so nothing is sorted: a sort of the whole history was held in
+// memory. A range holding most of the visits is read faster straight through the
+// table than row by row through the index of start stamps.
+std::string visitsOfRange(dao::Database& db, const std::string& clause, long long inRange) {
+    if (inRange * 4 <= scalar(db, "SELECT COUNT(*) FROM visit")) return " FROM visit WHERE " + clause;
+    return " FROM visit NOT INDEXED WHERE " + clause;
 }
 
 std::string extensionOf(const std::string& page) {
@@ -443,8 +430,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     results.AnalOpts.MinCount = minCountOf(kind);
 
     const long days = static_cast<long>(lastDay - firstDay) + 1;
-    results.DayList = std::make_shared<std::vector<std::string>>();
-    for (long d = 0; d < days; ++d) results.DayList->push_back(dayText(firstDay + d));
+    results.DayList = std::make_shared<STTA_DayList>(firstDay, days);
     results.Vals = std::make_shared<STTA_ValueList>();
     results.Words = std::make_shared<STTA_ValueList>();
     results.Dist1Vals = std::make_shared<STTA_ValueList>();
@@ -516,7 +502,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
         db.forEachRow(
             "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,CDSBytesClickFurtherPageIDs,StzdSearchTerm,NONSERefr,"
             "SearchEngine,StartTimeStamp" +
-                visitsOfRangeInStartOrder(db, STTA_DateClause("StartTimeStamp", fresh.AnalOpts)),
+                visitsOfRange(db, STTA_DateClause("StartTimeStamp", fresh.AnalOpts), visits),
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);

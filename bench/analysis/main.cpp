@@ -6,13 +6,17 @@
 // usage: bench_analysis PROGRAM_FOLDER [--dump FILE]
 //   --dump: every analysis's values with their counters are written to FILE, so that
 //   two builds can be checked for the same results (cmp or md5sum).
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
+#include <vector>
 
+#include "analysis/list_sorts.h"
 #include "analysis/visit_analysis.h"
 #include "bench/timing.h"
 #include "bench/unattended_program.h"
@@ -26,11 +30,16 @@
 
 namespace {
 
-// The values in their order with every counter, and what the analysis left below its minimum.
+// The values in the order of their texts (the order they were found in follows how the
+// visits are numbered) with every counter, and what the analysis left below its minimum.
 void dump(std::ostream& out, const char* name, const STTA_Results& results) {
     const STTA_ValueList& vals = *results.Vals;
     out << name << ": " << results.ValsBelowMin << " below the minimum, days " << results.DayRange << '\n';
-    for (std::size_t i = 0; i < vals.Items.size(); ++i) {
+    std::vector<std::size_t> order(vals.Items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return LISTX_TextBefore(vals.Items[a], vals.Items[b]); });
+    for (std::size_t i : order) {
         out << vals.Items[i] << '\t' << STTA_ValueList::at(vals.Cnt, static_cast<long>(i));
         for (const auto& counter : vals.Counters) out << ' ' << STTA_ValueList::at(counter, static_cast<long>(i));
         out << '\n';

@@ -30,7 +30,7 @@ STTA_Results makeResults() {
     r.Analyzed_Field = kRkSearchTerm;
     r.VisitCount = 0;
     const double first = core::vbDateSerial(2025, 1, 1);
-    for (long d = 0; d < kDays; ++d) r.DayList->push_back(core::vbFormat(core::DateTime{first + d}, "dd mmm yyyy"));
+    *r.DayList = STTA_DayList(first, kDays);
     r.DayRange = std::to_string(static_cast<long>(first)) + "|" + std::to_string(static_cast<long>(first) + kDays - 1);
     ValueListParts parts;
     parts.dayCnt = true;

@@ -9,6 +9,7 @@
 #include "analysis/report_table.h"
 #include "core/program_paths.h"
 #include "core/vb_format.h"
+#include "logimport/visit_assembler.h"
 #include "tests/analysis/hand_made_site.h"
 
 namespace {
@@ -141,8 +142,8 @@ TEST_F(CountedVisits, TheTotalRowPlotsEveryVisitOfTheListedValuesOnItsDay) {
     EXPECT_EQ(plotted(r, {0, 1, 2}), perDay);
 }
 
-// Target 2 was reached by "blue shoes" but by no visit of the last item (the visit
-// from no engine); target 3 by no visit at all. Every item row still gets its cells.
+// Target 2 was reached by "blue shoes" but by no visit from no engine; target 3 by no
+// visit at all. Every item row still gets its cells.
 TEST_F(CountedVisits, EveryItemRowHasItsTargetCells) {
     setMain("ThresholdST", "1");
     const STTA_Results r = analyse(kRkSearchTerm);
@@ -155,9 +156,9 @@ TEST_F(CountedVisits, EveryItemRowHasItsTargetCells) {
         return std::vector<std::string>{t.text(row, c), t.text(row, c + 1), t.text(row, c + 2)};
     };
     using Cells = std::vector<std::string>;
-    const long last = rowOf(t, r.Vals->Items.back());
-    ASSERT_EQ(STTA_ValueList::at(r.Vals->CntTgt(1), r.Vals->find(r.Vals->Items.back())), 1);
-    EXPECT_EQ(cells(last, 2), (Cells{"0", "0 %", "na"}));  // no visit of it stayed: no share of them
+    const long noEngine = rowOf(t, kNotSearchEngine);
+    ASSERT_EQ(STTA_ValueList::at(r.Vals->CntTgt(1), r.Vals->find(kNotSearchEngine)), 1);
+    EXPECT_EQ(cells(noEngine, 2), (Cells{"0", "0 %", "na"}));  // no visit of it stayed: no share of them
     EXPECT_EQ(cells(rowOf(t, "blue shoes"), 2)[0], "1");
     // Target 3: reached by none; a share of the stayers only where some stayed.
     const struct {

@@ -22,12 +22,7 @@
 namespace {
 
 // Consecutive day texts from an ISO date.
-std::vector<std::string> daysFrom(const char* first, long count) {
-    const double serial = *core::parseDateText(first);
-    std::vector<std::string> days;
-    for (long d = 0; d < count; ++d) days.push_back(core::vbFormat(core::DateTime{serial + d}, "dd mmm yyyy"));
-    return days;
-}
+STTA_DayList daysFrom(const char* first, long count) { return STTA_DayList(*core::parseDateText(first), count); }
 
 class DeviationColumns : public ::testing::Test {
 protected:

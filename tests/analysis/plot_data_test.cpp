@@ -12,7 +12,7 @@ STTA_Results termOverDays(long days, long perDay) {
     STTA_Results r;
     r.Analyzed_Field = kRkSearchTerm;
     const double first = core::vbDateSerial(2026, 3, 1);
-    for (long d = 0; d < days; ++d) r.DayList->push_back(core::vbFormat(core::DateTime{first + d}, "dd mmm yyyy"));
+    *r.DayList = STTA_DayList(first, days);
     r.DayRange = std::to_string(static_cast<long>(first)) + "|" + std::to_string(static_cast<long>(first) + days - 1);
     STTA_ValueListAlloc(*r.Vals, 1, days, 1, {});
     ValueListIncrements inc;

@@ -9,6 +9,7 @@
 
 #include "analysis/report_names.h"
 #include "analysis/report_table.h"
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "core/shell_hooks.h"
 #include "core/vb_format.h"
@@ -25,7 +26,7 @@ STTA_Results handMadeResults() {
     STTA_Results r;
     r.Analyzed_Field = kRkSearchTerm;
     r.AnalOpts.ShowDist1 = true;
-    r.DayList->assign({"01 Mar 2026", "02 Mar 2026"});
+    *r.DayList = STTA_DayList(core::vbDateSerial(2026, 3, 1), 2);
     STTA_ValueListAlloc(*r.Vals, 4, 2, 4, {});
     STTA_ValueListAlloc(*r.Dist1Vals, 2, 2, 4, {});
     const struct {

@@ -10,7 +10,7 @@ namespace {
 STTA_Results oneVisitADay(long dayCount, const std::string& value = "shoes") {
     STTA_Results r;
     r.VisitCount = 100;
-    r.DayList->assign(static_cast<std::size_t>(dayCount), "");
+    *r.DayList = STTA_DayList(core::vbDateSerial(2026, 1, 1), dayCount);
     ValueListParts parts;
     parts.dayCnt = true;
     parts.counters.fill(true);

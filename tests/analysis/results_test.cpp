@@ -2,6 +2,7 @@
 
 #include "analysis/key_tables.h"
 #include "analysis/results.h"
+#include "core/dates.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(ResultsCopy, SharesTheCountsAndLeavesTheDeviationPartAlone) {
     source.Site = {.SiteDBName = "blog", .SiteDefPath = "/sites/blog/param/dbdef.ini"};
     source.Analyzed_Field = kRkSearchTerm;
     source.AnalOpts.MinCount = 3;
-    source.DayList->push_back("01 Jan 2026");
+    *source.DayList = STTA_DayList(core::vbDateSerial(2026, 1, 1), 1);
     STTA_ValueListAlloc(*source.Vals, 1, 1, 1, {});
     STTA_ValueListAdd(0, *source.Vals, "term", counts(2), -1);
     source.Targets.push_back(TargetSpec{{}, 2, 500});

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <map>
 
+#include "analysis/deviation_columns.h"
+#include "analysis/plot_data.h"
+#include "analysis/report_table.h"
 #include "analysis/visit_analysis.h"
 #include "analysis/visit_values.h"
+#include "core/dates.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
@@ -24,7 +30,9 @@ TEST_F(VisitAnalysis, SearchTermsPassTheirThresholdAndCountStaysDaysAndEngines) 
     const STTA_Results r = analyse(kRkSearchTerm);
     EXPECT_EQ(r.VisitCount, 6);
     EXPECT_EQ(r.AnalOpts.MinCount, 1);
-    EXPECT_EQ(*r.DayList, (std::vector<std::string>{"01 Mar 2026", "02 Mar 2026", "03 Mar 2026"}));
+    ASSERT_EQ(r.DayList->size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{(*r.DayList)[0], (*r.DayList)[1], (*r.DayList)[2]}),
+              (std::vector<std::string>{"01 Mar 2026", "02 Mar 2026", "03 Mar 2026"}));
     // "red shoes" enters at its second sighting, and its first is counted too, as the
     // visit it was; "blue shoes" and the visit without a term are seen once only.
     EXPECT_EQ(r.Vals->Items, (std::vector<std::string>{"", "red shoes"}));
@@ -76,9 +84,33 @@ TEST_F(VisitAnalysis, EachKindCountsItsValues) {
     }
 }
 
+// Each value with its counters, whatever its index.
+std::map<std::string, std::vector<std::int64_t>> countedByValue(const STTA_Results& r) {
+    std::map<std::string, std::vector<std::int64_t>> items;
+    for (std::size_t i = 0; i < r.Vals->Items.size(); ++i) {
+        std::vector<std::int64_t>& counts = items[r.Vals->Items[i]];
+        counts.push_back(r.Vals->Cnt[i]);
+        for (const auto& counter : r.Vals->Counters) counts.push_back(STTA_ValueList::at(counter, static_cast<long>(i)));
+    }
+    return items;
+}
+
+// Every cell of the report of all rows, row by row.
+std::string allRowsText(const STTA_Results& r) {
+    ReportTable t;
+    STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+    STTA_AllRowsWrite(r, t);
+    std::string text;
+    for (long row = 0; row < t.rows(); ++row) {
+        for (int col = 0; col < t.cells.cols(); ++col) text += t.text(row, col) + "\t";
+        text += "\n";
+    }
+    return text;
+}
+
 // A scan of stored lines, or an addition of older lines, numbers visits out of start
-// order; they are still counted in start order, which decides the items' order.
-TEST_F(VisitAnalysis, VisitsNumberedOutOfStartOrderAreCountedInStartOrder) {
+// order; the values are counted and listed as when they are numbered in start order.
+TEST_F(VisitAnalysis, VisitsNumberedOutOfStartOrderAreCountedAndListedAlike) {
     const long kinds[] = {kRkStartPage, kRkTrack, kRkSearchTerm};
     std::vector<STTA_Results> inOrder;
     for (long kind : kinds) inOrder.push_back(analyse(kind));
@@ -86,10 +118,51 @@ TEST_F(VisitAnalysis, VisitsNumberedOutOfStartOrderAreCountedInStartOrder) {
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
         SCOPED_TRACE(kinds[k]);
         const STTA_Results r = analyse(kinds[k]);
-        EXPECT_EQ(r.Vals->Items, inOrder[k].Vals->Items);
-        EXPECT_EQ(r.Vals->Cnt, inOrder[k].Vals->Cnt);
-        EXPECT_EQ(r.Vals->Counters, inOrder[k].Vals->Counters);
+        EXPECT_EQ(countedByValue(r), countedByValue(inOrder[k]));
+        EXPECT_EQ(allRowsText(r), allRowsText(inOrder[k]));
     }
+}
+
+// The bytes the heap holds now, large blocks (mapped on their own) included.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A visit 8,000 years after the others: the analysis keeps no more for the days between
+// than for the days with visits, and its days, plot and deviation periods still span them.
+TEST_F(VisitAnalysis, VisitsYearsApartCostTheirDaysNotTheSpanBetween) {
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) VALUES (7, 1, 99990101100000, "
+        "99990101100500, '2', '900', 'red shoes', 'google', '')");
+    setMain("AnalStartEnd", "2026-03-01|9999-12-31");
+    const std::size_t before = heapInUse();
+    const STTA_Results r = analyse(kRkSearchTerm);
+    const std::size_t held = heapInUse() - std::min(before, heapInUse());
+    EXPECT_LT(held, std::size_t{8} << 20) << "bytes held by the results of 7 visits";
+
+    const std::size_t days = static_cast<std::size_t>(core::vbDateSerial(9999, 1, 1) - core::vbDateSerial(2026, 3, 1)) + 1;
+    ASSERT_EQ(r.DayList->size(), days);
+    EXPECT_EQ(r.DayList->front(), "01 Mar 2026");
+    EXPECT_EQ((*r.DayList)[days - 2], "31 Dec 9998");
+    EXPECT_EQ(r.DayList->back(), "01 Jan 9999");
+    EXPECT_EQ(cnt(r, "red shoes"), 5);
+
+    PlotRequest plot;
+    plot.items = {r.Vals->find("red shoes")};
+    const PlotTable table = PlotTtl4IndexesSTByDate(r, plot);
+    const long periods = table.table.rowUBound();
+    ASSERT_GT(periods, 2);
+    EXPECT_EQ(ARR_Item2D(table.table, 1, 1), "4");        // the visits of March 2026
+    EXPECT_EQ(ARR_Item2D(table.table, periods, 1), "1");  // and of 9999
+    for (long row = 2; row < periods; ++row) EXPECT_EQ(ARR_Item2D(table.table, row, 1), "0") << row;
+
+    STTA_DevOptionsLoad(r);
+    EXPECT_EQ(r.DevThisYrStart, static_cast<long>(days) - 1);
+    EXPECT_EQ(r.DevThisMoStart, static_cast<long>(days) - 1);
+    EXPECT_EQ(r.DevLastYrEnd, static_cast<long>(days) - 2);
+    EXPECT_EQ(r.DevLastYrStart, static_cast<long>(days) - 366);
 }
 
 TEST_F(VisitAnalysis, AnEmptyRangeSaysSoAndKeepsThePreviousResults) {
@@ -283,22 +356,54 @@ TEST(VisitAnalysisOfACutLog, PartsAddedInOrderCountAsTheWholeLog) {
         EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntStay(), i), 1);
         EXPECT_EQ(STTA_ValueList::at(terms.Vals->CntPages(), i), pages);
     }
-    // Visits that start in the same second are listed in the order of their numbers,
-    // which the parts give out in another order: each item's counts are compared.
-    auto counted = [](const STTA_Results& r) {
-        std::map<std::string, std::vector<std::int64_t>> items;
-        for (std::size_t i = 0; i < r.Vals->Items.size(); ++i) {
-            std::vector<std::int64_t>& counts = items[r.Vals->Items[i]];
-            counts.push_back(r.Vals->Cnt[i]);
-            for (const auto& counter : r.Vals->Counters)
-                counts.push_back(STTA_ValueList::at(counter, static_cast<long>(i)));
-        }
-        return items;
-    };
+    // The parts number the visits otherwise: each item's counts are compared.
     const std::vector<STTA_Results> inParts = reports({{parts[0]}, {parts[1]}, {parts[2]}});
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
         SCOPED_TRACE(kinds[k]);
-        EXPECT_EQ(counted(inParts[k]), counted(whole[k]));
+        EXPECT_EQ(countedByValue(inParts[k]), countedByValue(whole[k]));
+    }
+}
+
+// Four visitors, two engines, two terms, every count equal: in whatever order the lines
+// arrive (and so however the visits are numbered), rows and distribution cells of equal
+// counts are listed by their texts.
+TEST(VisitAnalysisOfLinesInAnyOrder, EqualCountsAreListedByTheirTexts) {
+    testsupport::FakeUserInterface ui;
+    shell::AppShellHooks hooks;
+    core::ScopedShellHooks installed(&hooks);
+    std::vector<std::string> lines = {
+        testsupport::logLine("10.6.0.1", "10:00:00", "/a.html", "http://www.google.com/search?q=shoes"),
+        testsupport::logLine("10.6.0.2", "10:00:00", "/a.html", "http://www.bing.com/search?q=shoes"),
+        testsupport::logLine("10.6.0.3", "10:00:00", "/b.html", "http://www.google.com/search?q=hats"),
+        testsupport::logLine("10.6.0.4", "10:00:00", "/b.html", "http://www.bing.com/search?q=hats"),
+    };
+    const long kinds[] = {kRkSearchTerm, kRkSearchEngine, kRkStartPage};
+    auto reports = [&] {
+        testsupport::TempSite site;
+        int files = 0;
+        testsupport::addLogTexts(site, lines, true, files);
+        for (const auto& [entry, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"AnalStartEnd", "2026-12-10|2026-12-10"}, {"ThresholdST", "1"}, {"ThresholdPg", "1"},
+                 {"ShowDist1", "True"}, {"ShowDist2", "True"}, {"DevShow", "False"}})
+            INI_Put("Main", entry, value, "::*");
+        std::string text;
+        for (long kind : kinds) {
+            STTA_Results r;
+            EXPECT_TRUE(STTA_VisitsAnalyse(site.db, r, 10, kind));
+            text += allRowsText(r);
+        }
+        return text;
+    };
+    std::sort(lines.begin(), lines.end());
+    const std::string first = reports();
+    // Written out for one order: the rows of 2 and the cells of 1 [50%] by their texts.
+    for (const char* expected : {"hats\t2\t", "shoes\t2\t", "BING 1 [50%]\r\nGOOGLE 1 [50%]\r\n",
+                                 "a.html 1 [50%]\r\nb.html 1 [50%]\r\n", "hats 1 [50%]\r\nshoes 1 [50%]\r\n"})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    EXPECT_LT(first.find("hats\t2\t"), first.find("shoes\t2\t"));
+    while (std::next_permutation(lines.begin(), lines.end())) {
+        SCOPED_TRACE(lines[0] + lines[1] + lines[2] + lines[3]);
+        EXPECT_EQ(reports(), first);
     }
 }
 
@@ -328,7 +433,6 @@ TEST(VisitAnalysisOfAGeneratedLog, AListedValueCountsWhatItsVisitsCountWithoutAT
         INI_Put("Main", threshold, std::to_string(minimum), "::*");
         STTA_Results held;
         ASSERT_TRUE(STTA_VisitsAnalyse(site.db, held, 10, kind));
-        const long days = static_cast<long>(held.DayList->size());
         std::size_t listed = 0;
         for (std::size_t e = 1; e < every.Vals->Items.size(); ++e) {
             const std::string& value = every.Vals->Items[e];
@@ -344,7 +448,7 @@ TEST(VisitAnalysisOfAGeneratedLog, AListedValueCountsWhatItsVisitsCountWithoutAT
             for (std::size_t k = 0; k < kExtraCounters; ++k)
                 EXPECT_EQ(held.Vals->Counters[k][i], every.Vals->Counters[k][e]) << value << " counter " << k;
             for (std::size_t k = 0; k < kDayTables; ++k)
-                EXPECT_EQ(held.Vals->DayCnt[k].perDay({h}, days), every.Vals->DayCnt[k].perDay({static_cast<long>(e)}, days))
+                EXPECT_EQ(held.Vals->DayCnt[k].countsByDay({h}), every.Vals->DayCnt[k].countsByDay({static_cast<long>(e)}))
                     << value << " day table " << k;
             EXPECT_EQ(pairsOf(*held.Dist1Vals, h), pairsOf(*every.Dist1Vals, static_cast<long>(e))) << value;
             EXPECT_EQ(pairsOf(*held.Dist2Vals, h), pairsOf(*every.Dist2Vals, static_cast<long>(e))) << value;

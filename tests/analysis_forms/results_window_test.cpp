@@ -37,7 +37,7 @@ STTA_Results smallResults() {
     r.Analyzed_Field = kRkSearchEngine;
     r.VisitCount = 1234573;
     const double first = core::vbDateSerial(2026, 3, 1);
-    for (long d = 0; d < 3; ++d) r.DayList->push_back(core::vbFormat(core::DateTime{first + d}, "dd mmm yyyy"));
+    *r.DayList = STTA_DayList(first, 3);
     r.DayRange = std::to_string(static_cast<long>(first)) + "|" + std::to_string(static_cast<long>(first) + 2);
     STTA_ValueListAlloc(*r.Vals, 2, 3, 2, {});
     ValueListIncrements inc;
