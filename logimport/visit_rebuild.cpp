@@ -60,9 +60,6 @@ StoredLine lineOf(const dao::Statement& s) {
     return l;
 }
 
-std::int64_t before(std::int64_t stamp) { return STTA_ReachBefore(stamp); }
-std::int64_t after(std::int64_t stamp) { return STTA_ReachAfter(stamp); }
-
 // The stamps of each address's lines without a visit, in time order.
 std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db) {
     std::map<std::string, std::vector<std::int64_t>> stamps;
@@ -77,7 +74,7 @@ std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db
 std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     std::vector<Window> windows;
     for (std::int64_t stamp : stamps) {
-        if (windows.empty() || stamp > after(windows.back().To))
+        if (windows.empty() || stamp > STTA_ReachAfter(windows.back().To))
             windows.push_back({stamp, stamp});
         else
             windows.back().To = stamp;
@@ -110,7 +107,7 @@ void readStretch(dao::Database& db, Batch& batch, std::int64_t from, std::int64_
 std::vector<std::pair<std::int64_t, std::int64_t>> stretchesDue(Batch& batch) {
     std::vector<std::pair<std::int64_t, std::int64_t>> due;
     for (auto& [ip, address] : batch) {
-        const std::int64_t from = before(address.Windows.front().From);
+        const std::int64_t from = STTA_ReachBefore(address.Windows.front().From);
         const std::int64_t to = STTA_StampMoved(address.Windows.back().To, address.Ahead);
         if (address.ReadTo < address.ReadFrom) {
             due.emplace_back(from, to);
@@ -143,13 +140,13 @@ bool growWindows(Address& address) {
     bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
         for (const StoredLine* l : lines) {
-            if (l->Timestamp > w.To && l->Timestamp <= after(w.To)) {
+            if (l->Timestamp > w.To && l->Timestamp <= STTA_ReachAfter(w.To)) {
                 w.To = l->Timestamp;
                 grew = grewOn = true;
             }
         }
         for (const StoredLine* l : lines) {
-            if (l->Timestamp >= w.From || l->Timestamp < before(w.From)) continue;
+            if (l->Timestamp >= w.From || l->Timestamp < STTA_ReachBefore(w.From)) continue;
             const LineMark::Kind kind = STTA_LineMarkRead(l->VisitID).kind;
             if (kind == LineMark::Kind::Unknown || kind == LineMark::Kind::New) {
                 w.From = l->Timestamp;
@@ -160,7 +157,7 @@ bool growWindows(Address& address) {
     }
     std::vector<Window> joined;
     for (const Window& w : address.Windows) {
-        if (!joined.empty() && w.From <= after(joined.back().To)) {
+        if (!joined.empty() && w.From <= STTA_ReachAfter(joined.back().To)) {
             joined.back().To = std::max(joined.back().To, w.To);
             grew = true;
         } else {
@@ -196,7 +193,7 @@ public:
         seedLines_.clear();
         std::set<long> active;
         for (const auto& [id, l] : address.Lines)
-            if (l.Timestamp >= before(w.From) && l.Timestamp < w.From)
+            if (l.Timestamp >= STTA_ReachBefore(w.From) && l.Timestamp < w.From)
                 if (const long visitID = STTA_LineMarkRead(l.VisitID).VisitID; visitID > 0) active.insert(visitID);
         VisitAssembler assembler(options_.Limit);
         seed(assembler, active, w.From);

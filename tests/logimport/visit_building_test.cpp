@@ -12,6 +12,7 @@
 #include "core/shell_hooks.h"
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
+#include "logimport/line_terms.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_pages.h"
 #include "platform/sys/clock.h"
@@ -55,11 +56,20 @@ protected:
 
     static std::int64_t stamp(long seconds) { return STTA_StampMoved(kDay + 100000, seconds); }
 
+    // Stores the lines as a read stores them: each with the search term and engine of
+    // its referrer.
     void add(const std::vector<Line>& lines) {
-        for (const Line& l : lines)
+        SearchTermCache terms;
+        for (const Line& l : lines) {
+            std::string engine;
+            const std::string term = terms.termOf(l.referrer, engine);
+            auto orNull = [](const std::string& text) { return text.empty() ? dao::Value() : dao::Value(text); };
             site_.db.execute(
-                "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer) VALUES (?,?,?,?,?,?,?)",
-                {l.id, l.ip, l.pageID, static_cast<long long>(stamp(l.seconds)), l.bytes, l.dupes, l.referrer});
+                "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, SearchTerm, "
+                "SearchEngine) VALUES (?,?,?,?,?,?,?,?,?)",
+                {l.id, l.ip, l.pageID, static_cast<long long>(stamp(l.seconds)), l.bytes, l.dupes, l.referrer,
+                 orNull(term), orNull(engine)});
+        }
     }
 
     long build(bool* interruptedOut = nullptr, long commitLines = 0) {
