@@ -112,18 +112,19 @@ void warnIfDamaged(bool closedAsLeft) {
                           "0", "", gProductName);
 }
 
-// Closes a site's database; one known sound leaves its stamp in the site's LastVals.ini,
-// so that its next opening need not read it whole.
+// Closes a site's database; one known sound and as the program's own last write left
+// it (not written nor replaced by another program while open) leaves its stamp in the
+// site's LastVals.ini, so that its next opening need not read it whole.
 void closeSiteDatabase(dao::Database& db, const std::string& lastVals) {
-    const bool sound = db.isOpen() && db.soundKnown();
+    const std::string left = db.isOpen() && db.soundKnown() ? db.stampAsLeft() : std::string();
     const std::string path = db.path();
     try {
         db.close();
     } catch (...) {
         return;
     }
-    const std::string stamp = sound ? dao::closedFileStamp(path) : std::string();
-    if (stamp.empty() || lastVals.empty()) return;
+    const std::string stamp = left.empty() ? std::string() : dao::closedFileStamp(path);
+    if (stamp.empty() || stamp != left || lastVals.empty()) return;
     try {
         INI_Put("Main", kClosedSound, stamp, lastVals);
     } catch (const sys::RtError&) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -219,6 +220,49 @@ TEST_F(Sites, OnlyADatabaseChangedWhileTheProgramWasClosedIsReadWholeAtOpening) 
     boxes.press("The database of site Blog is damaged", "&OK");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(boxes.shown().size(), boxesBefore + 2);
+}
+
+// A file another program changes or replaces while the site is open is not the file the
+// program last wrote: the clean close that follows leaves no stamp of it, and the next
+// opening reads it whole and tells the damage.
+TEST_F(Sites, ADatabaseChangedWhileTheSiteIsOpenIsReadWholeAtTheNextOpening) {
+    const auto damage = [](const std::string& path) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);  // the head of the third page
+        const std::string junk(200, '\xA5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    };
+    const struct {
+        const char* site;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"Blog", damage},
+        {"News",
+         [&](const std::string& path) {
+             std::filesystem::copy_file(path, path + ".copy");
+             damage(path + ".copy");
+             std::filesystem::rename(path + ".copy", path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        create(c.site);
+        gDB.execute("CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 20) SELECT zeroblob(4000) AS x FROM n");
+        const std::string path = gDB.path();
+        // Unchanged, the clean close keeps the stamp and the opening reads nothing whole.
+        ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+        ASSERT_TRUE(STTA_SiteSelect(c.site, false));
+        EXPECT_EQ(boxes.pending(), 0u);
+        c.change(path);
+        ASSERT_TRUE(STTA_SiteSelect("Shop", false));  // a clean close
+        const size_t before = boxes.shown().size();
+        boxes.press("The database of site " + std::string(c.site) + " is damaged", "&OK");
+        EXPECT_TRUE(STTA_SiteSelect(c.site, false));
+        EXPECT_EQ(boxes.pending(), 0u);
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_NE(gDB.damage(), "");
+    }
 }
 
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
