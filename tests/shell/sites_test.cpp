@@ -10,6 +10,7 @@
 #include "shell/database_utilities.h"
 #include "shell/log_import_hooks.h"
 #include "tests/shell/shell_home.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -326,6 +327,40 @@ TEST_F(Sites, RemoveMovesTheFolderToTheTrashOrSaysWhereItStays) {
     }
     const std::string info = testsupport::readFile(trash + "/info/Blog.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + home / "Blog" + "\nDeletionDate=", 0), 0u) << info;
+}
+
+// A trash that is there but refuses the folder (its info/ not writable): the folder goes
+// to recycled/, as where no trash can take it, and the user is told why and where.
+TEST_F(Sites, AFolderTheTrashRefusesGoesToRecycled) {
+    create("Blog");
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const std::string trash = home.dataHome() + "/Trash";
+    std::filesystem::create_directories(trash + "/files");
+    std::filesystem::create_directories(trash + "/info");
+    testsupport::openToEveryone(home.path());
+    testsupport::openToEveryone(home.dataHome());
+    std::filesystem::permissions(trash + "/info", std::filesystem::perms::others_write | std::filesystem::perms::group_write |
+                                                      std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const int rc = testsupport::runInChild(
+        [&] {
+            testsupport::ScriptedResponder childBoxes;
+            childBoxes.press("Press YES to erase folder: " + home / "Blog/", "&Yes")
+                .press("The trash (" + trash + ") cannot take folder " + home / "Blog/: Permission denied.", "&OK");
+            STTA_SiteRemove("Blog");
+            if (childBoxes.pending() != 0) return 2;
+            const std::string told = childBoxes.shown().back().message;
+            return told.find("moved to " + home / "recycled/Blog instead, where it stays until you delete it.") !=
+                           std::string::npos
+                       ? 0
+                       : 3;
+        },
+        true);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(exists(home / "Blog"));
+    EXPECT_TRUE(exists(home / "recycled/Blog/data/site1.db"));
+    EXPECT_TRUE(std::filesystem::is_empty(trash + "/info"));
+    EXPECT_EQ(list(), "Shop");
 }
 
 // What was made from a site goes with it, whether its folder goes or stays: a site
