@@ -790,16 +790,19 @@ logimport::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
     } catch (const sys::RtError&) {
     }
     const std::string file = run.importRun.CurrentFile;
+    const bool waiting = visitsDue && added != 0;
     logimport::StoreOutcome out;
-    out.stored = (added >= 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " new log lines" : std::string("the log lines")) +
-                 " read before the write was refused" + (visitsDue ? "" : ", with their visits") + ".";
+    out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
+                 : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
+                              : std::string("the log lines of this addition")) +
+                       ", read before the write was refused" + (waiting ? "." : ", with their visits.");
     out.notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
                   " are not read" +
-                  (visitsDue ? "; some stored lines wait for their visits, so reports leave them out for now." : ".");
+                  (waiting ? ", and some stored lines wait for their visits: reports leave them out for now." : ".");
     out.then = "add the log files again: the lines already stored are recognised and not added twice" +
-               std::string(visitsDue ? ", and the waiting lines get their visits (the next start also offers to "
-                                       "finish them)."
-                                     : ".");
+               std::string(waiting ? ", and the waiting lines get their visits (the next start also offers to "
+                                     "finish them)."
+                                   : ".");
     return out;
 }
 
