@@ -56,10 +56,13 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     run.VisitsWhileReading = true;  // the visits are built right after
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
+    // A refused write was told with what to do: building visits would meet it again.
     if (out.read ||
-        core::ui().msgBox("Read log file stopped. Do you want to add visit data for log records processed so far?",
-                          "&Yes|&No", "", "") == 1)
+        (!run.StoreRefused &&
+         core::ui().msgBox("Read log file stopped. Do you want to add visit data for log records processed so far?",
+                           "&Yes|&No", "", "") == 1))
         out.visits = LogLnRaw_Add(db, rec, run, partial);
+    run.VisitsLeft = partial;
     out.mainTime = TXT_ElapsedText(start, nowToMinute());
     out.engineDays = std::move(run.engineDays());
     if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
@@ -91,7 +94,12 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     const double added = run.File.LinesAccepted;
     std::string text = "Total log lines read: " + count(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
-    text += gCR + (statusText.empty() ? "Added: " + count(added) + gCRCR : statusText) + skippedText + gCRCR + detail +
+    const std::string visitsLeft =
+        run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "
+                               "until the addition is finished (the next start, or the next addition, offers to "
+                               "finish it)." + gCRCR
+                       : gCRCR;
+    text += gCR + (statusText.empty() ? "Added: " + count(added) + visitsLeft : statusText) + skippedText + gCRCR + detail +
             gCRCR + STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
     // A run that added nothing has no dates (never the zero date, 30 Dec 1899).
     if (added > 0 && run.File.FirstStamp != 0)

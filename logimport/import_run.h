@@ -143,6 +143,12 @@ public:
     // read then builds them on the way where it can (see visit_stream.h).
     bool VisitsWhileReading = false;
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
+    // The site database refused a write for a cause the user can mend (a full disk, a
+    // lock): the user was told what is stored and what to do, and no later step tries.
+    bool StoreRefused = false;
+    // The addition ended with stored lines whose visits are not built (a Stop, a refused
+    // write): its completion says so.
+    bool VisitsLeft = false;
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;

@@ -30,6 +30,8 @@
 #include "logimport/import_run.h"
 #include "logimport/queued_database.h"
 #include "logimport/read_session.h"
+#include "logimport/store_refusal.h"
+#include "logimport/visit_building.h"
 #include "logimport/visit_stream.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/clock.h"
@@ -651,11 +653,6 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     return read.complete || !read.error.empty();
 }
 
-// The folder of the site's database, where the addition writes.
-std::string siteFolder(const dao::Database& db) {
-    return std::filesystem::path(db.path()).parent_path().parent_path().string();
-}
-
 // Splits "folder/pattern" of a wildcard item.
 void splitWildcard(const std::string& spec, std::string& folder, std::string& pattern) {
     size_t slash = spec.find_last_of('/');
@@ -774,6 +771,35 @@ void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long fir
     }
 }
 
+// What a read that the site database refused has stored and not done. Asked of the
+// database, which may refuse that too (a lock): then told without the figures.
+logimport::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
+    long long added = -1;
+    bool visitsDue = true;
+    try {
+        auto db = run.site.use();
+        db->forEachRow("SELECT COUNT(*) FROM logline WHERE LogLnID > ?", {dao::Value(static_cast<long long>(firstLogLnID))},
+                       [&](const dao::Statement& s) { added = s.columnInt(0); });
+        visitsDue = STTA_VisitsDue(*db);
+    } catch (const sys::RtError&) {
+    }
+    const std::string file = run.importRun.CurrentFile;
+    const bool waiting = visitsDue && added != 0;
+    logimport::StoreOutcome out;
+    out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
+                 : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
+                              : std::string("the log lines of this addition")) +
+                       ", read before the write was refused" + (waiting ? "." : ", with their visits.");
+    out.notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
+                  " are not read" +
+                  (waiting ? ", and some stored lines wait for their visits: reports leave them out for now." : ".");
+    out.then = "add the log files again: the lines already stored are recognised and not added twice" +
+               std::string(waiting ? ", and the waiting lines get their visits (the next start also offers to "
+                                     "finish them)."
+                                   : ".");
+    return out;
+}
+
 // The read of the whole list: its start (the numbering after the stored lines, the
 // log-line recordset, the site's options, the hours that hold stored lines), every
 // file, and the visits built while reading stored.
@@ -838,10 +864,11 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             throw;
         }
     } catch (const sys::RtError& e) {
+        if (logimport::tellStoreRefusal(e, db.path(), readRefusalOutcome(run, firstLogLnID))) {
+            importRun.StoreRefused = true;
+            return false;
+        }
         std::string proc = "RawLog_AddData_ReadLogFiles_OK", extra;
-        if (e.number() == dao::kErrDiskFull || e.number() == sys::kErrDiskFull)
-            extra = "The disk is full: there is no room left to add the log data in " + siteFolder(db) +
-                    ". Make room on that disk, then add the file again.";
         ErrorHandler(e.number(), nullptr, proc, extra);
         return false;
     }

@@ -17,6 +17,7 @@
 #include "logimport/addition_history.h"
 #include "logimport/engine_summary.h"
 #include "logimport/import_run.h"
+#include "logimport/store_refusal.h"
 #include "logimport/line_processing.h"
 #include "logimport/visit_pages.h"
 #include "logimport/visit_rebuild.h"
@@ -92,6 +93,19 @@ void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& r
         PIS_Update(count, message, reportNo);
     });
     if (started) PIS_End(reportNo);
+}
+
+// What a visit building or clean-up that the site database refused has stored and not
+// done: each batch of visits is committed whole, so the lines wait or are placed.
+logimport::StoreOutcome visitsRefusalOutcome(bool visitsBuilt) {
+    if (visitsBuilt)
+        return {"every log line read and every visit.",
+                "the clean-up at the end of the addition (the database's compaction).",
+                "add log data as usual: the next addition does it."};
+    return {"every log line read, and the visits built before the write was refused.",
+            "the visits of the other stored lines: reports leave those lines out until they are built.",
+            "start " + gProductName + " again, or choose File > Add new raw log data: either offers to finish the "
+            "visits, and the site then holds what a complete addition gives."};
 }
 
 }  // namespace
@@ -260,16 +274,22 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     const long built = run.Visits.Lines;
     long long placed = 0;
     if (!run.Visits.CleanUpDue) run.engineDays() = EngineDayTally{};
+    bool visitsBuilt = false;
     try {
         // An addition cut off in its clean-up placed every line and left its mark.
         const bool cleanUpLeft = !INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty).empty();
         pendingVisitsBuild(db, rec, run, placed);
+        visitsBuilt = true;
         if (placed > 0 || run.Visits.CleanUpDue || cleanUpLeft) cleanUp(db, rec, run);
         run.Visits = ReadVisits{};
         interrupted = false;
     } catch (const sys::RtError& e) {
         PIS_CloseAll();
         if (e.number() == sys::kErrUserAbort) return built + static_cast<long>(placed);
+        if (logimport::tellStoreRefusal(e, db.path(), visitsRefusalOutcome(visitsBuilt))) {
+            run.StoreRefused = true;
+            return built + static_cast<long>(placed);
+        }
         std::string procName = "LogLnRaw_Add", extra = e.description();
         ErrorHandler(e.number(), nullptr, procName, extra);
     }

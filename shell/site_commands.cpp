@@ -38,7 +38,6 @@ void siteListCommand() {
                                 "");
                 continue;
             }
-            takeSiteOffList(chosen);
             STTA_SiteRemove(chosen);
             current = STTA_SiteParmGet();
         } else if (pressed == kShowOptions) {

@@ -90,6 +90,32 @@ bool recycleFolder(const std::string& folder, std::string& target) {
 
 std::string yesNo(bool flag) { return flag ? "YES" : "NO"; }
 
+// The desktop's trash is emptied with everything else the user threw away; where it
+// cannot take the folder, recycled/ keeps it until the user deletes it.
+std::string whereFolderGoes(const std::string& folder) {
+    const std::string trash = sys::trashFor(folder);
+    return trash.empty() ? "to " + shell::recycledTarget(folder) + ", where it stays until you delete it"
+                         : "to the trash (" + trash + ") and it will be deleted permanently whenever you next "
+                           "empty the trash";
+}
+
+// Moves a removed site's folder to the trash, or to recycled/ where the trash cannot
+// take it or refuses it. "" when it went as the question said, else what the user
+// must be told.
+std::string moveRemovedFolder(const std::string& folder) {
+    std::string target;
+    const std::string trash = sys::trashFor(folder);
+    const int refused = trash.empty() ? 0 : sys::moveToTrash(folder, target);
+    if (!trash.empty() && refused == 0) return {};
+    if (!recycleFolder(folder, target))
+        return "Delete folder " + folder + " FAILED." + gCRCR + "Try to delete the folder again using a file manager " +
+               "after ending " + gProductName + " and-or restarting your computer.";
+    if (trash.empty()) return {};
+    return "The trash (" + trash + ") cannot take folder " + folder + ": " +
+           std::generic_category().message(refused) + "." + gCRCR + "The folder was moved to " + target +
+           " instead, where it stays until you delete it.";
+}
+
 // LastVals.ini [Main]: the database file's stamp when this program last closed it,
 // known sound.
 constexpr const char* kClosedSound = "DbClosedSound";
@@ -112,18 +138,19 @@ void warnIfDamaged(bool closedAsLeft) {
                           "0", "", gProductName);
 }
 
-// Closes a site's database; one known sound leaves its stamp in the site's LastVals.ini,
-// so that its next opening need not read it whole.
+// Closes a site's database; one known sound and as the program's own last write left
+// it (not written nor replaced by another program while open) leaves its stamp in the
+// site's LastVals.ini, so that its next opening need not read it whole.
 void closeSiteDatabase(dao::Database& db, const std::string& lastVals) {
-    const bool sound = db.isOpen() && db.soundKnown();
+    const std::string left = db.isOpen() && db.soundKnown() ? db.stampAsLeft() : std::string();
     const std::string path = db.path();
     try {
         db.close();
     } catch (...) {
         return;
     }
-    const std::string stamp = sound ? dao::closedFileStamp(path) : std::string();
-    if (stamp.empty() || lastVals.empty()) return;
+    const std::string stamp = left.empty() ? std::string() : dao::closedFileStamp(path);
+    if (stamp.empty() || stamp != left || lastVals.empty()) return;
     try {
         INI_Put("Main", kClosedSound, stamp, lastVals);
     } catch (const sys::RtError&) {
@@ -172,47 +199,53 @@ std::string makingProblem(const std::string& name) {
     return INI_UniqueNameProblem("Main", "DBNameLst", gIniSiteDbs, name);
 }
 
-// While a site is being made, sitedbs.ini names it, its folder and the folder that was
-// current, so that a making cut off by a kill can be undone at the next start. The
-// name is written last and erased first: it marks the record whole.
-const std::string kMakingName = "SiteBeingMade";
-const std::string kMakingFolder = "SiteBeingMadeFolder";
-const std::string kMakingPrevious = "SiteBeingMadePrevious";
+// While a site is being made or removed, sitedbs.ini [Main] keeps a record of the step
+// (the site's name, its folder, what else the step needs), so that a step cut off by a
+// kill is undone or finished at the next start. The name is written last and erased
+// first: it marks the record whole.
+struct StepKeys {
+    std::string name, folder, other;
+};
+const StepKeys kMaking{"SiteBeingMade", "SiteBeingMadeFolder", "SiteBeingMadePrevious"};
+// `other`: "Yes" or "No" once the user has answered whether the folder goes.
+const StepKeys kRemoval{"SiteBeingRemoved", "SiteBeingRemovedFolder", "SiteBeingRemovedFolderGoes"};
 
-struct Making {
-    std::string name, folder, previousDataDir;
+struct StepRecord {
+    std::string name, folder, other;
 };
 
-void recordMaking(const Making& m) {
-    INI_Put("Main", kMakingPrevious, m.previousDataDir, gIniSiteDbs);
-    INI_Put("Main", kMakingFolder, PAFN_StoredFolder(m.folder), gIniSiteDbs);
-    INI_Put("Main", kMakingName, m.name, gIniSiteDbs);
+void recordStep(const StepKeys& keys, const StepRecord& r) {
+    INI_Put("Main", keys.other, r.other, gIniSiteDbs);
+    INI_Put("Main", keys.folder, PAFN_StoredFolder(r.folder), gIniSiteDbs);
+    INI_Put("Main", keys.name, r.name, gIniSiteDbs);
 }
 
-Making recordedMaking() {
-    return {INI_Get("Main", kMakingName, gIniSiteDbs, kIniMissingEmpty),
-            withSlash(PAFN_FolderFromStored(INI_Get("Main", kMakingFolder, gIniSiteDbs, kIniMissingEmpty))),
-            INI_Get("Main", kMakingPrevious, gIniSiteDbs, kIniMissingEmpty)};
+StepRecord recordedStep(const StepKeys& keys) {
+    return {INI_Get("Main", keys.name, gIniSiteDbs, kIniMissingEmpty),
+            withSlash(PAFN_FolderFromStored(INI_Get("Main", keys.folder, gIniSiteDbs, kIniMissingEmpty))),
+            INI_Get("Main", keys.other, gIniSiteDbs, kIniMissingEmpty)};
 }
 
-void eraseMaking() {
-    for (const std::string* key : {&kMakingName, &kMakingFolder, &kMakingPrevious})
-        INI_EraseEntry("Main", *key, gIniSiteDbs);
+void eraseStep(const StepKeys& keys) {
+    for (const std::string* key : {&keys.name, &keys.folder, &keys.other}) INI_EraseEntry("Main", *key, gIniSiteDbs);
 }
+
+// A making's `other` is the folder that was current.
+using Making = StepRecord;
 
 // Puts back what a making wrote outside its folder, then removes the folder, which
 // the making found free. The current folder comes first: a kill in between leaves a
 // usable start.
 void undoMaking(const Making& m) {
     STTA_SiteDBClose();
-    INI_Put("Main", "Main Data Dir", m.previousDataDir, dirIni());
+    INI_Put("Main", "Main Data Dir", m.other, dirIni());
     if (withSlash(siteFolder(m.name)) == m.folder) INI_EraseEntry(m.name, "Parm", gIniSiteDbs);
     const std::string program = withSlash(gAppPath);
     if (m.folder.size() > program.size() && m.folder.rfind(program, 0) == 0) {
         std::error_code ec;
         std::filesystem::remove_all(m.folder, ec);
     }
-    eraseMaking();
+    eraseStep(kMaking);
     STTA_IniFileNamesInit();
 }
 
@@ -323,7 +356,7 @@ bool STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool r
     }
     const Making making{name, newSiteFolder(name), INI_Get("Main", "Main Data Dir", dirIni(), kIniMissingEmpty)};
     const bool siteWasOpen = gDB.isOpen();
-    recordMaking(making);
+    recordStep(kMaking, making);
     try {
         makeSiteFiles(making.folder, name, keepExtraData, skip404, removeQuery, removeFragment, skipNonSearchEngine);
         openAndListNewSite(name, making.folder);
@@ -334,7 +367,7 @@ bool STTA_SiteCreate(std::string& name, bool keepExtraData, bool skip404, bool r
                             "Nothing of it is kept: the site list and the current site are as they were.", "");
         return false;
     }
-    eraseMaking();
+    eraseStep(kMaking);
     if (!noAddDataOffer) shell::offerToAddData(name);
     return true;
 }
@@ -387,31 +420,29 @@ void STTA_SiteOpen() {
 void STTA_SiteDBClose() { closeSiteDatabase(gDB, gIniLastVals); }
 
 void STTA_SiteRemove(const std::string& name) {
-    std::string folder = siteFolder(name);
+    const std::string folder = siteFolder(name);
+    recordStep(kRemoval, {name, folder, ""});
+    shell::takeSiteOffList(name);
     // Whether its folder goes or stays, the site is gone: a site made later under its
     // name may get the same folder.
     if (!folder.empty() && siteRemoval()) siteRemoval()(siteDefFile(folder));
     std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;  // never made, or gone
-    // The desktop's trash is emptied with everything else the user threw away; where
-    // it cannot take the folder, recycled/ keeps it until the user deletes it.
-    const std::string trash = sys::trashFor(folder);
-    const std::string where =
-        trash.empty() ? "to " + shell::recycledTarget(folder) + ", where it stays until you delete it"
-                      : "to the trash (" + trash + ") and it will be deleted permanently whenever you next "
-                        "empty the trash";
-    int answer = core::ui().msgBox(
-        "Site removed from this List." + gCRCR + "Do you also want to delete all parameters and data for this site?" +
-            gCRCR + "*** WARNING This will move the entire directory " + where +
-            ". Any files you created manually or with any other program in the same folder go with it." + gCRCR +
-            "Are you sure?" + gCRCR + "Press YES to erase folder: " + folder,
-        "&Yes|&No", "", "");
-    if (answer != 1) return;
-    std::string target;
-    if (trash.empty() ? !recycleFolder(folder, target) : sys::moveToTrash(folder, target) != 0)
-        core::ui().info("Delete folder " + folder + " FAILED." + gCRCR +
-                            "Try to delete the folder again using a file manager after ending " + gProductName +
-                            " and-or restarting your computer.", "");
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {  // else never made, or gone
+        const bool goes = core::ui().msgBox("Site removed from this List." + gCRCR +
+                                                "Do you also want to delete all parameters and data for this site?" +
+                                                gCRCR + "*** WARNING This will move the entire directory " +
+                                                whereFolderGoes(folder) +
+                                                ". Any files you created manually or with any other program in the "
+                                                "same folder go with it." + gCRCR + "Are you sure?" + gCRCR +
+                                                "Press YES to erase folder: " + folder,
+                                            "&Yes|&No", "", "") == 1;
+        INI_Put("Main", kRemoval.other, goes ? "Yes" : "No", gIniSiteDbs);
+        if (goes) {
+            const std::string problem = moveRemovedFolder(folder);
+            if (!problem.empty()) core::ui().info(problem, "");
+        }
+    }
+    eraseStep(kRemoval);
 }
 
 void STTA_SitesMoveToRecycled() {
@@ -495,17 +526,50 @@ void offerToAddData(const std::string& name) {
 }
 
 void undoCutOffSiteMaking() {
-    const Making making = recordedMaking();
+    const Making making = recordedStep(kMaking);
     if (making.name.empty()) return;
     // Listed: only the record's erasure was cut off.
     if (isListedSite(making.name)) {
-        eraseMaking();
+        eraseStep(kMaking);
         return;
     }
     undoMaking(making);
     core::ui().info("The making of site " + making.name + " was cut off before it ended." + gCRCR +
                         "What it had written is removed: the site list is as it was, and the name can be used "
                         "again.", "");
+}
+
+void finishCutOffSiteRemoval() {
+    const StepRecord removal = recordedStep(kRemoval);
+    if (removal.name.empty()) return;
+    const std::string folder = withoutSlash(removal.folder);
+    std::error_code ec;
+    const bool folderLeft = !folder.empty() && std::filesystem::is_directory(folder, ec);
+    if (folderLeft) sys::dropStrayTrashInfo(folder);
+    // Still listed: cut off before anything changed. Folder gone or kept by choice: done
+    // but for the record's erasure.
+    if (isListedSite(removal.name) || !folderLeft || removal.other == "No") {
+        eraseStep(kRemoval);
+        return;
+    }
+    const std::string cutOff = "The removal of site " + removal.name + " was cut off before it ended." + gCRCR;
+    if (removal.other == "Yes") {
+        const std::string where = whereFolderGoes(folder);
+        const std::string problem = moveRemovedFolder(folder);
+        eraseStep(kRemoval);
+        core::ui().info(cutOff + (problem.empty() ? "It is finished now: its folder " + folder + " was moved " + where + "."
+                                                  : problem),
+                        "");
+        return;
+    }
+    // Cut off before the user said whether the folder goes: listed again, as it was.
+    INI_Put(removal.name, "Parm", PAFN_StoredFolder(withSlash(folder)), gIniSiteDbs);
+    std::string message;
+    INI_CheckUniqueName("Main", "DBNameLst", gIniSiteDbs, removal.name, false, message, false);
+    eraseStep(kRemoval);
+    core::ui().info(cutOff + "The site is listed again, with its data, as it was before. To remove it, choose File > "
+                             "Select site database, select " + removal.name + " and press Remove.",
+                    "");
 }
 
 std::string unmadeSiteReason(const std::string& name) {

@@ -26,8 +26,9 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis);
 // Builds the site's missing tables, opens gDB and sets the main caption.
 void STTA_SiteOpen();
 void STTA_SiteDBClose();
-// Offers to move the folder of a site (already taken off the list) to the desktop's
-// trash, or to recycled/ where the trash cannot take it, when it has one.
+// Takes a site off the list, then offers to move its folder, when it has one, to the
+// desktop's trash, or to recycled/ where the trash cannot take it or refuses it. One cut
+// off by a kill is finished or undone at the next start (shell::finishCutOffSiteRemoval).
 void STTA_SiteRemove(const std::string& name);
 // Moves every listed site's folder to recycled/ and tells which moved.
 void STTA_SitesMoveToRecycled();
@@ -65,6 +66,10 @@ void offerToAddData(const std::string& name);
 // At start-up: a site's making that a kill cut off is undone (its folder, its entry in
 // the site list file, the current folder put back) and told.
 void undoCutOffSiteMaking();
+// At start-up: a site's removal that a kill cut off is finished (its folder moved, when
+// the user had said so) or undone (listed again, when the user had not yet answered),
+// and told; a .trashinfo a cut-off move left without its folder goes.
+void finishCutOffSiteRemoval();
 
 // Why a listed site has no usable database, "" when it has one: no folder recorded, the
 // folder missing, or a database file left empty by a making cut off before its tables.

@@ -234,6 +234,7 @@ void createFirstSite(const StartupWindow& window) {
         throw sys::EndProgram(1);
     }
     undoCutOffSiteMaking();
+    finishCutOffSiteRemoval();
     offerToRemakeUnmadeSites();
     if (INI_Get("Main", "NmFirstSite", gIniSiteDbs, kIniMissingMarker) != kIniNotFound) return;
     if (offerToListSitesAgain() || recordMadeFirstSite()) return;

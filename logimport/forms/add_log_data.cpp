@@ -106,8 +106,9 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     else  // no file could be read: nothing was added, whatever the read says
         status = "No lines added: no log file could be read." + gCRCR +
                  "Press \"List Problem Files for last read\" to see why.";
-    // Nothing was read for want of a log format, as the user was told: no read to report.
-    if (run.NoUsableFormat) return;
+    // Nothing was read for want of a log format, or a refused write ended the read, as
+    // the user was told: no read to report.
+    if (run.NoUsableFormat || run.StoreRefused) return;
     if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, ""),
                   "&OK|Show SE Summar&y", MB_OptDfltButton(1) + MB_OptEsc(1),
                   "Read Log Data Complete. Site DB: " + siteName()) == 2)

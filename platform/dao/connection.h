@@ -51,6 +51,9 @@ struct Connection {
     // Before anything writes: no connection of this process may be reading then,
     // or the write could not be committed.
     void beforeWrite();
+    // After a write outside a transaction, and after a commit or rollback: the file as
+    // it now is, this program's own doing (FileLock::leftAs).
+    void afterWrite();
 };
 
 int errorNumberFor(int extendedCode, const std::string& message);

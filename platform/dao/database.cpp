@@ -78,6 +78,10 @@ void Connection::beforeWrite() {
     for (Connection* c : lock->connections) c->endRead();
 }
 
+void Connection::afterWrite() {
+    if (lock && db && sqlite3_get_autocommit(db)) lock->leftAs = closedFileStamp(path);
+}
+
 void Connection::close() {
     endRead();
     if (lock) std::erase(lock->connections, this);
@@ -151,6 +155,8 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     // cache four times as large saved no time and cost 64 MiB and the page faults of
     // filling it. Reads of large ranges go straight through anyway.
     sqlite3_exec(conn->db, "PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // After the schema read, which rolls back what a crash left half-written.
+    if (conn->lock->leftAs.empty()) conn->lock->leftAs = closedFileStamp(path);
     return conn;
 }
 
@@ -230,6 +236,10 @@ void Database::knownSound() {
 
 bool Database::soundKnown() { return connection().damage == std::string(); }
 
+std::string Database::stampAsLeft() const {
+    return conn_ && conn_->db && conn_->lock ? conn_->lock->leftAs : std::string();
+}
+
 std::string closedFileStamp(const std::string& path) {
     struct stat st {};
     for (const char* journal : {"-journal", "-wal"})
@@ -266,6 +276,7 @@ long long Database::execute(std::string_view sql, std::vector<Value> params) {
     s.bindAll(params);
     while (s.step()) {
     }
+    conn.afterWrite();
     return conn.changes();
 }
 
@@ -398,6 +409,7 @@ void Database::createIndex(std::string_view table, const Index& ix) {
     auto& conn = connection();
     conn.beforeWrite();
     runSql(conn, sql);
+    conn.afterWrite();
 }
 
 void Database::addField(std::string_view table, const Field& f) {
@@ -405,6 +417,7 @@ void Database::addField(std::string_view table, const Field& f) {
     auto& conn = connection();
     conn.beforeWrite();
     runSql(conn, sql);
+    conn.afterWrite();
 }
 
 void Database::dropIndex(std::string_view table, std::string_view name) {
@@ -413,6 +426,7 @@ void Database::dropIndex(std::string_view table, std::string_view name) {
     auto& conn = connection();
     conn.beforeWrite();
     runSql(conn, "DROP INDEX IF EXISTS " + indexSqlName(table, name));
+    conn.afterWrite();
 }
 
 QueryDef Database::createQueryDef(std::string_view name, std::string_view sqlIn) {
@@ -481,6 +495,7 @@ long long QueryDef::execute(std::vector<Value> params) const {
     s.bindAll(params);
     while (s.step()) {
     }
+    conn_->afterWrite();
     return conn_->changes();
 }
 
@@ -585,6 +600,7 @@ void Transaction::commit() {
         conn_->beforeWrite();
         runSql(*conn_, outer_ ? std::string("COMMIT") : "RELEASE dao_tx" + std::to_string(level_));
         --conn_->savepointDepth;
+        conn_->afterWrite();
     } catch (...) {
         open_ = true;
         rollback();
@@ -599,6 +615,7 @@ void Transaction::rollback() {
     --conn_->savepointDepth;
     if (outer_) {
         if (!sqlite3_get_autocommit(conn_->db)) runSql(*conn_, "ROLLBACK");
+        conn_->afterWrite();
         return;
     }
     std::string name = "dao_tx" + std::to_string(level_);

@@ -97,6 +97,10 @@ public:
     // Whether this opening knows the file sound, checked or known: what it writes
     // keeps it so, through a compaction too.
     bool soundKnown();
+    // The file's stamp (closedFileStamp) as this program's own last write, or the
+    // opening, left it; "" when not known. A stamp of the path that differs at the
+    // close means another program wrote the file, or replaced it, while it was open.
+    std::string stampAsLeft() const;
 
     // Runs one statement with its "?" values; the number of rows changed.
     long long execute(std::string_view sql, std::vector<Value> params = {});

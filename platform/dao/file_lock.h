@@ -25,6 +25,10 @@ public:
     // The open connections of this process on the file, so that one about to write
     // can end the others' open reads first.
     std::vector<Connection*> connections;
+    // The file's stamp (closedFileStamp) as this process's last write, or its first
+    // opening, left it: a stamp taken later that differs means another program wrote
+    // the file, or put another in its place, meanwhile.
+    std::string leftAs;
 
 private:
     FileLock(int fd, unsigned long long dev, unsigned long long ino, bool write, bool writable);

@@ -410,6 +410,7 @@ void RecordsetCore::update() {
     }
     hasLastModified_ = true;
     mode_ = EditMode::None;
+    conn_->afterWrite();
 }
 
 void RecordsetCore::cancelUpdate() { mode_ = EditMode::None; }
@@ -424,6 +425,7 @@ void RecordsetCore::deleteRecord() {
     ResetOnExit reset(s);
     s.bind(1, Value(static_cast<long long>(keys_[static_cast<size_t>(pos_)])));
     s.step();
+    conn_->afterWrite();
     if (conn_->changes() == 0) raise(kErrRecordDeleted, "Record is deleted");
     deleted_[static_cast<size_t>(pos_)] = 1;
     ++deletedCount_;

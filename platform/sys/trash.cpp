@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/sys/ascii.h"
 #include "platform/sys/file_system.h"
@@ -99,6 +101,23 @@ std::string trashFor(const std::string& path) {
         ::lstat(path.c_str(), &item) != 0)
         return {};
     return item.st_dev == files && files == info ? trash : std::string();
+}
+
+void dropStrayTrashInfo(const std::string& path) {
+    const std::string data = userDataFolder();
+    if (data.empty()) return;
+    const std::string trash = data + "/Trash";
+    const std::string naming = "\nPath=" + escapedPath(absoluteItem(path)) + "\n";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(trash + "/info", ec)) {
+        const std::string file = entry.path().string();
+        if (entry.path().extension() != ".trashinfo") continue;
+        struct stat st {};
+        if (::lstat((trash + "/files/" + entry.path().stem().string()).c_str(), &st) == 0) continue;
+        std::ifstream in(file, std::ios::binary);
+        const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (info.find(naming) != std::string::npos) ::unlink(file.c_str());
+    }
 }
 
 int moveToTrash(const std::string& path, std::string& trashedAs) {

@@ -19,4 +19,8 @@ std::string trashFor(const std::string& path);
 // no trash for it), leaving the item where it was and no .trashinfo behind.
 int moveToTrash(const std::string& path, std::string& trashedAs);
 
+// Removes the home trash's .trashinfo files that name `path` but whose item is not in
+// files/: what a move cut off between reserving its name and the rename leaves.
+void dropStrayTrashInfo(const std::string& path);
+
 }  // namespace sys

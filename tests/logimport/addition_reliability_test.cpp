@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "core/ini_store.h"
 #include "core/shell_hooks.h"
 #include "core/dialog_responder.h"
@@ -321,6 +323,134 @@ TEST(FullDisk, DuringTheCompactionTellsThatTheDataAreStoredAndLeavesNoCopy) {
         SCOPED_TRACE(name);
         EXPECT_EQ(stored.at(name).size(), rows.size());
         EXPECT_TRUE(stored.at(name) == rows);
+    }
+}
+
+// Acts once, as the first progress report of the step named starts.
+class AtStep : public core::ProgressReports {
+public:
+    AtStep(std::string step, std::function<void()> act) : step_(std::move(step)), act_(std::move(act)) {
+        core::setProgressReports(this);
+    }
+    ~AtStep() override { core::setProgressReports(nullptr); }
+    void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo, double,
+               int, bool, const std::string&) override {
+        reportNo = ++reports_;
+        if (!fired && actionName.rfind(step_, 0) == 0) {
+            fired = true;
+            act_();
+        }
+    }
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void end(long, bool) override {}
+    void closeAll() override {}
+    bool fired = false;
+
+private:
+    std::string step_;
+    std::function<void()> act_;
+    long reports_ = 0;
+};
+
+// A write the site refuses for a cause the user can mend, a full disk or another
+// program's write lock, while a second log is read or while its visits are built: one
+// box says what is stored, what is not done and what to do, and nothing asks to go on
+// or calls it an internal error; the completion says when visits are missing. Once the
+// cause is gone, the next start's offer (and, after a cut read, adding the file again)
+// ends as a clean addition.
+TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
+    testsupport::TempHome work;
+    const std::string first = work / "first.log", second = work / "second.log";
+    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
+    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    auto addFirst = [&](testsupport::TempSite& site) {
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        FirstButton yes;  // to the overlap
+        ReadRec rec;
+        testsupport::addLogFile(site, first, rec);
+    };
+    std::vector<std::string> clean;
+    {
+        testsupport::TempSite site(false);
+        addFirst(site);
+        FirstButton yes;
+        ReadRec rec;
+        testsupport::addLogFile(site, second, rec);
+        clean = testsupport::siteRows(site, false);
+    }
+    enum class Step { Read, Visits };
+    enum class Cause { FullDisk, Lock };
+    const struct {
+        const char* name;
+        Step step;
+        Cause cause;
+        std::string told;
+    } cases[] = {
+        {"full disk while reading", Step::Read, Cause::FullDisk, "The disk is full: there is no room left"},
+        {"lock while reading", Step::Read, Cause::Lock, "is in use by another program"},
+        {"full disk while building visits", Step::Visits, Cause::FullDisk, "The disk is full: there is no room left"},
+        {"lock while building visits", Step::Visits, Cause::Lock, "is in use by another program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site(false);
+        addFirst(site);
+        sqlite3* other = nullptr;
+        auto refuse = [&] {
+            if (c.cause == Cause::FullDisk) {
+                pragmaNumber(site.db, "max_page_count = " + std::to_string(pragmaNumber(site.db, "page_count") +
+                                                                            (c.step == Step::Read ? 40 : 0)));
+                return;
+            }
+            ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        {
+            const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+            core::ScopedValue<std::string> formats(gIniLogFmts, src + "/resources/param/logfmts.ini");
+            core::ScopedValue<std::string> appPath(gAppPath, src + "/resources/");
+            STTA_SEDefsLoad();
+            FirstButton boxes;
+            if (c.step == Step::Read) refuse();
+            AtStep atVisits("Add. Step 2/3", c.step == Step::Visits ? std::function<void()>(refuse) : [] {});
+            ReadRec rec;
+            rec.NoPromptInvalid = true;
+            rec.RobotSet = FltrSet{.Active = true,  // as the clean addition's
+                                   .Rules = {{}, {kFltrContains, "bot", false}, {kFltrContains, "spider", false}},
+                                   .Any = true,
+                                   .ColTypes = {0, kFldUserAgent, kFldUserAgent}};
+            logimport::ImportRun run;
+            const logimport::MainPassResult pass = logimport::additionMainPass(site.db, second, "Test", "", rec, run);
+            EXPECT_EQ(pass.read, c.step != Step::Read);
+            if (c.step == Step::Visits) EXPECT_TRUE(atVisits.fired) << "no visits were left to build after the read";
+            const std::string& shown = boxes.shown;
+            EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+            for (const char* part : {"Stored: ", "Not yet done: ", "What to do: "})
+                EXPECT_NE(shown.find(part), std::string::npos) << part << shown;
+            for (const char* never : {"INTERNAL", "Read log file stopped", "3026", "3218"})
+                EXPECT_EQ(shown.find(never), std::string::npos) << never << shown;
+            EXPECT_TRUE(run.StoreRefused);
+            if (c.step == Step::Visits)
+                EXPECT_NE(STTA_AddCompletionText(second, pass.mainTime, rec, run, "", "").find(
+                              "The visits of some of these lines are not built yet"),
+                          std::string::npos);
+        }
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        pragmaNumber(site.db, "max_page_count = 1073741823");
+        testsupport::finishAtNextStart(site.db, c.step == Step::Visits);
+        if (c.step == Step::Read) {
+            FirstButton yes;  // to the overlap
+            ReadRec rec;
+            testsupport::addLogFile(site, second, rec);
+        }
+        EXPECT_TRUE(testsupport::siteRows(site, false) == clean);
     }
 }
 

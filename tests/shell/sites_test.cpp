@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sqlite3.h>
 
 #include "shell/database_utilities.h"
 #include "shell/log_import_hooks.h"
 #include "tests/shell/shell_home.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -221,6 +223,49 @@ TEST_F(Sites, OnlyADatabaseChangedWhileTheProgramWasClosedIsReadWholeAtOpening) 
     EXPECT_EQ(boxes.shown().size(), boxesBefore + 2);
 }
 
+// A file another program changes or replaces while the site is open is not the file the
+// program last wrote: the clean close that follows leaves no stamp of it, and the next
+// opening reads it whole and tells the damage.
+TEST_F(Sites, ADatabaseChangedWhileTheSiteIsOpenIsReadWholeAtTheNextOpening) {
+    const auto damage = [](const std::string& path) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);  // the head of the third page
+        const std::string junk(200, '\xA5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    };
+    const struct {
+        const char* site;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"Blog", damage},
+        {"News",
+         [&](const std::string& path) {
+             std::filesystem::copy_file(path, path + ".copy");
+             damage(path + ".copy");
+             std::filesystem::rename(path + ".copy", path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        create(c.site);
+        gDB.execute("CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 20) SELECT zeroblob(4000) AS x FROM n");
+        const std::string path = gDB.path();
+        // Unchanged, the clean close keeps the stamp and the opening reads nothing whole.
+        ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+        ASSERT_TRUE(STTA_SiteSelect(c.site, false));
+        EXPECT_EQ(boxes.pending(), 0u);
+        c.change(path);
+        ASSERT_TRUE(STTA_SiteSelect("Shop", false));  // a clean close
+        const size_t before = boxes.shown().size();
+        boxes.press("The database of site " + std::string(c.site) + " is damaged", "&OK");
+        EXPECT_TRUE(STTA_SiteSelect(c.site, false));
+        EXPECT_EQ(boxes.pending(), 0u);
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_NE(gDB.damage(), "");
+    }
+}
+
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     create("Blog");
     create("News");  // current
@@ -282,6 +327,40 @@ TEST_F(Sites, RemoveMovesTheFolderToTheTrashOrSaysWhereItStays) {
     }
     const std::string info = testsupport::readFile(trash + "/info/Blog.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + home / "Blog" + "\nDeletionDate=", 0), 0u) << info;
+}
+
+// A trash that is there but refuses the folder (its info/ not writable): the folder goes
+// to recycled/, as where no trash can take it, and the user is told why and where.
+TEST_F(Sites, AFolderTheTrashRefusesGoesToRecycled) {
+    create("Blog");
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const std::string trash = home.dataHome() + "/Trash";
+    std::filesystem::create_directories(trash + "/files");
+    std::filesystem::create_directories(trash + "/info");
+    testsupport::openToEveryone(home.path());
+    testsupport::openToEveryone(home.dataHome());
+    std::filesystem::permissions(trash + "/info", std::filesystem::perms::others_write | std::filesystem::perms::group_write |
+                                                      std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const int rc = testsupport::runInChild(
+        [&] {
+            testsupport::ScriptedResponder childBoxes;
+            childBoxes.press("Press YES to erase folder: " + home / "Blog/", "&Yes")
+                .press("The trash (" + trash + ") cannot take folder " + home / "Blog/: Permission denied.", "&OK");
+            STTA_SiteRemove("Blog");
+            if (childBoxes.pending() != 0) return 2;
+            const std::string told = childBoxes.shown().back().message;
+            return told.find("moved to " + home / "recycled/Blog instead, where it stays until you delete it.") !=
+                           std::string::npos
+                       ? 0
+                       : 3;
+        },
+        true);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(exists(home / "Blog"));
+    EXPECT_TRUE(exists(home / "recycled/Blog/data/site1.db"));
+    EXPECT_TRUE(std::filesystem::is_empty(trash + "/info"));
+    EXPECT_EQ(list(), "Shop");
 }
 
 // What was made from a site goes with it, whether its folder goes or stays: a site

@@ -496,6 +496,66 @@ TEST_F(CutOffMaking, AFirstSiteKilledHalfWayIsUndoneAtTheNextStartAndItsNameUsab
     EXPECT_TRUE(gDB.isOpen());
 }
 
+// A Remove killed half-way, with Blog off the list and its folder still in place: the
+// next start lists it again when the user had not yet said whether its folder goes, and
+// moves the folder when the user had said Yes (a kill between the trash reserving the
+// folder's name and the move leaves a .trashinfo without its folder, which goes).
+class CutOffRemoval : public ShellHome, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutOffRemoval, IsUndoneOrFinishedAtTheNextStart) {
+    const bool answeredYes = GetParam();
+    const std::string sitedbs = home / "param/sitedbs.ini", trash = home.dataHome() + "/Trash";
+    startWithFirstSite("Shop");
+    std::string blog = "Blog";
+    ASSERT_TRUE(STTA_SiteCreate(blog, false, true, true, true, true, true));
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const int status = testsupport::runInChild([&] {
+        testsupport::ScriptedResponder childBoxes;
+        childBoxes.expect({.expectMessage = "Press YES to erase folder: " + home / "Blog/",
+                           .act = [](const core::DlgView&, core::DlgDriver&) { ::kill(::getpid(), SIGKILL); }});
+        STTA_SiteRemove("Blog");
+        return 2;  // not killed
+    });
+    ASSERT_EQ(status, 128 + SIGKILL);
+    ASSERT_EQ(ini("Main", "DBNameLst", sitedbs), "Shop");
+    ASSERT_TRUE(exists(home / "Blog/data/site1.db"));
+    if (answeredYes) {  // what a kill after the Yes, inside the move to the trash, leaves
+        INI_Put("Main", "SiteBeingRemovedFolderGoes", "Yes", sitedbs);
+        std::filesystem::create_directories(trash + "/info");
+        testsupport::writeFile(trash + "/info/Blog.trashinfo",
+                               "[Trash Info]\nPath=" + home / "Blog" + "\nDeletionDate=2026-01-01T00:00:00\n");
+    }
+
+    restartGlobals();
+    boxes.press("The removal of site Blog was cut off before it ended.", "&OK");
+    start();
+    EXPECT_EQ(boxes.pending(), 0u);
+    const std::string told = boxes.shown().back().message;
+    EXPECT_NE(told.find(answeredYes ? "It is finished now: its folder " + home / "Blog was moved to the trash (" + trash + ")"
+                                    : "The site is listed again, with its data, as it was before."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), answeredYes ? "Shop" : "Shop|Blog");
+    EXPECT_EQ(ini("Main", "SiteBeingRemoved", sitedbs), "");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
+    if (!answeredYes) {
+        EXPECT_EQ(ini("Blog", "Parm", sitedbs), "Blog/");
+        EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+        return;
+    }
+    EXPECT_FALSE(exists(home / "Blog"));
+    EXPECT_TRUE(exists(trash + "/files/Blog/data/site1.db"));
+    std::set<std::string> infos;
+    for (const auto& e : std::filesystem::directory_iterator(trash + "/info")) infos.insert(e.path().filename());
+    EXPECT_EQ(infos, std::set<std::string>{"Blog.trashinfo"});
+    // The name makes its site in its own folder again.
+    blog = "Blog";
+    ASSERT_TRUE(STTA_SiteCreate(blog, false, true, true, true, true, true));
+    EXPECT_EQ(gMainDataDir, home / "Blog");
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheAnswer, CutOffRemoval, ::testing::Bool());
+
 // A making that fails in the program is undone there and then, and told.
 TEST_F(CutOffMaking, AFailedFirstSiteIsUndoneAndTheNameAskedForAgain) {
     boxes.expect(answer("Enter your name for first site", "Shop", "&OK"))
