@@ -391,6 +391,11 @@ void STTA_SiteRemove(const std::string& name) {
     // Whether its folder goes or stays, the site is gone: a site made later under its
     // name may get the same folder.
     if (!folder.empty() && siteRemoval()) siteRemoval()(siteDefFile(folder));
+    // Nothing in the site list names it any longer; the current site, which is never
+    // the one removed, stands as the first site made.
+    INI_EraseSection(name, gIniSiteDbs);
+    if (TXT_IsEqual(INI_Get("Main", "NmFirstSite", gIniSiteDbs, kIniMissingEmpty), name, true))
+        INI_Put("Main", "NmFirstSite", STTA_SiteParmGet(), gIniSiteDbs);
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;  // never made, or gone
     // The desktop's trash is emptied with everything else the user threw away; where
@@ -404,7 +409,7 @@ void STTA_SiteRemove(const std::string& name) {
         "Site removed from this List." + gCRCR + "Do you also want to delete all parameters and data for this site?" +
             gCRCR + "*** WARNING This will move the entire directory " + where +
             ". Any files you created manually or with any other program in the same folder go with it." + gCRCR +
-            "Are you sure?" + gCRCR + "Press YES to erase folder: " + folder,
+            "Are you sure?" + gCRCR + "Press YES to move the folder: " + folder,
         "&Yes|&No", "", "");
     if (answer != 1) return;
     std::string target;
