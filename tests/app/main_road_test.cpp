@@ -703,7 +703,7 @@ TEST_F(MainRoad, AMinimumNoPageReachesIsToldAndTheKeptAnalysisIsOnlyOffered) {
 
     INI_Put("Main", "ThresholdPg", "2", "::*");
     boxes.expect(pictured({.expectMessage = "Either Select an analysis",
-                           .press = "Read database (ne&w analysis - dates && options as entered below)"},
+                           .press = "Read database (ne&w analysis - dates && options confirmed next)"},
                           "kept-analysis-offered"))
         .press("for new analysis below", " &OK - Start New Analysis ");
     expectReportOpens("RV", "Top Visited Pages. Site: Shop. // ", "visited-pages-after-minimum-lowered");
