@@ -27,7 +27,7 @@ std::string dateRangeProblems(const std::string& first, const std::string& secon
     std::string problems;
     if (!from) problems += "First value is not a date." + gCR;
     if (!to) problems += "Second value is not a date." + gCR;
-    if (from && to && *from > *to) problems += "Second date must be later than first date." + gCR;
+    if (from && to && *from > *to) problems += "Second date must not be before first date." + gCR;
     return problems;
 }
 

@@ -141,8 +141,9 @@ bool ReportDispatch::STTA_AnalysisConfirmDlg(long kind, bool reuseSingle, IfrmPt
         const int button = core::ui().listPick(
             descs, "Or select a previous analysis of " + name, "11000|1200||||||||1||{11000}",
             "Use selected &analysis (dates && options as selected above)|"
-            "Read database (ne&w analysis - dates && options as entered below)|&Cancel",
-            "Either Select an analysis or confirm dates and options below to read database (new analysis).", "", chosen,
+            "Read database (ne&w analysis - dates && options confirmed next)|&Cancel",
+            "Either Select an analysis or read database (new analysis): its dates and options are confirmed in the "
+            "next box.", "", chosen,
             &k);
         if (button == 1) {
             form = k >= 0 && k < static_cast<long>(matches.size()) ? matches[static_cast<std::size_t>(k)] : nullptr;
@@ -193,7 +194,7 @@ bool ReportDispatch::STTA_ReportSelectDlg(const std::string& kinds, const std::s
         if (STTA_ReportLineParse(chosen, kind, mode)) break;
     }
     if (!withDates) return true;
-    return datesConfirmed("&OK", "to analyse below and choose report from list", message);
+    return datesConfirmed("&OK", "to analyse below for the report chosen", message);
 }
 
 bool ReportDispatch::STTA_PrevAnalysisSelect() {

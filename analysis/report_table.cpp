@@ -201,9 +201,11 @@ void STTA_ReportGridSetup(const std::vector<TargetSpec>& targets, ReportTable& t
     int next = kTargetBandStart + 4 * std::max(0, targetsShown);
     t.col = ReportColumns{};
     if (options.ShowDist1) t.col.Dist0 = next++;
-    if (options.ShowDist2) t.col.DistAlternate = next++;
-    if (options.ShowClickThru) t.col.DistClickThru = next++;
     const ReportKindSpec& spec = STTA_ReportKind(kind);
+    // A kind whose visits give no second distribution value would show an empty, unnamed column.
+    const bool dist2 = spec.dist2Value == Dist2Rule::StartPage || spec.dist2Value == Dist2Rule::SearchTerm;
+    if (options.ShowDist2 && dist2) t.col.DistAlternate = next++;
+    if (options.ShowClickThru) t.col.DistClickThru = next++;
     if (spec.fileTypeColumn) t.col.Ftype = next++;
     // Deviation columns compare single items over time, which a group row does not stand for.
     if (!options.ValIsGroupedRep && STTA_DevShow()) {

@@ -62,9 +62,10 @@ void Ifrm::GetSrchTrmData(bool force) const {
     gResultsIfrmKey = tag_;
 }
 
-std::string Ifrm::GetDataDesc() const {
+std::string Ifrm::GetDataDesc(long listed) const {
     const STTA_Results& r = data_;
-    std::string desc = r.AnalNote + countText(static_cast<double>(r.Vals->Items.size()) - 1) + " values. " +
+    std::string desc = r.AnalNote + (listed >= 0 ? countText(static_cast<double>(listed)) + " of " : "") +
+                       countText(static_cast<double>(r.Vals->Items.size()) - 1) + " values. " +
                        countText(r.VisitCount) + " visits.";
     long first = 0, last = 0;
     dayRange(r, first, last);
@@ -137,8 +138,8 @@ std::vector<std::string> STTA_PrevAnalysisDescs(const std::vector<IfrmPtr>& form
     return descs;
 }
 
-void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& caption) {
-    const std::string desc = form.GetDataDesc();
+void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& caption, long listed) {
+    const std::string desc = form.GetDataDesc(listed);
     table.extractDesc = "Site: " + form.data().Site.SiteDBName + gCRCR + desc;
     caption += ". // " + TXT_Replace(TXT_Replace(desc, gCRCR, " / ", true), gCR, " / ", true);
 }
@@ -147,22 +148,23 @@ std::string STTA_ResultsSummaryText(const STTA_Results& r) {
     const STTA_ValueList& v = *r.Vals;
     const long items = static_cast<long>(v.Items.size()) - 1;
     const long targets = std::min(targetCount(r), 4L);
-    std::string text = "Total Visits: " + TXT_FormatDbl(r.VisitCount, "#,##0");
+    std::string text = "Site: " + r.Site.SiteDBName + gCRCR + "Total Visits: " + TXT_FormatDbl(r.VisitCount, "#,##0");
     text += summaryLine("Selected Visits: ", counterSum(v.Cnt), -1, r.VisitCount);
     for (long t = 1; t <= targets; ++t)
         text += summaryLine(STTA_TargetLabel(r.Targets[static_cast<std::size_t>(t)]) + ": ",
                             counterSum(v.CntTgt(static_cast<int>(t))), -1, r.VisitCount);
     text += gCRCR + std::string(60, '-') + gCRCR;
     const long lastDay = static_cast<long>(r.DayList->size()) - 1;
-    // The last 30 days, and averages of 30 days even when the analysis is shorter.
-    constexpr long kDays = 30;
-    const long firstDay = std::max(0L, lastDay - kDays + 1);
-    const std::string prefix = "Last " + std::to_string(kDays) + " days ";
-    text += summaryLine(prefix + "Selected Visits: ", dayTableSum(v.DayCnt[0], items, firstDay, lastDay), kDays,
+    // The last 30 days, or every day of a shorter analysis: the averages divide by the
+    // days they count.
+    const long firstDay = std::max(0L, lastDay - 30 + 1);
+    const long days = std::max(1L, lastDay - firstDay + 1);
+    const std::string prefix = "Last " + std::to_string(days) + " days ";
+    text += summaryLine(prefix + "Selected Visits: ", dayTableSum(v.DayCnt[0], items, firstDay, lastDay), days,
                         r.VisitCount);
     for (long t = 1; t <= targets; ++t)
         text += summaryLine(prefix + STTA_TargetLabel(r.Targets[static_cast<std::size_t>(t)]) + ": ",
-                            dayTableSum(v.DayCnt[static_cast<std::size_t>(t) + 2], items, firstDay, lastDay), kDays,
+                            dayTableSum(v.DayCnt[static_cast<std::size_t>(t) + 2], items, firstDay, lastDay), days,
                             r.VisitCount);
     return text;
 }

@@ -22,7 +22,8 @@ public:
     // a record copied in has its deviation part worked out afresh.
     void GetSrchTrmData(bool force = false) const;
     // How the analysis was made, over several lines.
-    std::string GetDataDesc() const;
+    // `listed` >= 0: a window that lists only that many of the values says so.
+    std::string GetDataDesc(long listed = -1) const;
 
     std::string Analyzed_Field() const { return std::to_string(data_.Analyzed_Field); }
     bool ValIsGroupedRep() const { return data_.AnalOpts.ValIsGroupedRep; }
@@ -63,7 +64,7 @@ std::vector<std::string> STTA_PrevAnalysisDescs(const std::vector<IfrmPtr>& form
 // A report window's description of its analysis: the label beside the grid ("Site: "
 // and the analysis's description) and the end of the window caption (the description
 // on one line).
-void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& caption);
+void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& caption, long listed = -1);
 // The summary box of a record: visits of the whole period and of its last 30 days, of
 // the selected values and of the first four targets.
 std::string STTA_ResultsSummaryText(const STTA_Results& results);

@@ -397,7 +397,16 @@ int MBX_SelectGroup(const std::string& section, const std::string& entry, const 
         p.currentGroup = name;
         p.wordFilterTarget = dlg::groupTarget(p, name);
         core::StrArray items;
-        MBX_EditGroupItems(items, all, numbers, grouped, p, section, name, file, 10000);
+        return MBX_EditGroupItems(items, all, numbers, grouped, p, section, name, file, 10000);
+    };
+    // A group made for the selector that was then cancelled is not kept.
+    auto editNew = [&](const std::string& name) {
+        if (edit(name) == 2) {
+            group = name;
+            return;
+        }
+        CHUNKS_IniDelete(section, entry, file, name, "|", kChunksNoExclusion, true, 3);
+        INI_EraseEntry(section, name, file);
     };
     for (;;) {
         listArgs.selection = group;
@@ -410,10 +419,7 @@ int MBX_SelectGroup(const std::string& section, const std::string& entry, const 
         }
         if (r == dlg::kListAdded) {
             std::string name;
-            if (newName(name)) {
-                group = name;
-                edit(name);
-            }
+            if (newName(name)) editNew(name);
         } else if (r == dlg::kListActionA && !chosen.empty()) {
             group = chosen;
             edit(chosen);
@@ -422,8 +428,7 @@ int MBX_SelectGroup(const std::string& section, const std::string& entry, const 
             std::string name;
             if (newName(name)) {
                 INI_Put(section, name, INI_Get(section, source, file, kIniMissingEmpty), file);
-                group = name;
-                edit(name);
+                editNew(name);
             }
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The text of the About box: product and version, the build, the folders the program
-// runs from, and where to send suggestions and problems.
+// The text of the About box: product and version, the build, who keeps it up, the
+// folders the program runs from, and what the program does.
 #include <string>
 
 // The build stamp (yymmddhhnn) followed by [Main] "Parm" when the settings hold one.

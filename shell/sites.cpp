@@ -426,6 +426,11 @@ void STTA_SiteRemove(const std::string& name) {
     // Whether its folder goes or stays, the site is gone: a site made later under its
     // name may get the same folder.
     if (!folder.empty() && siteRemoval()) siteRemoval()(siteDefFile(folder));
+    // Nothing in the site list names it any longer; the current site, which is never
+    // the one removed, stands as the first site made.
+    INI_EraseSection(name, gIniSiteDbs);
+    if (TXT_IsEqual(INI_Get("Main", "NmFirstSite", gIniSiteDbs, kIniMissingEmpty), name, true))
+        INI_Put("Main", "NmFirstSite", STTA_SiteParmGet(), gIniSiteDbs);
     std::error_code ec;
     if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {  // else never made, or gone
         const bool goes = core::ui().msgBox("Site removed from this List." + gCRCR +
@@ -434,7 +439,7 @@ void STTA_SiteRemove(const std::string& name) {
                                                 whereFolderGoes(folder) +
                                                 ". Any files you created manually or with any other program in the "
                                                 "same folder go with it." + gCRCR + "Are you sure?" + gCRCR +
-                                                "Press YES to erase folder: " + folder,
+                                                "Press YES to move the folder: " + folder,
                                             "&Yes|&No", "", "") == 1;
         INI_Put("Main", kRemoval.other, goes ? "Yes" : "No", gIniSiteDbs);
         if (goes) {

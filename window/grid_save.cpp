@@ -84,6 +84,25 @@ std::vector<std::string> sortedLines(const std::string& text)
     return lines;
 }
 
+// The columns the grid hides (narrower than a pixel) are not written: the file holds the
+// columns the user sees, without empty unnamed ones between them.
+void dropHiddenColumns(const grid::FlexGrid& grid, long firstCol, core::Table2D& table)
+{
+    constexpr int kHiddenBelow = 15;  // twips
+    std::vector<long> kept;
+    for (long c = table.colLBound(); c <= table.colUBound(); ++c)
+        if (grid.ColWidth(static_cast<int>(firstCol + c)) >= kHiddenBelow) kept.push_back(c);
+    if (static_cast<long>(kept.size()) == table.colUBound() - table.colLBound() + 1) return;
+    core::Table2D shown;
+    if (!kept.empty()) {
+        shown.redim(table.rowLBound(), table.rowUBound(), 0, static_cast<long>(kept.size()) - 1);
+        for (long r = table.rowLBound(); r <= table.rowUBound(); ++r)
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                shown.set(r, static_cast<long>(i), table(r, kept[i]));
+    }
+    table = std::move(shown);
+}
+
 }  // namespace
 
 std::string gridSavePathDefault(const std::string& clipboard)
@@ -109,6 +128,9 @@ void gridSaveTable(const grid::FlexGrid& grid, GridSaveKind kind, const std::str
         return;
     }
     GRID_CellsToArray(grid, table, selectedOnly);
+    long firstCol = 0, lastCol = 0;
+    if (selectedOnly) GRID_SelColRange(grid, firstCol, lastCol);
+    dropHiddenColumns(grid, firstCol, table);
     if (kind == GridSaveKind::Characters) {
         core::Table2D cells = std::move(table);
         charactersTable(cells, table);

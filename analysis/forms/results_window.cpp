@@ -486,7 +486,7 @@ void STTA_RowDetailShow(SrchTmLstFrm& window) {
     STTA_TargetBandsColour(gResults, table);
     std::string caption =
         STTA_ReportTitlePlural(gResults.Analyzed_Field) + " for group: " + label + ". Site: " + gResults.Site.SiteDBName;
-    STTA_ReportDescSet(*window.dIfrmData(), table, caption);
+    STTA_ReportDescSet(*window.dIfrmData(), table, caption, static_cast<long>(items.size()));
     auto* detail = new SrchTmLstFrm(std::move(table), window.dIfrmData(), caption);
     detail->showWindow = window.showWindow;
     if (window.showWindow) window.showWindow(detail);

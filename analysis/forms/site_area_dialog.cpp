@@ -40,7 +40,7 @@ long STTA_SiteAreaSelect(dao::Database& db) {
     for (;;) {
         MBX_SelectParams params;
         params.itemWord = "Page name";
-        params.message = "to be analysed separately:";
+        params.message = "Choose the pages of the site area to be analysed separately.";
         MB_ListDlgArgs list{.itemWord = kKindWord, .ok = true, .further = true, .furtherCaption = "&Cancel"};
         dlg::useStandardListButtons(list);
         const int r = MBX_SelectGroup("SiteAreas", "Siteareas", all, visits, params, kKindWord, list, area);

@@ -6,7 +6,10 @@
 #include "core/file_names.h"
 #include "core/text.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/ready_dialogs.h"
 #include "logimport/addition_history.h"
+#include "logimport/filter_descriptions.h"
+#include "logimport/read_record.h"
 #include "logimport/forms/engine_summary_dialogs.h"
 #include "logimport/forms/read_dialogs.h"
 #include "logimport/forms/test_read_lists.h"
@@ -44,7 +47,19 @@ void showRobotFilters(const std::vector<std::string>& record) {
         MB_Info("The copy of the robot filters used for that line is no longer there:" + gCR + record[33]);
         return;
     }
-    STTA_FltrBotsListEdit(record[33]);
+    // The copy records what that addition applied: it is shown, never edited (the live
+    // list is edited from File > Add new raw log data).
+    core::StrArray captions, names, descs, items;
+    STTA_FltrColTypeCaptions(captions);
+    FLTR_FilterListDescs("SkipRobotUserAgents", record[33], captions, "", false, names, descs);
+    for (long i = 1; i <= descs.ubound(); ++i)
+        if (!descs[i].empty()) items.append(descs[i]);
+    if (items.count() == 0) items.append("(no robot filters)");
+    long selected = -1;
+    MB_Sequence("Robot filters of the addition of " + record[1] + " on " + record[25] +
+                    ", as they were then. A record: it cannot be changed." + gCR + "Copy kept in: " + record[33],
+                "|Copy of the robot filters used by the addition of " + record[1] + " on " + record[25], items,
+                items.lbound(), selected, {.spec = "10000|5000", .closingCaption = "&OK", .noMove = true});
 }
 
 void showProblems(const std::vector<std::string>& record) {

@@ -79,7 +79,7 @@ void STTA_ProblemFilesShow(const core::StrArray& files, const core::StrArray& te
         CHUNKS_Split(texts.inBounds(i) ? texts[i] : std::string(), problems, 1);
         MB_ListDlgArgs detail{.title = "List Problems for: " + args.selection,
                               .message = "List Problems for: " + args.selection + gCRCR +
-                                         "reason with Ctl+Double Click to display in full.",
+                                         "Hold Ctrl and double-click a reason to display it in full.",
                               .pickOnly = true,
                               .further = true,
                               .furtherCaption = "&Back",

@@ -98,7 +98,8 @@ bool STTA_FltrChoose(const std::string& intro, const std::string& title) {
                                           .valuesFile = "::*"}};
     const std::string options = MB_OptMinWidth(9000) + MB_OptDfltButton(4);
     for (;;) {
-        const std::string selected = TXT_FitLen(selectedMainFilters(), 450, " ...");
+        std::string selected = TXT_FitLen(selectedMainFilters(), 450, " ...");
+        if (selected.empty()) selected = "none (with \"Add all log lines\" ticked every line is added)";
         const std::string message = intro + "Filter selected:" + gCR + selected + gCR;
         long extra = 0;
         const long r = MB_ShowEx(message, "1", options, title + " Site DB: " + siteName(), args, nullptr, &extra);
@@ -163,7 +164,7 @@ void STTA_FltrBotsListEdit(const std::string& iniFile) {
     FltrListEditArgs a = listArgs(iniFile, "FltrBotsUASel", "SkipRobotUserAgents", "Bot Filter",
                                   "filters used to exclude robots and crawlers. This list used for all Site DBs." +
                                       std::string(150, ' ') + gCRCR +
-                                      "NB **ALL** filters are Applied when option to exlude robots is checked." +
+                                      "NB **ALL** filters are Applied when option to exclude robots is checked." +
                                       gCR + "Change filters as required");
     withButtons(a, "DefFltrBotsUA");
     for (;;) {

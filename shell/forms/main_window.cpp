@@ -1,6 +1,7 @@
 #include "shell/forms/main_window.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -308,8 +309,15 @@ void Mainfrm::fillWindowList(QMenu* menu) {
     const int widest = (screen ? screen->availableGeometry().width() : 1024) / 2;
     const QFontMetrics metrics(menu->font());
     menu->setToolTipsVisible(true);
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        QString shown = metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest);
+    // Windows of the same title (two analyses made alike) are numbered in the order they
+    // were opened, in front, where no cut reaches.
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    std::map<QString, int> alike, seen;
+    for (const QMdiSubWindow* sub : windows) ++alike[sub->windowTitle()];
+    for (QMdiSubWindow* sub : windows) {
+        const int nth = ++seen[sub->windowTitle()];
+        const QString number = alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString();
+        QString shown = number + metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest);
         QAction* entry = menu->addAction(shown.replace('&', QStringLiteral("&&")));
         entry->setToolTip(Qt::convertFromPlainText(sub->windowTitle(), Qt::WhiteSpaceNormal));
         entry->setCheckable(true);

@@ -61,7 +61,7 @@ TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalys
 
     // With confirmation asked for, the open analysis is offered; a new one can be made.
     INI_Put("Main", "ConfirmRepOps", "False", "::*");
-    responder.expect({.expectMessage = "Either Select an analysis", .press = "Read database (ne&w analysis - dates && options as entered below)"});
+    responder.expect({.expectMessage = "Either Select an analysis", .press = "Read database (ne&w analysis - dates && options confirmed next)"});
     confirmNewAnalysis();
     dispatch.runReport(kRkSearchEngine, kReportTop, 0);
     ASSERT_EQ(shown.size(), 3u);
@@ -91,7 +91,7 @@ TEST_F(ReportDispatchTest, AMinimumNoValueReachesIsToldAndItsAnalysisIsNotReused
 
     setMain("ThresholdPg", "2");
     responder.expect({.expectMessage = "Either Select an analysis",
-                      .press = "Read database (ne&w analysis - dates && options as entered below)"});
+                      .press = "Read database (ne&w analysis - dates && options confirmed next)"});
     confirmNewAnalysis();
     dispatch.runReport(kRkVisitedPage, kReportTop, 0);
     ASSERT_EQ(responder.pending(), 0u);
@@ -190,11 +190,13 @@ TEST_F(ReportDispatchTest, TheDescriptionSaysHowTheAnalysisWasMade) {
                                         "Only 2+ visitors (values seen less often are left out, of the Total too)." +
                                         gCR + "Dist Cols: YNN");
     EXPECT_EQ(STTA_PrevAnalysisDescs({terms}, true)[0].substr(0, 40), "Search Term ^ 1 values. 6 visits. ^ Date");
-    // The summary: all six visits, four of them for the one term counted; over the
-    // last 30 days (here all three) an average per day of 30 days.
+    // The summary names its site: all six visits, four of them for the one term counted;
+    // the analysis is shorter than 30 days, so its last days are its three, averaged over three.
     const std::string summary = STTA_ResultsSummaryText(terms->data());
-    EXPECT_EQ(summary, "Total Visits: 6" + gCR + "Selected Visits: 4 [67%]" + gCRCR + std::string(60, '-') + gCRCR + gCR +
-                           "Last 30 days Selected Visits: 4 [67% Average: 0.1/day]");
+    EXPECT_EQ(summary, "Site: " + terms->data().Site.SiteDBName + gCRCR + "Total Visits: 6" + gCR +
+                           "Selected Visits: 4 [67%]" + gCRCR + std::string(60, '-') + gCRCR + gCR +
+                           "Last 3 days Selected Visits: 4 [67% Average: 1.3/day]");
+    EXPECT_NE(terms->data().Site.SiteDBName, "");
 }
 
 TEST_F(ReportDispatchTest, AReportWindowSaysWhichAnalysisItShows) {

@@ -112,6 +112,28 @@ TEST(ReportTable, TracksAndDistributionColumnsGetTallRowsWhenWritten) {
     }
 }
 
+// With every optional column asked for, each of them a report makes has a caption: a
+// kind whose visits give no second distribution value gets no column for it.
+TEST(ReportTable, EveryColumnOfEveryKindIsNamed) {
+    const testsupport::MainSettings withoutDeviationColumns("DevShow=False\n");
+    const struct {
+        long kind;
+        bool dist2;
+    } cases[] = {{kRkSearchEngine, true}, {kRkSearchTerm, true},  {kRkStartPage, true},
+                 {kRkSearchTermStartPage, false}, {kRkReferrer, false}, {kRkVisitorGroup, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        STTA_Results r = handMadeResults();
+        r.Analyzed_Field = c.kind;
+        r.AnalOpts.ShowDist1 = r.AnalOpts.ShowDist2 = r.AnalOpts.ShowClickThru = true;
+        ReportTable t;
+        STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+        EXPECT_EQ(t.col.DistAlternate >= 0, c.dist2);
+        ASSERT_GT(t.col.Dist0, 0);
+        for (int col = t.col.Dist0; col < t.cells.cols(); ++col) EXPECT_NE(t.text(0, col), "") << "column " << col;
+    }
+}
+
 // The File Type column names the type of the row's page, never a part of its term.
 TEST(ReportTable, FileTypeIsThatOfThePageEvenBesideATerm) {
     const testsupport::MainSettings withoutDeviationColumns("DevShow=False\n");

@@ -9,6 +9,7 @@ namespace {
 // One visit a day, each reaching the one target, on every day of the analysis.
 STTA_Results oneVisitADay(long dayCount, const std::string& value = "shoes") {
     STTA_Results r;
+    r.Site.SiteDBName = "Shop";
     r.VisitCount = 100;
     *r.DayList = STTA_DayList(core::vbDateSerial(2026, 1, 1), dayCount);
     ValueListParts parts;
@@ -27,7 +28,7 @@ STTA_Results oneVisitADay(long dayCount, const std::string& value = "shoes") {
     return r;
 }
 
-TEST(ResultsSummary, TheLastThirtyDaysAreThirtyAndShortAnalysesDivideByThirty) {
+TEST(ResultsSummary, TheLastThirtyDaysAreThirtyOrEveryDayOfAShorterAnalysis) {
     TXT_CrLfInit();
     struct Case {
         long days;
@@ -35,14 +36,14 @@ TEST(ResultsSummary, TheLastThirtyDaysAreThirtyAndShortAnalysesDivideByThirty) {
     } cases[] = {
         {40, "Last 30 days Selected Visits: 30 [30% Average: 1.0/day]" + gCR +
                  "Last 30 days buy.html: 30 [30% Average: 1.0/day]"},
-        {10, "Last 30 days Selected Visits: 10 [10% Average: 0.3/day]" + gCR +
-                 "Last 30 days buy.html: 10 [10% Average: 0.3/day]"},
+        {22, "Last 22 days Selected Visits: 22 [22% Average: 1.0/day]" + gCR +
+                 "Last 22 days buy.html: 22 [22% Average: 1.0/day]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
         const std::string whole = std::to_string(c.days);
         EXPECT_EQ(STTA_ResultsSummaryText(oneVisitADay(c.days)),
-                  "Total Visits: 100" + gCR + "Selected Visits: " + whole + " [" + whole + "%]" + gCR +
+                  "Site: Shop" + gCRCR + "Total Visits: 100" + gCR + "Selected Visits: " + whole + " [" + whole + "%]" + gCR +
                       "buy.html: " + whole + " [" + whole + "%]" + gCRCR + std::string(60, '-') + gCRCR + gCR +
                       c.lastLines);
     }
@@ -55,8 +56,8 @@ TEST(ResultsSummary, VisitsOfTheEmptyValueCountInTheLastThirtyDays) {
     ASSERT_EQ(r.Vals->Items.at(0), "");
     const std::string text = STTA_ResultsSummaryText(r);
     EXPECT_NE(text.find("Selected Visits: 10 [10%]"), std::string::npos) << text;
-    EXPECT_NE(text.find("Last 30 days Selected Visits: 10 [10% Average: 0.3/day]" + gCR +
-                        "Last 30 days buy.html: 10 [10% Average: 0.3/day]"),
+    EXPECT_NE(text.find("Last 10 days Selected Visits: 10 [10% Average: 1.0/day]" + gCR +
+                        "Last 10 days buy.html: 10 [10% Average: 1.0/day]"),
               std::string::npos)
         << text;
 }

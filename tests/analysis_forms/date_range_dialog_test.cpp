@@ -53,7 +53,7 @@ TEST_F(DateRangeDialog, TypedDatesAreCheckedAndStoredAsShortDates) {
     };
     const std::string notStart = "First value is not a date." + gCR;
     const std::string notEnd = "Second value is not a date." + gCR;
-    const std::string order = "Second date must be later than first date." + gCR;
+    const std::string order = "Second date must not be before first date." + gCR;
     const std::vector<Case> cases = {
         {"iso", "2025-03-01", "2025-03-31", "2025-03-01|2025-03-31", ""},
         {"day first with slashes", "1/3/2025", "31/03/2025", "2025-03-01|2025-03-31", ""},

@@ -524,11 +524,12 @@ TEST_F(ResultsWindow, TheRowDetailListsTheMembersOfAGroupRow) {
     STTA_RowDetailShow(window);
     ASSERT_NE(detail, nullptr);
     std::unique_ptr<SrchTmLstFrm> owned(detail);
-    // The detail says which analysis it lists, as every report window does.
+    // The detail says which analysis it lists, as every report window does, and how many
+    // of its values it lists.
     EXPECT_EQ(detail->windowTitle().toStdString(),
-              "Srch Engines for group: .. Rest ... Site: Shop. // 2 values. 1,234,573 visits. / Dates: 3 days /  1 Mar 26 "
+              "Srch Engines for group: .. Rest ... Site: Shop. // 1 of 2 values. 1,234,573 visits. / Dates: 3 days /  1 Mar 26 "
               "to 3 Mar 26 / SE only. / Dist Cols: NNN");
-    EXPECT_EQ(detail->table().extractDesc, "Site: Shop" + gCRCR + "2 values. 1,234,573 visits." + gCRCR + "Dates: 3 days" +
+    EXPECT_EQ(detail->table().extractDesc, "Site: Shop" + gCRCR + "1 of 2 values. 1,234,573 visits." + gCRCR + "Dates: 3 days" +
                                                gCR + " 1 Mar 26 to 3 Mar 26" + gCRCR + "SE only." + gCR +
                                                "Dist Cols: NNN");
     EXPECT_NE(rowOf(*detail, "bing"), -1);

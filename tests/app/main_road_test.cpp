@@ -585,7 +585,7 @@ TEST_F(MainRoad, ASiteRemovedAndMadeAgainUnderItsNameStartsAfresh) {
     boxes.expect(answer("Current Site DB is: Blog", "0", "&OK")).press("Site database Shop is empty.", "&OK");
     frame.menuItem("FS")->trigger();
     boxes.expect(answer("Current Site DB is: Shop", "1", "R&emove "))
-        .press("Press YES to erase folder", "&Yes")
+        .press("Press YES to move the folder", "&Yes")
         .press("Current Site DB is: Shop", "&Cancel");
     frame.menuItem("FS")->trigger();
     ASSERT_EQ(boxes.pending(), 0u);
@@ -703,7 +703,7 @@ TEST_F(MainRoad, AMinimumNoPageReachesIsToldAndTheKeptAnalysisIsOnlyOffered) {
 
     INI_Put("Main", "ThresholdPg", "2", "::*");
     boxes.expect(pictured({.expectMessage = "Either Select an analysis",
-                           .press = "Read database (ne&w analysis - dates && options as entered below)"},
+                           .press = "Read database (ne&w analysis - dates && options confirmed next)"},
                           "kept-analysis-offered"))
         .press("for new analysis below", " &OK - Start New Analysis ");
     expectReportOpens("RV", "Top Visited Pages. Site: Shop. // ", "visited-pages-after-minimum-lowered");

@@ -354,6 +354,42 @@ TEST_F(GroupsTest, ANewGroupNameIsAskedAgainWhileItIsTakenInAnyCase) {
     EXPECT_EQ(responder.pending(), 0u);
 }
 
+// A group made by New or Copy whose items are then cancelled is not kept: neither its
+// name in the list nor its entry; one whose items are confirmed is.
+TEST_F(GroupsTest, ANewGroupIsKeptOnlyWhenItsItemsAreConfirmed) {
+    const struct {
+        const char* name;
+        Step make;
+        const char* selectorButton;
+        std::string list, hats;
+        bool entry;
+    } cases[] = {
+        {"newCancelled", press("&New "), "&Cancel", "Shoes|Boots", "", false},
+        {"copyCancelled", chooseAndPress({0}, "Cop&y "), "&Cancel", "Shoes|Boots", "", false},
+        {"copyConfirmed", chooseAndPress({0}, "Cop&y "), "&OK", "Shoes|Boots|Hats", "red shoes", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useFiles(c.name);
+        MB_UnloadStray("");
+        ScriptedResponder responder;
+        responder.expect({.act = c.make});
+        responder.expect({.expectMessage = "Enter name for new Group", .act = type("Hats", "&OK")});
+        responder.expect({.expectMessage = "Selected Group: Hats", .press = c.selectorButton});
+        responder.expect({.act = press("&Cancel")});
+        MBX_SelectParams fresh;
+        fresh.itemWord = "Term";
+        MB_ListDlgArgs list{.further = true, .furtherCaption = "&Cancel"};
+        dlg::useStandardListButtons(list);
+        std::string chosen = "Boots";
+        MBX_SelectGroup("Groups", "STgrps", all, {}, fresh, "Group", list, chosen);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(group("STgrps"), c.list);
+        EXPECT_EQ(group("Hats"), c.hats);
+        EXPECT_EQ(testsupport::readFile(groupsFile).find("Hats=") != std::string::npos, c.entry);
+    }
+}
+
 TEST_F(GroupsTest, ALongCandidateListIsCutToTheMaximumAfterSayingSo) {
     ScriptedResponder responder;
     responder.expect({.expectMessage = "4 values. Will be restricted to first 2", .press = "&OK"});

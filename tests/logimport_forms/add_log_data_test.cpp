@@ -309,23 +309,47 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
     }
 }
 
-// A record whose robot filter copy is gone (kept in the folder of a site since
-// removed) says so, rather than showing an empty list of filters.
-TEST(AddLogData, LoggedAdditionsTellARobotFilterCopyThatIsGone) {
+// A record's robot filter copy is shown as that addition's record, read only: its
+// filters, no editing button, and the copy's file as it was; a copy that is gone (kept
+// in the folder of a site since removed) is told, rather than shown as an empty list.
+TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     testsupport::TestReadSite s;
-    std::vector<std::string> record(kHistoryFields);
-    record[0] = kHistoryDone;
-    record[33] = s.site.home / "removed/param/AddCpy_fltrbots.ini";
-    std::string line = record[0];
-    for (size_t i = 1; i < record.size(); ++i) line += "?" + record[i];
-    testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
-    testsupport::ScriptedResponder boxes;
-    boxes.expect({.press = "List E&xclude Robots Filters",
-                  .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(gridIn(v).entry, {1}); }})
-        .press("The copy of the robot filters used for that line is no longer there:" + gCR + record[33], "OK")
-        .expect({.expectCaption = "Logged Additions", .press = "Don&e"});
-    STTA_AddDataLogList();
-    EXPECT_EQ(boxes.pending(), 0u);
+    const std::string kept = s.site.home / "param/AddCpy_fltrbots.ini";
+    const std::string copy = "[Filters]\nSkipRobotUserAgents=bot|crawl\n[bot]\nTyp=2\nVal=bot\nColType=2\n"
+                             "[crawl]\nTyp=2\nVal=crawl\nColType=2\n";
+    testsupport::writeFile(kept, copy);
+    const std::string gone = s.site.home / "removed/param/AddCpy_fltrbots.ini";
+    for (const std::string& path : {kept, gone}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> record(kHistoryFields);
+        record[0] = kHistoryDone;
+        record[1] = "access.log";
+        record[25] = "2026-12-10 10:05.00";
+        record[33] = path;
+        std::string line = record[0];
+        for (size_t i = 1; i < record.size(); ++i) line += "?" + record[i];
+        testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+        testsupport::ScriptedResponder boxes;
+        boxes.expect({.press = "List E&xclude Robots Filters",
+                      .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(gridIn(v).entry, {1}); }});
+        if (path == gone) {
+            boxes.press("The copy of the robot filters used for that line is no longer there:" + gCR + path, "OK");
+        } else {
+            boxes.expect({.expectCaption = "Copy of the robot filters used by the addition of access.log on "
+                                           "2026-12-10 10:05.00",
+                          .act = [](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_EQ(v.buttons, std::vector<std::string>{"&OK"});
+                              ASSERT_FALSE(v.ctls.empty());
+                              EXPECT_EQ(v.ctls.front().items.size(), 2u);
+                              EXPECT_NE(v.ctls.front().items.front().find("bot"), std::string::npos);
+                              d.press("&OK");
+                          }});
+        }
+        boxes.expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+        STTA_AddDataLogList();
+        EXPECT_EQ(boxes.pending(), 0u);
+        EXPECT_EQ(testsupport::readFile(kept), copy);
+    }
 }
 
 // Preprocessing alone: the user agents asking for robots.txt that no robot filter

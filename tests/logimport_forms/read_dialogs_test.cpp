@@ -130,12 +130,15 @@ TEST_F(ReadDialogsTest, FilterChoiceEndsOnOkOrCancelAndRemembersTheChoice) {
     }
 }
 
-// Without "Add all log lines" a main filter is needed: OK without one is refused.
+// Without "Add all log lines" a main filter is needed: OK without one is refused. The
+// box says that none is selected, and what that means.
 TEST_F(ReadDialogsTest, FilterChoiceWithoutAMainFilterNeedsAllLines) {
     testsupport::writeFile(gIniLdLnFltr, "[Filters]\nFltr Sel=\nSelLst=robots\n"
                                          "[robots]\nTyp=2\nVal=bot\nMC=False\nColType=2\n");
     ScriptedResponder responder;
     responder.expect({.expectCaption = "Add Log Data",
+                      .expectMessage = "Filter selected:" + gCR +
+                                       "none (with \"Add all log lines\" ticked every line is added)" + gCR,
                       .sets = {{"cap:Add all log lines [main filter not used]", "0"}},
                       .press = "&OK"});
     responder.press("No main filter is selected.", "&OK");

@@ -274,7 +274,7 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
         .expect(answer("Current Site DB is: News", "1", "Show Op&tions for Site DB"))
         .press("Database Options for Site DB: Blog", "&OK")
         .expect(answer("Current Site DB is: News", "1", "R&emove "))
-        .press("Press YES to erase folder: " + home / "Blog/", "&Yes")
+        .press("Press YES to move the folder: " + home / "Blog/", "&Yes")
         .expect(answer("Current Site DB is: News", "0", "&OK"));
     int finishOffers = 0;
     shell::setLogImportHooks({.incompleteAddFinish = [&] { ++finishOffers; }});
@@ -318,7 +318,7 @@ TEST_F(Sites, RemoveMovesTheFolderToTheTrashOrSaysWhereItStays) {
         SCOPED_TRACE(c.site);
         std::filesystem::remove_all(home.dataHome());
         if (c.noTrash) testsupport::writeFile(home.dataHome(), "a file where the data folder should be");
-        boxes.press("Press YES to erase folder: " + home / c.site + "/", "&Yes");
+        boxes.press("Press YES to move the folder: " + home / c.site + "/", "&Yes");
         STTA_SiteRemove(c.site);
         ASSERT_EQ(boxes.pending(), 0u);
         EXPECT_NE(boxes.shown().back().message.find(c.told), std::string::npos) << boxes.shown().back().message;
@@ -345,7 +345,7 @@ TEST_F(Sites, AFolderTheTrashRefusesGoesToRecycled) {
     const int rc = testsupport::runInChild(
         [&] {
             testsupport::ScriptedResponder childBoxes;
-            childBoxes.press("Press YES to erase folder: " + home / "Blog/", "&Yes")
+            childBoxes.press("Press YES to move the folder: " + home / "Blog/", "&Yes")
                 .press("The trash (" + trash + ") cannot take folder " + home / "Blog/: Permission denied.", "&OK");
             STTA_SiteRemove("Blog");
             if (childBoxes.pending() != 0) return 2;
@@ -363,6 +363,33 @@ TEST_F(Sites, AFolderTheTrashRefusesGoesToRecycled) {
     EXPECT_EQ(list(), "Shop");
 }
 
+// Whether its folder goes or stays, the site list keeps nothing of a removed site: not
+// its folder entry, nor its name as the first site made (the current site takes that).
+TEST_F(Sites, RemoveLeavesNothingOfTheSiteInTheSiteList) {
+    create("Blog");
+    create("News");  // current
+    const struct {
+        const char* site;
+        const char* answer;
+    } cases[] = {{"Shop", "&No"}, {"Blog", "&Yes"}};  // each the first listed when removed
+    ASSERT_EQ(ini("Main", "NmFirstSite", gIniSiteDbs), "Shop");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        ASSERT_NE(ini(c.site, "Parm", gIniSiteDbs), "");
+        boxes.expect(answer("Current Site DB is: News", "0", "R&emove "))
+            .press("Press YES to move the folder: " + home / c.site + "/", c.answer)
+            .press("Current Site DB is: News", "&Cancel");
+        shell::siteListCommand();
+        EXPECT_EQ(boxes.pending(), 0u);
+        EXPECT_EQ(ini(c.site, "Parm", gIniSiteDbs), "");
+        EXPECT_EQ(ini("Main", "NmFirstSite", gIniSiteDbs), "News");
+    }
+    EXPECT_EQ(list(), "News");
+    const std::string text = testsupport::readFile(gIniSiteDbs);
+    EXPECT_EQ(text.find("[Shop]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Blog]"), std::string::npos) << text;
+}
+
 // What was made from a site goes with it, whether its folder goes or stays: a site
 // made later under its name may get the same folder.
 TEST_F(Sites, ASiteTakenOffTheListIsToldByItsDefinitionFile) {
@@ -372,7 +399,7 @@ TEST_F(Sites, ASiteTakenOffTheListIsToldByItsDefinitionFile) {
     std::vector<std::string> told;
     shell::setSiteRemoval([&](const std::string& siteDefFile) { told.push_back(siteDefFile); });
     boxes.expect(answer("Current Site DB is: News", "1", "R&emove "))
-        .press("Press YES to erase folder: " + home / "Blog/", "&No")
+        .press("Press YES to move the folder: " + home / "Blog/", "&No")
         .press("Current Site DB is: News", "&Cancel");
     shell::siteListCommand();
     shell::setSiteRemoval({});

@@ -348,4 +348,15 @@ TEST(WindowMenu, TilingSharesTheClientAreaAndTheMenuListsTheChildren) {
     if (Qt::mightBeRichText(entry->toolTip())) shownTip.setHtml(entry->toolTip());
     else shownTip.setPlainText(entry->toolTip());
     EXPECT_EQ(shownTip.toPlainText(), title);
+
+    // Two windows of one title are told apart by their number, in the order opened.
+    auto* twin = new QWidget;
+    twin->setWindowTitle("one");
+    area->addSubWindow(twin)->show();
+    emit windowMenu->aboutToShow();
+    const QList<QAction*> withTwin = windowMenu->actions();
+    ASSERT_EQ(withTwin.size(), 9);
+    EXPECT_EQ(text(withTwin[5]), "[1] one");
+    EXPECT_EQ(text(withTwin[6]), "two");
+    EXPECT_EQ(text(withTwin[8]), "[2] one");
 }

@@ -210,6 +210,27 @@ TEST_F(GridSaveTable, ContentsAreTheWholeGridOrTheSelection)
     EXPECT_EQ(column(t, 2), (std::vector<std::string>{"3", "6"}));
 }
 
+// A column the grid hides is not written, whole grid or selection; the columns the user
+// sees keep their order.
+TEST_F(GridSaveTable, HiddenColumnsAreLeftOut)
+{
+    fill(g, {{"a", "", "b", "", "c"}, {"1", "", "2", "", "3"}});
+    g.setColWidth(1, 0);
+    g.setColWidth(3, 1);
+    window::gridSaveTable(g, window::GridSaveKind::Contents, "", false, t);
+    ASSERT_EQ(t.colUBound(), 2);
+    EXPECT_EQ(column(t, 1), (std::vector<std::string>{"b", "2"}));
+    EXPECT_EQ(column(t, 2), (std::vector<std::string>{"c", "3"}));
+    g.setRow(0);
+    g.setCol(2);
+    g.setRowSel(1);
+    g.setColSel(4);
+    window::gridSaveTable(g, window::GridSaveKind::Contents, "", true, t);
+    ASSERT_EQ(t.colUBound(), 1);
+    EXPECT_EQ(column(t, 0), (std::vector<std::string>{"b", "2"}));
+    EXPECT_EQ(column(t, 1), (std::vector<std::string>{"c", "3"}));
+}
+
 TEST(GridSave, WriteReportsSuccessAndRefusesAnExistingFile)
 {
     TempHome home;
