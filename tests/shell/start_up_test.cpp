@@ -511,7 +511,7 @@ TEST_P(CutOffRemoval, IsUndoneOrFinishedAtTheNextStart) {
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     const int status = testsupport::runInChild([&] {
         testsupport::ScriptedResponder childBoxes;
-        childBoxes.expect({.expectMessage = "Press YES to erase folder: " + home / "Blog/",
+        childBoxes.expect({.expectMessage = "Press YES to move the folder: " + home / "Blog/",
                            .act = [](const core::DlgView&, core::DlgDriver&) { ::kill(::getpid(), SIGKILL); }});
         STTA_SiteRemove("Blog");
         return 2;  // not killed
