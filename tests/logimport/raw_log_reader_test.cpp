@@ -159,6 +159,53 @@ TEST(BlockReader, AFileCutShortWhileReadIsToldAndItsCutLineIsNotHandedOn) {
     }
 }
 
+// A log rotated while it is read: renamed (another file, longer or shorter, put under
+// its name) or deleted. The file opened is read to its end and none of the other's
+// lines is handed on; the result says that the name no longer names it.
+TEST(BlockReader, AFileRotatedWhileReadIsReadToItsEndAndTheFileUnderItsNameIsLeft) {
+    testsupport::TempHome home;
+    const std::string path = home / "rotating.log";
+    auto linesOf = [](const std::string& word, int count) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) lines.push_back(word + " " + std::string(90, '.') + std::to_string(i));
+        return lines;
+    };
+    const std::vector<std::string> first = linesOf("first", 2000);  // about 200,000 bytes: two blocks
+    struct Case {
+        const char* name;
+        int newLines;  // of the file put under the name; -1: none
+    } cases[] = {{"a longer file under its name", 3000}, {"a shorter file under its name", 50}, {"deleted", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        for (const std::string& line : first) content += line + "\n";
+        testsupport::writeFile(path, content);
+        std::vector<std::string> got;
+        LinesHandler handler = [&](const std::vector<std::string_view>& lines, long i) {
+            if (got.empty()) {
+                std::filesystem::rename(path, path + ".1");
+                std::string other;
+                for (const std::string& line : linesOf("second", c.newLines)) other += line + "\n";
+                if (c.newLines >= 0) testsupport::writeFile(path, other);
+                else std::filesystem::remove(path + ".1");
+            }
+            got.emplace_back(lines[size_t(i)]);
+            return 0L;
+        };
+        std::string readError;
+        EXPECT_TRUE(OPENX_ReadFileByBlocks(path, handler, false, false, "", 100000, "", "", nullptr, {}, &readError));
+        EXPECT_EQ(readError, kFileRenamedText);
+        EXPECT_EQ(got, first);
+        std::filesystem::remove(path + ".1");
+    }
+    // Read to its end under its own name, the file gets no such word.
+    testsupport::writeFile(path, "one\n");
+    std::string readError;
+    LinesHandler none = [](const std::vector<std::string_view>&, long) { return 0L; };
+    EXPECT_TRUE(OPENX_ReadFileByBlocks(path, none, false, false, "", 100000, "", "", nullptr, {}, &readError));
+    EXPECT_EQ(readError, "");
+}
+
 namespace {
 
 class LineProcessing : public ::testing::Test {
