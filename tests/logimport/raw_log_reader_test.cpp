@@ -561,6 +561,43 @@ TEST_F(ReadRun, AStoppedAdditionWhoseVisitsWereDeclinedLeavesNothingToTheNextRun
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 20);
 }
 
+// A line of the last two hours of 31 December 9999 names a moment whose visit would
+// reach past the calendar: it is refused as an impossible date, and the lines around
+// it are stored with their visits: on an empty site, then on that site holding what
+// the first addition stored, where the address's visits of that last day are built
+// again over the lines of both.
+TEST_F(ReadRun, ALineTooLateForItsVisitIsUnmatchedAndTheRestIsAdded) {
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    rec.NoPromptOverlap = true;
+    auto lastDay = [&](const std::string& time) {
+        return "9.9.9.9 - - [31/Dec/9999:" + time + " +0000] \"GET /end.html HTTP/1.1\" 200 5 \"-\" \"agent/1.0\"\n";
+    };
+    const struct {
+        const char* name;
+        std::string prefix;
+        std::vector<const char*> times;  // of the address's lines on the last day
+    } cases[] = {{"an empty site", "11.0.0.",
+                  {"12:00:00", "13:30:00", "15:00:00", "16:30:00", "18:00:00", "19:30:00", "21:00:00", "21:59:59"}},
+                 {"a site with data", "12.0.0.",
+                  {"12:45:00", "14:15:00", "15:45:00", "17:15:00", "18:45:00", "20:15:00", "21:45:00", "21:59:58"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string tail;
+        for (const char* time : c.times) tail += lastDay(time);
+        const std::string good = manyLines(3000, c.prefix);
+        const std::string path = site.home / ("logs/far-" + c.prefix + "log");
+        testsupport::writeFile(path, good + lastDay("22:00:00") + tail + lastDay("23:59:59") + good);
+        const long long before = rows();
+        logimport::ImportRun addition;
+        EXPECT_TRUE(logimport::additionMainPass(site.db, path, "Add", "", rec, addition).read);
+        EXPECT_EQ(rows() - before, 6008);
+        EXPECT_EQ(addition.File.Unmatched, 2);
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+        EXPECT_EQ(site.count("SELECT MAX(Timestamp) FROM logline"), 99991231215959);
+    }
+}
+
 TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     const std::string missing = site.home / "logs/missing.log";
     testsupport::ScriptedResponder responder;
