@@ -686,7 +686,9 @@ const BadInput kBadInputs[] = {
                                combinedLine("10.0.0.6", "11:00:04", "/e.html", "-", "2x0 7") +
                                combinedLine("10.0.0.6", "11:00:05", "/f.html", "-", "200 7"));
      },
-     "Log Line Found cannot be matched for specified format.", Runs::InProcess, 4,
+     // A negative byte count is no count, as a status of -3 is no status: four lines
+     // are unmatched; "12.5" holds no count and reads 0.
+     "Log Line Found cannot be matched for specified format.", Runs::InProcess, 2,
      "SELECT SUM(Bytes) FROM logline WHERE IP = '10.0.0.6'", 7},
     {"ByteOrderMarkAtTheStart",
      [](auto& s) {
