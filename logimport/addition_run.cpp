@@ -91,6 +91,10 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     const double added = run.File.LinesAccepted;
     std::string text = "Total log lines read: " + count(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
+    // A file skipped has no line among those read: the count alone would hide it.
+    if (run.FilesSkipped > 0)
+        text += gCR + "Log files skipped: " + count(double(run.FilesSkipped)) +
+                " (not read; \"List Problem Files for last read\" says why).";
     text += gCR + (statusText.empty() ? "Added: " + count(added) + gCRCR : statusText) + skippedText + gCRCR + detail +
             gCRCR + STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
     // A run that added nothing has no dates (never the zero date, 30 Dec 1899).

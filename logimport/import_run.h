@@ -143,6 +143,7 @@ public:
     // read then builds them on the way where it can (see visit_stream.h).
     bool VisitsWhileReading = false;
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
+    long FilesSkipped = 0;  // files the checks refused (missing, empty, no valid line ...); each told
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;

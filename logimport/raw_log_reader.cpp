@@ -539,6 +539,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     if (const std::string why = unreadableReason(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
         skipNotice(rec, why + gCRCR + "Filename:" + gCR + path);
+        ++importRun.FilesSkipped;
         return false;
     }
     bool usable = false;
@@ -551,6 +552,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     }
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
+    else ++importRun.FilesSkipped;
     return usable && (!importRun.DupCheck || rec.Test.Active || overlapAccepted(run, path));
 }
 
@@ -831,6 +833,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     if (streamVisits) visits.emplace(run.site, rec, importRun);
     run.visits = visits ? &*visits : nullptr;
     importRun.Run = ReadCounters{};
+    importRun.FilesSkipped = 0;
     rec.FormatNotes.clear();
     if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
         std::error_code ec;

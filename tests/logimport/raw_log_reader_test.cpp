@@ -610,6 +610,32 @@ TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     EXPECT_EQ(done.find("1899"), std::string::npos) << done;
 }
 
+// A skipped file has no line among those read: the completion counts it, where its
+// "0 read, none skipped" would say that all went well.
+TEST_F(ReadRun, TheCompletionCountsTheFilesSkipped) {
+    const std::string garbage = site.home / "logs/garbage.log", good = site.home / "logs/good.log",
+                      missing = site.home / "logs/missing.log";
+    std::string bytes;
+    for (unsigned i = 0; bytes.size() < (1u << 20); ++i) bytes += static_cast<char>((i * 7919u + i / 97u) % 256u);
+    testsupport::writeFile(garbage, bytes);
+    testsupport::writeFile(good, manyLines(3, "10.0.0."));
+    const struct {
+        std::string list;
+        const char* skipped;  // nullptr: no such line
+    } cases[] = {{garbage, "Log files skipped: 1 (not read;"},
+                 {garbage + "|" + good + "|" + missing, "Log files skipped: 2 (not read;"},
+                 {good, nullptr}};
+    rec.NoPromptOverlap = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_TRUE(read(c.list));
+        logimport::runTotalsToFileCounters(run);
+        const std::string done = STTA_AddCompletionText(c.list, "1 minute", rec, run, "", "");
+        EXPECT_EQ(done.find(c.skipped ? c.skipped : "Log files skipped") != std::string::npos, c.skipped != nullptr)
+            << done;
+    }
+}
+
 // Bytes become megabytes before they are rounded to the tenth shown.
 TEST_F(ReadRun, TheCompletionGivesTheBandwidthToATenthOfAMegabyte) {
     const std::pair<std::int64_t, const char*> cases[] = {
