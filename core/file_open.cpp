@@ -60,6 +60,16 @@ std::string openError(const std::string& name, const std::string& detail) {
     return "Error opening file >>" + name + "<<." + gCRCR + detail;
 }
 
+// Start 1 of an empty file reads the empty text; only a start beyond the end is an
+// error, told in `errorText`.
+bool startInside(const std::string& name, long start, long length, bool show, std::string& errorText) {
+    if (start <= length || (start == 1 && length == 0)) return true;
+    errorText = openError(name, "Start at byte specified is after End of file. File length: " +
+                                    std::to_string(length) + ". Start at Byte: " + std::to_string(start));
+    if (show) core::ui().info(errorText, "");
+    return false;
+}
+
 }  // namespace
 
 bool OPENBIN_CheckFileName(const std::string& name, bool& exists) {
@@ -144,18 +154,9 @@ bool OPENBIN_ReadAt(const std::string& name, long start, bool show, sys::File& f
         if (show) core::ui().info(errorText, "");
         return false;
     }
-    long length = file.length();
-    // Start 1 of an empty file reads the empty text; only a start beyond is an error.
-    if (start > length && !(start == 1 && length == 0)) {
-        startAfterEnd = true;
-        errorText = openError(name, "Start at byte specified is after End of file. File length: " +
-                                        std::to_string(length) + ". Start at Byte: " +
-                                        std::to_string(start));
-        if (show) core::ui().info(errorText, "");
-        file.close();
-        return false;
-    }
-    return true;
+    startAfterEnd = !startInside(name, start, file.length(), show, errorText);
+    if (startAfterEnd) file.close();
+    return !startAfterEnd;
 }
 
 bool OPENBIN_ReadFileToBuf(const std::string& name, long start, long count, bool show,
@@ -191,15 +192,29 @@ bool OPENBIN_ReadFileTrunc(const std::string& name, long start, bool show,
                            std::string& errorText) {
     blockCount = 0;
     info = {};
+    sys::File file;
+    if (!OPENBIN_ReadAt(name, start, show, file, errorText, info.StartAfterEnd, options)) {
+        blocks.clear();
+        return false;
+    }
+    return OPENBIN_ReadOpenFileTrunc(file, start, show, blocks, blockCount, info, charLimit, yieldStep,
+                                     cancelRequested, errorText);
+}
+
+bool OPENBIN_ReadOpenFileTrunc(sys::File& file, long start, bool show, std::vector<std::string>& blocks,
+                               long& blockCount, OPENBIN_ReadInfo& info, long charLimit, long yieldStep,
+                               const std::function<bool()>& cancelRequested, std::string& errorText) {
+    blockCount = 0;
+    info = {};
     struct Trim {
         std::vector<std::string>& blocks;
         long& count;
         ~Trim() { blocks.resize(static_cast<size_t>(count)); }
     } trim{blocks, blockCount};
-    sys::File file;
-    if (!OPENBIN_ReadAt(name, start, show, file, errorText, info.StartAfterEnd, options))
-        return false;
+    const std::string& name = file.path();
     long fileLength = file.length();
+    info.StartAfterEnd = !startInside(name, start, fileLength, show, errorText);
+    if (info.StartAfterEnd) return false;
     info.StartByte = start;
     if (charLimit == 0) charLimit = kAll;
     info.CharsToRead = fileLength - start + 1;

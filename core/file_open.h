@@ -67,6 +67,13 @@ bool OPENBIN_ReadFileTrunc(const std::string& name, long start, bool show,
                            const std::function<bool()>& cancelRequested, std::string& options,
                            std::string& errorText);
 
+// The same from a file already open, so that a reader keeps to the file it opened
+// after its name is given to another (a log rotated while it is read). Its length is
+// taken anew: a start past the end gives False with `info.StartAfterEnd`.
+bool OPENBIN_ReadOpenFileTrunc(sys::File& file, long start, bool show, std::vector<std::string>& blocks,
+                               long& blockCount, OPENBIN_ReadInfo& info, long charLimit, long yieldStep,
+                               const std::function<bool()>& cancelRequested, std::string& errorText);
+
 // Writes the bytes to the file, making its folder first; `existsPolicy` as gOpenIfExists.
 bool OPENBIN_BinaryFilePut(const std::string& path, std::string_view data,
                            std::string& errorText, const std::string& existsPolicy);

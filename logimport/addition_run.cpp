@@ -94,6 +94,10 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     const double added = run.File.LinesAccepted;
     std::string text = "Total log lines read: " + count(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
+    // A file skipped has no line among those read: the count alone would hide it.
+    if (run.FilesSkipped > 0)
+        text += gCR + "Log files skipped: " + count(double(run.FilesSkipped)) +
+                " (not read; \"List Problem Files for last read\" says why).";
     const std::string visitsLeft =
         run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "
                                "until the addition is finished (the next start, or the next addition, offers to "

@@ -149,6 +149,7 @@ public:
     // The addition ended with stored lines whose visits are not built (a Stop, a refused
     // write): its completion says so.
     bool VisitsLeft = false;
+    long FilesSkipped = 0;  // files the checks refused (missing, empty, no valid line ...); each told
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;

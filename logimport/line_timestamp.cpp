@@ -5,6 +5,7 @@
 
 #include "core/dates.h"
 #include "core/vb_format.h"
+#include "logimport/visit_assembler.h"
 
 namespace {
 
@@ -94,8 +95,13 @@ long STTA_LineDateSerial(const LogFields& fields) {
 bool STTA_LineDateTimeHold(const LogFields& fields, long& date) {
     date = STTA_LineDateSerial(fields);
     const double time = date == 0 ? -1 : timeOfDay(fields);
-    // 24:00:00 of 31 December 9999 is a day no date holds.
-    if (time < 0 || !core::isDateSerial(double(date) + time)) date = 0;
+    // A visit reaches the gap past its last line, and that moment must be a date too:
+    // from 22:00 of 31 December 9999 on, a line names a moment the calendar cannot reach
+    // two hours past (24:00:00 that day none at all).
+    constexpr long long kDay = 86400;
+    if (time < 0 || date * kDay + std::llround(time * kDay) + kVisitGapSeconds >=
+                        static_cast<long long>(core::kMaxDateSerial) * kDay)
+        date = 0;
     return date != 0;
 }
 

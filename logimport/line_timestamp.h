@@ -6,7 +6,8 @@
 // Every date and time part must be a number within its range (day 1 to the month's
 // length, month 1-12, hour 0-23 or 24:00:00, minute and second 0-59, a year of up to
 // four digits, four-digit ones from 1900 taken as written): a line is never stored
-// under a date its text does not name.
+// under a date its text does not name. The moment a visit's gap past it must be a date
+// as well, so the last two hours of 31 December 9999 are refused.
 #include <string>
 
 #include "logimport/log_format.h"

@@ -186,7 +186,8 @@ std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields) {
     const std::string_view text = unpadded(fields[kFldBytes]);
     long long n = 0;
     if (core::plainCountValue(text, n)) return n;
-    if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
     return 0;
 }
 

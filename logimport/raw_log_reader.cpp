@@ -35,6 +35,7 @@
 #include "logimport/visit_stream.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/file.h"
 #include "platform/sys/rt_error.h"
 
 namespace logimport {
@@ -339,26 +340,31 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
     double nextUpdate = 0;
     long position = 1;
     long long longest = 0;  // the file's length as its reads found it
+    // Read through the descriptor it was opened with: a log rotated meanwhile is read
+    // to its end, and a file put under its name is none of its lines.
+    sys::File file;
+    std::string options = "-1", errorText;
+    bool emptyStart = false;
+    auto failed = [&](const std::string& why) {
+        PIS_CloseAll();
+        if (readError) *readError = why.empty() ? "The file cannot be read." : why;
+        return false;
+    };
+    gOpenIfMissing = "C";
+    if (!OPENBIN_ReadAt(path, 1, false, file, errorText, emptyStart, options)) return failed(errorText);
     try {
         for (;;) {
             long count = 0;
             OPENBIN_ReadInfo info;
-            std::string options = "-1", errorText;
-            gOpenIfMissing = "C";
-            const bool read = OPENBIN_ReadFileTrunc(path, position, false, pieces, count, info, blockLimit, 1, {},
-                                                    options, errorText);
+            const bool read =
+                OPENBIN_ReadOpenFileTrunc(file, position, false, pieces, count, info, blockLimit, 1, {}, errorText);
             // Truncated or rotated by copying while it is read: what follows the cut is
             // not this file's, and the line cut there is no line.
             const long long length = position - 1 + info.CharsToRead;
             const bool shrank = (!read && info.StartAfterEnd) || (read && length < longest);
             const bool cutInBlock = read && info.AtEnd && info.CharsRead < info.CharsToRead;
             longest = std::max(longest, length);
-            if (!read || shrank) {
-                PIS_CloseAll();
-                if (readError)
-                    *readError = shrank ? kFileShrankText : errorText.empty() ? "The file cannot be read." : errorText;
-                return false;
-            }
+            if (!read || shrank) return failed(shrank ? kFileShrankText : errorText);
             if (progress && !started) {
                 PIS_Start(messagePrefix + "Read data for " + path, "bytes", info.CharsToRead, progressTitle, reportNo,
                           kProgressRedraw, 1, false);
@@ -386,14 +392,11 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
                 }
             }
             position += info.CharsRead;
-            if (cutInBlock) {
-                PIS_CloseAll();
-                if (readError) *readError = kFileShrankText;
-                return false;
-            }
+            if (cutInBlock) return failed(kFileShrankText);
             if (info.AtEnd || info.CharsRead == 0) break;
         }
         if (started) PIS_End(reportNo, wait);
+        if (readError && !file.isAt(path)) *readError = kFileRenamedText;
         return true;
     } catch (const sys::RtError& e) {
         PIS_CloseAll();
@@ -538,6 +541,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     if (const std::string why = unreadableReason(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
         skipNotice(rec, why + gCRCR + "Filename:" + gCR + path);
+        ++importRun.FilesSkipped;
         return false;
     }
     bool usable = false;
@@ -550,6 +554,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     }
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
+    else ++importRun.FilesSkipped;
     return usable && (!importRun.DupCheck || rec.Test.Active || overlapAccepted(run, path));
 }
 
@@ -610,7 +615,19 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
         noteOnce(rec, FILENAM_FileName(path) + ": " + finding);
     }
     const std::string took = TXT_ElapsedText(started, core::vbNow());
-    if (!read.error.empty()) {
+    if (read.complete && read.error == kFileRenamedText) {
+        // Rotated while it was read: the file opened was read to its end. What has its
+        // name now is another file, which a later addition can take.
+        const std::string now = std::filesystem::exists(path)
+                                    ? "Another file has its name now. It was not read: add it later to store its lines."
+                                    : "No file has its name now.";
+        STTA_ProblemAdd(rec, importRun, kFileRenamedText + " It was read to its end. " + now);
+        core::ui().msgBox(kFileRenamedText + gCRCR + "Filename:" + gCR + path + gCRCR +
+                              "The file that was opened was read to its end and its lines are stored." + gCRCR + now,
+                          "0", "", "");
+        STTA_AddDataLogWrite(path, took, rec, importRun, "", kHistoryDoneRead + fileCounter + " " + kFileRenamedText,
+                             "", {.counters = true}, "", "", "");
+    } else if (!read.error.empty()) {
         // Not the user's Stop: the file went away or shrank while it was read. What
         // was read of it is stored and counted, and the run goes on.
         const std::string why = !std::filesystem::exists(path)     ? "Log file disappeared while it was read."
@@ -836,6 +853,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     if (streamVisits) visits.emplace(run.site, rec, importRun);
     run.visits = visits ? &*visits : nullptr;
     importRun.Run = ReadCounters{};
+    importRun.FilesSkipped = 0;
     rec.FormatNotes.clear();
     if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
         std::error_code ec;

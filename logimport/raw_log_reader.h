@@ -36,10 +36,14 @@ long OPENX_LinesHandOn(const LinesHandler& handler, const std::vector<std::strin
 // `lineEnd` text splits at exactly that text). A line longer than the block limit is
 // skipped and told to `overlong` instead of being handed on in bogus parts. With
 // `progress`, a report counts the bytes and is redrawn at most every half second; its
-// Stop (error 1066) ends the read. True when the whole file was read; when a block
-// could not be read (the file went away or shrank meanwhile), `readError` says why:
-// kFileShrankText for a file cut short, whose line cut there is not handed on.
+// Stop (error 1066) ends the read. The file is read as it was opened, to its end, even
+// when it is renamed or deleted meanwhile. True when the whole file was read; when a
+// block could not be read, `readError` says why: kFileShrankText for a file cut short
+// in place, whose line cut there is not handed on. When its name no longer names the
+// file read (a log rotated while it was read), the result is True with
+// kFileRenamedText in `readError`.
 inline const std::string kFileShrankText = "Log file became shorter while it was read.";
+inline const std::string kFileRenamedText = "Log file was renamed or deleted while it was read.";
 bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& handler, bool progress, bool wait,
                             const std::string& lineEnd, long blockLimit, const std::string& progressTitle,
                             const std::string& messagePrefix, const std::string* statusText = nullptr,

@@ -69,7 +69,8 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b) {
 }
 
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
-    long long total = stampSeconds(stamp) + seconds;
+    constexpr long long kLastSecond = static_cast<long long>(core::kMaxDateSerial) * 86400 - 1;
+    long long total = std::min(stampSeconds(stamp) + seconds, kLastSecond);
     long long days = total / 86400, rest = total % 86400;
     if (rest < 0) {
         rest += 86400;

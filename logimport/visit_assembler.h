@@ -60,7 +60,8 @@ bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b);
 // Seconds from stamp a to stamp b ("yyyymmddhhnnss" numbers); 0 when equal,
 // 2147483647 when only a is 0, -2147483647 when only b is 0.
 long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
-// The stamp moved by the seconds.
+// The stamp moved by the seconds. A move past the calendar's end stops at its last
+// second (23:59:59 of 31 December 9999): a stretch searched that far holds nothing later.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
 // How far a line reaches among its address's lines: one stamped up to the visit gap
 // after it (or before it) may still share a visit with it. The read, the rebuild and

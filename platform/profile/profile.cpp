@@ -11,8 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -355,15 +353,14 @@ FileCheck checkFile(const std::string& file) {
     std::error_code ec;
     check.exists = std::filesystem::exists(file, ec);
     if (!check.exists) return check;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        check.problem = "it cannot be opened (" + std::string(std::strerror(errno)) + ").";
+    std::string bytes;
+    if (const int error = readAll(file, bytes); error != 0) {
+        check.problem = error == EISDIR ? std::string("it is a folder, not a file.")
+                                        : "it cannot be read (" + std::string(std::strerror(error)) + ").";
         return check;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     check.blank = bytes.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (in.bad()) check.problem = "it cannot be read to its end.";
-    else if (bytes.find('\0') != std::string::npos) check.problem = "it holds binary data, not text.";
+    if (bytes.find('\0') != std::string::npos) check.problem = "it holds binary data, not text.";
     return check;
 }
 

@@ -61,6 +61,12 @@ long File::length() const {
     return static_cast<long>(st.st_size);
 }
 
+bool File::isAt(const std::string& path) const {
+    struct stat mine {}, named {};
+    return fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+           mine.st_ino == named.st_ino;
+}
+
 std::string File::readAt(long position, long count) {
     std::string out;
     readAt(position, count, out);

@@ -26,6 +26,9 @@ public:
     const std::string& path() const { return path_; }
 
     long length() const;
+    // Whether the path names this open file now: false once the file was renamed or
+    // deleted, or another was put under its name.
+    bool isAt(const std::string& path) const;
     // Up to `count` bytes from the 1-based position; fewer at the end of the file.
     std::string readAt(long position, long count);
     // The same into `out`, whose room is used again.

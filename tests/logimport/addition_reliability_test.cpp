@@ -507,7 +507,17 @@ namespace {
 
 // OnAFullDatabase: SQLite is told the file may not grow past a few pages more, so a
 // write fails with SQLITE_FULL as on a full disk, on any file system.
-enum class Runs { InProcess, AsOrdinaryUser, OnAFullDisk, OnAFullDatabase, DeletedWhileRead, CutWhileRead };
+// The runs from DeletedWhileRead on change the file while it is read.
+enum class Runs {
+    InProcess,
+    AsOrdinaryUser,
+    OnAFullDisk,
+    OnAFullDatabase,
+    DeletedWhileRead,
+    CutWhileRead,
+    ShorterUnderItsName,
+    LongerUnderItsName
+};
 
 constexpr long long kSomeLines = -2;
 
@@ -550,29 +560,35 @@ enum Outcome {
     kWrongResult = 9
 };
 
-// Deletes the file at the first refresh of the read's progress, as a log rotation
-// that removes the file being read would; or cuts it to `keep` bytes, as a truncation.
-class DeleteWhileRead : public core::ProgressReports {
+// Changes the file at the first refresh of the read's progress, as a log rotation
+// does: deletes it, cuts it to 10.5 MB in place, or renames it and puts another file
+// (of lines of 10.2.0.1) under its name.
+class ChangeWhileRead : public core::ProgressReports {
 public:
-    explicit DeleteWhileRead(std::string path, long long keep = -1) : path_(std::move(path)), keep_(keep) {}
+    ChangeWhileRead(std::string path, Runs runs) : path_(std::move(path)), runs_(runs) {}
     void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
                const std::string&) override {
         reportNo = ++reports_;
     }
     void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {
+        if (std::exchange(changed_, true)) return;
         std::error_code ec;
-        if (keep_ < 0)
-            std::filesystem::remove(path_, ec);
-        else if (std::exchange(cut_, true) == false)
-            std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(keep_), ec);
+        if (runs_ == Runs::DeletedWhileRead) std::filesystem::remove(path_, ec);
+        if (runs_ == Runs::CutWhileRead) std::filesystem::resize_file(path_, 10'500'000, ec);
+        if (runs_ != Runs::ShorterUnderItsName && runs_ != Runs::LongerUnderItsName) return;
+        std::filesystem::rename(path_, path_ + ".1", ec);
+        std::string other;
+        for (int i = runs_ == Runs::ShorterUnderItsName ? 50 : 120'000; i > 0; --i)
+            other += combinedLine("10.2.0.1", "12:30:" + std::to_string(10 + i % 50), "/other.html");
+        testsupport::writeFile(path_, other);
     }
     void end(long, bool) override {}
     void closeAll() override {}
 
 private:
     std::string path_;
-    long long keep_;
-    bool cut_ = false;
+    Runs runs_;
+    bool changed_ = false;
     long reports_ = 0;
 };
 
@@ -659,11 +675,11 @@ protected:
         // The site stays open, as it is in the program when its files turn read-only.
         if (input.runs == Runs::AsOrdinaryUser && !testsupport::becomeOrdinaryUser()) return kNoDisk;
         // Past the first block, inside a line.
-        DeleteWhileRead deleting(path, input.runs == Runs::CutWhileRead ? 10'500'000 : -1);
+        ChangeWhileRead changing(path, input.runs);
         testsupport::TickingClock clock;
         std::optional<sys::ScopedClock> clockInstalled;
-        if (input.runs == Runs::DeletedWhileRead || input.runs == Runs::CutWhileRead) {
-            core::setProgressReports(&deleting);
+        if (input.runs >= Runs::DeletedWhileRead) {
+            core::setProgressReports(&changing);
             clockInstalled.emplace(clock);
         }
         boxes.shown.clear();
@@ -698,10 +714,12 @@ std::string written(testsupport::TempSite& site, const std::string& bytes) {
     return path;
 }
 
-// Larger than one block, so that the next block is looked for after the file changed.
+// Larger than one block (just over 11 MiB), so that the next block is looked for
+// after the file changed.
+constexpr long long kElevenMegabyteLines = 117'302;
 std::string elevenMegabytesOfLines() {
     std::string bytes;
-    for (int i = 0; bytes.size() <= 11u << 20; ++i)
+    for (int i = 0; i < kElevenMegabyteLines; ++i)
         bytes += combinedLine("10.1." + std::to_string(i / 40 % 250) + "." + std::to_string(i / 10000),
                               "12:" + std::to_string(10 + i / 60000 % 50) + ":" + std::to_string(10 + i % 50),
                               "/page" + std::to_string(i % 300) + ".html");
@@ -798,7 +816,9 @@ const BadInput kBadInputs[] = {
                                combinedLine("10.0.0.6", "11:00:04", "/e.html", "-", "2x0 7") +
                                combinedLine("10.0.0.6", "11:00:05", "/f.html", "-", "200 7"));
      },
-     "Log Line Found cannot be matched for specified format.", Runs::InProcess, 4,
+     // A negative byte count is no count, as a status of -3 is no status: four lines
+     // are unmatched; "12.5" holds no count and reads 0.
+     "Log Line Found cannot be matched for specified format.", Runs::InProcess, 2,
      "SELECT SUM(Bytes) FROM logline WHERE IP = '10.0.0.6'", 7},
     {"ByteOrderMarkAtTheStart",
      [](auto& s) {
@@ -834,8 +854,16 @@ const BadInput kBadInputs[] = {
          return written(s, combinedLine("10.0.0.5", "13:10:00", "/e.html"));
      },
      nullptr, Runs::InProcess, -1, "SELECT COUNT(*) FROM visit WHERE FirstIP = '10.0.0.5' AND Files = 5", 1},
+    // Deleted, or renamed with another file put under its name, as a rotation does: the
+    // file opened is read to its end, and nothing of the other is stored.
     {"DeletedWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
-     "Log file disappeared while it was read.", Runs::DeletedWhileRead, kSomeLines},
+     "Log file was renamed or deleted while it was read.", Runs::DeletedWhileRead, kElevenMegabyteLines},
+    {"ShorterFileUnderItsNameWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
+     "Another file has its name now.", Runs::ShorterUnderItsName, kElevenMegabyteLines,
+     "SELECT COUNT(*) FROM logline WHERE IP = '10.2.0.1'", 0},
+    {"LongerFileUnderItsNameWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
+     "Another file has its name now.", Runs::LongerUnderItsName, kElevenMegabyteLines,
+     "SELECT COUNT(*) FROM logline WHERE IP = '10.2.0.1'", 0},
     {"CutShortWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
      "Log file became shorter while it was read.", Runs::CutWhileRead, kSomeLines},
     {"NameWithColonQuotesAngleBracketsAndBar",

@@ -2,6 +2,7 @@
 // stored, and what the read says about the format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -220,7 +221,7 @@ TEST_F(LogFormats, AStatusOutsideTheStatusCodesLeavesItsLineUnmatched) {
 
 // Without a readable format file no line could match: the read names the file and why,
 // reads nothing, and does not call the log files corrupt.
-TEST_F(LogFormats, AnEmptyOrBinaryFormatFileIsNamedAndNothingIsRead) {
+TEST_F(LogFormats, AnEmptyBinaryOrFolderFormatFileIsNamedAndNothingIsRead) {
     const std::string log = combined("203.0.113.7", 1, "/a.html", "-", "Mozilla/5.0");
     add("first.log", log, "Combined (Apache, NGINX)");
     const long long stored = site.count("SELECT COUNT(*) FROM logline");
@@ -228,11 +229,17 @@ TEST_F(LogFormats, AnEmptyOrBinaryFormatFileIsNamedAndNothingIsRead) {
     struct Case {
         const char* name;
         std::string bytes, why;
+        bool folder = false;
     } cases[] = {{"empty", "", "it is empty."},
-                 {"binary", std::string("\x7f" "ELF\0\0\x01\x02[Main]\0", 15), "it holds binary data, not text."}};
+                 {"binary", std::string("\x7f" "ELF\0\0\x01\x02[Main]\0", 15), "it holds binary data, not text."},
+                 {"folder", "", "it is a folder, not a file.", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::writeFile(gIniLogFmts, c.bytes);
+        std::filesystem::remove_all(gIniLogFmts);
+        if (c.folder)
+            std::filesystem::create_directory(gIniLogFmts);
+        else
+            testsupport::writeFile(gIniLogFmts, c.bytes);
         rec.ProblemFiles.redim(0, 0);
         rec.ProblemTexts.redim(0, 0);
         testsupport::ScriptedResponder responder;

@@ -89,16 +89,20 @@ TEST(LineTime, OnlyAClockTimeOnACalendarDayHolds) {
         {"9", "24", "00", "01", false},  {"9", "25", "61", "61", false}, {"9", "12", "60", "00", false},
         {"9", "12", "00", "60", false},  {"9", "1000", "00", "00", false}, {"9", "x", "00", "00", false},
         {"9", "-1", "00", "00", false},  {"9", "12", "3a", "00", false},  {"9", "12", "00", "1.5", false},
-        {"31", "24", "00", "00", false},  // past the last day a date can hold (31 December 9999)
+        // The last day a date can hold, 31 December 9999: a visit's two hours past the
+        // line must still be a date.
+        {"31", "21", "59", "59", true},  {"31", "22", "00", "00", false}, {"31", "23", "59", "59", false},
+        {"31", "24", "00", "00", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.day) + " " + c.hour + ":" + c.minute + ":" + c.second);
+        const bool lastDay = std::string(c.day) == "31";
         LogFields f;
-        f[kFldDay] = c.day, f[kFldMonthName] = "Dec", f[kFldYear2] = std::string(c.day) == "31" ? "9999" : "2007";
+        f[kFldDay] = c.day, f[kFldMonthName] = "Dec", f[kFldYear2] = lastDay ? "9999" : "2007";
         f[kFldHour] = c.hour, f[kFldMinute] = c.minute, f[kFldSecond] = c.second;
         long date = -1;
         EXPECT_EQ(STTA_LineDateTimeHold(f, date), c.holds);
-        EXPECT_EQ(date, c.holds ? long(core::vbDateSerial(2007, 12, 9)) : 0);
+        EXPECT_EQ(date, !c.holds ? 0 : long(lastDay ? core::vbDateSerial(9999, 12, 31) : core::vbDateSerial(2007, 12, 9)));
     }
 }
 

@@ -159,6 +159,53 @@ TEST(BlockReader, AFileCutShortWhileReadIsToldAndItsCutLineIsNotHandedOn) {
     }
 }
 
+// A log rotated while it is read: renamed (another file, longer or shorter, put under
+// its name) or deleted. The file opened is read to its end and none of the other's
+// lines is handed on; the result says that the name no longer names it.
+TEST(BlockReader, AFileRotatedWhileReadIsReadToItsEndAndTheFileUnderItsNameIsLeft) {
+    testsupport::TempHome home;
+    const std::string path = home / "rotating.log";
+    auto linesOf = [](const std::string& word, int count) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) lines.push_back(word + " " + std::string(90, '.') + std::to_string(i));
+        return lines;
+    };
+    const std::vector<std::string> first = linesOf("first", 2000);  // about 200,000 bytes: two blocks
+    struct Case {
+        const char* name;
+        int newLines;  // of the file put under the name; -1: none
+    } cases[] = {{"a longer file under its name", 3000}, {"a shorter file under its name", 50}, {"deleted", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        for (const std::string& line : first) content += line + "\n";
+        testsupport::writeFile(path, content);
+        std::vector<std::string> got;
+        LinesHandler handler = [&](const std::vector<std::string_view>& lines, long i) {
+            if (got.empty()) {
+                std::filesystem::rename(path, path + ".1");
+                std::string other;
+                for (const std::string& line : linesOf("second", c.newLines)) other += line + "\n";
+                if (c.newLines >= 0) testsupport::writeFile(path, other);
+                else std::filesystem::remove(path + ".1");
+            }
+            got.emplace_back(lines[size_t(i)]);
+            return 0L;
+        };
+        std::string readError;
+        EXPECT_TRUE(OPENX_ReadFileByBlocks(path, handler, false, false, "", 100000, "", "", nullptr, {}, &readError));
+        EXPECT_EQ(readError, kFileRenamedText);
+        EXPECT_EQ(got, first);
+        std::filesystem::remove(path + ".1");
+    }
+    // Read to its end under its own name, the file gets no such word.
+    testsupport::writeFile(path, "one\n");
+    std::string readError;
+    LinesHandler none = [](const std::vector<std::string_view>&, long) { return 0L; };
+    EXPECT_TRUE(OPENX_ReadFileByBlocks(path, none, false, false, "", 100000, "", "", nullptr, {}, &readError));
+    EXPECT_EQ(readError, "");
+}
+
 namespace {
 
 class LineProcessing : public ::testing::Test {
@@ -514,6 +561,43 @@ TEST_F(ReadRun, AStoppedAdditionWhoseVisitsWereDeclinedLeavesNothingToTheNextRun
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 20);
 }
 
+// A line of the last two hours of 31 December 9999 names a moment whose visit would
+// reach past the calendar: it is refused as an impossible date, and the lines around
+// it are stored with their visits: on an empty site, then on that site holding what
+// the first addition stored, where the address's visits of that last day are built
+// again over the lines of both.
+TEST_F(ReadRun, ALineTooLateForItsVisitIsUnmatchedAndTheRestIsAdded) {
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    rec.NoPromptOverlap = true;
+    auto lastDay = [&](const std::string& time) {
+        return "9.9.9.9 - - [31/Dec/9999:" + time + " +0000] \"GET /end.html HTTP/1.1\" 200 5 \"-\" \"agent/1.0\"\n";
+    };
+    const struct {
+        const char* name;
+        std::string prefix;
+        std::vector<const char*> times;  // of the address's lines on the last day
+    } cases[] = {{"an empty site", "11.0.0.",
+                  {"12:00:00", "13:30:00", "15:00:00", "16:30:00", "18:00:00", "19:30:00", "21:00:00", "21:59:59"}},
+                 {"a site with data", "12.0.0.",
+                  {"12:45:00", "14:15:00", "15:45:00", "17:15:00", "18:45:00", "20:15:00", "21:45:00", "21:59:58"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string tail;
+        for (const char* time : c.times) tail += lastDay(time);
+        const std::string good = manyLines(3000, c.prefix);
+        const std::string path = site.home / ("logs/far-" + c.prefix + "log");
+        testsupport::writeFile(path, good + lastDay("22:00:00") + tail + lastDay("23:59:59") + good);
+        const long long before = rows();
+        logimport::ImportRun addition;
+        EXPECT_TRUE(logimport::additionMainPass(site.db, path, "Add", "", rec, addition).read);
+        EXPECT_EQ(rows() - before, 6008);
+        EXPECT_EQ(addition.File.Unmatched, 2);
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+        EXPECT_EQ(site.count("SELECT MAX(Timestamp) FROM logline"), 99991231215959);
+    }
+}
+
 TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     const std::string missing = site.home / "logs/missing.log";
     testsupport::ScriptedResponder responder;
@@ -524,6 +608,32 @@ TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     EXPECT_NE(done.find("Added: 0"), std::string::npos) << done;
     EXPECT_EQ(done.find("Data from"), std::string::npos) << done;
     EXPECT_EQ(done.find("1899"), std::string::npos) << done;
+}
+
+// A skipped file has no line among those read: the completion counts it, where its
+// "0 read, none skipped" would say that all went well.
+TEST_F(ReadRun, TheCompletionCountsTheFilesSkipped) {
+    const std::string garbage = site.home / "logs/garbage.log", good = site.home / "logs/good.log",
+                      missing = site.home / "logs/missing.log";
+    std::string bytes;
+    for (unsigned i = 0; bytes.size() < (1u << 20); ++i) bytes += static_cast<char>((i * 7919u + i / 97u) % 256u);
+    testsupport::writeFile(garbage, bytes);
+    testsupport::writeFile(good, manyLines(3, "10.0.0."));
+    const struct {
+        std::string list;
+        const char* skipped;  // nullptr: no such line
+    } cases[] = {{garbage, "Log files skipped: 1 (not read;"},
+                 {garbage + "|" + good + "|" + missing, "Log files skipped: 2 (not read;"},
+                 {good, nullptr}};
+    rec.NoPromptOverlap = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_TRUE(read(c.list));
+        logimport::runTotalsToFileCounters(run);
+        const std::string done = STTA_AddCompletionText(c.list, "1 minute", rec, run, "", "");
+        EXPECT_EQ(done.find(c.skipped ? c.skipped : "Log files skipped") != std::string::npos, c.skipped != nullptr)
+            << done;
+    }
 }
 
 // Bytes become megabytes before they are rounded to the tenth shown.

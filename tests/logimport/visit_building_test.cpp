@@ -475,6 +475,9 @@ TEST(StampArithmetic, DiffAndMoveAcrossDays) {
     EXPECT_EQ(STTA_StampSecondsBetween(20240229000000, 0), -2147483647);
     EXPECT_EQ(STTA_StampMoved(20231231230000, 7200), 20240101010000);
     EXPECT_EQ(STTA_StampMoved(20240301010000, -7200), 20240229230000);
+    // A reach past the calendar's end stops at its last second.
+    EXPECT_EQ(STTA_StampMoved(99991231215959, 7200), 99991231235959);
+    EXPECT_EQ(STTA_StampMoved(99991220120000, 32LL * 86400), 99991231235959);
 }
 
 TEST(SearchTerms, StandardisedForm) {
