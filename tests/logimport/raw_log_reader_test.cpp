@@ -656,8 +656,9 @@ TEST_F(ReadRun, ReadBoxesCarryTheCheckBoxBoundToTheirOption) {
     testsupport::writeFile(path, manyLines(5, "10.0.0."));
     EXPECT_TRUE(read(path));
     testsupport::ScriptedResponder responder;
+    // Its check box leaves N to the No button.
     responder.expect({.expectMessage = "Dates on this log file overlap",
-                      .sets = {{"cap:Do &not Show this Message again", "1"}},
+                      .sets = {{"cap:Do not &Show this Message again", "1"}},
                       .press = "&Yes"});
     EXPECT_TRUE(read(path));
     EXPECT_TRUE(rec.NoPromptOverlap);
