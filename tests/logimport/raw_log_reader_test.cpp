@@ -209,6 +209,8 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     EXPECT_NE(done.find("Total log lines read: 5 in"), std::string::npos) << done;
     EXPECT_NE(done.find("60% skipped"), std::string::npos) << done;
     EXPECT_NE(done.find("Lines with an HTTP error status, 4xx or 5xx (skipped): 3."), std::string::npos) << done;
+    // No duplicate or filter among the reasons: no empty sentence between blank lines.
+    EXPECT_EQ(done.find(gCRCR + gCR), std::string::npos) << done;
 }
 
 // The mark that visits wait goes with the commit of the first stored line, never
