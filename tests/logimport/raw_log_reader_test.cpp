@@ -588,7 +588,7 @@ TEST_F(ReadRun, AStoppedAdditionRecordsWhatItStored) {
     ASSERT_GE(records.size(), 3u);
     const auto& file = records[records.size() - 2];
     const auto& closing = records.back();
-    EXPECT_EQ(file[0], "File Read Stopped.2/2");
+    EXPECT_EQ(file[0], "File Read Stopped.1/1 [List 2/2]");
     EXPECT_EQ(historyNumber(file[7]), rows() - 20);
     EXPECT_EQ(historyNumber(file[6]), rows() - 20);
     EXPECT_EQ(closing[0], kHistoryStopped);
