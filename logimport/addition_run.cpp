@@ -104,7 +104,8 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     double skipped = 0;
     STTA_SkipStatsText(skippedText, detail, rec, run, true, skipped);
     const double added = run.File.LinesAccepted;
-    std::string text = "Total log lines read: " + historyCount(double(run.File.LinesRead)) + " in " + mainTime + ".";
+    std::string text =
+        "Total log lines read: " + historyCount(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
     text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + gCRCR : statusText) + skippedText + gCRCR;
     if (!detail.empty()) text += detail + gCRCR;
@@ -116,9 +117,11 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     text += "Total bandwidth for all lines read: " + core::vbFormat(static_cast<double>(run.File.BytesMatched) / 1024 / 1024, "#,##0.0") +
             " Meg.";
     if (run.File.Unmatched > 0)
-        text += gCR + "Lines that did not match the log format (skipped): " + historyCount(double(run.File.Unmatched)) + ".";
+        text += gCR + "Lines that did not match the log format (skipped): " + historyCount(double(run.File.Unmatched)) +
+                ".";
     if (run.File.ErrorStatus > 0)
-        text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " + historyCount(double(run.File.ErrorStatus)) + ".";
+        text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " +
+                historyCount(double(run.File.ErrorStatus)) + ".";
     if (run.File.Overlong > 0)
         text += gCR + "Lines longer than " + historyCount(double(kReadBlockLimit)) + " bytes (skipped): " +
                 historyCount(double(run.File.Overlong)) + ".";

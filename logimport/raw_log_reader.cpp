@@ -186,7 +186,8 @@ private:
 int optionalBox(const logimport::ImportRun& run, bool& off, int whenOff, const std::string& message,
                 const std::string& buttons = "0", const std::string& options = "", const std::string& caption = "") {
     if (off) return whenOff;
-    return logimport::askedIn(run, [&] { return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off); });
+    return logimport::askedIn(
+        run, [&] { return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off); });
 }
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the

@@ -533,7 +533,8 @@ TEST_F(ReadRun, AStoppedAdditionAsksAboutTheLinesWithoutAVisitAndDoesWhatTheAnsw
         ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, waiting, "Test", "Add. Step 1/3: ", usable, rec));
         testsupport::ScriptedResponder responder;
         std::string told;
-        responder.expect({.expectMessage = "Read log file stopped.", .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+        responder.expect({.expectMessage = "Read log file stopped.",
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
                               told = v.message;
                               d.press(answer);
                           }});
@@ -549,9 +550,8 @@ TEST_F(ReadRun, AStoppedAdditionAsksAboutTheLinesWithoutAVisitAndDoesWhatTheAnsw
             continue;
         }
         ASSERT_GE(left, 20);
-        EXPECT_NE(told.find(" but " + core::vbFormat(double(left), "#,###,###,###,##0") + " stored log lines have no visit yet"),
-                  std::string::npos)
-            << told;
+        const std::string count = core::vbFormat(double(left), "#,###,###,###,##0");
+        EXPECT_NE(told.find(" but " + count + " stored log lines have no visit yet"), std::string::npos) << told;
         responder.press("process to create visits data was not completed", "&Yes");
         long built = 0;
         STTA_IncompleteAddFinish(site.db, rec, built);
