@@ -77,17 +77,17 @@ TEST(EngineSummaryDialogs, TheProblemFilesListOpensOnItsFirstFile) {
         d.press("&Back");
     };
     testsupport::ScriptedResponder boxes;
-    boxes.expect({.expectMessage = "Log files with problems", .press = "&OK"})
-        .expect({.expectMessage = "List Problems for: /logs/a.log", .act = listed})
-        .expect({.expectMessage = "Log files with problems", .press = "&OK"})
-        .expect({.expectMessage = "List Problems for: /logs/a.log", .act = listed})
+    boxes.expect({.expectCaption = "Select log file", .press = "&OK"})
+        .expect({.expectCaption = "List Problems for: /logs/a.log", .act = listed})
+        .expect({.expectCaption = "Select log file", .press = "&OK"})
+        .expect({.expectCaption = "List Problems for: /logs/a.log", .act = listed})
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
                          d.choose(gridIn(v).entry, {2});
                          d.press("&OK");
                      }})
-        .expect({.expectMessage = "List Problems for: /logs/b.log", .act = listed})
-        .expect({.expectMessage = "Log files with problems", .press = "Don&e"});
+        .expect({.expectCaption = "List Problems for: /logs/b.log", .act = listed})
+        .expect({.expectCaption = "Select log file", .press = "Don&e"});
     STTA_ProblemFilesShow(files, texts);
     EXPECT_EQ(boxes.pending(), 0u);
     const Texts a{"Log file is empty or does not exist. File Skipped."};
