@@ -188,7 +188,7 @@ bool ReportDispatch::STTA_ReportSelectDlg(const std::string& kinds, const std::s
                                                chosen);
         if (button != 1) return false;
         if (chosen.empty()) {
-            prompt = "Select report to continue";
+            prompt = "No report is selected: click a report in the list, then press OK.";
             continue;
         }
         if (STTA_ReportLineParse(chosen, kind, mode)) break;

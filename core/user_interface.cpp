@@ -1,5 +1,7 @@
 #include "core/user_interface.h"
 
+#include <cctype>
+
 #include "core/dialog_responder.h"
 #include "core/scoped_value.h"
 
@@ -33,6 +35,8 @@ private:
 };
 
 HeadlessInterface headless;
+
+char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 UserInterface* current = &headless;
 
 }  // namespace
@@ -77,6 +81,22 @@ std::vector<std::string> buttonCaptions(const std::string& buttons) {
         out.push_back(list.substr(start, bar - start));
     out.push_back(list.substr(start));
     return out;
+}
+
+std::string dontShowAgainCaption(const std::string& buttons) {
+    std::string taken;
+    for (const std::string& caption : buttonCaptions(buttons))
+        for (size_t i = 0; i + 1 < caption.size(); ++i)
+            if (caption[i] == '&') {
+                if (caption[i + 1] != '&') taken += lowered(caption[i + 1]);
+                ++i;
+            }
+    const std::string text = "Do not Show this Message again";
+    // The initials in order of preference: "not" first, as every box had it.
+    for (const size_t at : {3u, 7u, 17u, 25u, 0u, 12u})
+        if (taken.find(lowered(text[at])) == std::string::npos)
+            return text.substr(0, at) + "&" + text.substr(at);
+    return text;
 }
 
 }  // namespace core

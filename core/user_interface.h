@@ -23,7 +23,7 @@ public:
     virtual int msgBox(const std::string& message, const std::string& buttons,
                        const std::string& options, const std::string& caption) = 0;
     virtual void info(const std::string& message, const std::string& caption) = 0;
-    // The message box with the check box "Do &not Show this Message again"; a ticked
+    // The message box with the check box "Do not Show this Message again"; a ticked
     // box sets `dontShowAgain`. Interfaces without the check box show a plain box.
     virtual int msgBoxDontShowAgain(const std::string& message, const std::string& buttons,
                                     const std::string& options, const std::string& caption,
@@ -104,5 +104,9 @@ void doEvents();
 // "&Abort|&Retry|&Ignore", "&Yes|&No|&Cancel", "&Yes|&No", "&Retry|&Cancel") or a
 // "|" list of captions.
 std::vector<std::string> buttonCaptions(const std::string& buttons);
+// The caption of the check box "Do not Show this Message again" beside those buttons:
+// its access key is the first initial of its words that no button uses (N unless a
+// button has it).
+std::string dontShowAgainCaption(const std::string& buttons);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/delimited_lists.h"
+#include "core/user_interface.h"
 #include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/stored_text.h"
@@ -147,7 +148,7 @@ int MB_DontShowAgain(const std::string& message, bool& suppressed, const std::st
     MB_AddControl("Label", "", "", ctl, true);
     long c = 0;
     if (addCheckBox)
-        c = MB_AddControl("CheckBox", MB_SpecToTagForm("Do &not Show this Message again" + suffix + "||||||True"),
+        c = MB_AddControl("CheckBox", MB_SpecToTagForm(core::dontShowAgainCaption(buttons) + suffix + "||||||True"),
                           "False", ctl, false);
     core::IntArray numbers;
     const bool withRemembered = !remembered.section.empty();

@@ -59,9 +59,9 @@ long MB_ShowEx(const std::string& message, const std::string& buttons, const std
                const std::string& caption, const MB_ShowExArgs& args, std::string* state = nullptr,
                long* extraButtons = nullptr);
 
-// A message with the check box "Do &not Show this Message again" & suffix. With
-// `suppressed` already true nothing is shown, gMBCancelNo becomes -4 and the result is -1;
-// a ticked box sets it. `plain` shows the message without the check box or remembered
+// A message with the check box "Do not Show this Message again" & suffix, its access key
+// one that no button uses. With `suppressed` already true nothing is shown, gMBCancelNo
+// becomes -4 and the result is -1; a ticked box sets it. `plain` shows the message without the check box or remembered
 // controls and leaves `suppressed` alone.
 int MB_DontShowAgain(const std::string& message, bool& suppressed, const std::string& buttons,
                      const std::string& options, const std::string& caption,

@@ -24,8 +24,6 @@ std::string paramFolder() { return FILENAM_Dir(gIniDbDef); }
 
 std::string yesNo(bool b) { return b ? "Yes" : "No"; }
 
-std::string count(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
-
 std::string stampText(double serial, const char* format) {
     return serial > 0 ? core::vbFormat(core::DateTime{serial}, format) : std::string();
 }
@@ -73,6 +71,12 @@ void appendRecord(const std::vector<std::string>& fields) {
 namespace logimport {
 
 std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
+
+std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
+
+bool historyClosingRecord(const std::string& action) {
+    return action == kHistoryDone || action == kHistoryPartDone || action == kHistoryStopped;
+}
 
 std::string historyField(const std::string& text) {
     std::string out = TXT_Replace(text, "?", "*/*", true);
@@ -179,19 +183,25 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[28] = stampText(run.File.LastStamp, "yyyy-mm-dd hh:nn.ss");
     }
     if (parts.counters) {
-        f[7] = count(run.File.LinesRead);
-        f[8] = count(run.File.LinesAccepted);
-        f[9] = count(run.File.BytesAccepted);
+        using logimport::historyCount;
+        f[7] = historyCount(run.File.LinesRead);
+        f[8] = historyCount(run.File.LinesAccepted);
+        f[9] = historyCount(run.File.BytesAccepted);
         f[10] = yesNo(run.DupCheck);
-        f[11] = count(run.File.Duplicates);
+        f[11] = historyCount(run.File.Duplicates);
         f[12] = yesNo(rec.MainSet.Active);
-        f[13] = count(run.File.MainHits);
+        f[13] = historyCount(run.File.MainHits);
         f[14] = yesNo(rec.RobotSet.Active);
-        f[15] = count(run.File.RobotHits);
+        f[15] = historyCount(run.File.RobotHits);
         f[16] = yesNo(rec.CompSet.Active);
-        f[17] = count(run.File.CompHits);
-        f[18] = count(run.File.BytesMatched - run.File.BytesAccepted);
+        f[17] = historyCount(run.File.CompHits);
+        f[18] = historyCount(run.File.BytesMatched - run.File.BytesAccepted);
+        f[37] = historyCount(run.File.ErrorStatus);
+        f[38] = historyCount(run.File.Unmatched);
+        f[39] = historyCount(run.File.Overlong);
+        f[40] = historyCount(run.File.Empty);
     }
+    if (parts.visitsBuilt) f[41] = logimport::historyCount(double(*parts.visitsBuilt));
     if (parts.options) {
         f[19] = yesNo(run.Options.RemFrag);
         f[20] = yesNo(run.Options.RemQuery);

@@ -1,10 +1,12 @@
 #pragma once
 // The history of additions of raw log data: adddata.log in the site's param folder,
-// one "?"-separated record of 36 fields per line, appended by the read (run and file
+// one "?"-separated record of 41 fields per line (older ones hold the first 36), appended
+// by the read (run and file
 // records), by finishing an incomplete addition and by the add-data command (the
 // closing record of a run). Three companion files beside it keep what a closing record
 // refers to: a copy of the robot filter file as used, the run's problem lists and its
 // summary per search engine.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,21 @@ namespace logimport {
 class ImportRun;
 }
 
-inline constexpr int kHistoryFields = 36;
+inline constexpr int kHistoryFields = 41;
 inline const std::string kHistoryDone = "** Done **";
+inline const std::string kHistoryPartDone = "** Part Done **";
+inline const std::string kHistoryStopped = "** Stopped **";
 inline const std::string kHistoryStartRead = "Start Read File: ";
 inline const std::string kHistoryDoneRead = "Done. Read File. ";
 
 // Which parts of a record are written; the others stay empty.
 struct AddDataLogParts {
     const EngineDayTally* summary = nullptr;  // the run's summary per search engine, into a new file
-    bool counters = false;     // line, byte and filter counts (fields 7 to 18)
+    bool counters = false;     // line, byte, filter and skip counts (fields 7 to 18, 37 to 40)
     bool options = false;      // the site's read options (fields 19 to 22)
     bool filters = false;      // the filters used (fields 29 to 34)
     bool problems = false;     // the problem lists, into AddLog_Errs.ini
+    std::optional<long long> visitsBuilt{};  // the visits the run added (field 41)
 };
 
 // Appends one record. Nothing is written during a test read. Non-empty first- and
@@ -54,9 +59,14 @@ bool STTA_AddDataSummaryRead(const std::string& path, core::StrArray& keys, core
 namespace logimport {
 
 std::string additionHistoryPath();
+// A count as the records give it: "12,345".
+std::string historyCount(double n);
+// Whether the action is that of a run's closing record, the one that names its filters,
+// problem lists and summary per engine.
+bool historyClosingRecord(const std::string& action);
 // A field as stored: "?" would split the record and a line break would end it.
 std::string historyField(const std::string& text);
-// The records of adddata.log, each split into its fields (padded to 36); none when the
+// The records of adddata.log, each split into its fields (padded to 41); none when the
 // file is missing or unreadable.
 std::vector<std::vector<std::string>> historyRecords();
 // A record as the list shows it: a start-of-file record stores its first and last

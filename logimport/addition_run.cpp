@@ -14,12 +14,6 @@
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
 
-namespace {
-
-std::string count(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
-
-}  // namespace
-
 namespace logimport {
 
 bool siteTakesData(dao::Database& db) {
@@ -49,32 +43,52 @@ bool robotFindingRead(dao::Database& db, const std::string& fileSpec, ReadRec& r
                                           dated, rec, run);
 }
 
+namespace {
+
+// After a stopped read, whether to build the visits of the stored lines that wait for
+// them: the read builds visits on the way, so most often none wait and the clean-up
+// runs without a question.
+bool stoppedReadFinished(dao::Database& db, const ImportRun& run) {
+    const long long waiting = STTA_LinesWithoutVisit(db);
+    if (waiting == 0) return true;
+    return askedIn(run, [&] {
+        return core::ui().msgBox(
+            "Read log file stopped. The lines read before the stop are stored, but " + historyCount(double(waiting)) +
+                " stored log lines have no visit yet, and the reports leave them out." + gCRCR +
+                "Yes builds their visits now. No leaves them out of the reports until you build them: File > Add "
+                "new raw log data and File > List raw log data added offer to do so." +
+                gCRCR + "Build their visits now?",
+            "&Yes|&No", "", "Read Log File Stopped");
+    }) == 1;
+}
+
+}  // namespace
+
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
-    const double start = nowToMinute();
+    const double start = run.busyClock();
+    const long long visitsBefore = STTA_VisitCount(db);
     run.VisitsWhileReading = true;  // the visits are built right after
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
     // A refused write was told with what to do: building visits would meet it again.
-    if (out.read ||
-        (!run.StoreRefused &&
-         core::ui().msgBox("Read log file stopped. Do you want to add visit data for log records processed so far?",
-                           "&Yes|&No", "", "") == 1))
-        out.visits = LogLnRaw_Add(db, rec, run, partial);
-    run.VisitsLeft = partial;
-    out.mainTime = TXT_ElapsedText(start, nowToMinute());
+    const bool build = out.read || (!run.StoreRefused && stoppedReadFinished(db, run));
+    if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
+    run.VisitsLeft = partial || !build;
+    out.mainTime = TXT_ElapsedText(start, run.busyClock());
     out.engineDays = std::move(run.engineDays());
     if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
     runTotalsToFileCounters(run);
-    if (out.read)
-        STTA_AddDataLogWrite(fileSpec, out.mainTime, rec, run, preprocessingTime,
-                             partial ? "** Part Done **" : kHistoryDone, "** End ADD ** Totals. All Files.",
-                             {.summary = &out.engineDays, .counters = true, .options = true, .filters = true,
-                              .problems = true},
-                             "", "", std::to_string(out.visits));
+    // A stopped read records what it stored, as one that ran through does.
+    STTA_AddDataLogWrite(fileSpec, out.mainTime, rec, run, preprocessingTime,
+                         !out.read ? kHistoryStopped : partial ? kHistoryPartDone : kHistoryDone,
+                         out.read ? "** End ADD ** Totals. All Files." : "** End ADD ** Stopped. Lines stored.",
+                         {.summary = &out.engineDays, .counters = true, .options = true, .filters = true,
+                          .problems = true, .visitsBuilt = STTA_VisitCount(db) - visitsBefore},
+                         "", "", historyCount(out.visits));
     return out;
 }
 
@@ -88,23 +102,26 @@ bool STTA_ResultsReadyCheck() { return true; }
 std::string STTA_AddCompletionText(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                                    const logimport::ImportRun& run, const std::string& preprocessingTime,
                                    const std::string& statusText) {
+    using logimport::historyCount;
     std::string skippedText, detail;
     double skipped = 0;
     STTA_SkipStatsText(skippedText, detail, rec, run, true, skipped);
     const double added = run.File.LinesAccepted;
-    std::string text = "Total log lines read: " + count(double(run.File.LinesRead)) + " in " + mainTime + ".";
+    std::string text =
+        "Total log lines read: " + historyCount(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
     // A file skipped has no line among those read: the count alone would hide it.
     if (run.FilesSkipped > 0)
-        text += gCR + "Log files skipped: " + count(double(run.FilesSkipped)) +
+        text += gCR + "Log files skipped: " + historyCount(double(run.FilesSkipped)) +
                 " (not read; \"List Problem Files for last read\" says why).";
     const std::string visitsLeft =
         run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "
                                "until the addition is finished (the next start, or the next addition, offers to "
                                "finish it)." + gCRCR
                        : gCRCR;
-    text += gCR + (statusText.empty() ? "Added: " + count(added) + visitsLeft : statusText) + skippedText + gCRCR + detail +
-            gCRCR + STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
+    text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + visitsLeft : statusText) + skippedText + gCRCR;
+    if (!detail.empty()) text += detail + gCRCR;
+    text += STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
     // A run that added nothing has no dates (never the zero date, 30 Dec 1899).
     if (added > 0 && run.File.FirstStamp != 0)
         text += "Data from " + core::vbFormat(core::DateTime{run.File.FirstStamp}, "dd mmm yyyy") + " to " +
@@ -112,14 +129,16 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     text += "Total bandwidth for all lines read: " + core::vbFormat(static_cast<double>(run.File.BytesMatched) / 1024 / 1024, "#,##0.0") +
             " Meg.";
     if (run.File.Unmatched > 0)
-        text += gCR + "Lines that did not match the log format (skipped): " + count(double(run.File.Unmatched)) + ".";
+        text += gCR + "Lines that did not match the log format (skipped): " + historyCount(double(run.File.Unmatched)) +
+                ".";
     if (run.File.ErrorStatus > 0)
-        text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " + count(double(run.File.ErrorStatus)) + ".";
+        text += gCR + "Lines with an HTTP error status, 4xx or 5xx (skipped): " +
+                historyCount(double(run.File.ErrorStatus)) + ".";
     if (run.File.Overlong > 0)
-        text += gCR + "Lines longer than " + count(double(kReadBlockLimit)) + " bytes (skipped): " +
-                count(double(run.File.Overlong)) + ".";
+        text += gCR + "Lines longer than " + historyCount(double(kReadBlockLimit)) + " bytes (skipped): " +
+                historyCount(double(run.File.Overlong)) + ".";
     if (run.File.Empty > 0)
-        text += gCR + "Empty lines and comment lines (skipped): " + count(double(run.File.Empty)) + ".";
+        text += gCR + "Empty lines and comment lines (skipped): " + historyCount(double(run.File.Empty)) + ".";
     for (const std::string& note : rec.FormatNotes) text += gCRCR + note;
     return text;
 }

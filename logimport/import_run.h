@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/dates.h"
 #include "logimport/line_terms.h"
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
@@ -153,6 +154,11 @@ public:
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;
+    // The time the run's boxes waited for an answer, a day fraction, which the times the
+    // run reports leave out. Kept by the boxes, also where they see the run as const.
+    mutable double Waited = 0;
+    // Now less the time waited: the clock the run's times are read on.
+    double busyClock() const { return core::vbNow() - Waited; }
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
     double Timestamp = 0;       // the current line's date serial
@@ -166,5 +172,15 @@ private:
     StoredLineMatches storedMatches_;
     SearchTermCache searchTerms_;
 };
+
+// Shows a box of the run (`box` returns the button pressed) and adds the time it
+// waited for the user to the run's Waited.
+template <class Box>
+int askedIn(const ImportRun& run, Box&& box) {
+    const double from = core::vbNow();
+    const int pressed = box();
+    run.Waited += core::vbNow() - from;
+    return pressed;
+}
 
 }  // namespace logimport

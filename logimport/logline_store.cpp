@@ -447,12 +447,24 @@ void STTA_DupKeyRetry(int& errNo, dao::Database& db, dao::Recordset& rs, const s
     if (errNo != 0) throw sys::RtError(errNo, sys::vbErrorDescription(errNo), "STTA_DupKeyRetry");
 }
 
+namespace {
+
+// The share to the nearest percent, but never 0% of some lines nor 100% of not all.
+long long skippedPercent(long long skipped, long long total) {
+    if (total <= 0) return 0;
+    const long long percent = (skipped * 200 + total) / (total * 2);
+    if (skipped > 0 && skipped < total) return std::clamp(percent, 1LL, 99LL);
+    return percent;
+}
+
+}  // namespace
+
 void STTA_SkipStatsText(std::string& percentText, std::string& detailText, const ReadRec& rec,
                         const logimport::ImportRun& run, bool shortForm, double& skipped) {
     skipped = static_cast<double>(run.File.skipped());
     // Of the lines read; 64-bit: the share must not overflow after tens of millions of lines.
     const long long total = run.File.LinesRead;
-    const long long percent = total > 0 ? run.File.skipped() * 100 / total : 0;
+    const long long percent = skippedPercent(run.File.skipped(), total);
     if (shortForm)
         percentText = (total > 0 ? TXT_FormatDbl(double(percent), "0") + "%" : std::string("None")) + " skipped";
     else

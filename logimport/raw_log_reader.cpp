@@ -186,15 +186,18 @@ private:
 // A box of the read that a read option switches off: not shown while the option is
 // set, and its check box "Do not show this message again" sets it. The pressed button;
 // `whenOff` when the box is not shown.
-int optionalBox(bool& off, int whenOff, const std::string& message, const std::string& buttons = "0",
-                const std::string& options = "", const std::string& caption = "") {
+int optionalBox(const logimport::ImportRun& run, bool& off, int whenOff, const std::string& message,
+                const std::string& buttons = "0", const std::string& options = "", const std::string& caption = "") {
     if (off) return whenOff;
-    return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off);
+    return logimport::askedIn(
+        run, [&] { return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off); });
 }
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the
 // skip stays in the run's problem list all the same.
-void skipNotice(ReadRec& rec, const std::string& message) { optionalBox(rec.NoPromptInvalid, 1, message); }
+void skipNotice(ReadRec& rec, const logimport::ImportRun& run, const std::string& message) {
+    optionalBox(run, rec.NoPromptInvalid, 1, message);
+}
 
 // A stamp "yyyymmddhhnnss" as the history shows it: "2026-12-10 10:20.30".
 std::string historyStamp(const std::string& stamp) {
@@ -410,20 +413,20 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
     LogFields fields;
     if (const std::string problem = logimport::unreadableFileProblem(fileName); !problem.empty()) {
         STTA_ProblemAdd(rec, run, problem + " File Skipped.");
-        skipNotice(rec, problem + gCRCR + "Filename:" + gCR + fileName);
+        skipNotice(rec, run, problem + gCRCR + "Filename:" + gCR + fileName);
         return false;
     }
     std::string head = readWindow(fileName, 1, kStampWindow);
     if (const std::string kind = logimport::compressionOf(head); !kind.empty()) {
         STTA_ProblemAdd(rec, run, "Log file is compressed (" + kind + "). File Skipped.");
-        skipNotice(rec, "Log file is compressed (" + kind + ") and cannot be read as text. File Skipped." + gCRCR +
+        skipNotice(rec, run, "Log file is compressed (" + kind + ") and cannot be read as text. File Skipped." + gCRCR +
                             "Filename:" + gCR + fileName + gCRCR +
                             "Uncompress it with an archive program and read the uncompressed file.");
         return false;
     }
     if (head.empty()) {
         STTA_ProblemAdd(rec, run, "Log file is empty or does not exist. File Skipped.");
-        skipNotice(rec, "Log file is empty or does not exist." + gCRCR + "Filename:" + gCR + fileName);
+        skipNotice(rec, run, "Log file is empty or does not exist." + gCRCR + "Filename:" + gCR + fileName);
         return false;
     }
     const bool found = firstLineTaken(fileName, [&](std::string_view line) {
@@ -432,7 +435,7 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
     if (!found) {
         STTA_ProblemAdd(rec, run, "Log file does not contain any valid lines. File Skipped.");
         skipNotice(
-            rec,
+            rec, run,
             "Error in File: " + fileName + gCR + "File will be skipped" + gCRCR +
                 "Log file does not contain any valid lines." + gCRCR + "Check the following and try again:" + gCR +
                 "- correct log format selected [press button \"select log file and specify format\"]" + gCR +
@@ -448,7 +451,7 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
     const std::string text =
         "Log file ends with > " + std::to_string(kStampWindow) + " bytes of corrupt lines [log file corrupt].";
     STTA_ProblemAdd(rec, run, text + " File Skipped.");
-    skipNotice(rec, text);
+    skipNotice(rec, run, text);
     return false;
 }
 
@@ -522,7 +525,7 @@ bool overlapAccepted(RunState& run, const std::string& path) {
         "This ensures no line will be counted twice however processing takes ca. THREE TIMES as long as usual." +
         gCR + gCR + "Do you want to add records from this file anyway?";
     // No, or the box closed, skips the file.
-    return optionalBox(rec.NoPromptOverlap, 1, message, "&Yes|&No", "DfltButton=2|",
+    return optionalBox(importRun, rec.NoPromptOverlap, 1, message, "&Yes|&No", "DfltButton=2|",
                        "Confirm add overlApping data. " + run.captionText) == 1;
 }
 
@@ -540,7 +543,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     importRun.CurrentFile = path;
     if (const std::string why = unreadableReason(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
-        skipNotice(rec, why + gCRCR + "Filename:" + gCR + path);
+        skipNotice(rec, importRun, why + gCRCR + "Filename:" + gCR + path);
         ++importRun.FilesSkipped;
         return false;
     }
@@ -614,7 +617,7 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
         STTA_ProblemAdd(rec, importRun, finding);
         noteOnce(rec, FILENAM_FileName(path) + ": " + finding);
     }
-    const std::string took = TXT_ElapsedText(started, core::vbNow());
+    const std::string took = TXT_ElapsedText(started, importRun.busyClock());
     if (read.complete && read.error == kFileRenamedText) {
         // Rotated while it was read: the file opened was read to its end. What has its
         // name now is another file, which a later addition can take.
@@ -634,14 +637,17 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
                                 : read.error == kFileShrankText ? kFileShrankText
                                                                 : "Log file could not be read to its end.";
         STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored.");
-        core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
-                              "The lines read before are stored; the rest of the file was not read." +
-                              (read.error == why ? std::string() : gCRCR + read.error),
-                          "0", "", "");
+        logimport::askedIn(importRun, [&] {
+            return core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
+                                         "The lines read before are stored; the rest of the file was not read." +
+                                         (read.error == why ? std::string() : gCRCR + read.error),
+                                     "0", "", "");
+        });
         STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Failed." + fileCounter + " " + why, "..",
                              {.counters = true}, "", "", "");
     } else if (!read.complete) {
-        STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Stopped." + fileCounter, "..", {}, "", "", "");
+        STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Stopped." + fileCounter, "..",
+                             {.counters = true}, "", "", "");
     } else {
         STTA_AddDataLogWrite(path, took, rec, importRun, "", kHistoryDoneRead + fileCounter, "", {.counters = true}, "", "", "");
     }
@@ -654,7 +660,7 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
                  const std::string& counterText, const std::string& fileCounter) {
     if (!fileChecked(run, path, formats)) return true;
     logimport::ImportRun& importRun = run.importRun;
-    const double started = core::vbNow();
+    const double started = importRun.busyClock();
     resetFileCounters(importRun);
     LineReadContext ctx;
     ctx.site = &run.site;
@@ -706,7 +712,7 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
     if (const std::string problem = STTA_LogFmtDefProblem(formatName, formats); !problem.empty()) {
         importRun.CurrentFile = spec;
         STTA_ProblemAdd(rec, importRun, problem);
-        core::ui().msgBox(problem, "0", "", "");
+        logimport::askedIn(importRun, [&] { return core::ui().msgBox(problem, "0", "", ""); });
         return;
     }
     importRun.NoUsableFormat = false;
@@ -726,16 +732,21 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
     if (m < 1) {
         importRun.CurrentFile = spec;
         STTA_ProblemAdd(rec, importRun, "No log file matches this name. Nothing read.");
-        core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0", "", "");
+        logimport::askedIn(importRun, [&] {
+            return core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0",
+                                     "", "");
+        });
         return;
     }
     // The user confirms the list and may re-order it; files are read as shown.
     std::vector<std::string> files;
     for (long j = 1; j <= m; ++j) files.push_back(found[j]);
-    const int answer = core::ui().sequenceBox(
-        "Confirm List of files. [shown when wilcard entered in filename]." + gCRCR + "Filename: " + spec + "]" +
-            gCRCR + "The following files will be processed. Do you want to continue?",
-        "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
+    const int answer = logimport::askedIn(importRun, [&] {
+        return core::ui().sequenceBox(
+            "Confirm List of files. [shown when wilcard entered in filename]." + gCRCR + "Filename: " + spec + "]" +
+                gCRCR + "The following files will be processed. Do you want to continue?",
+            "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
+    });
     if (answer != 1) {
         run.listCancelled = true;  // anything but Yes (after Up and Down) ends the run
         return;

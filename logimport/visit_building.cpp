@@ -264,6 +264,12 @@ bool STTA_VisitsDue(dao::Database& db) {
     return queryNumber(db, "SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)") != 0;
 }
 
+long long STTA_LinesWithoutVisit(dao::Database& db) {
+    return queryNumber(db, "SELECT COUNT(*) FROM logline WHERE VisitID IS NULL");
+}
+
+long long STTA_VisitCount(dao::Database& db) { return queryNumber(db, "SELECT COUNT(*) FROM visit"); }
+
 bool STTA_CompactionDue(dao::Database& db) {
     const dao::Database::PageUse use = db.pageUse();
     return use.free > 0 && use.free * 4 >= use.pages;
@@ -322,5 +328,5 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     STTA_AddDataLogWrite("**", TXT_ElapsedText(start, core::vbNow()), rec, run, "",
                          std::string("** Incomplete Reads ") + (interrupted ? "Part " : "") + "Done **",
                          "** End Incomplete Reads. Create visits data. **", {},
-                         "Analysing log records. Creating stats for each visit.", "", std::to_string(lines));
+                         "Analysing log records. Creating stats for each visit.", "", logimport::historyCount(lines));
 }

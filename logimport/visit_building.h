@@ -80,6 +80,10 @@ long STTA_VisitIDLast(dao::Database& db);
 void STTA_VisitIDLastKeep(long visitID);
 // Whether stored lines wait for their visits.
 bool STTA_VisitsDue(dao::Database& db);
+// The stored lines that wait for their visits.
+long long STTA_LinesWithoutVisit(dao::Database& db);
+// The visits stored.
+long long STTA_VisitCount(dao::Database& db);
 
 // Compacting rewrites the whole file, so the clean-up compacts only when a real share
 // of it is free pages: a quarter or more, as a removed site area leaves. A plain

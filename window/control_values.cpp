@@ -87,6 +87,10 @@ std::string ruleProblem(const core::StrArray& rule, const std::string& ruleText,
         const double limit = core::vbVal(code.substr(1));
         return core::vbVal(value) < limit ? "" : "Must be Less Than " + core::vbStr(limit);
     }
+    case '>': {
+        const double limit = core::vbVal(code.substr(1));
+        return core::vbVal(value) > limit ? "" : "Must be More Than " + core::vbStr(limit);
+    }
     case 'S': {
         if (core::lowerAscii(code) != "s-instr") return "";
         const bool matchCase = rule.inBounds(3) && SYS32_StrIsTrue(rule[3]);

@@ -18,21 +18,46 @@
 
 namespace {
 
-const std::string kHeaders =
-    "Record|File Spec.|Action|Lines Added|First Date|Last Date|Total Lines|Accept Lines|Accept Bytes|Skip Dupes|"
-    "Lines Skpd|Add By Filter|Lines Skpd|Excl Bots|Lines Skpd|Excl Files|Lines Skpd|Bytes Skpd|Rem Fragm|"
-    "Rem Query|All Data|Skip 4xx, 5xx|Full File Name Log Data|Mins Add Data|Mins PreProcess|Added Day|"
-    "First Log Line|Last Log Line|Add By Filter - Only Lines or Exclude Lines|Filter[s] Used|Excl Files|"
-    "Filter[s] Used|Excl Bots|Filters copied to||SE Summary saved in";
-const std::string kWidths =
-    "{1080|1080|1380|750|1080|1080|750|750|1200|540|750|540|750|540|750|540|750|1200|540|540|540|540|7800|1080|"
-    "1080|1080|1080|1080|1920|3000|1920|3000|1920|5000|300|5000}";
+// Each column as the list shows it: the field of the record (from 0), its header and
+// width in twips. The counts of every reason a line was skipped stand together, and
+// the records written before some fields existed show them empty.
+struct Column {
+    size_t field;
+    const char* header;
+    int width;
+};
+constexpr Column kColumns[] = {
+    {0, "Record", 2600}, {1, "File Spec.", 1800}, {2, "Action", 2600}, {3, "Lines in Visits", 1100},
+    {40, "Visits Built", 1000}, {4, "First Date", 1900}, {5, "Last Date", 1900}, {6, "Total Lines", 1000},
+    {7, "Accept Lines", 1000}, {8, "Accept Bytes", 1300}, {9, "Skip Dupes", 700}, {10, "Lines Skpd", 900},
+    {11, "Add By Filter", 700}, {12, "Lines Skpd", 900}, {13, "Excl Bots", 700}, {14, "Lines Skpd", 900},
+    {15, "Excl Files", 700}, {16, "Lines Skpd", 900}, {36, "HTTP Errors", 1000}, {37, "Unmatched Lines", 1100},
+    {38, "Too Long Lines", 1100}, {39, "Empty Lines", 1000}, {17, "Bytes Skpd", 1300}, {18, "Rem Fragm", 700},
+    {19, "Rem Query", 700}, {20, "All Data", 700}, {21, "Skip 4xx, 5xx", 900},
+    {22, "Full File Name Log Data", 7800}, {23, "Mins Add Data", 1300}, {24, "Mins PreProcess", 1300},
+    {25, "Added Day", 1900}, {26, "First Log Line", 1900}, {27, "Last Log Line", 1900},
+    {28, "Add By Filter - Only Lines or Exclude Lines", 1920}, {29, "Filter[s] Used", 3000},
+    {30, "Excl Files", 1920}, {31, "Filter[s] Used", 3000}, {32, "Excl Bots", 1920},
+    {33, "Filters copied to", 5000}, {34, "Problem List No.", 1100}, {35, "SE Summary saved in", 5000}};
+
+std::string headers() {
+    std::string text;
+    for (const Column& c : kColumns) text += (text.empty() ? "" : "\t") + std::string(c.header);
+    return text;
+}
+
+std::string widths() {
+    std::string text;
+    for (const Column& c : kColumns) text += (text.empty() ? "" : "|") + std::to_string(c.width);
+    return "{" + text + "}";
+}
 
 enum HistoryButton { kRobots = 1, kProblems, kSummary, kToggle };
 
 std::string row(const std::vector<std::string>& fields) {
     std::string text;
-    for (size_t i = 0; i < fields.size(); ++i) text += (i ? "\t" : "") + TXT_Replace(fields[i], "\t", " ", true);
+    for (const Column& c : kColumns)
+        text += (&c == kColumns ? "" : "\t") + TXT_Replace(fields[c.field], "\t", " ", true);
     return text;
 }
 
@@ -100,8 +125,8 @@ void STTA_AddDataLogList() {
         for (size_t i : shown) texts.push_back(row(logimport::historyRecordShown(records[i])));
         core::StrArray rows = logimport::rowsFromOne(texts);
         logimport::ResultList list{
-            .header = TXT_Replace(kHeaders, "|", "\t", true),
-            .layout = "14000|7000||||||||1||" + kWidths,
+            .header = headers(),
+            .layout = "14000|7000||||||||1||" + widths(),
             .buttons = std::string("List E&xclude Robots Filters|List Proble&ms|SE Summar&y|") +
                        (hide ? "S&how Lines: " : "&Hide Lines: ") + "\"Start Read File\"",
             .back = "Don&e",
@@ -118,8 +143,8 @@ void STTA_AddDataLogList() {
         if (pressed < kRobots || pressed > kSummary) return;
         if (chosen < 1 || chosen > static_cast<long>(shown.size())) continue;
         const std::vector<std::string>& record = records[shown[static_cast<size_t>(chosen - 1)]];
-        if (record[0] != kHistoryDone) {
-            MB_Info("First select a line with \"** Done **\" in first column.");
+        if (!logimport::historyClosingRecord(record[0])) {
+            MB_Info("First select the line that ends a run (\"** Done **\" or \"** Stopped **\" in the first column).");
             continue;
         }
         if (pressed == kRobots)

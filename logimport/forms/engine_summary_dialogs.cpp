@@ -61,12 +61,16 @@ void STTA_ProblemFilesShow(const core::StrArray& files, const core::StrArray& te
         MB_Info("Files were all read without problems.");
         return;
     }
+    // The first file is current at first, then the one whose problems were shown last.
+    std::string current = files[1], notice;
     for (;;) {
         std::vector<std::string> names;
         for (long i = 1; i <= files.ubound(); ++i) names.push_back(files[i]);
         core::StrArray shown = logimport::rowsFromOne(names);
         MB_ListDlgArgs args{.itemWord = "log file",
                             .message = "Log files with problems. Select file & press OK to see problem list.",
+                            .instruction = notice,
+                            .selection = current,
                             .pickOnly = true,
                             .ok = true,
                             .further = true,
@@ -74,7 +78,9 @@ void STTA_ProblemFilesShow(const core::StrArray& files, const core::StrArray& te
                             .gridSpec = "9000|||||||||1||{9000}"};
         if (MB_ListDlg(shown, args) != dlg::kListOK) return;
         const long i = files.find(args.selection, 1, core::Match::Exact);
+        notice = i < 1 ? "No log file is selected: click a file in the list, then press OK." : "";
         if (i < 1) continue;
+        current = args.selection;
         core::StrArray problems;
         CHUNKS_Split(texts.inBounds(i) ? texts[i] : std::string(), problems, 1);
         MB_ListDlgArgs detail{.title = "List Problems for: " + args.selection,

@@ -261,7 +261,7 @@ TEST_F(ReportDispatchTest, TheReportListOffersEachKindsModesAndReadsTheChosenLin
 
     // SW: a blank line asks again, then the chosen report is analysed and shown.
     responder.expect({.expectMessage = "", .sets = {{"#1", "2"}}, .press = "&OK"});
-    responder.expect({.expectMessage = "Select report to continue", .sets = {{"#1", "1"}}, .press = "&OK"});
+    responder.expect({.expectMessage = "No report is selected: click a report in the list, then press OK.", .sets = {{"#1", "1"}}, .press = "&OK"});
     responder.press("Dates to analyse", "&OK");
     dispatch.STTA_ReportNeedsAnalysis("", "", true, 1);
     ASSERT_EQ(shown.size(), 1u);

@@ -140,12 +140,14 @@ TEST_F(AnalysisOptions, ReportOptionsAreCheckedBeforeTheyAreKept) {
                           d.setText(boxAfter(v, "Number of values in Top reports").entry, "many");
                           d.press("&OK");
                       }});
-    responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        EXPECT_EQ(v.notice, "The number of top values must be a number.");
-        d.press("OK");  // the panel with the problem
-        d.setText(boxAfter(v, "Number of values in Top reports").entry, "40");
-        d.press("&OK");
-    }});
+    // Letters, none and more than a report can list are refused with the range.
+    for (const char* next : {"0", "100001", "40"})
+        responder.expect({.act = [next](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.notice, "The number of values in Top reports must be a number from 1 to 100,000.");
+            d.press("OK");  // the panel with the problem
+            d.setText(boxAfter(v, "Number of values in Top reports").entry, next);
+            d.press("&OK");
+        }});
     EXPECT_EQ(STTA_OptionsDialogShow("ER"), 1);
     EXPECT_EQ(mainValue("CntTopVals"), "40");
     EXPECT_EQ(mainValue("DevShow"), "True");
@@ -167,9 +169,10 @@ TEST_F(AnalysisOptions, ProgramOptionsKeepTheFileTypes) {
     EXPECT_EQ(mainValue("CDSNoCntSurfToFileTypes"), "gif|jpg|png");
 }
 
-// Each number field of the analysis and plot options: letters are named in the box
-// shown again, and nothing the box holds is stored, neither then nor on Cancel.
-TEST_F(AnalysisOptions, LettersInANumberFieldAreNamedAndNothingIsStored) {
+// Each number field of the analysis and plot options: what it cannot mean (letters, a
+// count past its range) is named with the range in the box shown again, and nothing the
+// box holds is stored, neither then nor on Cancel.
+TEST_F(AnalysisOptions, ImpossibleNumbersAreNamedWithTheirRangeAndNothingIsStored) {
     INI_Put("Main", "AnalStartEnd", "2026-03-01|2026-03-03", "::*");
     INI_Put("Main", "DaysToPlot", "7", "::*");
     STTA_ThresholdsDefault();
@@ -177,30 +180,37 @@ TEST_F(AnalysisOptions, LettersInANumberFieldAreNamedAndNothingIsStored) {
                           "ThresholdWrd", "ShowDist1", "DaysToPlot", "ShowPlotLegend"};
     std::vector<std::string> before;
     for (const char* entry : kept) before.push_back(mainValue(entry));
+    const std::string minimum = " must be a number from 0 to 999,999,999.";
+    const std::string days = "The days in each plotted column must be a number from 1 to 3,650.";
     struct Case {
         bool plot;
         const char* label;
-        const char* notice;
+        const char* typed;
+        std::string notice;
     } cases[] = {
-        {false, "Search terms", "The minimum visitors for search terms must be a number."},
-        {false, "Pages [start, exit, visited]", "The minimum visitors for pages must be a number."},
-        {false, "Search term + start page", "The minimum visitors for search term + start page must be a number."},
-        {false, "Tracks", "The minimum visitors for tracks must be a number."},
-        {false, "Words and phrases", "The minimum visitors for words and phrases must be a number."},
-        {true, "Days in each plotted column", "The days in each plotted column must be a number"},
+        {false, "Search terms", "abc", "The minimum visitors for search terms" + minimum},
+        {false, "Search terms", "99999999999999999999999", "The minimum visitors for search terms" + minimum},
+        {false, "Search terms", "-1", "The minimum visitors for search terms" + minimum},
+        {false, "Pages [start, exit, visited]", "1000000000", "The minimum visitors for pages" + minimum},
+        {false, "Search term + start page", "abc", "The minimum visitors for search term + start page" + minimum},
+        {false, "Tracks", "1e30", "The minimum visitors for tracks" + minimum},
+        {false, "Words and phrases", "abc", "The minimum visitors for words and phrases" + minimum},
+        {true, "Days in each plotted column", "abc", days},
+        {true, "Days in each plotted column", "0", days},
+        {true, "Days in each plotted column", "3651", days},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(std::string(c.label) + " " + c.typed);
         ScriptedResponder responder;
         responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
             d.setText(1, "2/3/2026");
             d.setCheck(ctlCaptioned(v, c.plot ? "legend" : "1st distribution").entry, 0);
-            d.setText(boxAfter(v, c.label).entry, "abc");
+            d.setText(boxAfter(v, c.label).entry, c.typed);
             d.press("&OK");
         }});
         responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(v.notice.rfind(c.notice, 0), 0u) << v.notice;
-            EXPECT_EQ(boxAfter(v, c.label).value, "abc");
+            EXPECT_EQ(v.notice, c.notice);
+            EXPECT_EQ(boxAfter(v, c.label).value, c.typed);
             d.press("OK");  // the panel with the problem
             d.press("&Cancel");
         }});

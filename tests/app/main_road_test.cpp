@@ -325,7 +325,7 @@ TEST_F(MainRoad, FromAFirstStartThroughEveryReportToASecondSiteAndAnEnd) {
                           };
                           EXPECT_EQ(column(1), "** Done **");
                           EXPECT_EQ(column(3), "** End ADD ** Totals. All Files.");
-                          EXPECT_EQ(column(7), "50,000");
+                          EXPECT_EQ(column(8), "50,000");  // the lines read
                       }});
     frame.menuItem("FL")->trigger();
     ASSERT_EQ(boxes.pending(), 0u);

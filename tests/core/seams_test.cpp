@@ -44,3 +44,19 @@ TEST(Seams, EmptyHooksRouteNothing) {
     EXPECT_EQ(core::shellHooks().hookStrCopy("abc"), "abc");
     EXPECT_FALSE(core::shellHooks().hookFalse());
 }
+
+// The check box beside a box's buttons never shares an access key with one of them.
+TEST(Seams, TheDontShowAgainBoxTakesAKeyNoButtonHas) {
+    const struct {
+        const char* buttons;
+        const char* caption;
+    } cases[] = {
+        {"0", "Do &not Show this Message again"},
+        {"&Retry|&Skip", "Do &not Show this Message again"},
+        {"&Yes|&No", "Do not &Show this Message again"},
+        {"4", "Do not &Show this Message again"},
+        {"&No|&Save|&Merge|&Add|&Delete|&Take", "Do not Show this Message again"},
+        {"&No|Save &&&Show", "Do not Show this &Message again"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::dontShowAgainCaption(c.buttons), c.caption) << c.buttons;
+}

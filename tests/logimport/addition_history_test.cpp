@@ -1,6 +1,7 @@
 // The history of additions: the records and their companion files.
 #include "logimport/addition_history.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,18 +49,19 @@ protected:
 
 const AddDataLogParts kAll{.counters = true, .options = true, .filters = true, .problems = true};
 
-TEST_F(AdditionHistory, AClosingRecordHasItsThirtySixFieldsWhateverTheyHold) {
+TEST_F(AdditionHistory, AClosingRecordHasAllItsFieldsWhateverTheyHold) {
     closingRecord("/logs/access?.log", kAll);
     rec_.RobotSet.Active = false;
     closingRecord("/logs/one\nline?two", {});
     const std::string text = testsupport::readFile(path("adddata.log"));
     const auto records = logimport::historyRecords();
     ASSERT_EQ(records.size(), 2u);
-    // Every record line splits into exactly 36 fields: "?" and line breaks are escaped.
+    // Every record line splits into exactly its fields: "?" and line breaks are escaped.
     size_t lines = 0;
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
     EXPECT_EQ(lines, 2u);
-    for (const auto& r : records) EXPECT_EQ(r.size(), 36u);
+    for (const auto& r : records) EXPECT_EQ(r.size(), size_t(kHistoryFields));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '?'), 2 * (kHistoryFields - 1));
 
     const auto& full = records[0];
     EXPECT_EQ(full[0], "** Done **");

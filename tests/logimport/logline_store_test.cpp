@@ -293,6 +293,25 @@ TEST_F(LogLineStore, SkipTexts) {
     EXPECT_EQ(skipped, 30000005);
 }
 
+// The share is rounded, not cut; only none or all of the lines give 0% or 100%.
+TEST_F(LogLineStore, TheSkippedShareIsRoundedToTheNearestPercent) {
+    const struct {
+        std::int64_t read, robots;
+        const char* told;
+    } cases[] = {
+        {10000, 1984, "20% skipped"}, {10000, 1949, "19% skipped"}, {10000, 50, "1% skipped"},
+        {10000, 3, "1% skipped"},     {10000, 9996, "99% skipped"}, {10000, 10000, "100% skipped"},
+        {10000, 0, "0% skipped"},
+    };
+    for (const auto& c : cases) {
+        run.File = ReadCounters{.LinesRead = c.read, .LinesAccepted = c.read - c.robots, .RobotHits = c.robots};
+        std::string percent, detail;
+        double skipped = 0;
+        STTA_SkipStatsText(percent, detail, rec, run, true, skipped);
+        EXPECT_EQ(percent, c.told) << c.robots;
+    }
+}
+
 // The share is of every line read: the lines skipped before the filters count too.
 TEST_F(LogLineStore, TheSkippedShareIsOfEveryLineRead) {
     run.File = ReadCounters{.LinesRead = 100, .LinesAccepted = 50, .Unmatched = 5,

@@ -256,6 +256,8 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     EXPECT_NE(done.find("Total log lines read: 5 in"), std::string::npos) << done;
     EXPECT_NE(done.find("60% skipped"), std::string::npos) << done;
     EXPECT_NE(done.find("Lines with an HTTP error status, 4xx or 5xx (skipped): 3."), std::string::npos) << done;
+    // No duplicate or filter among the reasons: no empty sentence between blank lines.
+    EXPECT_EQ(done.find(gCRCR + gCR), std::string::npos) << done;
 }
 
 // The mark that visits wait goes with the commit of the first stored line, never
@@ -528,11 +530,10 @@ TEST_F(ReadRun, StopKeepsWhatWasCommittedAndARereadDoublesNothing) {
     EXPECT_EQ(run.Run.Duplicates, double(afterStop));
 }
 
-// An addition stopped during its read, whose visits the user then declined to build,
-// leaves nothing that steers the runs after it: completing the visits later counts
-// only what that completion builds, and a plain read after it stores its lines
-// without building visits on the way.
-TEST_F(ReadRun, AStoppedAdditionWhoseVisitsWereDeclinedLeavesNothingToTheNextRun) {
+// A read builds visits on the way: an addition stopped during its read leaves no line
+// waiting for its visit, so it asks nothing, finishes the run, and leaves nothing that
+// steers the runs after it. A plain read after it stores its lines without visits.
+TEST_F(ReadRun, AStoppedAdditionWithEveryLineInAVisitAsksNothingAndLeavesNothing) {
     const std::string one = site.home / "logs/1.log", two = site.home / "logs/2.log";
     const std::string later = site.home / "logs/later.log";
     testsupport::writeFile(one, manyLines(20, "1.0.0."));
@@ -541,20 +542,18 @@ TEST_F(ReadRun, AStoppedAdditionWhoseVisitsWereDeclinedLeavesNothingToTheNextRun
     testsupport::LastValsRouting routing;
     core::ScopedShellHooks routed(&routing);
     rec.NoPromptOverlap = true;  // the files share their times
-    testsupport::ScriptedResponder responder;
-    responder.press("Read log file stopped", "&No");
+    testsupport::ScriptedResponder responder;  // any box fails the test
     {
         logimport::ImportRun addition;
         StoppingProgress stop(2);  // the first refresh of the second file
         EXPECT_FALSE(logimport::additionMainPass(site.db, one + "|" + two, "Add", "", rec, addition).read);
     }
     ASSERT_GT(rows(), 20);
-    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);  // visits built on the way
-
-    responder.press("process to create visits data was not completed", "&Yes");
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
     long built = -1;
-    STTA_IncompleteAddFinish(site.db, rec, built);
+    STTA_IncompleteAddFinish(site.db, rec, built);  // nothing to offer
     EXPECT_EQ(built, 0);
+    EXPECT_EQ(responder.shown().size(), 0u);
 
     bool usable = false;
     EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, later, "Test", "Add. Step 1/3: ", usable, rec));
@@ -595,6 +594,146 @@ TEST_F(ReadRun, ALineTooLateForItsVisitIsUnmatchedAndTheRestIsAdded) {
         EXPECT_EQ(addition.File.Unmatched, 2);
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
         EXPECT_EQ(site.count("SELECT MAX(Timestamp) FROM logline"), 99991231215959);
+    }
+}
+
+// Lines still without a visit when an addition is stopped (here those of a read that
+// built none) are counted in the question. Yes builds their visits; No leaves them
+// waiting, and the next offer to finish the addition builds them.
+TEST_F(ReadRun, AStoppedAdditionAsksAboutTheLinesWithoutAVisitAndDoesWhatTheAnswerSays) {
+    const std::string waiting = site.home / "logs/waiting.log", one = site.home / "logs/1.log",
+                      two = site.home / "logs/2.log";
+    testsupport::writeFile(waiting, manyLines(20, "3.0.0."));
+    testsupport::writeFile(one, manyLines(20, "1.0.0."));
+    testsupport::writeFile(two, manyLines(2000, "2.0.0."));
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    rec.NoPromptOverlap = true;
+    for (const char* answer : {"&Yes", "&No"}) {
+        SCOPED_TRACE(answer);
+        site.db.execute("DELETE FROM logline");
+        site.db.execute("DELETE FROM visit");
+        bool usable = false;
+        ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, waiting, "Test", "Add. Step 1/3: ", usable, rec));
+        testsupport::ScriptedResponder responder;
+        std::string told;
+        responder.expect({.expectMessage = "Read log file stopped.",
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                              told = v.message;
+                              d.press(answer);
+                          }});
+        {
+            logimport::ImportRun addition;
+            StoppingProgress stop(2);
+            EXPECT_FALSE(logimport::additionMainPass(site.db, one + "|" + two, "Add", "", rec, addition).read);
+        }
+        EXPECT_EQ(responder.pending(), 0u);
+        const long long left = site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL");
+        if (std::string(answer) == "&Yes") {
+            EXPECT_EQ(left, 0);
+            continue;
+        }
+        ASSERT_GE(left, 20);
+        const std::string count = core::vbFormat(double(left), "#,###,###,###,##0");
+        EXPECT_NE(told.find(" but " + count + " stored log lines have no visit yet"), std::string::npos) << told;
+        responder.press("process to create visits data was not completed", "&Yes");
+        long built = 0;
+        STTA_IncompleteAddFinish(site.db, rec, built);
+        EXPECT_EQ(built, left);
+        EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+    }
+}
+
+namespace {
+
+// A count of a record ("1,234"); -1 for an empty field.
+long long historyNumber(std::string field) {
+    std::erase(field, ',');
+    return field.empty() ? -1 : std::stoll(field);
+}
+
+}  // namespace
+
+// A stopped addition records what it stored: its file's record holds the counts, and
+// a closing record the run's totals and the visits it built.
+TEST_F(ReadRun, AStoppedAdditionRecordsWhatItStored) {
+    const std::string one = site.home / "logs/1.log", two = site.home / "logs/2.log";
+    testsupport::writeFile(one, manyLines(20, "1.0.0."));
+    testsupport::writeFile(two, manyLines(2000, "2.0.0."));
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    rec.NoPromptOverlap = true;
+    {
+        logimport::ImportRun addition;
+        StoppingProgress stop(2);
+        EXPECT_FALSE(logimport::additionMainPass(site.db, one + "|" + two, "Add", "", rec, addition).read);
+    }
+    const auto records = logimport::historyRecords();
+    ASSERT_GE(records.size(), 3u);
+    const auto& file = records[records.size() - 2];
+    const auto& closing = records.back();
+    EXPECT_EQ(file[0], "File Read Stopped.1/1 [List 2/2]");
+    EXPECT_EQ(historyNumber(file[7]), rows() - 20);
+    EXPECT_EQ(historyNumber(file[6]), rows() - 20);
+    EXPECT_EQ(closing[0], kHistoryStopped);
+    EXPECT_EQ(historyNumber(closing[6]), rows());
+    EXPECT_EQ(historyNumber(closing[7]), rows());
+    EXPECT_EQ(historyNumber(closing[40]), site.count("SELECT COUNT(*) FROM visit"));
+    EXPECT_GT(historyNumber(closing[40]), 0);
+}
+
+// The columns of a closing record account for every line read: the lines added and
+// those skipped for each reason the completion names make the total.
+TEST_F(ReadRun, EveryLineOfARunHasItsColumnInTheHistory) {
+    const std::string path = site.home / "logs/mixed.log";
+    testsupport::writeFile(path, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
+                                     logLine("1.1.1.2", "10:00:01", "/gone.html", 404) + "\n" +
+                                     logLine("1.1.1.3", "10:00:02", "/fail.html", 500) + "\n" + "not a log line\n" +
+                                     "\n" + std::string(kReadBlockLimit + 1, 'L') + "\n" +
+                                     logLine("1.1.1.4", "10:00:03", "/b.html") + "\n");
+    INI_Put("Main", "Skip404", true, gIniDbDef);
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    logimport::ImportRun addition;
+    EXPECT_TRUE(logimport::additionMainPass(site.db, path, "Add", "", rec, addition).read);
+    const auto closing = logimport::historyRecords().back();
+    ASSERT_EQ(closing[0], kHistoryDone);
+    struct Column {
+        size_t field;
+        long long count;
+    };
+    const Column columns[] = {{7, 2}, {10, 0}, {12, 0}, {14, 0}, {16, 0}, {36, 2}, {37, 1}, {38, 1}, {39, 1}};
+    long long sum = 0;
+    for (const Column& c : columns) {
+        EXPECT_EQ(historyNumber(closing[c.field]), c.count) << "field " << c.field + 1;
+        sum += historyNumber(closing[c.field]);
+    }
+    EXPECT_EQ(historyNumber(closing[6]), sum);
+    EXPECT_EQ(historyNumber(closing[40]), site.count("SELECT COUNT(*) FROM visit"));
+}
+
+// The times a run reports leave out the time its questions waited for the user.
+TEST_F(ReadRun, TheReadTimeLeavesOutTheTimeAQuestionWaited) {
+    const std::string path = site.home / "logs/a.log";
+    testsupport::writeFile(path, manyLines(5, "10.0.0."));
+    EXPECT_TRUE(read(path));
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    for (const char* answer : {"&Yes", "&No"}) {
+        SCOPED_TRACE(answer);
+        testsupport::ScriptedResponder responder;
+        responder.expect({.expectMessage = "Dates on this log file overlap",
+                          .act = [&](const core::DlgView&, core::DlgDriver& d) {
+                              clock.advance(180);  // the user reads the question for three minutes
+                              d.press(answer);
+                          }});
+        logimport::ImportRun addition;
+        const logimport::MainPassResult pass = logimport::additionMainPass(site.db, path, "Add", "", rec, addition);
+        EXPECT_EQ(pass.mainTime, "less than one minute");
+        const auto records = logimport::historyRecords();
+        EXPECT_EQ(records.back()[23], "less than one minute");
+        const std::string done = STTA_AddCompletionText(path, pass.mainTime, rec, addition, "", "");
+        EXPECT_NE(done.find(" in less than one minute."), std::string::npos) << done;
     }
 }
 
@@ -766,8 +905,9 @@ TEST_F(ReadRun, ReadBoxesCarryTheCheckBoxBoundToTheirOption) {
     testsupport::writeFile(path, manyLines(5, "10.0.0."));
     EXPECT_TRUE(read(path));
     testsupport::ScriptedResponder responder;
+    // Its check box leaves N to the No button.
     responder.expect({.expectMessage = "Dates on this log file overlap",
-                      .sets = {{"cap:Do &not Show this Message again", "1"}},
+                      .sets = {{"cap:Do not &Show this Message again", "1"}},
                       .press = "&Yes"});
     EXPECT_TRUE(read(path));
     EXPECT_TRUE(rec.NoPromptOverlap);

@@ -153,7 +153,7 @@ TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
                          d.choose(gridOf(v).entry, {1});  // "Done. Read File"
                          d.press("SE Summar&y");
                      }})
-        .press("First select a line with \"** Done **\" in first column.", "&OK")
+        .press("First select the line that ends a run", "&OK")
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
                          d.choose(gridOf(v).entry, {2});  // the closing record
@@ -182,9 +182,9 @@ TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
     EXPECT_EQ(column(closing, 2), "gen.log");
     EXPECT_EQ(column(closing, 3), "** End ADD ** Totals. All Files.");
     EXPECT_GE(number(column(closing, 4)), stored);  // lines given a visit, robots' later removed
-    EXPECT_EQ(column(closing, 7), "3,000");
-    EXPECT_NE(completion.find("Added: " + column(closing, 8)), std::string::npos);
-    EXPECT_EQ(column(closing, 23), log);
+    EXPECT_EQ(column(closing, 8), "3,000");
+    EXPECT_NE(completion.find("Added: " + column(closing, 9)), std::string::npos);
+    EXPECT_EQ(column(closing, 28), log);
     EXPECT_EQ(hidden, (Texts{all[1], all[2]}));
 }
 

@@ -299,13 +299,18 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
     EXPECT_EQ(boxes.pending(), 0u);
     auto column = [](const std::string& text, long n) { return CHUNKS_GetEx(n, "\t", kChunksNoExclusion, text, ""); };
     EXPECT_EQ(column(header, 1), "Record");
-    EXPECT_EQ(column(header, 5), "First Date");
+    EXPECT_EQ(column(header, 4), "Lines in Visits");
+    EXPECT_EQ(column(header, 5), "Visits Built");
+    EXPECT_EQ(column(header, 6), "First Date");
+    // Every field of a record has its column, and every column its header.
+    for (long n = 1; n <= kHistoryFields; ++n) EXPECT_NE(column(header, n), "") << "column " << n;
+    EXPECT_EQ(column(header, kHistoryFields + 1), "");
     ASSERT_EQ(rows.size(), 3u);  // start of the file, the file read, the run's close
     EXPECT_EQ(column(rows[0], 1), "Start Read File: " + s.logPath);
     for (const std::string& row : rows) {
         SCOPED_TRACE(column(row, 1));
-        EXPECT_EQ(column(row, 5), "10 Dec 2026 10:00.00");
-        EXPECT_EQ(column(row, 6), "10 Dec 2026 10:01.00");
+        EXPECT_EQ(column(row, 6), "10 Dec 2026 10:00.00");
+        EXPECT_EQ(column(row, 7), "10 Dec 2026 10:01.00");
     }
 }
 

@@ -60,4 +60,40 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     EXPECT_EQ(boxes.pending(), 0u);
 }
 
+// The first file is current when the list opens, so OK alone shows its problems; Back
+// returns to the list with that file still current.
+TEST(EngineSummaryDialogs, TheProblemFilesListOpensOnItsFirstFile) {
+    TXT_CrLfInit();
+    core::StrArray files, texts;
+    files.redim(0, 0);
+    texts.redim(0, 0);
+    files.append("/logs/a.log");
+    texts.append("Log file is empty or does not exist. File Skipped.");
+    files.append("/logs/b.log");
+    texts.append("3 log line[s] did not match the log format and were skipped.|Log line longer than 1 bytes found.");
+    std::vector<Texts> problems;
+    auto listed = [&](const core::DlgView& v, core::DlgDriver& d) {
+        problems.push_back(gridIn(v).items);
+        d.press("&Back");
+    };
+    testsupport::ScriptedResponder boxes;
+    boxes.expect({.expectCaption = "Select log file", .press = "&OK"})
+        .expect({.expectCaption = "List Problems for: /logs/a.log", .act = listed})
+        .expect({.expectCaption = "Select log file", .press = "&OK"})
+        .expect({.expectCaption = "List Problems for: /logs/a.log", .act = listed})
+        .expect({.act =
+                     [&](const core::DlgView& v, core::DlgDriver& d) {
+                         d.choose(gridIn(v).entry, {2});
+                         d.press("&OK");
+                     }})
+        .expect({.expectCaption = "List Problems for: /logs/b.log", .act = listed})
+        .expect({.expectCaption = "Select log file", .press = "Don&e"});
+    STTA_ProblemFilesShow(files, texts);
+    EXPECT_EQ(boxes.pending(), 0u);
+    const Texts a{"Log file is empty or does not exist. File Skipped."};
+    EXPECT_EQ(problems, (std::vector<Texts>{a, a,
+                                            {"3 log line[s] did not match the log format and were skipped.",
+                                             "Log line longer than 1 bytes found."}}));
+}
+
 }  // namespace

@@ -63,7 +63,7 @@ int FakeUserInterface::msgBoxDontShowAgain(const std::string& message, const std
     core::CtlView box;
     box.entry = 1;
     box.type = "CheckBox";
-    box.caption = "Do &not Show this Message again";
+    box.caption = core::dontShowAgainCaption(buttons);
     box.value = "0";
     std::vector<core::CtlView> ctls{box};
     int pressed = ask("MB", message, core::buttonCaptions(buttons), caption, &ctls);

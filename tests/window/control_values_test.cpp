@@ -63,6 +63,8 @@ TEST_F(ControlValuesTest, RulesPassOrGiveTheirMessage) {
         {"below the limit", "{<100}", "99.5", ""},
         {"at the limit", "{<100}", "100", "Must be Less Than 100"},
         {"decimal limit", "{<2.5}", "3", "Must be Less Than 2.5"},
+        {"above the floor", "{>0}", "0.5", ""},
+        {"at the floor", "{>0}", "0", "Must be More Than 0"},
         {"zero is positive", "{+}", "0", ""},
         {"negative", "{+}", "-1", "Must be Positive"},
         {"numeric", "{N}", "1,234.5", ""},
