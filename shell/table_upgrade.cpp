@@ -32,6 +32,14 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
+// As the definitions declare it: visit building reads an address's lines hour by hour
+// through it, not every line of the site in those hours.
+bool loglineAddressIndexUpgrade(dao::Database& db) {
+    if (hasIndexNamed(db.tableDef("logline"), "Address")) return false;
+    db.createIndex("logline", dao::Index{.name = "Address", .fields = "Timestamp/10000;IP;Timestamp"});
+    return true;
+}
+
 // Visits are found through their lines, never by their address: an index of visits by
 // address would only cost every addition its writes.
 bool visitIndexesUpgrade(dao::Database& db) {
@@ -62,6 +70,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     bool upgraded = false;
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
     if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = loglineAddressIndexUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }

@@ -92,6 +92,19 @@ TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     EXPECT_EQ(indexes(db, "logline"), before);
 }
 
+// A site from before the index of lines by address and time gains it, once.
+TEST_F(SiteTablesUpgrade, LoglineWithoutTheIndexByAddressGainsIt) {
+    std::string def = testsupport::readFile(src + "/resources/param/def/logline_keep.def");
+    const std::string address = "Address,Timestamp/10000;IP;Timestamp\n";
+    def.erase(def.find(address), address.size());
+    oldTableBesideFresh("logline", def, src + "/resources/param/def/logline_keep.def");
+    dao::Database db(dbPath());
+    ASSERT_NE(indexes(db, "logline"), indexes(db, "fresh"));
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+    EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
+    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
+}
+
 // Each query made on logline finds its rows through an index of the shipped
 // definition, and the lines waiting for their visits come in the order of the scan
 // without a sort.
@@ -103,8 +116,9 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         // visit building: the lines without a visit by address, whether any wait
         {"SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", "NewLines"},
         {"SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)", "NewLines"},
-        // the lines of a stretch of time around them, and the lines of a visit by its marks
-        {"SELECT LogLnID, IP FROM logline WHERE Timestamp BETWEEN 1 AND 2", "Stamp"},
+        // an address's lines over a stretch of time around them, and the lines of a visit by its marks
+        {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
+         "WHERE Timestamp / 10000 = 2026121010 AND IP = 'a' AND Timestamp BETWEEN 1 AND 2", "Address"},
         {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
          "WHERE VisitID IN (3, -8, -9)", "Visit"},
         {"SELECT MIN(VisitID) FROM logline WHERE VisitID IS NOT NULL", "Visit"},
