@@ -9,6 +9,7 @@
 
 #include "logimport/import_run.h"
 #include "logimport/line_terms.h"
+#include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 
 namespace {
@@ -86,8 +87,8 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
 }
 
 // Reads the address's lines stamped from `from` to `to`, hour by hour through the
-// index keyed by the hour and then the address: a stretch costs the address's own
-// lines, not every line of the site in it.
+// stamp index (the hour, then the address): a stretch costs the address's own lines,
+// not every line of the site in it.
 void readStretch(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
     dao::Statement& rows = db.prepared(std::string("SELECT ") + kLineColumns +
                                            " FROM logline WHERE Timestamp / 10000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?",
@@ -96,7 +97,7 @@ void readStretch(dao::Database& db, const std::string& ip, Address& address, std
         next = STTA_StampMoved(hour, 3600);
         if (next <= hour) break;  // no stamp: nothing stored past it
         dao::ResetOnExit reset(rows);
-        rows.bindInt(1, hour / 10000);
+        rows.bindInt(1, STTA_StampHour(hour));
         rows.bindText(2, ip);
         rows.bindInt(3, from);
         rows.bindInt(4, to);

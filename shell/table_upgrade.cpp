@@ -32,11 +32,15 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
-// As the definitions declare it: visit building reads an address's lines hour by hour
-// through it, not every line of the site in those hours.
-bool loglineAddressIndexUpgrade(dao::Database& db) {
-    if (hasIndexNamed(db.tableDef("logline"), "Address")) return false;
-    db.createIndex("logline", dao::Index{.name = "Address", .fields = "Timestamp/10000;IP;Timestamp"});
+// The stamp index as the definitions declare it: by the hour first, so that visit
+// building reads an address's lines hour by hour, not every line of the site in them.
+bool loglineStampIndexUpgrade(dao::Database& db) {
+    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/10000;IP;Timestamp"};
+    if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
+    dao::Transaction tx(db);
+    db.dropIndex("logline", stamp.name);
+    db.createIndex("logline", stamp);
+    tx.commit();
     return true;
 }
 
@@ -70,7 +74,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     bool upgraded = false;
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
     if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
-    if (hasTable(tables, "logline")) upgraded = loglineAddressIndexUpgrade(db) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = loglineStampIndexUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }

@@ -153,7 +153,7 @@ TEST_F(TableBuilding, EmptyOrMissingBlocks) {
 TEST_F(TableBuilding, ShippedDefinitionsBuildTheSiteTablesWithTheirIndexes) {
     const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
     struct Case { const char* table; std::string def; std::vector<std::string> indexes; } cases[] = {
-        {"logline", src + "/resources/param/def/logline_keep.def", {"Address", "NewLines", "PrimaryKey", "Stamp", "Visit"}},
+        {"logline", src + "/resources/param/def/logline_keep.def", {"NewLines", "PrimaryKey", "Stamp", "Visit"}},
         {"visit", src + "/resources/FirstSite/param/def/visit.def", {"PrimaryKey", "Start"}},
         {"visitpages", src + "/resources/FirstSite/param/def/visitpages.def", {"visitID"}},
         {"page", src + "/resources/FirstSite/param/def/page.def", {"Filename", "PrimaryKey"}},
