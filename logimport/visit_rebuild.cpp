@@ -88,10 +88,12 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
 
 // Reads the address's lines stamped from `from` to `to`, hour by hour through the
 // stamp index (the hour, then the address): a stretch costs the address's own lines,
-// not every line of the site in it.
+// not every line of the site in it. Lines without an address are the address "".
 void readStretch(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
     dao::Statement& rows = db.prepared(std::string("SELECT ") + kLineColumns +
-                                           " FROM logline WHERE Timestamp / 10000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?",
+                                           " FROM logline WHERE Timestamp / 10000 = ? AND " +
+                                           (ip.empty() ? "(IP = ? OR IP IS NULL)" : "IP = ?") +
+                                           " AND Timestamp BETWEEN ? AND ?",
                                        false);
     for (std::int64_t hour = from / 10000 * 10000, next = 0; hour <= to; hour = next) {
         next = STTA_StampMoved(hour, 3600);
