@@ -468,9 +468,7 @@ bool STTA_LogFileOverlapCheck(dao::Database& db, const std::string& fileName, co
     STTA_AddDataLogWrite(fileName, startText, rec, run, "", kHistoryStartRead + fileName, "START Read File.", {},
                          historyStamp(first), historyStamp(last), "");
     const auto from = core::wholeOf<long long>(TXT_Val(first)), to = core::wholeOf<long long>(TXT_Val(last));
-    auto rs = db.openRecordset("SELECT LogLnID FROM logline WHERE Timestamp >= ? AND Timestamp <= ? LIMIT 1",
-                               dao::RecordsetType::Snapshot, {dao::Value(from), dao::Value(to)});
-    return !rs.eof();
+    return STTA_LogLinesStampedIn(db, from, to + 1);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "logimport/import_run.h"
+#include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 
 namespace {
@@ -82,51 +83,43 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     return windows;
 }
 
-// Reads the lines of the batch's addresses stamped from `from` to `to`: the stamp
-// index alone tells which lines are theirs (one pass serves every address of the
-// batch), and only those rows are read.
-void readStretch(dao::Database& db, Batch& batch, std::int64_t from, std::int64_t to) {
-    std::vector<std::pair<long, Address*>> theirs;
-    db.forEachRow("SELECT LogLnID, IP FROM logline WHERE Timestamp BETWEEN ? AND ?",
-                  {static_cast<long long>(from), static_cast<long long>(to)}, [&](const dao::Statement& s) {
-                      auto it = batch.find(std::string(s.columnText(1)));
-                      if (it != batch.end()) theirs.emplace_back(static_cast<long>(s.columnInt(0)), &it->second);
-                  });
-    std::sort(theirs.begin(), theirs.end());
-    dao::Statement& row =
-        db.prepared(std::string("SELECT ") + kLineColumns + " FROM logline WHERE LogLnID = ?", false);
-    for (const auto& [id, address] : theirs) {
-        if (address->Lines.count(id) > 0) continue;
-        dao::ResetOnExit reset(row);
-        row.bindInt(1, id);
-        if (row.step()) address->Lines.emplace(id, lineOf(row));
+// Reads the address's lines stamped from `from` to `to`, hour by hour through the
+// stamp index (the hour, then the address): a stretch costs the address's own lines,
+// not every line of the site in it. Lines without an address are the address "".
+void readStretch(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
+    dao::Statement& rows = db.prepared(std::string("SELECT ") + kLineColumns +
+                                           " FROM logline WHERE Timestamp / 10000 = ? AND " +
+                                           (ip.empty() ? "(IP = ? OR IP IS NULL)" : "IP = ?") +
+                                           " AND Timestamp BETWEEN ? AND ?",
+                                       false);
+    for (std::int64_t hour = from / 10000 * 10000, next = 0; hour <= to; hour = next) {
+        next = STTA_StampMoved(hour, 3600);
+        if (next <= hour) break;  // no stamp: nothing stored past it
+        dao::ResetOnExit reset(rows);
+        rows.bindInt(1, STTA_StampHour(hour));
+        rows.bindText(2, ip);
+        rows.bindInt(3, from);
+        rows.bindInt(4, to);
+        while (rows.step()) {
+            StoredLine line = lineOf(rows);
+            address.Lines.try_emplace(line.LogLnID, std::move(line));
+        }
     }
 }
 
-// The stretches every window with its reach needs that are not read yet, joined.
-std::vector<std::pair<std::int64_t, std::int64_t>> stretchesDue(Batch& batch) {
-    std::vector<std::pair<std::int64_t, std::int64_t>> due;
-    for (auto& [ip, address] : batch) {
-        const std::int64_t from = STTA_ReachBefore(address.Windows.front().From);
-        const std::int64_t to = STTA_StampMoved(address.Windows.back().To, address.Ahead);
-        if (address.ReadTo < address.ReadFrom) {
-            due.emplace_back(from, to);
-        } else {
-            if (from < address.ReadFrom) due.emplace_back(from, address.ReadFrom - 1);
-            if (to > address.ReadTo) due.emplace_back(address.ReadTo + 1, to);
-        }
-        address.ReadFrom = address.ReadTo < address.ReadFrom ? from : std::min(from, address.ReadFrom);
-        address.ReadTo = std::max(to, address.ReadTo);
+// Reads what the address's windows with their reach need that is not read yet.
+void readDue(dao::Database& db, const std::string& ip, Address& address) {
+    const std::int64_t from = STTA_ReachBefore(address.Windows.front().From);
+    const std::int64_t to = STTA_StampMoved(address.Windows.back().To, address.Ahead);
+    if (address.ReadTo < address.ReadFrom) {
+        readStretch(db, ip, address, from, to);
+        address.ReadFrom = from;
+    } else {
+        if (from < address.ReadFrom) readStretch(db, ip, address, from, address.ReadFrom - 1);
+        if (to > address.ReadTo) readStretch(db, ip, address, address.ReadTo + 1, to);
+        address.ReadFrom = std::min(from, address.ReadFrom);
     }
-    std::sort(due.begin(), due.end());
-    std::vector<std::pair<std::int64_t, std::int64_t>> joined;
-    for (const auto& r : due) {
-        if (!joined.empty() && r.first <= joined.back().second + 1)
-            joined.back().second = std::max(joined.back().second, r.second);
-        else
-            joined.push_back(r);
-    }
-    return joined;
+    address.ReadTo = std::max(to, address.ReadTo);
 }
 
 // Grows the address's windows over the lines read: to the right while its lines
@@ -243,6 +236,7 @@ private:
             const LineMark mark = STTA_LineMarkRead(l->VisitID);
             if (mark.VisitID > 0) replaced.insert(mark.VisitID);
         }
+        keepNumbers(visits, replaced);
         SettledVisits settled;
         STTA_VisitsSettle(visits, options_, lastVisitID_,
                           [&](const VisitLine& l) { return !lines_[l.Ref]->VisitID.has_value(); }, rec_, run_,
@@ -259,6 +253,21 @@ private:
             if (STTA_LineMarkRead(l->VisitID).kind == LineMark::Kind::Robot) --run_.Visits.RobotLines;
     }
 
+    // A visit made again keeps the number of the first of its lines (in time order)
+    // whose stored visit is replaced and not kept by another: where the rule places
+    // lines as they were, their marks stay and are not written again.
+    void keepNumbers(std::vector<AssembledVisit>& visits, const std::set<long>& replaced) const {
+        std::set<long> kept;
+        for (const AssembledVisit& v : visits)
+            if (v.Row.VisitID != 0) kept.insert(v.Row.VisitID);
+        for (AssembledVisit& v : visits) {
+            for (auto l = v.Lines.begin(); v.Row.VisitID == 0 && l != v.Lines.end(); ++l) {
+                const long stored = STTA_LineMarkRead(lines_[l->Ref]->VisitID).VisitID;
+                if (stored > 0 && replaced.count(stored) > 0 && kept.insert(stored).second) v.Row.VisitID = stored;
+            }
+        }
+    }
+
     dao::Database& db_;
     const VisitOptions& options_;
     long& lastVisitID_;
@@ -271,7 +280,7 @@ private:
 // Grows the batch's windows until they reach no further, then rebuilds each.
 void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
     for (bool grew = true; grew;) {
-        for (const auto& [from, to] : stretchesDue(batch)) readStretch(db, batch, from, to);
+        for (auto& [ip, address] : batch) readDue(db, ip, address);
         grew = false;
         for (auto& [ip, address] : batch) grew = growWindows(address) || grew;
     }

@@ -36,6 +36,18 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
+// The stamp index as the definitions declare it: by the hour first, so that visit
+// building reads an address's lines hour by hour, not every line of the site in them.
+bool loglineStampIndexUpgrade(dao::Database& db) {
+    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/10000;IP;Timestamp"};
+    if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
+    dao::Transaction tx(db);
+    db.dropIndex("logline", stamp.name);
+    db.createIndex("logline", stamp);
+    tx.commit();
+    return true;
+}
+
 // Visits are found through their lines, never by their address: an index of visits by
 // address would only cost every addition its writes.
 bool visitIndexesUpgrade(dao::Database& db) {
@@ -83,6 +95,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
     if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
     if (hasTable(tables, "logline")) upgraded = loglineTermUpgrade(db, hasTable(tables, "visit")) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = loglineStampIndexUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }

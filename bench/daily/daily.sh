@@ -10,6 +10,9 @@
 #   LINES defaults to 200000; ROUNDS (default 5) and DAYS (default 20) from the
 #   environment. For the figures that matter, a site of millions of lines:
 #   ROUNDS=3 DAYS=80 bench/daily/daily.sh 5000000
+#   BUSY=SECONDS: the site and the day have an address busy without a pause, a line
+#   every SECONDS (tests/fixtures/busylog.py); BEFORE=1: the day added is the one
+#   before the site's first day, not the one after its last.
 set -euo pipefail
 lines=${1:-200000}
 build=${2:-build}
@@ -23,9 +26,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=2026-01-01
 next=$(date -d "$start + $days days" +%F)
+[ "${BEFORE:-0}" = 1 ] && next=$(date -d "$start - 1 day" +%F)
 python3 "$here/tests/fixtures/genlog.py" "$lines" --days "$days" --start "$start" --seed 3 -o "$work/site.log"
 python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/day.log"
-echo "making the site of $lines lines ($days days); the day: $((lines / days)) lines"
+if [ -n "${BUSY:-}" ]; then
+    for log in site day; do
+        python3 "$here/tests/fixtures/busylog.py" "$work/$log.log" --every "$BUSY" -o "$work/busy.log"
+        mv "$work/busy.log" "$work/$log.log"
+    done
+fi
+echo "making the site of $lines lines ($days days${BUSY:+, an address busy every $BUSY s}); the day: $next"
 "$bin" make "$work/big" "$work/site.log" >/dev/null
 "$bin" make "$work/empty" >/dev/null
 

@@ -7,8 +7,12 @@
 //
 // usage: bench_daily make PROGRAM_FOLDER [LOGFILE]
 //          a new program folder and site, with the log added when one is given
-//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold]
-//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB"
+//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again]
+//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB";
+//          --cold: every file of the program folder and the log first put out of
+//          memory; --again: a log that overlaps the site's lines is added all the
+//          same, each line checked against the stored ones, as a user who answers
+//          Yes to the overlap question. A file the addition skips gets no time.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,22 +34,36 @@
 
 namespace {
 
-// Adds the log as the add-data command does after its dialogs; false when refused or stopped.
+// Adds the log as the add-data command does after its dialogs; false when refused,
+// stopped or when no line of the file was read (the overlap question declined it).
 bool addLog(const std::string& log) {
     if (!logimport::siteTakesData(gDB)) return false;
     logimport::ImportRun run;
     const logimport::MainPassResult pass = logimport::additionMainPass(
         gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data", "", gReadRec, run);
-    return pass.read;
+    return pass.read && run.Run.LinesRead > 0;
 }
 
 // Puts the file's pages out of the machine's memory, so that the next reads go to the disk.
-void evict(const std::string& path) {
+void evict(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+// Every file an addition reads: the log and the program folder's (the site's database,
+// its settings, the search engines, the referrer store).
+void evictAll(const std::string& folder, const std::string& log) {
+    evict(log);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec)) evict(entry.path());
+}
+
+bool hasFlag(int argc, char** argv, const char* flag) {
+    return std::find(argv + 4, argv + argc, std::string(flag)) != argv + argc;
 }
 
 // What this process has read from files so far, from memory or disk.
@@ -71,7 +89,8 @@ void reopen(const char* name) {
 int main(int argc, char** argv) {
     const std::string mode = argc >= 3 ? argv[1] : "";
     if ((mode != "make" && mode != "add") || (mode == "add" && argc < 4)) {
-        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold] [--again]\n",
+                     argv[0]);
         return 2;
     }
     const std::string folder = std::filesystem::absolute(argv[2]).string();
@@ -84,11 +103,17 @@ int main(int argc, char** argv) {
     if (mode == "make") {
         ok = log.empty() || addLog(log);
     } else {
-        if (std::find(argv + 4, argv + argc, std::string("--cold")) != argv + argc) evict(gDB.path());
+        gReadRec.NoPromptOverlap = hasFlag(argc, argv, "--again");
+        if (hasFlag(argc, argv, "--cold")) evictAll(folder, log);
         const double secs = bench::seconds([&] {
             ok = addLog(log);
             STTA_SiteDBClose();
         });
+        if (!ok) {
+            std::fprintf(stderr, "%s was not added: refused, stopped, or declined as overlapping the site (--again adds it)\n",
+                         log.c_str());
+            return 1;
+        }
         std::printf("add %.3f\n", secs);
         reopen("reopen-added");
         reopen("reopen-unchanged");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <regex>
 
 #include "platform/dao/connection.h"
 #include "platform/dao/errors.h"
@@ -172,6 +173,20 @@ void partialRows(detail::Connection& conn, const std::string& ixName, Index& ix)
     if (close == std::string::npos) return;
     ix.rowsField = sql.substr(open, close - open);
     ix.rowsNotNull = sql.compare(close + 1, std::string::npos, " IS NOT NULL") == 0;
+}
+
+// The key columns of an index that are a field divided by a number, as "Field/N" in
+// their order: createIndexSql writes each as ("Field" / N).
+std::vector<std::string> dividedColumns(detail::Connection& conn, const std::string& ixName) {
+    Statement s(conn.handle(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+    s.bind(1, Value(ixName));
+    std::vector<std::string> out;
+    if (!s.step() || s.column(0).isNull()) return out;
+    const std::string sql = s.column(0).asText();
+    static const std::regex divided(R"re(\("([^"]+)" / ([0-9]+)\))re");
+    for (auto m = std::sregex_iterator(sql.begin(), sql.end(), divided); m != std::sregex_iterator(); ++m)
+        out.push_back((*m)[1].str() + "/" + (*m)[2].str());
+    return out;
 }
 
 std::string firstWord(std::string_view sql) {
@@ -392,11 +407,15 @@ TableDef Database::tableDef(std::string_view name) {
         ix.unique = list.column(2).asInteger() != 0;
         std::string quotedIx = "\"" + ixName + "\"";
         Statement cols(conn.handle(), "PRAGMA index_xinfo(" + quotedIx + ")");
+        std::vector<std::string> divided = dividedColumns(conn, ixName);
+        auto nextDivided = divided.begin();
         while (cols.step()) {
             if (cols.column(5).asInteger() == 0) continue;  // not a key column
             if (!ix.fields.empty()) ix.fields += ";";
             if (cols.column(3).asInteger() != 0) ix.fields += "-";
-            ix.fields += cols.column(2).asText();
+            // An expression is one createIndexSql writes: a field divided by a number.
+            ix.fields += cols.column(2).isNull() && nextDivided != divided.end() ? *nextDivided++
+                                                                                   : cols.column(2).asText();
         }
         if (list.column(4).asInteger() != 0) partialRows(conn, ixName, ix);
         def.indexes.push_back(ix);

@@ -46,6 +46,7 @@ std::string declaredType(const Field& f) {
 struct IndexColumn {
     std::string name;
     bool descending = false;
+    std::string divisor;  // "Field/N": the field's whole number divided by N, not the field
 };
 
 const Field& tableField(const TableDef& def, std::string_view name, const std::string& indexName) {
@@ -69,6 +70,13 @@ std::vector<IndexColumn> indexColumns(const Index& ix, const TableDef& def) {
         if (!part.empty() && (part.front() == '+' || part.front() == '-')) {
             c.descending = part.front() == '-';
             part.remove_prefix(1);
+        }
+        if (const size_t slash = part.find('/'); slash != std::string_view::npos) {
+            c.divisor = std::string(part.substr(slash + 1));
+            if (c.divisor.empty() || !std::all_of(c.divisor.begin(), c.divisor.end(), ::isdigit) || c.divisor[0] == '0')
+                raise(kErrInvalidName, "'" + std::string(part) + "' of index '" + ix.name +
+                                           "' is neither a field nor a field divided by a whole number");
+            part = part.substr(0, slash);
         }
         c.name = tableField(def, part, ix.name).name;
         cols.push_back(c);
@@ -181,7 +189,8 @@ std::string createIndexSql(const TableDef& def, const Index& ix) {
                     indexSqlName(def.name, ix.name) + " ON " + quoted(def.name) + " (";
     for (size_t i = 0; i < cols.size(); ++i) {
         if (i) s += ", ";
-        s += quoted(cols[i].name) + (cols[i].descending ? " DESC" : "");
+        s += (cols[i].divisor.empty() ? quoted(cols[i].name) : "(" + quoted(cols[i].name) + " / " + cols[i].divisor + ")") +
+             (cols[i].descending ? " DESC" : "");
     }
     s += ")";
     if (!ix.rowsField.empty())

@@ -41,7 +41,9 @@ struct Field {
 
 struct Index {
     std::string name;
-    std::string fields;  // "a;b", each optionally prefixed "+" or "-" (descending)
+    // "a;b", each optionally prefixed "+" or "-" (descending); "a/N" keys on the whole
+    // number a divided by N (an hour of a stamp: rows of one hour lie together).
+    std::string fields;
     bool unique = false;
     bool primary = false;
     // A partial index: only the rows where this field is Null (or, with `rowsNotNull`,

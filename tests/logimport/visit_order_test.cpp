@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +130,13 @@ std::vector<Fixture> fixtures() {
          logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) + logLine("10.7.7.7", "13:00:00", "/c.html", g("xray")) +
              logLine("10.7.7.7", "11:30:00", "/b.html"),
          {"10.7.7.7 20261210100000 a.html 20261210130000 3 xray"}},
+        {"an address busy for longer than the gap, another address among its lines",
+         logLine("10.9.9.9", "10:00:00", "/s1.html", g("busy")) + logLine("10.9.9.9", "10:40:00", "/s2.html") +
+             logLine("10.9.9.8", "10:50:00", "/o.html", g("other")) + logLine("10.9.9.9", "11:20:00", "/s3.html") +
+             logLine("10.9.9.9", "12:00:00", "/s4.html") + logLine("10.9.9.9", "12:40:00", "/s5.html"),
+         {"10.9.9.8 20261210105000 o.html 20261210105000 1 other",
+          "10.9.9.9 20261210100000 s1.html 20261210124000 5 busy"},
+         3},
     };
 }
 
@@ -264,6 +273,52 @@ TEST_P(VisitOrder, EveryWayOfAddingASmallLogGivesItsVisitsWrittenOutByHand) {
             EXPECT_EQ(siteAfter(way, f.limit), once);
         }
     }
+}
+
+// An address with a line every five minutes, and earlier lines of it added later: the
+// stored lines keep their visit, so the rebuild writes the new lines and the stored
+// lines the new ones push past the visit's limit, no other.
+TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChanged) {
+    auto busy = [](int fromMinute, int toMinute) {
+        std::string log;
+        for (int m = fromMinute; m < toMinute; m += 5) {
+            char time[9];
+            std::snprintf(time, sizeof time, "%02d:%02d:00", m / 60, m % 60);
+            log += logLine("10.9.9.9", time, "/status.html", m == fromMinute ? g("watch") : "-");
+        }
+        return log;
+    };
+    const std::string earlier = busy(4 * 60, 6 * 60), stored = busy(6 * 60, 24 * 60);
+    const long limit = 150;  // 24 earlier lines, 216 stored: the stored 127th to 150th go past it
+    const std::vector<std::string> whole = siteAfter({earlier + stored}, limit);
+
+    testsupport::TempSite site(std::get<0>(GetParam()));
+    testsupport::FakeUserInterface ui;
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+    int files = 0;
+    testsupport::addLogTexts(site, {stored}, std::get<1>(GetParam()), files);
+    std::map<long long, long long> before;
+    site.db.forEachRow("SELECT LogLnID, VisitID FROM logline", {},
+                       [&](const dao::Statement& s) { before[s.columnInt(0)] = s.columnInt(1); });
+    site.db.execute("CREATE TEMP TABLE rewritten (LogLnID INTEGER)");
+    site.db.execute("CREATE TEMP TRIGGER rewrite AFTER UPDATE OF VisitID ON main.logline "
+                    "BEGIN INSERT INTO rewritten VALUES (old.LogLnID); END");
+    testsupport::addLogTexts(site, {earlier}, std::get<1>(GetParam()), files);
+
+    std::set<long long> pushedPast, rewrittenStored;
+    site.db.forEachRow("SELECT LogLnID, VisitID FROM logline", {}, [&](const dao::Statement& s) {
+        const auto was = before.find(s.columnInt(0));
+        if (was != before.end() && was->second > 0 && s.columnInt(1) < 0) pushedPast.insert(was->first);
+    });
+    site.db.forEachRow("SELECT LogLnID FROM rewritten", {}, [&](const dao::Statement& s) {
+        if (before.count(s.columnInt(0)) > 0) rewrittenStored.insert(s.columnInt(0));
+    });
+    EXPECT_EQ(pushedPast.size(), 24u);
+    EXPECT_EQ(rewrittenStored, pushedPast);
+    EXPECT_EQ(testsupport::siteRows(site, std::get<0>(GetParam())), whole);
 }
 
 // A generated log made untidy as real logs are: addresses shared by several visitors,

@@ -50,6 +50,25 @@ TEST_F(DaoDb, CreatedTableReadsBackWithItsFieldsAndIndexes) {
     EXPECT_FALSE(find("ByName").unique);
 }
 
+// A key on a field divided by a number groups the rows (here by tens of years) and
+// serves a query that divides the same way; it reads back as it was declared.
+TEST_F(DaoDb, IndexOnAFieldDividedReadsBackAndServesItsQueries) {
+    db.createTable(peopleDef());
+    db.createIndex("people", {.name = "ByDecade", .fields = "Age/10;Name;-Age"});
+    db.execute("INSERT INTO people (Name, Age) VALUES ('a', 31), ('b', 38), ('a', 42), ('a', 35)");
+    long long n = 0;
+    db.forEachRow("SELECT COUNT(*) FROM people INDEXED BY \"people.ByDecade\" WHERE Age / 10 = 3 AND Name = 'a'", {},
+                  [&](const dao::Statement& s) { n = s.columnInt(0); });
+    EXPECT_EQ(n, 2);
+    std::map<std::string, dao::Index> back;
+    for (const auto& ix : db.tableDef("people").indexes) back[ix.name] = ix;
+    EXPECT_EQ(back["ByDecade"].fields, "Age/10;Name;-Age");
+    for (const char* bad : {"Age/", "Age/0", "Age/x", "Nope/10"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(errorOf([&] { db.createIndex("people", {.name = "Bad", .fields = bad}); }), 0);
+    }
+}
+
 TEST_F(DaoDb, PartialIndexesHoldOnlyTheirRowsAndReadBack) {
     db.createTable(peopleDef());
     db.createIndex("people", {.name = "Aged", .fields = "Age", .rowsField = "age", .rowsNotNull = true});
