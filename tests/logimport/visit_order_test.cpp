@@ -299,14 +299,15 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
     INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
     int files = 0;
-    testsupport::addLogTexts(site, {stored}, std::get<1>(GetParam()), files);
+    Told told;
+    add(site, stored, files, told);
     std::map<long long, long long> before;
     site.db.forEachRow("SELECT LogLnID, VisitID FROM logline", {},
                        [&](const dao::Statement& s) { before[s.columnInt(0)] = s.columnInt(1); });
     site.db.execute("CREATE TEMP TABLE rewritten (LogLnID INTEGER)");
     site.db.execute("CREATE TEMP TRIGGER rewrite AFTER UPDATE OF VisitID ON main.logline "
                     "BEGIN INSERT INTO rewritten VALUES (old.LogLnID); END");
-    testsupport::addLogTexts(site, {earlier}, std::get<1>(GetParam()), files);
+    add(site, earlier, files, told);
 
     std::set<long long> pushedPast, rewrittenStored;
     site.db.forEachRow("SELECT LogLnID, VisitID FROM logline", {}, [&](const dao::Statement& s) {
@@ -318,7 +319,10 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     });
     EXPECT_EQ(pushedPast.size(), 24u);
     EXPECT_EQ(rewrittenStored, pushedPast);
-    EXPECT_EQ(testsupport::siteRows(site, std::get<0>(GetParam())), whole);
+    std::vector<std::string> rows = testsupport::siteRows(site, std::get<0>(GetParam()));
+    const std::vector<std::string> summed = told.rows();
+    rows.insert(rows.end(), summed.begin(), summed.end());
+    EXPECT_EQ(rows, whole);
 }
 
 // A generated log made untidy as real logs are: addresses shared by several visitors,
