@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "core/typed_array.h"
+#include "platform/dao/statement.h"
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
@@ -69,3 +70,8 @@ std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& re
     return STTA_TextCut(referrer, kReferrerColumn);
 }
 
+
+std::string STTA_LineSearchTerm(const dao::Statement& line, int termColumn, std::string& engine) {
+    engine = line.columnText(termColumn + 1);
+    return std::string(line.columnText(termColumn));
+}

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace dao {
+class Statement;
+}
 namespace logimport {
 class ReferrerStore;
 }
@@ -47,3 +50,8 @@ private:
 // (STTA_TextCut).
 std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& referrer, const std::string& term,
                           const std::string& engine, SearchTermCache& terms);
+
+// The search term of a stored line (its columns `termColumn` and the next, SearchTerm
+// and SearchEngine) and its engine: what the read found in the whole referrer, never
+// worked out again from the referrer the row keeps, which may be cut.
+std::string STTA_LineSearchTerm(const dao::Statement& line, int termColumn, std::string& engine);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "logimport/import_run.h"
+#include "logimport/line_terms.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 
@@ -55,8 +56,7 @@ StoredLine lineOf(const dao::Statement& s) {
     l.Timestamp = s.columnInt(3);
     l.Bytes = s.columnInt(4);
     l.CntDupes = s.columnInt(5);
-    l.Term = s.columnText(6);
-    l.Engine = s.columnText(7);
+    l.Term = STTA_LineSearchTerm(s, 6, l.Engine);
     if (!s.column(8).isNull()) l.VisitID = static_cast<long>(s.columnInt(8));
     return l;
 }
