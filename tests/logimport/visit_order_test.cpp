@@ -217,15 +217,22 @@ std::vector<std::string> heldCounts(testsupport::TempSite& site) {
 // With line values kept or not, the visits built while reading or by the rebuild.
 class VisitOrder : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
+    // A site that erases the visits of no engine and holds a visit to `limit` lines.
+    struct LimitedSite {
+        LimitedSite(bool keepValues, long limit) : site(keepValues), routed(&routing) {
+            INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+            INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+        }
+        testsupport::TempSite site;
+        testsupport::FakeUserInterface ui;
+        testsupport::LastValsRouting routing;
+        core::ScopedShellHooks routed;
+    };
     // The site after each text is added as an addition of its own, and what the
     // additions told of it (which must be what it holds).
     std::vector<std::string> siteAfter(const std::vector<std::string>& additions, long limit) {
-        testsupport::TempSite site(std::get<0>(GetParam()));
-        testsupport::FakeUserInterface ui;
-        testsupport::LastValsRouting routing;
-        core::ScopedShellHooks routed(&routing);
-        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
-        INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+        LimitedSite limited(std::get<0>(GetParam()), limit);
+        testsupport::TempSite& site = limited.site;
         int files = 0;
         Told told;
         for (const std::string& text : additions) add(site, text, files, told);
@@ -292,12 +299,8 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     const long limit = 150;  // 24 earlier lines, 216 stored: the stored 127th to 150th go past it
     const std::vector<std::string> whole = siteAfter({earlier + stored}, limit);
 
-    testsupport::TempSite site(std::get<0>(GetParam()));
-    testsupport::FakeUserInterface ui;
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
-    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
-    INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
+    LimitedSite limited(std::get<0>(GetParam()), limit);
+    testsupport::TempSite& site = limited.site;
     int files = 0;
     Told told;
     add(site, stored, files, told);
