@@ -49,6 +49,14 @@ using testsupport::LastValsRouting;
 // Every row of every table, as text, in key order.
 using Tables = std::map<std::string, std::vector<std::string>>;
 
+// Two generated logs of three days each: 1,500 lines, then 3,000 from another seed.
+std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work) {
+    const std::string first = work / "first.log", second = work / "second.log";
+    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
+    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    return {first, second};
+}
+
 Tables tablesOf(dao::Database& db) {
     Tables tables;
     for (const auto& t : db.listTables()) {
@@ -168,9 +176,7 @@ class FullDisk : public ::testing::TestWithParam<bool> {};
 TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition) {
     const bool whileReading = GetParam();
     testsupport::TempHome work;
-    const std::string first = work / "first.log", second = work / "second.log";
-    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
-    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    const auto [first, second] = twoLogs(work);
     LastValsRouting routing;
     core::ScopedShellHooks routed(&routing);
     testsupport::FakeUserInterface ui;
@@ -360,9 +366,7 @@ private:
 // ends as a clean addition.
 TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
     testsupport::TempHome work;
-    const std::string first = work / "first.log", second = work / "second.log";
-    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
-    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    const auto [first, second] = twoLogs(work);
     LastValsRouting routing;
     core::ScopedShellHooks routed(&routing);
     testsupport::FakeUserInterface ui;
