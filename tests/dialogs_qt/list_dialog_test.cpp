@@ -389,19 +389,24 @@ TEST_F(ListDlgTest, RememberedButtonsComeFirstAndKeepTheDialogsNumbersApart) {
 }
 
 // A column narrower than its header caption is widened to show the whole caption.
-TEST_F(ListDlgTest, HeaderCaptionsAreNeverCut) {
+TEST_F(ListDlgTest, HeaderCaptionsAreNeverCutNorCellsUpToAThirdOfTheWorkArea) {
+    const std::string agent = "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)";
+    const std::string path = "/var/log/" + std::string(300, 'x') + "/access.log";
     core::StrArray items;
-    CHUNKS_Split("bot\tBot/1.0\t12", items, 1);
-    args.header = "Filter\tUser Agent Values\t# Found";
-    args.gridSpec = "11000|||||||||1||{5000|4800|600}";
+    CHUNKS_Split("bot\tBot/1.0\t12\t/var/log/a.log|crawl\t" + agent + "\t3\t" + path, items, 1);
+    args.header = "Filter\tUser Agent Values\t# Found\tLog File";
+    args.gridSpec = "11000|||||||||1||{5000|1500|600|1200}";
     args.pickOnly = true;
     ScriptedResponder responder;
-    responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
+    responder.expect({.act = [&](const core::DlgView&, core::DlgDriver& d) {
         auto* g = gMBForm->findChild<grid::FlexGrid*>();
         ASSERT_NE(g, nullptr);
         const QFontMetricsF metrics(g->font());
-        EXPECT_GE(g->ColWidth(3), metrics.horizontalAdvance("# Found") * 15);
-        EXPECT_EQ(g->ColWidth(2), 4800);  // wide enough already
+        const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)) * 15; };
+        EXPECT_EQ(g->ColWidth(1), 5000);  // wide enough already
+        EXPECT_GE(g->ColWidth(2), width(agent));
+        EXPECT_GE(g->ColWidth(3), width("# Found"));
+        EXPECT_EQ(g->ColWidth(4), 1280 * 15 / 3);  // the path is longer than a third of the work area
         d.closeBox();
     }});
     MB_ListDlg(items, args);
