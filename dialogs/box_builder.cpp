@@ -386,8 +386,9 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
     for (const std::string& word : words.items())
         minWidth = std::max(minWidth, textWidth(font, displayCaption(messageCaption(word))) + 2 * labelLeft + 120);
     if (iconShown_) minWidth += iconW;
-    widen(minWidth);
-    // A long caption makes the box no wider than it starts.
+    // A long word (a path) or a long caption makes the box no wider than it starts: the
+    // label breaks such a word wherever it must.
+    widen(std::min(startWidth(workW_), minWidth));
     widen(std::min(startWidth(workW_), titleWidth(c_.caption)));
 
     // Extra controls that ask for a width of their own.

@@ -35,6 +35,7 @@
 #include "platform/ui/twips.h"
 #include "window/form_ops.h"
 #include "window/grid_operations.h"
+#include "window/placement.h"
 
 using namespace dlg;
 
@@ -342,14 +343,23 @@ private:
     }
 
     // A header row keeps its whole caption whatever width was asked for: the widths were
-    // chosen for a narrower font than the ones found here.
-    static void fitHeaderCaptions(grid::FlexGrid* g) {
-        if (g->FixedRows() < 1) return;
+    // chosen for a narrower font than the ones found here. A column grows to its longest
+    // cell too, up to a third of the work area, so that a long value (a path, a date)
+    // is not cut while the columns beside it stay in view. Hidden columns stay hidden.
+    static void fitColumns(grid::FlexGrid* g) {
         const QFontMetricsF metrics(g->font());
+        const double cellLimit = ACTIVAT_WorkAreaWidth(kUnitsTwips) / 3;
+        const auto need = [&](const std::string& text) {
+            return std::ceil((metrics.horizontalAdvance(ui::toQString(text)) + 8) * ui::twipsPerPixelX());
+        };
         for (int c = 0; c < g->Cols(); ++c) {
-            const double need =
-                std::ceil((metrics.horizontalAdvance(ui::toQString(g->TextMatrix(0, c))) + 8) * ui::twipsPerPixelX());
-            if (g->ColWidth(c) > 0 && g->ColWidth(c) < need) g->setColWidth(c, static_cast<int>(need));
+            if (g->ColWidth(c) <= 0) continue;
+            double wanted = g->FixedRows() >= 1 ? need(g->TextMatrix(0, c)) : 0;
+            std::string longest;
+            for (long r = g->FixedRows(); r < g->Rows(); ++r)
+                if (const std::string cell = g->TextMatrix(r, c); cell.size() > longest.size()) longest = cell;
+            wanted = std::max(wanted, std::min(cellLimit, need(longest)));
+            if (g->ColWidth(c) < wanted) g->setColWidth(c, static_cast<int>(wanted));
         }
     }
 
@@ -369,7 +379,7 @@ private:
             for (long c = 1; c <= widths.ubound() && c < g->Cols(); ++c)
                 if (!widths[c].empty()) g->setColWidth(static_cast<int>(c), core::wholeOf<int>(TXT_Val(widths[c])));
         });
-        tolerant([&] { fitHeaderCaptions(g); });
+        tolerant([&] { fitColumns(g); });
         tolerant([&] {
             core::StrArray aligns;
             CHUNKS_Split(unbraced(spec_.text(kSfEnabled)), aligns, 1);

@@ -31,6 +31,30 @@ std::string rightTrim(std::string text) {
     return text;
 }
 
+// A word wider than the label (a long path) cannot wrap and would run past the box's
+// edge: it gets a chance to break after each of its characters.
+QString breakLongWords(const QFontMetricsF& metrics, const QString& text, double widthPx) {
+    constexpr QChar kBreakChance(0x200B);  // zero-width space
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        const QString word = text.mid(start, end - start);
+        if (word.contains(kBreakChance) || metrics.horizontalAdvance(word) <= widthPx) {
+            out += word;
+        } else {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                out += word[i];
+                if (!word[i].isHighSurrogate()) out += kBreakChance;
+            }
+        }
+        for (start = end; start < text.size() && text[start].isSpace(); ++start) out += text[start];
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace dlg {
@@ -64,15 +88,16 @@ void setAutoSize(QLabel* label, bool autoSize, bool wordWrap) {
 
 void fitLabel(QLabel* label) {
     const QFontMetricsF metrics(label->font());
-    const QString text = label->text();
     QRectF r = twRect(label);
     if (label->wordWrap()) {
         const double widthPx = std::max(1.0, r.width() / ui::twipsPerPixelX());
+        const QString text = breakLongWords(metrics, label->text(), widthPx);
+        if (text != label->text()) label->setText(text);
         const QRectF box = metrics.boundingRect(QRectF(0, 0, widthPx, 1e6), Qt::TextWordWrap, text);
         r.setHeight(std::max(metrics.height(), box.height()) * ui::twipsPerPixelY());
     } else {
         double widest = 0;
-        const QStringList lines = text.split(QChar('\n'));
+        const QStringList lines = label->text().split(QChar('\n'));
         for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
         r.setWidth(std::ceil(widest + 2) * ui::twipsPerPixelX());
         r.setHeight(metrics.height() * static_cast<double>(lines.size()) * ui::twipsPerPixelY());

@@ -258,6 +258,30 @@ TEST_F(BoxTest, ABoxIsWideEnoughForItsCaption) {
     });
 }
 
+// A path has no blank to wrap at: its box, with or without an icon, is no wider than a
+// box starts (two thirds of the screen), even in a wider work area, and the label wraps
+// the path wherever it must, so that no line runs past the box's edge.
+TEST_F(BoxTest, ALongPathWrapsInsideABoxNoWiderThanItStarts) {
+    const double screen = 800 * ui::twipsPerPixelX();  // the offscreen screen
+    for (const std::string& path : {"/var/log/" + std::string(300, 'W'), "/var/log/" + std::string(300, 'i')}) {
+        for (const char* icon : {"", "16"}) {
+            show("Cannot read the file\r" + path + "\r\rCheck that it exists.", "0", icon, "",
+                 [&](const core::DlgView&, core::DlgDriver& d) {
+                     EXPECT_LE(gMBForm->Width(), screen * 2 / 3) << icon;
+                     const QLabel* msg = gMBForm->fMsg;
+                     const QRectF r = twRect(msg);
+                     EXPECT_LE(r.right(), gMBForm->ScaleWidth()) << icon;
+                     const double widthPx = r.width() / ui::twipsPerPixelX();
+                     const QRectF text = QFontMetricsF(msg->font())
+                                             .boundingRect(QRectF(0, 0, widthPx, 1e6), Qt::TextWordWrap, msg->text());
+                     EXPECT_LE(text.width(), widthPx) << icon;
+                     EXPECT_LE(text.height() * ui::twipsPerPixelY(), r.height()) << icon;
+                     d.press(1);
+                 });
+        }
+    }
+}
+
 TEST_F(BoxTest, BoxWidthFollowsTextAndButtons) {
     double shortWidth = 0;
     show("Ten chars.", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPushButton>
+#include <QWindow>
+#include <functional>
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
@@ -387,19 +389,24 @@ TEST_F(ListDlgTest, RememberedButtonsComeFirstAndKeepTheDialogsNumbersApart) {
 }
 
 // A column narrower than its header caption is widened to show the whole caption.
-TEST_F(ListDlgTest, HeaderCaptionsAreNeverCut) {
+TEST_F(ListDlgTest, HeaderCaptionsAreNeverCutNorCellsUpToAThirdOfTheWorkArea) {
+    const std::string agent = "Mozilla/5.0 (compatible; Googlebot/2.1; +http://www.google.com/bot.html)";
+    const std::string path = "/var/log/" + std::string(300, 'x') + "/access.log";
     core::StrArray items;
-    CHUNKS_Split("bot\tBot/1.0\t12", items, 1);
-    args.header = "Filter\tUser Agent Values\t# Found";
-    args.gridSpec = "11000|||||||||1||{5000|4800|600}";
+    CHUNKS_Split("bot\tBot/1.0\t12\t/var/log/a.log|crawl\t" + agent + "\t3\t" + path, items, 1);
+    args.header = "Filter\tUser Agent Values\t# Found\tLog File";
+    args.gridSpec = "11000|||||||||1||{5000|1500|600|1200}";
     args.pickOnly = true;
     ScriptedResponder responder;
-    responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
+    responder.expect({.act = [&](const core::DlgView&, core::DlgDriver& d) {
         auto* g = gMBForm->findChild<grid::FlexGrid*>();
         ASSERT_NE(g, nullptr);
         const QFontMetricsF metrics(g->font());
-        EXPECT_GE(g->ColWidth(3), metrics.horizontalAdvance("# Found") * 15);
-        EXPECT_EQ(g->ColWidth(2), 4800);  // wide enough already
+        const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)) * 15; };
+        EXPECT_EQ(g->ColWidth(1), 5000);  // wide enough already
+        EXPECT_GE(g->ColWidth(2), width(agent));
+        EXPECT_GE(g->ColWidth(3), width("# Found"));
+        EXPECT_EQ(g->ColWidth(4), 1280 * 15 / 3);  // the path is longer than a third of the work area
         d.closeBox();
     }});
     MB_ListDlg(items, args);
@@ -407,46 +414,58 @@ TEST_F(ListDlgTest, HeaderCaptionsAreNeverCut) {
 
 namespace {
 
-// A box the user maximises gives its grid the room gained, and its buttons move down
-// with the grid's bottom edge; back to its size, the box is as it was laid out.
-TEST_F(ListDlgTest, AMaximisedBoxGrowsItsGrid) {
+// A box the user maximises, or drags wider, gives its grid the room gained, and its
+// buttons move down with the grid's bottom edge; back to its size, the box is as it
+// was laid out.
+TEST_F(ListDlgTest, ABoxMadeLargerGrowsItsGrid) {
     core::StrArray items;
     CHUNKS_Split("a\t1|b\t2", items, 1);
     args.header = "Name\tCount";
     args.gridSpec = "5000|2000|||||||||1||{3000|1500}";
     args.pickOnly = true;
-    ScriptedResponder responder;
-    responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
-        auto* g = gMBForm->findChild<grid::FlexGrid*>();
-        ASSERT_NE(g, nullptr);
-        QPushButton* button = nullptr;
-        for (QPushButton* b : gMBForm->findChildren<QPushButton*>())
-            if (b->isVisibleTo(gMBForm) && b->text() == "&Cancel") button = b;
-        ASSERT_NE(button, nullptr);
-        gMBForm->show();
-        QApplication::processEvents();
-        const QRect grid = g->geometry(), cancel = button->geometry();
-        const QSize box = gMBForm->size();
-        gMBForm->showMaximized();
-        for (int i = 0; i < 10 && gMBForm->size() == box; ++i) QApplication::processEvents();
-        const QSize gained = gMBForm->size() - box;
-        ASSERT_GT(gained.width(), 0);
-        ASSERT_GT(gained.height(), 0);
-        EXPECT_NEAR(g->width(), grid.width() + gained.width(), 1);
-        EXPECT_NEAR(g->height(), grid.height() + gained.height(), 1);
-        EXPECT_EQ(g->pos(), grid.topLeft());
-        EXPECT_NEAR(button->y(), cancel.y() + gained.height(), 1);
-        EXPECT_EQ(button->x(), cancel.x());
-        EXPECT_LE(button->geometry().bottom(), gMBForm->height());
+    // Resizes from the window system, as the user's are.
+    struct Way {
+        const char* name;
+        std::function<void(const QSize& box)> grow, back;
+    } const ways[] = {
+        {"maximised", [](const QSize&) { gMBForm->showMaximized(); }, [](const QSize&) { gMBForm->showNormal(); }},
+        {"dragged wider", [](const QSize& box) { gMBForm->windowHandle()->resize(box.width() + 300, box.height()); },
+         [](const QSize& box) { gMBForm->windowHandle()->resize(box); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedResponder responder;
+        responder.expect({.act = [&way](const core::DlgView&, core::DlgDriver& d) {
+            auto* g = gMBForm->findChild<grid::FlexGrid*>();
+            ASSERT_NE(g, nullptr);
+            QPushButton* button = nullptr;
+            for (QPushButton* b : gMBForm->findChildren<QPushButton*>())
+                if (b->isVisibleTo(gMBForm) && b->text() == "&Cancel") button = b;
+            ASSERT_NE(button, nullptr);
+            gMBForm->show();
+            QApplication::processEvents();
+            const QRect grid = g->geometry(), cancel = button->geometry();
+            const QSize box = gMBForm->size();
+            way.grow(box);
+            for (int i = 0; i < 10 && gMBForm->size() == box; ++i) QApplication::processEvents();
+            const QSize gained = gMBForm->size() - box;
+            ASSERT_GT(gained.width(), 0);
+            EXPECT_NEAR(g->width(), grid.width() + gained.width(), 1);
+            EXPECT_NEAR(g->height(), grid.height() + gained.height(), 1);
+            EXPECT_EQ(g->pos(), grid.topLeft());
+            EXPECT_NEAR(button->y(), cancel.y() + gained.height(), 1);
+            EXPECT_EQ(button->x(), cancel.x());
+            EXPECT_LE(button->geometry().bottom(), gMBForm->height());
 
-        gMBForm->showNormal();
-        for (int i = 0; i < 10 && gMBForm->size() != box; ++i) QApplication::processEvents();
-        ASSERT_EQ(gMBForm->size(), box);
-        EXPECT_EQ(g->geometry(), grid);
-        EXPECT_EQ(button->geometry(), cancel);
-        d.closeBox();
-    }});
-    MB_ListDlg(items, args);
+            way.back(box);
+            for (int i = 0; i < 10 && gMBForm->size() != box; ++i) QApplication::processEvents();
+            ASSERT_EQ(gMBForm->size(), box);
+            EXPECT_EQ(g->geometry(), grid);
+            EXPECT_EQ(button->geometry(), cancel);
+            d.closeBox();
+        }});
+        MB_ListDlg(items, args);
+    }
 }
 
 }  // namespace
