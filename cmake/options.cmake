@@ -5,6 +5,24 @@ option(DRAVOLIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanit
 option(DRAVOLIN_TSAN "Build with ThreadSanitizer (it cannot be combined with DRAVOLIN_SANITIZE)" OFF)
 option(DRAVOLIN_WERROR "Treat compiler warnings as errors" OFF)
 option(DRAVOLIN_FUZZ "Build the libFuzzer harnesses under fuzz/ (Clang only)" OFF)
+option(DRAVOLIN_LINE_INFO "Debug information of lines only (-g1): backtraces keep file and line, a debugger loses the variables; builds much faster" OFF)
+
+# A build that only runs tests needs no variables in a debugger: full debug information
+# costs it over a third of every compile, and more of every link. The sanitizers'
+# reports need lines only, and their instrumentation makes a compile at -O2 more than
+# twice as slow as a plain one; -O1 still keeps their run time reasonable.
+if(DRAVOLIN_LINE_INFO OR DRAVOLIN_SANITIZE OR DRAVOLIN_TSAN OR DRAVOLIN_FUZZ)
+  add_compile_options(-g1)
+endif()
+if(DRAVOLIN_SANITIZE OR DRAVOLIN_TSAN)
+  add_compile_options(-O1)
+endif()
+# lld links a program in under half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld DRAVOLIN_HAVE_LLD)
+if(DRAVOLIN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # float-cast-overflow is not in "undefined": a double cast to an integer it does not fit
 # (a parsed "1e30") is caught only with it.

@@ -8,7 +8,10 @@ are left out) that lives as long as the program and is neither const nor constex
 pointer to const data is not const itself): one declared at namespace scope (a named
 or unnamed namespace, or none; extern declarations count where the variable is
 defined), or a static or thread_local variable of a function body (a lambda's
-included), which is the same state behind a function. Class members are not globals.
+included), which is the same state behind a function, or a static data member of a
+class: an inline one where the class declares it, any other where it is defined
+outside the class (at namespace scope, like any global). Other class members are not
+globals.
 The table is the one under the heading "## Globals": each row names its variables in
 backticks in the first column and the file that declares them in the second.
 
@@ -23,6 +26,8 @@ from source_files import source_files
 SKIP_DIRS = {"tests", "bench", "fuzz", "resources", "docs", "scripts", "cmake"}
 DOC = "docs/ARCHITECTURE.md"
 LOCAL_STATIC = re.compile(r"(static|thread_local)\b")
+ACCESS_LABELS = re.compile(r"^(((public|protected|private)( slots| Q_SLOTS)?|signals|Q_SIGNALS) ?: ?)+")
+INLINE_MEMBER = re.compile(r"((static|inline|thread_local|constinit) )*(static inline|inline static)\b")
 SKIPPED_STATEMENT = re.compile(
     r"(using|typedef|template|friend|static_assert|class|struct|enum|union|namespace|extern)\b")
 
@@ -157,6 +162,25 @@ def local_statics(statement):
     return names
 
 
+def member_statement(statement):
+    """A class-body statement without the access labels (public:, signals:) that may
+    lead it."""
+    return ACCESS_LABELS.sub("", normalised(statement))
+
+
+def inline_static_members(statement):
+    """The names a class-body statement declares as mutable static data members
+    defined in the class (static inline). A static member function has "(" before
+    any "=" or brace."""
+    s = member_statement(statement)
+    if not INLINE_MEMBER.match(s):
+        return []
+    first = re.sub(r"\{.*$", "", split_top_level(without_template_arguments(s), "=")[0])
+    if "(" in first:
+        return []
+    return local_statics(re.sub(r"\b(inline|constinit) ", "", s))
+
+
 def block_kind(header):
     """What a "{" after this header opens, below namespace scope: a class body, whose
     statements declare members, or code."""
@@ -193,13 +217,15 @@ def globals_in(path, text):
             line += 1
         at_namespace_scope = all(kind == "namespace" for kind in stack)
         in_code = bool(stack) and stack[-1] == "code"
+        in_class = bool(stack) and stack[-1] == "class"
         if c == "{":
             header = "".join(statement)
             statement = []
             if at_namespace_scope and block_is_namespace(header):
                 stack.append("namespace")
                 continue
-            declares = at_namespace_scope or (in_code and LOCAL_STATIC.match(normalised(header)))
+            declares = (at_namespace_scope or (in_code and LOCAL_STATIC.match(normalised(header)))
+                        or (in_class and INLINE_MEMBER.match(member_statement(header))))
             initialises = bool(declares) and brace_initialises(header)
             if initialises:
                 held.append((header, start_line, len(stack)))
@@ -214,9 +240,13 @@ def globals_in(path, text):
                 statement = [header + "{}"]
             continue
         if c == ";":
-            declare = declared_variables if at_namespace_scope else local_statics if in_code else None
-            for name in declare("".join(statement)) if declare else []:
-                found.append((start_line, name))
+            declare = (declared_variables if at_namespace_scope else local_statics if in_code
+                       else inline_static_members if in_class else None)
+            text = "".join(statement)
+            for name in declare(text) if declare else []:
+                # The name's own line: a macro or access label may lead the statement.
+                at = re.search(rf"\b{name}\b", text)
+                found.append((start_line + text.count("\n", 0, at.start() if at else 0), name))
             statement = []
             continue
         if not statement and c.isspace():

@@ -15,7 +15,7 @@ fi
 
 PACKAGES=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
           libbenchmark-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libgl-dev
-          python3 xvfb xauth clang libclang-rt-dev)
+          python3 xvfb xauth clang libclang-rt-dev lld ccache)
 
 missing_packages() {
     local p

@@ -65,6 +65,17 @@ class CheckGlobals(unittest.TestCase):
              "core/c.cpp:2: mutable global `calls`"),
             ("core/c.cpp", "class Box {\npublic:\n    void show() {\n        static const char* shown = nullptr;\n    }\n};\n",
              "core/c.cpp:4: mutable global `shown`"),
+            # A static data member is one variable for the whole program: counted where it
+            # is defined, in the class when it is inline.
+            ("core/c.h", "class Box {\npublic:\n    static inline int counter = 0;\n    void f() { int x = 0; }\n};\n",
+             "core/c.h:3: mutable global `counter`"),
+            ("core/c.h", "class Box : public QObject {\n    Q_OBJECT\n    inline static Box* last = nullptr;\n};\n",
+             "core/c.h:3: mutable global `last`"),
+            ("core/c.h", "struct Cache {\n    struct Inner {\n    private:\n        static inline std::map<int, int> seen{{1, 2}};\n"
+             "    };\n};\n", "core/c.h:4: mutable global `seen`"),
+            ("core/c.h", "struct Cache {\n    static inline thread_local long calls = 0,\n        misses;\n};\n",
+             "core/c.h:3: mutable global `misses`"),
+            ("core/c.cpp", "std::string Cache::made;\n", "core/c.cpp:1: mutable global `made`"),
         ]
         for path, text, expected in cases:
             with self.subTest(text=text):
@@ -89,7 +100,8 @@ class CheckGlobals(unittest.TestCase):
             "int twice(int n) { static constexpr int kTwo = 2; const auto f = [](int x) { return x; }; return f(n); }",
             "struct Cache {\n    static std::string made;\n    static Cache& get();\n    struct Inner { static int count; };\n};",
             "struct Record {\n    int count = 0;\n    std::vector<int> items;\n};",
-            "class Box {\npublic:\n    static inline int made = 0;\n    void f() { int x = 0; }\n};",
+            "class Box {\npublic:\n    static inline constexpr int kMade = 0;\n    static inline const std::string kName{\"b\"};\n"
+            "    inline static const char* const kLast = nullptr;\n    static inline int made() { static const int k = 0; return k; }\n};",
             "enum class Kind { A, B };",
             "template <class T> struct Holder { T value; };",
             "Box& Box::operator=(const Box&) = default;",
