@@ -115,6 +115,8 @@ std::optional<long long> namedStamp(const LogFields& f) {
         hour = 0;
     }
     if (y > 9999) return std::nullopt;
+    // A line's visit reaches two hours past it: the calendar's last two hours hold none.
+    if (y == 9999 && m == 12 && d == 31 && hour >= 22) return std::nullopt;
     return ((((y * 100 + m) * 100 + d) * 100 + hour) * 100 + minute->value) * 100 + second->value;
 }
 
