@@ -6,15 +6,14 @@
 #include "core/user_interface.h"
 #include "platform/sys/ascii.h"
 
-namespace {
-
-int hexValue(char c) {
+int HHTML_HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
+namespace {
 
 void appendUtf8(std::string& out, unsigned code) {
     if (code < 0x80) {
@@ -97,7 +96,7 @@ size_t numericReference(const std::string& s, size_t pos, unsigned& value) {
     const size_t firstDigit = i;
     value = 0;
     for (; i < s.size(); ++i) {
-        int d = hex ? hexValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = hex ? HHTML_HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (d < 0) break;
         value = value > 255 ? value : value * base + unsigned(d);
     }
@@ -115,8 +114,8 @@ std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c != '%' || i + 2 >= text.size() || hexValue(text[i + 1]) < 0 ||
-            hexValue(text[i + 2]) < 0) {
+        if (c != '%' || i + 2 >= text.size() || HHTML_HexDigitValue(text[i + 1]) < 0 ||
+            HHTML_HexDigitValue(text[i + 2]) < 0) {
             out += c;
             continue;
         }
@@ -124,7 +123,7 @@ std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
         if (!skipLower.empty() && skipLower.find(code) != std::string::npos) {
             out.append(text, i, 3);
         } else {
-            out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            out += char(HHTML_HexDigitValue(text[i + 1]) * 16 + HHTML_HexDigitValue(text[i + 2]));
         }
         i += 2;
     }

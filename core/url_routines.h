@@ -6,6 +6,9 @@
 #include <string>
 #include <type_traits>
 
+// The value of a hex digit (0 to 15); -1 for any other character.
+int HHTML_HexDigitValue(char c);
+
 // Decodes each "%" followed by two hex digits, in place, and returns the text. A "%"
 // before anything else stays as it is. An escape whose two digits occur in `skip`
 // (ASCII case ignored, e.g. "2B,25") stays encoded. A decoded "%" is never decoded

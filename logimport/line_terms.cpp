@@ -70,7 +70,6 @@ std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& re
     return STTA_TextCut(referrer, kReferrerColumn);
 }
 
-
 std::string STTA_LineSearchTerm(const dao::Statement& line, int termColumn, std::string& engine) {
     engine = line.columnText(termColumn + 1);
     return std::string(line.columnText(termColumn));

@@ -202,18 +202,11 @@ std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, lo
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The byte at `at`, read through a %xx escape; `next` is where the next one begins.
 unsigned byteAt(std::string_view text, size_t at, size_t& next) {
-    if (text[at] == '%' && at + 2 < text.size() && hexDigit(text[at + 1]) >= 0 && hexDigit(text[at + 2]) >= 0) {
+    if (text[at] == '%' && at + 2 < text.size() && HHTML_HexDigitValue(text[at + 1]) >= 0 && HHTML_HexDigitValue(text[at + 2]) >= 0) {
         next = at + 3;
-        return static_cast<unsigned>(hexDigit(text[at + 1]) * 16 + hexDigit(text[at + 2]));
+        return static_cast<unsigned>(HHTML_HexDigitValue(text[at + 1]) * 16 + HHTML_HexDigitValue(text[at + 2]));
     }
     next = at + 1;
     return static_cast<unsigned char>(text[at]);
