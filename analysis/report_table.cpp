@@ -62,7 +62,6 @@ std::string percentCell(double a, double b, const char* format) {
 
 std::string number(double v) { return core::vbStr(v); }
 
-int targetCount(const STTA_Results& r) { return static_cast<int>(r.Targets.size()) - 1; }
 
 // The text after the last "." when it stands after the last "/".
 std::string fileType(const std::string& page) {
@@ -270,7 +269,7 @@ void STTA_ItemRowWrite(const STTA_Results& r, ReportTable& t, long item, long& r
         {t.col.DistClickThru, r.ClickThruVals.get()}};
     for (const auto& [c, list] : dists)
         if (c >= 0) t.setText(row, c, STTA_DistTextPairs(*list, item, static_cast<std::int64_t>(users), kDistMaxLength));
-    for (int k = 1; k <= std::min(targetCount(r), 4); ++k) STTA_TargetCellsWrite(r, t, row, item, v.CntTgt(k), bandColumn(k));
+    for (int k = 1; k <= std::min(r.targetCount(), 4); ++k) STTA_TargetCellsWrite(r, t, row, item, v.CntTgt(k), bandColumn(k));
     if (t.col.Ftype >= 0) {
         const std::string& value = v.Items[static_cast<std::size_t>(item)];
         const bool withTerm = STTA_ReportKind(r.Analyzed_Field).values == VisitValueRule::TermWithStartPage;
@@ -348,7 +347,7 @@ void STTA_GroupRowWrite(const std::vector<std::string>& members, const std::stri
             if (distCols[d] >= 0)
                 t.setText(row, distCols[d],
                           STTA_DistText(lists[d]->Items, merged[d], std::llround(g.Users), kDistMaxLength));
-    targetCellsFromTotals(t, row, g, targetCount(r));
+    targetCellsFromTotals(t, row, g, r.targetCount());
 }
 
 void STTA_TotalRowWrite(const STTA_Results& r, ReportTable& t, const std::string& label) {
@@ -367,7 +366,7 @@ void STTA_TotalRowWrite(const STTA_Results& r, ReportTable& t, const std::string
     const long row = t.rows() - 1;
     t.setText(row, 0, label);
     STTA_TotalCellsWrite(t, row, g);
-    targetCellsFromTotals(t, row, g, targetCount(r));
+    targetCellsFromTotals(t, row, g, r.targetCount());
     const STTA_DayList& days = *r.DayList;
     t.plotStartEndDate = (days.empty() ? std::string() : days.front()) + "|" + (days.empty() ? std::string() : days.back());
 }
@@ -486,7 +485,7 @@ void STTA_GroupedReportWrite(STTA_Results& r, ReportTable& t, const std::string&
 }
 
 void STTA_TargetBandsColour(const STTA_Results& r, ReportTable& t) {
-    for (int k = 1; k <= targetCount(r); ++k) {
+    for (int k = 1; k <= r.targetCount(); ++k) {
         const int c = bandColumn(k);
         if (c + 3 >= t.cells.cols()) break;
         const std::uint32_t colour = k <= 4 ? kTargetColours[k - 1] : 0;

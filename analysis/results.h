@@ -147,6 +147,7 @@ struct STTA_Results {
     long ValsBelowMin = 0;  // values seen by fewer visitors than the minimum, so not in Vals
     std::string RestRowText;
     std::vector<TargetSpec> Targets{TargetSpec{}};  // items 1 to n
+    int targetCount() const { return static_cast<int>(Targets.size()) - 1; }
     std::string AnalNote;
 
     // The deviation part, worked out again for each report: what the day list and the

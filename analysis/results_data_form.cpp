@@ -23,8 +23,6 @@ void dayRange(const STTA_Results& r, long& first, long& last) {
     last = bar == std::string::npos ? first : core::wholeOf<long>(core::vbVal(r.DayRange.substr(bar + 1)));
 }
 
-long targetCount(const STTA_Results& r) { return static_cast<long>(r.Targets.size()) - 1; }
-
 // One line of the summary; days < 0 leaves the average out.
 std::string summaryLine(const std::string& label, std::int64_t count, long days, double totalVisits) {
     std::string line = gCR + label + TXT_FormatDbl(static_cast<double>(count), "#,##0");
@@ -81,9 +79,9 @@ std::string Ifrm::GetDataDesc(long listed) const {
     if (SYS32_StrIsTrue(r.SiteArea)) desc += gCR + "Only Site Area: " + TXT_FitLen(r.SiteArea, 30, "..");
     const auto yn = [](bool flag) { return flag ? "Y" : "N"; };
     desc += "." + gCR + "Dist Cols: " + yn(r.AnalOpts.ShowDist1) + yn(r.AnalOpts.ShowDist2) + yn(r.AnalOpts.ShowClickThru);
-    if (targetCount(r) >= 1) {
-        desc += gCRCR + " " + std::to_string(targetCount(r)) + " targets.";
-        for (long t = 1; t <= targetCount(r); ++t)
+    if (r.targetCount() >= 1) {
+        desc += gCRCR + " " + std::to_string(r.targetCount()) + " targets.";
+        for (long t = 1; t <= r.targetCount(); ++t)
             desc += gCR + std::to_string(t) + ". " + STTA_TargetLabel(r.Targets[static_cast<std::size_t>(t)]);
     }
     return desc;
@@ -147,7 +145,7 @@ void STTA_ReportDescSet(const Ifrm& form, ReportTable& table, std::string& capti
 std::string STTA_ResultsSummaryText(const STTA_Results& r) {
     const STTA_ValueList& v = *r.Vals;
     const long items = static_cast<long>(v.Items.size()) - 1;
-    const long targets = std::min(targetCount(r), 4L);
+    const long targets = std::min(r.targetCount(), 4);
     std::string text = "Site: " + r.Site.SiteDBName + gCRCR + "Total Visits: " + TXT_FormatDbl(r.VisitCount, "#,##0");
     text += summaryLine("Selected Visits: ", counterSum(v.Cnt), -1, r.VisitCount);
     for (long t = 1; t <= targets; ++t)

@@ -27,7 +27,7 @@ void addUnique(std::vector<std::string>& values, std::string value) {
 }
 
 // Words of a term split on blanks, cleaned, empty ones dropped.
-std::vector<std::string> wordsOf(const std::string& term) {
+std::vector<std::string> cleanWordsOf(const std::string& term) {
     std::vector<std::string> words;
     std::size_t from = 0;
     while (from <= term.size()) {
@@ -43,7 +43,7 @@ std::vector<std::string> wordsOf(const std::string& term) {
 }  // namespace
 
 void STTA_PhrasesAdd(const std::string& term, int n, std::vector<std::string>& values, bool shortTerm) {
-    const std::vector<std::string> words = wordsOf(term);
+    const std::vector<std::string> words = cleanWordsOf(term);
     if (static_cast<int>(words.size()) < n && !shortTerm) return;
     for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= words.size(); ++i) {
         std::string phrase = words[i];

@@ -12,7 +12,7 @@ bool standsForATerm(const std::string& text) {
     return !text.empty() && text != kNotSearchEngine && text != ".. Total .." && text != ".. Rest ..";
 }
 
-std::vector<std::string> wordsOf(const std::string& text) {
+std::vector<std::string> blankSeparated(const std::string& text) {
     std::vector<std::string> words;
     std::size_t from = 0;
     while (from <= text.size()) {
@@ -32,7 +32,7 @@ std::vector<std::string> STTA_WordCombosList(const std::vector<WordComboRow>& ro
     std::unordered_map<std::string, long> index;  // lower-case combination -> position
     for (const auto& [text, users] : rows) {
         if (!standsForATerm(text)) continue;
-        const std::vector<std::string> words = wordsOf(text);
+        const std::vector<std::string> words = blankSeparated(text);
         for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= words.size(); ++i) {
             std::string combo = words[i];
             for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) combo += " " + words[i + k];

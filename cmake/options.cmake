@@ -6,6 +6,7 @@ option(DRAVOLIN_TSAN "Build with ThreadSanitizer (it cannot be combined with DRA
 option(DRAVOLIN_WERROR "Treat compiler warnings as errors" OFF)
 option(DRAVOLIN_FUZZ "Build the libFuzzer harnesses under fuzz/ (Clang only)" OFF)
 option(DRAVOLIN_LINE_INFO "Debug information of lines only (-g1): backtraces keep file and line, a debugger loses the variables; builds much faster" OFF)
+option(DRAVOLIN_UNITY "Compile each library and test program as one file: a clean build takes a fraction of the time" OFF)
 
 # A build that only runs tests needs no variables in a debugger: full debug information
 # costs it over a third of every compile, and more of every link. The sanitizers'
@@ -48,4 +49,17 @@ if(DRAVOLIN_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# A unity build reads the Qt and standard headers once per library instead of once per
+# file, which is most of a clean build's time. Names private to a file must then differ
+# across its library (see docs/ARCHITECTURE.md).
+if(DRAVOLIN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A class of one file that holds a type of another file's unnamed namespace is
+    # harmless once both are one file.
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()

@@ -27,12 +27,6 @@ Mode modeOf(std::string_view spec) {
     return m;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 std::string_view orBar(std::string_view delimiter) { return delimiter.empty() ? "|" : delimiter; }
 std::string_view orMarker(std::string_view marker) { return marker.empty() ? kChunksMarker : marker; }
 
@@ -87,7 +81,7 @@ Items CHUNKS_SplitProtected(std::string rest, std::string_view delimiter, Mode m
     for (;;) {
         std::string item;
         bool last = false;
-        std::string_view t = trimBlanks(rest);
+        std::string_view t = core::trimBlanks(rest);
         if (t.empty() || t.front() != m.open) {
             size_t p = rest.find(delimiter);
             if (p == std::string::npos) {
@@ -99,10 +93,10 @@ Items CHUNKS_SplitProtected(std::string rest, std::string_view delimiter, Mode m
             }
         } else {
             if (!contains(rest, m.close)) rest += m.close;
-            t = trimBlanks(rest);
+            t = core::trimBlanks(rest);
             item = std::string(t.substr(1, t.find(m.close) - 1));
             std::string remainder = rest.substr(rest.find(m.close) + 1);
-            std::string_view tr = trimBlanks(remainder);
+            std::string_view tr = core::trimBlanks(remainder);
             if (tr.empty() || !tr.starts_with(delimiter))
                 last = true;  // anything after the region that is not a delimiter is dropped
             else
@@ -232,7 +226,7 @@ Items range(const core::StrArray& a, long first, long last, bool skipBlank) {
     if (!a.hasBounds()) return out;
     long hi = last >= 0 ? std::min(a.ubound(), last) : a.ubound();
     for (long i = std::max(first, a.lbound()); i <= hi; ++i)
-        if (!skipBlank || !trimBlanks(a[i]).empty()) out.push_back(a[i]);
+        if (!skipBlank || !core::trimBlanks(a[i]).empty()) out.push_back(a[i]);
     return out;
 }
 
@@ -620,7 +614,7 @@ void CHUNKS_IniGet(const std::string& section, const std::string& entry, const s
                    long lowerBound, int readMode) {
     out.redim(0, 0);
     std::string value = INI_Get(section, entry, iniFile, readMode);
-    if (value != kIniNotFound && !trimBlanks(value).empty())
+    if (value != kIniNotFound && !core::trimBlanks(value).empty())
         CHUNKS_SplitEx(value, delimiter, spec, out, lowerBound);
 }
 

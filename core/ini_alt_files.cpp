@@ -19,7 +19,6 @@ using namespace core::ini;
 
 namespace {
 
-const std::string kAltPrefix = "AltNo.";
 
 std::string& altFilesFolder() {
     static std::string folder;

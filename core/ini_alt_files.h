@@ -15,6 +15,8 @@
 
 inline constexpr long kIniFileSizeLimit = 50000;
 inline const std::string kIniAltFilesName = "AltFiles.ini";
+// Sections and entries of a base file that record where moved data went begin with it.
+inline const std::string kAltPrefix = "AltNo.";
 
 // List n (from 1) is a "|" list of the alternate files of one base file, the newest
 // last.

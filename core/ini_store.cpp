@@ -20,7 +20,6 @@ using namespace core::ini;
 namespace {
 
 const std::string kSplitPrefix = "SplitEntry.";
-const std::string kAltPrefix = "AltNo.";
 
 // Cancel of the OK/Cancel box.
 constexpr int kCancelButton = 2;

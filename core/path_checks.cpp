@@ -42,17 +42,6 @@ const char kBadPathFormat[] =
     "Path and file name is not in a valid format. Enter path and file name in format "
     "/maindir/subdir/filename.type";
 
-std::string rightTrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string trimBlanks(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 bool PAFN_CheckNameChars(const std::string& text, std::string& invalid, bool allowExtended,
@@ -94,7 +83,7 @@ bool PAFN_CheckDirName(std::string& folder, bool show, std::string& message, boo
                     "Action aborted.");
     std::string invalid;
     PAFN_CheckNameChars(folder, invalid, true, true);
-    invalid = trimBlanks(TXT_Replace(invalid, "/", " ", true));
+    invalid = std::string(core::trimBlanks(TXT_Replace(invalid, "/", " ", true)));
     if (!invalid.empty())
         return fail("Invalid directory name. Includes character(s) " + invalid +
                     " which are not allowed in a filename. Enter a file name in format "
@@ -170,13 +159,13 @@ bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& mes
         return false;
     };
     // Nothing typed is a missing name, not a folder outside the root.
-    if (rightTrim(path).empty())
+    if (core::trimBlanksRight(path).empty())
         return fail("A file name is needed. Enter the full path and file name in format "
                     "/maindir/subdir/filename.type" + gCRCR + "Action aborted.");
     std::string folder = FILENAM_Dir(path);
     bool folderExists = false;
     if (!PAFN_CheckDirName(folder, show, message, folderExists)) return false;
-    if (rightTrim(path).back() == '/')
+    if (core::trimBlanksRight(path).back() == '/')
         return fail("Must include file name after dir spec." + gCRCR + "Action aborted.");
     const std::string tail = " which are not allowed in a filename. Enter a file name in format "
                              "xxxxxxxx.xxx ";
@@ -268,7 +257,8 @@ std::string PAFN_FolderFromStored(const std::string& stored) {
 
 void PAFN_CheckMainDataDir() {
     const std::string dirIni = sys::programFolder() + "/Dir.ini";
-    gMainDataDir = PAFN_FolderFromStored(rightTrim(INI_Get("Main", "Main Data Dir", dirIni, kIniMissingEmpty)));
+    const std::string stored = INI_Get("Main", "Main Data Dir", dirIni, kIniMissingEmpty);
+    gMainDataDir = PAFN_FolderFromStored(std::string(core::trimBlanksRight(stored)));
     std::string message;
     bool exists = false;
     bool valid = PAFN_CheckDirName(gMainDataDir, false, message, exists);

@@ -42,12 +42,12 @@ private:
 };
 
 WindowlessReports windowless;
-ProgressReports* current = &windowless;
+ProgressReports* installedReports = &windowless;
 
 }  // namespace
 
-ProgressReports& progressReports() { return *current; }
-void setProgressReports(ProgressReports* reports) { current = reports ? reports : &windowless; }
+ProgressReports& progressReports() { return *installedReports; }
+void setProgressReports(ProgressReports* reports) { installedReports = reports ? reports : &windowless; }
 
 }  // namespace core
 

@@ -3,10 +3,10 @@
 namespace core {
 namespace {
 ShellHooks emptyHooks;
-ShellHooks* current = &emptyHooks;
+ShellHooks* installedHooks = &emptyHooks;
 }  // namespace
 
-ShellHooks& shellHooks() { return *current; }
-void setShellHooks(ShellHooks* hooks) { current = hooks ? hooks : &emptyHooks; }
+ShellHooks& shellHooks() { return *installedHooks; }
+void setShellHooks(ShellHooks* hooks) { installedHooks = hooks ? hooks : &emptyHooks; }
 
 }  // namespace core

@@ -44,11 +44,6 @@ std::string_view trimBlanksLeft(std::string_view text) {
     return first == npos ? std::string_view{} : text.substr(first);
 }
 
-std::string_view trimBlanksRight(std::string_view text) {
-    size_t last = text.find_last_not_of(' ');
-    return last == npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
 // Display cuts must not leave half a UTF-8 character behind; texts that are not UTF-8
 // (Latin-1 falls back at the Qt edge) are cut at the byte.
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -108,6 +103,11 @@ std::vector<std::string_view> barItems(std::string_view list) {
 }  // namespace
 
 namespace core {
+
+std::string_view trimBlanksRight(std::string_view text) {
+    size_t last = text.find_last_not_of(' ');
+    return last == npos ? std::string_view{} : text.substr(0, last + 1);
+}
 
 std::string_view trimBlanks(std::string_view text) { return trimBlanksRight(trimBlanksLeft(text)); }
 
@@ -363,7 +363,7 @@ void TXT_StripSuffixes(std::string& text, std::string_view suffixList, bool case
 
 void TXT_EnsureSuffix(std::string& text, std::string_view suffix, bool rightTrim,
                       bool caseSensitive) {
-    if (rightTrim) text.resize(trimBlanksRight(text).size());
+    if (rightTrim) text.resize(core::trimBlanksRight(text).size());
     if (!TXT_EndsWith(text, suffix, caseSensitive)) text += suffix;
 }
 
@@ -436,7 +436,7 @@ std::string TXT_ProperCase(std::string_view text) {
 std::string TXT_Normalize(std::string_view text, std::string_view textForEmpty, bool trim,
                           bool lower, bool upper, std::string_view prefix,
                           std::string_view suffix) {
-    std::string out(trim ? trimBlanksRight(trimBlanksLeft(text)) : text);
+    std::string out(trim ? core::trimBlanksRight(trimBlanksLeft(text)) : text);
     if (lower) out = core::lowerAscii(out);
     if (upper) out = core::upperAscii(out);
     if (out.empty()) return std::string(textForEmpty);

@@ -148,6 +148,11 @@ public:
             items_[k] = std::move(v);
         }
     }
+    void swapItems(long a, long b) {
+        T held = (*this)[a];
+        set(a, (*this)[b]);
+        set(b, std::move(held));
+    }
     // Grows by one item holding v; an array without bounds becomes 0 to 0.
     void append(T v) {
         if (!bounded_) {

@@ -37,7 +37,7 @@ private:
 HeadlessInterface headless;
 
 char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-UserInterface* current = &headless;
+UserInterface* installedInterface = &headless;
 
 }  // namespace
 
@@ -62,12 +62,12 @@ int UserInterface::sequenceBox(const std::string& message, const std::string& ca
     throw UnexpectedDialog("no sequence box for the box \"" + caption + "\": " + message);
 }
 
-UserInterface& ui() { return *current; }
-void setUserInterface(UserInterface* u) { current = u ? u : &headless; }
+UserInterface& ui() { return *installedInterface; }
+void setUserInterface(UserInterface* u) { installedInterface = u ? u : &headless; }
 
 void doEvents() {
     const ScopedValue<bool> yielding(gInDoEvents, true);
-    current->doEvents();
+    installedInterface->doEvents();
 }
 
 std::vector<std::string> buttonCaptions(const std::string& buttons) {

@@ -114,11 +114,6 @@ QWidget* parentWindow() {
     return nullptr;
 }
 
-std::string rightTrim(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 QStyle::StandardPixmap iconPixmap(Icon icon) {
     switch (icon) {
     case Icon::Information: return QStyle::SP_MessageBoxInformation;
@@ -368,7 +363,7 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
         form_->setWidth(startWidth(workW_));
         double needed = 0;
         for (const std::string& line : lines.items())
-            needed = std::max(needed, textWidth(font, displayCaption(messageCaption(rightTrim(line)))) + 2 * labelLeft + 120);
+            needed = std::max(needed, textWidth(font, displayCaption(messageCaption(std::string(core::trimBlanksRight(line))))) + 2 * labelLeft + 120);
         if (iconShown_) needed += iconW;
         const long n = std::min(spec_.MaxBpl, buttonCount);
         // The row's margins are inside the window frame.
@@ -412,7 +407,7 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
             measured = type == kTypeOptionButton ? form_->fOption[0] : form_->fCheck[0];
             setTwLeft(measured, layout_.CtlLeft);
             MB_CtlFontApply(measured, fields, base);
-            measured->setProperty("caption", QByteArray::fromStdString(rightTrim(spec.text(kSfWidth))));
+            measured->setProperty("caption", QByteArray::fromStdString(std::string(core::trimBlanksRight(spec.text(kSfWidth)))));
             MB_FitWidthToText(form_, measured, 300, layout_.CtlLeft);
         }
         if (!measured) continue;

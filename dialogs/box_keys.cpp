@@ -26,6 +26,7 @@
 #include "dialogs/text_viewer.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/twips.h"
 #include "window/common_dialog.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int kShiftCtrl = 2;
 constexpr int kShiftAlt = 4;
-constexpr int kKeyF3 = 114;
 // A text shown in an information box is cut to this length.
 constexpr long kShownTextMax = 5000;
 // A text with more line breaks than this is shown a line an item.
@@ -77,20 +77,12 @@ void showAsLineList(const std::string& text) {
 
 std::string lowerCaption(const QString& text) { return core::lowerAscii(ui::fromQString(text)); }
 
-// The widget of entry k, or nullptr.
-QWidget* entryWidget(Msgbxform* form, long k) {
-    const std::string map = form->entryMap[k];
-    ui::ControlArray* array = form->arrayOfKind(static_cast<int>(CHUNKS_GetNum(1, map)));
-    const int member = static_cast<int>(CHUNKS_GetNum(2, map));
-    return array && array->exists(member) ? (*array)[member] : nullptr;
-}
-
 // The extra controls follow each other in tab order as their entries do: the focus goes
 // to the first control after the label's entry that takes it.
 void focusAfterLabel(Msgbxform* form, QWidget* label) {
     bool after = false;
     for (long k = 1; k <= form->entryMap.ubound(); ++k) {
-        QWidget* w = entryWidget(form, k);
+        QWidget* w = form->entryControl(k);
         if (!w) continue;
         if (!after) {
             after = w == label;

@@ -26,11 +26,6 @@ constexpr const char* kAutoSize = "autoSize";
 
 std::string field(const core::StrArray& fields, int m) { return LLIST_StrArrItem(fields, m, ""); }
 
-std::string rightTrim(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // A word wider than the label (a long path) cannot wrap and would run past the box's
 // edge: it gets a chance to break after each of its characters.
 QString breakLongWords(const QFontMetricsF& metrics, const QString& text, double widthPx) {
@@ -140,7 +135,7 @@ void MB_FitWidthToText(Msgbxform* form, QWidget* control, double extra, double m
     core::StrArray lines;
     CHUNKS_SplitEx(dlg::captionOf(control), "\r", kChunksNoExclusion, lines, 0);
     for (const std::string& line : lines.items()) {
-        const double w = FRMS_TextWidth(form, dlg::displayCaption(rightTrim(line)));
+        const double w = FRMS_TextWidth(form, dlg::displayCaption(std::string(core::trimBlanksRight(line))));
         if (extra + w + 2 * margin > dlg::twRect(control).width()) dlg::setTwWidth(control, extra + w + 2 * margin);
     }
 }

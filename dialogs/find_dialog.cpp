@@ -4,17 +4,16 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
+#include "platform/ui/keys.h"
 #include "window/control_keys.h"
 
 namespace {
-
-constexpr int kKeyF3 = 114;
 
 // The text entered, or "" when the prompt was cancelled.
 std::string askFindText(const std::string& findText, const std::string& extraPrompt) {
     std::string text = findText;
     // F3 confirms as the OK button does; the box is at least 60 % of the work area wide.
-    const std::string options = MB_OptEsc(2) + MB_OptKeyHides(kKeyF3, 0) + MB_OptMinWidthPct(60);
+    const std::string options = MB_OptEsc(2) + MB_OptKeyHides(ui::kKeyF3, 0) + MB_OptMinWidthPct(60);
     const int pressed = MB_ShowTextBox("Search for text string." + extraPrompt + gCRCR + "Enter Text To Find [t]:",
                                        "&Ok [F3]|&Cancel", options, "Find in Current Section",
                                        "TextBox|~~|" + MB_SpecToTagForm("||||||True|True"), text);

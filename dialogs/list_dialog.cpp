@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kMissingIsEmpty = 3;
 constexpr std::string_view kGridDefaults = "8000|3500|||||True";
 
 bool isTabWord(const std::string& separator) {
@@ -53,12 +52,6 @@ std::string stateAtRow(const std::string& state, long row) {
     const std::string r = out;
     for (long n = 2; n <= 8; ++n) CHUNKS_Set(n, out, n == 3 || n == 5 ? r : CHUNKS_Get(n, state));
     return out;
-}
-
-void swapItems(core::StrArray& items, long a, long b) {
-    std::string held = items[a];
-    items.set(a, items[b]);
-    items.set(b, std::move(held));
 }
 
 // Grids that allow several rows report each selected row after the eighth item.
@@ -176,7 +169,7 @@ void MB_ListLoad(core::StrArray& items, core::StrArray& display, const std::stri
     if (section.empty()) {
         CHUNKS_SplitEx(args.memList, args.delimiter, args.exclusionSpec, items, 1);
     } else {
-        CHUNKS_IniGet(section, entry, iniFile, args.delimiter, args.exclusionSpec, items, 1, kMissingIsEmpty);
+        CHUNKS_IniGet(section, entry, iniFile, args.delimiter, args.exclusionSpec, items, 1, kIniMissingEmpty);
         if (!args.memList.empty()) {
             if (!args.pickOnly || args.sort) {
                 dlg::listUnsupported("err 2010102.");
@@ -196,7 +189,7 @@ namespace {
 // A comment entry holds item and comment alternately, as one escaped "|" list.
 core::StrArray commentPairs(const std::string& section, const std::string& entry, const std::string& iniFile) {
     core::StrArray pairs;
-    CHUNKS_IniGet(section, entry, iniFile, "|", kChunksNoExclusion, pairs, 1, kMissingIsEmpty);
+    CHUNKS_IniGet(section, entry, iniFile, "|", kChunksNoExclusion, pairs, 1, kIniMissingEmpty);
     return pairs;
 }
 
@@ -234,7 +227,7 @@ bool MB_ListAddItem(const std::string& item, const std::string& section, const s
     bool ok = false;
     if (!section.empty())
         return CHUNKS_IniAdd(section, entry, iniFile, item, args.delimiter, args.exclusionSpec, dupMode, true,
-                             args.addAtFront, ok, kMissingIsEmpty, 0);
+                             args.addAtFront, ok, kIniMissingEmpty, 0);
     args.memList = CHUNKS_InsertEx(args.memList, item, args.delimiter, args.exclusionSpec, dupMode, true,
                                    args.addAtFront, ok);
     return ok;
@@ -243,7 +236,7 @@ bool MB_ListAddItem(const std::string& item, const std::string& section, const s
 void MB_ListRemoveItem(const std::string& item, const std::string& section, const std::string& entry,
                        const std::string& iniFile, MB_ListDlgArgs& args) {
     if (!section.empty()) {
-        CHUNKS_IniDelete(section, entry, iniFile, item, args.delimiter, args.exclusionSpec, true, kMissingIsEmpty);
+        CHUNKS_IniDelete(section, entry, iniFile, item, args.delimiter, args.exclusionSpec, true, kIniMissingEmpty);
         return;
     }
     bool found = false;
@@ -424,7 +417,7 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         if (is(b.up) || is(b.down)) {
             const long to = is(b.up) ? chosen - 1 : chosen + 1;
             if (to >= 1 && to <= count) {
-                swapItems(items, first + chosen - 1, first + to - 1);
+                items.swapItems(first + chosen - 1, first + to - 1);
                 dlg::listStore(items, first, section, entry, iniFile, args);
                 args.state = stateAtRow(args.state, to);
             }

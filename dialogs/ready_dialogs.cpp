@@ -23,12 +23,6 @@ namespace {
 
 const std::string kSep(dlg::kFieldSep);
 
-void swapItems(core::StrArray& items, long a, long b) {
-    const std::string held = items[a];
-    items.set(a, items[b]);
-    items.set(b, held);
-}
-
 int show(const std::string& message, const std::string& buttons, const std::string& options,
          const std::string& caption, MB_CtlEntry& ctl, std::string& state) {
     Msgbxform* form = nullptr;
@@ -228,12 +222,12 @@ long MB_Sequence(const std::string& message, const std::string& caption, core::S
         if (r > count) break;
         if (r == up && up != -1) {
             if (first < selected && selected <= last) {
-                swapItems(items, selected - 1, selected);
+                items.swapItems(selected - 1, selected);
                 --selected;
             }
         } else if (r == down && down != -1) {
             if (first <= selected && selected < last) {
-                swapItems(items, selected, selected + 1);
+                items.swapItems(selected, selected + 1);
                 ++selected;
             }
         } else if (r == closing) {

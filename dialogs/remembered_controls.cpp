@@ -9,9 +9,6 @@
 
 namespace {
 
-// Missing spec and value entries read as empty.
-constexpr int kMissingIsEmpty = 3;
-
 void storeNumber(core::IntArray& numbers, long position, int number) {
     if (!numbers.hasBounds()) numbers.redim(0, position);
     else if (position > numbers.ubound()) numbers.redimPreserve(position);
@@ -36,8 +33,8 @@ void XCTL_CtlsFromIni(const std::string& section, const std::string& entry, cons
     for (long d = 1; d <= defs.ubound(); ++d) {
         const std::string& def = defs[d];
         const std::string type = CHUNKS_Get(1, def);
-        std::string spec = INI_Get(defSection, CHUNKS_Get(2, def), iniFile, kMissingIsEmpty);
-        std::string value = INI_Get(defSection, CHUNKS_Get(3, def), iniFile, kMissingIsEmpty);
+        std::string spec = INI_Get(defSection, CHUNKS_Get(2, def), iniFile, kIniMissingEmpty);
+        std::string value = INI_Get(defSection, CHUNKS_Get(3, def), iniFile, kIniMissingEmpty);
         const std::string kind = core::lowerAscii(CHUNKS_Get(5, def));
         const bool resetNow = reset && d == 1;
         long k = 0;
@@ -48,7 +45,7 @@ void XCTL_CtlsFromIni(const std::string& section, const std::string& entry, cons
             k = MB_AddListCtlStr(items, selected, -1, type, MB_SpecToTagForm(spec), ctl, resetNow);
         } else {
             if (kind.rfind("opctldta", 0) == 0)
-                spec += INI_Get(defSection, CHUNKS_Get(5, def), iniFile, kMissingIsEmpty);
+                spec += INI_Get(defSection, CHUNKS_Get(5, def), iniFile, kIniMissingEmpty);
             k = MB_AddControl(type, MB_SpecToTagForm(spec), value, ctl, resetNow);
         }
         storeNumber(numbers, k - 1 + base, core::wholeOf<int>(TXT_Val(CHUNKS_Get(4, def))));

@@ -20,7 +20,7 @@ namespace {
 constexpr int kErrAlreadyShown = 1424;
 constexpr long kMarkerShowItem = -4;
 constexpr long kMarkerNothing = -1;
-constexpr std::size_t kTruncatedLength = 30000;
+constexpr std::size_t kShownItemLength = 30000;
 // Beyond this a text box stops being usable; the text is cut instead.
 constexpr std::size_t kTextBoxCapacity = 16 * 1024 * 1024;
 
@@ -45,20 +45,12 @@ public:
     ShownScope& operator=(const ShownScope&) = delete;
 };
 
-QWidget* entryWidget(Msgbxform* form, long k) {
-    if (k < 1 || k > form->entryMap.ubound()) return nullptr;
-    const std::string map = form->entryMap[k];
-    ui::ControlArray* array = form->arrayOfKind(static_cast<int>(CHUNKS_GetNum(1, map)));
-    const int member = static_cast<int>(CHUNKS_GetNum(2, map));
-    return array && array->exists(member) ? (*array)[member] : nullptr;
-}
-
 }  // namespace
 
 std::string MBX_ShownItemText(const std::string& text, std::size_t capacity, bool& truncated) {
     truncated = text.size() > capacity;
     if (!truncated) return text;
-    return text.substr(0, kTruncatedLength) + gCR + gLF + gCR + gLF + ".... TRUNCATED due to error.";
+    return text.substr(0, kShownItemLength) + gCR + gLF + gCR + gLF + ".... TRUNCATED due to error.";
 }
 
 long MBX_ShowListItem(const std::string& kindWord, std::string& message, const core::StrArray& items,
@@ -98,7 +90,7 @@ void MBX_ShowItemClick(Msgbxform* form, QWidget* list) {
         return;
     }
     auto* l = qobject_cast<QListWidget*>(list);
-    auto* box = qobject_cast<QPlainTextEdit*>(entryWidget(form, gShown.textBoxEntry));
+    auto* box = qobject_cast<QPlainTextEdit*>(form->entryControl(gShown.textBoxEntry));
     if (!l || !box) return;
     const long index = gShown.first + l->currentRow();
     const std::string text = gShown.texts.inBounds(index) ? gShown.texts[index] : std::string();

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kKeyF2 = 113;
-constexpr std::size_t kTruncatedLength = 10000;
+constexpr std::size_t kViewedTextLength = 10000;
 const std::string kFont = "Courier New";
 
 core::StrArray toArray(const std::vector<std::string>& rows) {
@@ -77,7 +77,7 @@ int HEX_ShowText(const std::string& text, const std::string& caption, const std:
                                          "Press OK to try to show 10.000 bytes of text only. Press Cancel to abort.",
                                      "1", "", caption);
         if (answer != 1) return 0;
-        return HEX_TextViewer(caption, "** Truncated ** " + text.substr(0, kTruncatedLength), 4, true, extraText);
+        return HEX_TextViewer(caption, "** Truncated ** " + text.substr(0, kViewedTextLength), 4, true, extraText);
     } catch (const sys::RtError& e) {
         MB_Info("Cannot display. Error: " + std::to_string(e.number()) + " - " + e.description());
         return 0;

@@ -11,14 +11,15 @@
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
+#include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
 #include "logimport/addition_history.h"
 #include "logimport/engine_summary.h"
 #include "logimport/import_run.h"
-#include "logimport/store_refusal.h"
 #include "logimport/line_processing.h"
+#include "logimport/store_refusal.h"
 #include "logimport/visit_pages.h"
 #include "logimport/visit_rebuild.h"
 #include "platform/dao/errors.h"
@@ -27,8 +28,6 @@
 namespace {
 
 const char* const kVisitsDueEntry = "AddedLogLns_MustDoVisitsAdd";
-
-std::string siteName() { return INI_Get("Main", "Parm", gIniDbDef, kIniMissingDefault, ""); }
 
 long long queryNumber(dao::Database& db, const char* sql) {
     long long n = 0;
@@ -62,7 +61,7 @@ void compactSite(dao::Database& db) {
 // cleared, the database compacted when worth it and the referrer store emptied.
 void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run) {
     long reportNo = 0;
-    const std::string message = "Add Log Data to Site DB: " + siteName() + gCR + "Clean up and Compact database";
+    const std::string message = "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Clean up and Compact database";
     PIS_Start(message, "step", 2, "Add. Step 3/3.", reportNo, 0, 1, false);
     // What the addition changed: a rebuild may give lines past a limit their visit again.
     if (run.Visits.RobotLines != 0)
@@ -82,7 +81,7 @@ void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& r
     long reportNo = 0;
     bool started = false;
     const std::string message =
-        "Add Log Data to Site DB: " + siteName() + gCR + "Analysing log records. Creating stats for each visit.";
+        "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Analysing log records. Creating stats for each visit.";
     placed = STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, [&](long long done, long long total) {
         placed = done;
         if (!started) {

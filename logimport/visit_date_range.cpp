@@ -4,6 +4,7 @@
 
 #include "core/ini_store.h"
 #include "core/program_paths.h"
+#include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 
@@ -21,7 +22,7 @@ bool STTA_SiteDBDateRange(dao::Database& db, double& first, double& last, bool s
                   });
     if (!any) {
         if (showMessage)
-            core::ui().info("Site database " + INI_Get("Main", "Parm", gIniDbDef, kIniMissingDefault, "") + " is empty." + gCRCR +
+            core::ui().info("Site database " + STTA_SiteParmGet() + " is empty." + gCRCR +
                                 "First load data to site database using " + TXT_RemoveAmpV(kAddDataCaption) +
                                 " from File menu.",
                             "");

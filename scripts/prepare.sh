@@ -45,7 +45,9 @@ install_packages() {
 configure() {
     local dir=$1; shift
     mkdir -p "$dir"
-    if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1; then
+    # DRAVOLIN_UNITY=ON in the environment compiles each library as one file (see .ci/run).
+    if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${DRAVOLIN_UNITY:+-DDRAVOLIN_UNITY=$DRAVOLIN_UNITY} \
+        "$@" >"$dir/configure.log" 2>&1; then
         cat "$dir/configure.log"
         local what
         what=$(grep -o -E 'Could not find a package configuration file provided by "[^"]+"|Could NOT find [A-Za-z0-9_]+' \

@@ -8,12 +8,11 @@
 #include "core/numbers.h"
 #include "core/scoped_value.h"
 #include "core/text.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/qt_text.h"
 #include "window/form_ops.h"
 
 namespace {
-
-constexpr int kShiftCtrl = 2;
 
 bool isDigitKey(int keyCode) { return keyCode >= '0' && keyCode <= '9'; }
 bool isLetterKey(int keyCode) { return keyCode >= 'A' && keyCode <= 'Z'; }
@@ -129,7 +128,7 @@ bool CTLNOMB_ListTypeAhead(QWidget* list, int keyCode, int shift, const std::str
     }
     const NoUpdates locked(list);
     if (auto* box = qobject_cast<QListWidget*>(list)) {
-        if (shift == 0 || shift == kShiftCtrl) CTLNOMB_ListRepositionMulti(box, keyCode);
+        if (shift == 0 || shift == ui::kCtrlMask) CTLNOMB_ListRepositionMulti(box, keyCode);
     } else if (auto* combo = qobject_cast<QComboBox*>(list)) {
         CTLNOMB_ListRepositionSingle(combo, keyCode);
     }

@@ -10,7 +10,7 @@
 namespace {
 
 // Buttons: "&OK", then one per combination length.
-constexpr long kOk = 1, kOneWord = 2, kFourWords = 5;
+constexpr long kCombosOk = 1, kOneWord = 2, kFourWords = 5;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void STTA_WordCombosShow(SrchTmLstFrm& window) {
         rows.emplace_back(grid.TextMatrix(r, 0), core::wholeOf<std::int64_t>(core::vbVal(grid.TextMatrix(r, 1))));
     const MB_SequenceArgs args{.spec = "10000|7000",
                                .extraButtons = "&OK|&1 Word|&2 Words|&3 Words|&4 Words",
-                               .escOffset = kOk,
+                               .escOffset = kCombosOk,
                                .noMove = true};
     int n = 1;
     for (;;) {

@@ -4,27 +4,26 @@
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
+#include "core/site_name.h"
 #include "core/text.h"
 #include "core/vb_format.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
 #include "logimport/addition_run.h"
+#include "logimport/filter_store.h"
 #include "logimport/forms/component_filter_check.h"
 #include "logimport/forms/engine_summary_dialogs.h"
-#include "logimport/filter_store.h"
-#include "logimport/import_run.h"
 #include "logimport/forms/log_file_lists.h"
 #include "logimport/forms/read_dialogs.h"
 #include "logimport/forms/robot_filters.h"
 #include "logimport/forms/test_reads.h"
+#include "logimport/import_run.h"
 #include "logimport/log_format.h"
 #include "logimport/robot_preprocessing.h"
 #include "logimport/visit_building.h"
 
 namespace {
-
-std::string siteName() { return INI_Get("Main", "Parm", gIniDbDef, kIniMissingDefault, ""); }
 
 // Item 1 of the stored list, kept a list of its own so that a "|" in a file name stays.
 std::string logFileSpec() {
@@ -52,7 +51,7 @@ bool confirmFilters(std::string& status, bool preprocessed) {
                    "[same as: Check filter vs. log file]" + gCR + "Press OK to continue with add data.";
         const int r = MB_MsgBox(message, "&OK|&Cancel|Edi&t Filters|List &PageNames",
                                 MB_OptDfltButton(1) + MB_OptEsc(2),
-                                "Confirm Filters for main processing. Add to Site DB: " + siteName());
+                                "Confirm Filters for main processing. Add to Site DB: " + STTA_SiteParmGet());
         if (r == 1) return true;
         if (r == 2) return false;
         if (r == 3 && !STTA_FltrChoose("Confirm selection of filters for main processing and press OK to continue." +
@@ -94,7 +93,7 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
         status = "Choose the log file to add first (Log File ...).";
         return;
     }
-    const std::string title = "Add Log Data to Site DB: " + siteName();
+    const std::string title = "Add Log Data to Site DB: " + STTA_SiteParmGet();
     logimport::ImportRun run;
     logimport::MainPassResult pass =
         logimport::additionMainPass(logimport::siteDatabase(), spec, title, preprocessingTime, gReadRec, run);
@@ -111,7 +110,7 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     if (run.NoUsableFormat || run.StoreRefused) return;
     if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, ""),
                   "&OK|Show SE Summar&y", MB_OptDfltButton(1) + MB_OptEsc(1),
-                  "Read Log Data Complete. Site DB: " + siteName()) == 2)
+                  "Read Log Data Complete. Site DB: " + STTA_SiteParmGet()) == 2)
         STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts);
 }
 
@@ -154,7 +153,7 @@ void STTA_AddLogData() {
                                           .valuesFile = "::*"}};
     std::string status;
     for (;;) {
-        const std::string site = siteName();
+        const std::string site = STTA_SiteParmGet();
         std::string message = "Select File to add, Processing to be done, Filters to be used." + gCRCR +
                               "Current Site DB: " + site + gCR;
         if (!status.empty()) message += gCR + status;

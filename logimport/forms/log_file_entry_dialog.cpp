@@ -18,9 +18,9 @@
 
 namespace {
 
-const std::string kRouted = "::*";
-const std::string kTmpVals = "TmpVals";
-const std::string kEnterLogFile = "EnterLogFile";
+using logimport::kEnterLogFile;
+using logimport::kRouted;
+using logimport::kTmpVals;
 
 // Button numbers: the browse button of the definition comes before the box's own.
 constexpr long kBrowse = 1;

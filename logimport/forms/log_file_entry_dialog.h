@@ -11,6 +11,12 @@ bool STTA_LogFileEntryDialog(std::string& fileSpec, std::string& defName);
 
 namespace logimport {
 
+// The screens file, reached through the INI routing; the section that carries the
+// dialog's values; the dialog's own section.
+inline const std::string kRouted = "::*";
+inline const std::string kTmpVals = "TmpVals";
+inline const std::string kEnterLogFile = "EnterLogFile";
+
 // Copies the log-format names ([Main] AcD, kept in logfmts.ini) to [EnterLogFile] AcD
 // of the screens file, and the choice list of the dialogs' format lists beside it
 // (FmtChoices: an empty pre-chosen item, then the names).

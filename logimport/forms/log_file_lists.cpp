@@ -18,11 +18,12 @@
 
 namespace {
 
-const std::string kRouted = "::*";
+using logimport::kEnterLogFile;
+using logimport::kRouted;
+using logimport::kTmpVals;
+
 const std::string kMain = "Main";
 const std::string kLogFiles = "Log Files";
-const std::string kTmpVals = "TmpVals";
-const std::string kEnterLogFile = "EnterLogFile";
 const std::string kDefsCDS = "DefsCDS";
 constexpr long kFmtLinesPage = 30;
 

@@ -3,20 +3,19 @@
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
+#include "core/site_name.h"
 #include "core/text.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/paged_list_dialog.h"
 #include "dialogs/ready_dialogs.h"
 #include "logimport/filter_descriptions.h"
-#include "logimport/forms/filter_dialogs.h"
 #include "logimport/forms/component_filter_check.h"
-#include "logimport/read_record.h"
+#include "logimport/forms/filter_dialogs.h"
 #include "logimport/forms/test_reads.h"
+#include "logimport/read_record.h"
 
 namespace {
-
-std::string siteName() { return INI_Get("Main", "Parm", gIniDbDef, kIniMissingDefault, ""); }
 
 std::string flagState(bool on) { return on ? "1" : "0"; }
 
@@ -102,7 +101,7 @@ bool STTA_FltrChoose(const std::string& intro, const std::string& title) {
         if (selected.empty()) selected = "none (with \"Add all log lines\" ticked every line is added)";
         const std::string message = intro + "Filter selected:" + gCR + selected + gCR;
         long extra = 0;
-        const long r = MB_ShowEx(message, "1", options, title + " Site DB: " + siteName(), args, nullptr, &extra);
+        const long r = MB_ShowEx(message, "1", options, title + " Site DB: " + STTA_SiteParmGet(), args, nullptr, &extra);
         if (r == extra + 1) {
             // Without "Add all log lines" the read needs a main filter; an empty choice
             // would add every line as if the box were ticked.
@@ -120,7 +119,7 @@ bool STTA_FltrChoose(const std::string& intro, const std::string& title) {
 
 void STTA_LdLnFltrListEdit() {
     FltrListEditArgs a = listArgs(gIniLdLnFltr, "Fltr Sel", "SelLst", "Filter",
-                                  "Main Filter to add/exclude lines [Site DB: " + siteName() + "]");
+                                  "Main Filter to add/exclude lines [Site DB: " + STTA_SiteParmGet() + "]");
     a.allowMultiple = true;
     long choice = 0;
     FLTR_FilterListEdit(a, choice);
@@ -128,7 +127,7 @@ void STTA_LdLnFltrListEdit() {
 
 void STTA_FltrFilesListEdit() {
     FltrListEditArgs a = listArgs(gIniFltrFiles, "Fltr Sel", "SelLst", "Filter",
-                                  "Filter to identify files to be SKIPPED. [Site DB: " + siteName() + "]");
+                                  "Filter to identify files to be SKIPPED. [Site DB: " + STTA_SiteParmGet() + "]");
     a.allowMultiple = true;
     bool firstMode = true;
     for (;;) {

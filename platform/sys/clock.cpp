@@ -31,11 +31,11 @@ public:
 };
 
 const SystemClock systemClock;
-const Clock* current = &systemClock;
+const Clock* installedClock = &systemClock;
 
 }  // namespace
 
-const Clock& clock() { return *current; }
-void setClock(const Clock* c) { current = c ? c : &systemClock; }
+const Clock& clock() { return *installedClock; }
+void setClock(const Clock* c) { installedClock = c ? c : &systemClock; }
 
 }  // namespace sys

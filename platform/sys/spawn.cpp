@@ -69,12 +69,12 @@ public:
 };
 
 SystemSpawner systemSpawner;
-Spawner* current = &systemSpawner;
+Spawner* installedSpawner = &systemSpawner;
 
 }  // namespace
 
-Spawner& spawner() { return *current; }
-void setSpawner(Spawner* s) { current = s ? s : &systemSpawner; }
+Spawner& spawner() { return *installedSpawner; }
+void setSpawner(Spawner* s) { installedSpawner = s ? s : &systemSpawner; }
 
 std::vector<std::string> splitArguments(std::string_view line) {
     std::vector<std::string> out;

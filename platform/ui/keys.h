@@ -11,6 +11,8 @@ namespace ui {
 constexpr int kShiftMask = 1;
 constexpr int kCtrlMask = 2;
 constexpr int kAltMask = 4;
+// The key code of F3 (F1 is 112).
+constexpr int kKeyF3 = 114;
 
 struct VbKey {
     int keyCode = 0;  // 0 when the key has no code (a dead key, an unknown key)

@@ -6,7 +6,7 @@
 namespace ui {
 namespace {
 
-int current = kPointerDefault;
+int pointerShape = kPointerDefault;
 
 Qt::CursorShape shapeFor(int code) {
     switch (code) {
@@ -30,11 +30,11 @@ Qt::CursorShape shapeFor(int code) {
 
 }  // namespace
 
-int screenPointer() { return current; }
+int screenPointer() { return pointerShape; }
 
 void setScreenPointer(int code) {
     if (!qApp) {
-        current = code;
+        pointerShape = code;
         return;
     }
     if (code == kPointerDefault) {
@@ -44,7 +44,7 @@ void setScreenPointer(int code) {
     } else {
         QApplication::setOverrideCursor(QCursor(shapeFor(code)));
     }
-    current = code;
+    pointerShape = code;
 }
 
 }  // namespace ui

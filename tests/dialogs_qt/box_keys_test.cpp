@@ -19,15 +19,6 @@
 using dlgtest::BoxTest;
 using dlgtest::spec;
 
-namespace {
-
-QWidget* controlOf(long entry) {
-    const std::string map = gMBForm->entryMap[entry];
-    return (*gMBForm->arrayOfKind(static_cast<int>(CHUNKS_GetNum(1, map))))[static_cast<int>(CHUNKS_GetNum(2, map))];
-}
-
-}  // namespace
-
 TEST_F(BoxTest, HotKeysPressButtonsUnlessTextIsTypedOrAltIsHeld) {
     struct Case {
         const char* name;
@@ -59,9 +50,9 @@ TEST_F(BoxTest, LabelHotKeyMovesTheFocusToTheNextControl) {
     const long name = MB_AddControl("TextBox", "", "", ctl, false);
     MB_AddControl("CheckBox", spec({{1, "Other"}, {7, "True"}}), "0", ctl, false);
     show("Label", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
-        EXPECT_NE(gMBForm->focusWidget(), controlOf(name));
+        EXPECT_NE(gMBForm->focusWidget(), gMBForm->entryControl(name));
         d.key(78, 0);
-        EXPECT_EQ(gMBForm->focusWidget(), controlOf(name));
+        EXPECT_EQ(gMBForm->focusWidget(), gMBForm->entryControl(name));
         d.press("&OK");
     });
 }
@@ -73,8 +64,8 @@ TEST_F(BoxTest, CheckBoxHotKeyTogglesItAndItsRules) {
         EXPECT_FALSE(v.ctls.at(host - 1).enabled);
         gMBForm->fButton[1]->setFocus();
         d.key(80, 0);
-        EXPECT_TRUE(controlOf(host)->isEnabled());
-        EXPECT_EQ(gMBForm->focusWidget(), controlOf(check));
+        EXPECT_TRUE(gMBForm->entryControl(host)->isEnabled());
+        EXPECT_EQ(gMBForm->focusWidget(), gMBForm->entryControl(check));
         d.press("&OK");
     });
     EXPECT_EQ(ctl.values[check], "1");
@@ -132,7 +123,7 @@ TEST_F(BoxTest, CtrlDoubleClickShowsTheItemText) {
     MB_AddListCtl(items, "", 1, "ListBox", spec({{9, "2"}}), ctl, true);
     testsupport::ScriptedResponder responder;
     responder.expect({.act = [](const core::DlgView&, core::DlgDriver& d) {
-        MB_FormListDblClick(gMBForm, controlOf(1), 2, false);
+        MB_FormListDblClick(gMBForm, gMBForm->entryControl(1), 2, false);
         d.press("&OK");
     }});
     responder.press("second item", "&OK");
@@ -196,8 +187,8 @@ TEST_F(BoxTest, OptionButtonRulesAndAGreyCheckBox) {
         // Both rules live in one list and one click updates both.
         EXPECT_NE(gMBForm->dDynamicEna_OptionAcs_SWithSQC.find("|~~|"), std::string::npos);
         d.setCheck(static_cast<int>(two), 1);
-        EXPECT_TRUE(controlOf(a)->isEnabled());
-        EXPECT_TRUE(controlOf(b)->isEnabled());
+        EXPECT_TRUE(gMBForm->entryControl(a)->isEnabled());
+        EXPECT_TRUE(gMBForm->entryControl(b)->isEnabled());
         d.press("&OK");
     });
 }
@@ -275,7 +266,7 @@ TEST_F(BoxTest, HeaderDoubleClickSortsAGridThatAllowsItAndRemembersTheColumns) {
     MB_AddListCtl(items, "", -1, "Grid", spec({{9, "-1"}}), ctl, false);
     show("Sort", "0", "", "", [](const core::DlgView& v, core::DlgDriver& d) {
         for (int entry : {1, 2}) {
-            auto* g = static_cast<grid::FlexGrid*>(controlOf(entry));
+            auto* g = static_cast<grid::FlexGrid*>(gMBForm->entryControl(entry));
             EXPECT_FALSE(std::is_sorted(v.ctls.at(entry - 1).items.begin(), v.ctls.at(entry - 1).items.end()));
             d.dblClick(entry, -1);
             std::vector<std::string> after;
@@ -303,7 +294,7 @@ TEST_F(BoxTest, TheItemFramedByTheKeyboardFocusIsTheOneChosen) {
     const long several = MB_AddListCtlStr("a|b|c", "", -1, "ListBox", spec({{10, "1"}}), ctl, false);
     show("Lists", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
         for (const long entry : {single, several}) {
-            auto* list = qobject_cast<QListWidget*>(controlOf(entry));
+            auto* list = qobject_cast<QListWidget*>(gMBForm->entryControl(entry));
             ASSERT_TRUE(list);
             QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(list, &tabbedInto);
@@ -322,7 +313,7 @@ TEST_F(BoxTest, TypeAheadMovesTheListOnceAndKeepsTheKeyFromIt) {
     CHUNKS_Split("apple|banana|berry", items, 0);
     MB_AddListCtl(items, "", 0, "ListBox", spec({{7, "True"}}), ctl, true);
     show("List", "0", "", "", [](const core::DlgView&, core::DlgDriver& d) {
-        auto* list = qobject_cast<QListWidget*>(controlOf(1));
+        auto* list = qobject_cast<QListWidget*>(gMBForm->entryControl(1));
         ASSERT_EQ(gMBForm->focusWidget(), list);
         for (int expected : {1, 2, 1}) {
             // Ctrl+B: plain letters are left to the list under the default mask.

@@ -8,7 +8,7 @@ using dlgtest::BoxTest;
 
 namespace {
 
-const char kPrompt[] = "Enter Text To Find [t]:";
+const char kFindPrompt[] = "Enter Text To Find [t]:";
 
 struct FindList : BoxTest {
     void SetUp() override {
@@ -39,7 +39,7 @@ TEST_F(FindList, PromptedTextIsFoundAndKept) {
 
 TEST_F(FindList, F3ConfirmsThePrompt) {
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", "beta"}}, .press = "",
+    responder.expect({.expectCaption = "", .expectMessage = kFindPrompt, .sets = {{"#1", "beta"}}, .press = "",
                       .act = [](const core::DlgView&, core::DlgDriver& d) { d.key(114, 0); }});
     std::string findText, message;
     EXPECT_TRUE(CTL_FindInControl(&list, findText, false, "", message));
@@ -55,7 +55,7 @@ TEST_F(FindList, CancelOrAnEmptyAnswerSearchesNothing) {
     for (const Case& c : {Case{"cancel", "gamma", "&Cancel"}, Case{"empty", "", "&Ok [F3]"}}) {
         SCOPED_TRACE(c.name);
         testsupport::ScriptedResponder responder;
-        responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", c.typed}}, .press = c.press,
+        responder.expect({.expectCaption = "", .expectMessage = kFindPrompt, .sets = {{"#1", c.typed}}, .press = c.press,
                           .act = {}});
         std::string findText = "beta", message;
         EXPECT_FALSE(CTL_FindInControl(&list, findText, true, "", message));

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kPrompt[] = "Enter Full Path and file name to save grid contents as CSV";
+const char kSavePrompt[] = "Enter Full Path and file name to save grid contents as CSV";
 
 class GridSaveDialogTest : public dlgtest::BoxTest {
 protected:
@@ -47,7 +47,7 @@ const core::CtlView& control(const core::DlgView& view, int entry) {
 TEST_F(GridSaveDialogTest, SavesTheGridToTheClipboardPathOffered) {
     const std::string path = home / "clip.csv";
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {}, .press = "&OK",
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {}, .press = "&OK",
                       .act = [&](const core::DlgView& v, core::DlgDriver&) {
                           EXPECT_EQ(control(v, 1).value, path);
                           // The preview of the current cell, line breaks gone, after a blank.
@@ -64,7 +64,7 @@ TEST_F(GridSaveDialogTest, SavesTheGridToTheClipboardPathOffered) {
 TEST_F(GridSaveDialogTest, BrowseOffersTheFileChooserAndKeepsTheChoicesMadeBefore) {
     const std::string path = home / "chosen.csv";
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", ""}, {"#4", "1"}, {"#6", "x"}},
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {{"#1", ""}, {"#4", "1"}, {"#6", "x"}},
                       .press = "&Browse ...",
                       .act = [](const core::DlgView& v, core::DlgDriver&) {
                           // The text speaks of nothing the box does not have.
@@ -72,7 +72,7 @@ TEST_F(GridSaveDialogTest, BrowseOffersTheFileChooserAndKeepsTheChoicesMadeBefor
                       }});
     responder.expect({.expectCaption = "Save grid contents as CSV", .sets = {{"#1", path}}, .press = "&Save",
                       .act = [](const core::DlgView& v, core::DlgDriver&) { EXPECT_EQ(v.kind, "FileSave"); }});
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .press = "&OK",
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .press = "&OK",
                       .act = [&](const core::DlgView& v, core::DlgDriver&) {
                           EXPECT_EQ(control(v, 1).value, path);
                           EXPECT_TRUE(SYS32_StrIsTrue(control(v, 4).value));
@@ -87,7 +87,7 @@ TEST_F(GridSaveDialogTest, BrowseOffersTheFileChooserAndKeepsTheChoicesMadeBefor
 TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
     const std::string path = home / "lines.csv";
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt,
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt,
                       .sets = {{"#1", path}, {"#4", "1"}, {"#6", "x"}}, .press = "&OK", .act = {}});
     responder.press("Data written successfully", "&OK");
     GRID_SaveAsCsv(grid);
@@ -95,7 +95,7 @@ TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
     EXPECT_TRUE(gGridSaveSorted);
     EXPECT_FALSE(gGridSaveChars);
 
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {}, .press = "&Cancel",
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {}, .press = "&Cancel",
                       .act = [](const core::DlgView& v, core::DlgDriver&) {
                           EXPECT_TRUE(SYS32_StrIsTrue(control(v, 4).value));
                       }});
@@ -105,9 +105,9 @@ TEST_F(GridSaveDialogTest, SortedLinesWithPrefixAreRememberedForTheNextSave) {
 TEST_F(GridSaveDialogTest, AnEmptyPathAsksForAFileNameAndBringsTheDialogBack) {
     dlg::installMessageBoxes();
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", ""}}, .press = "&OK"});
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {{"#1", ""}}, .press = "&OK"});
     responder.press("Error In File Name: \r\rA file name is needed. Enter the full path and file name", "&OK");
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .press = "&Cancel"});
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .press = "&Cancel"});
     GRID_SaveAsCsv(grid);
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
@@ -118,10 +118,10 @@ TEST_F(GridSaveDialogTest, AnExistingFileBringsTheDialogBackAndCancelWritesNothi
     const std::string path = home / "taken.csv";
     testsupport::writeFile(path, "keep");
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt,
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt,
                       .sets = {{"#1", path}, {"#3", "1"}, {"#8", "1"}}, .press = "&OK", .act = {}});
     responder.press("File already exists", "&OK");
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {}, .press = "&Cancel",
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {}, .press = "&Cancel",
                       .act = [&](const core::DlgView& v, core::DlgDriver&) {
                           EXPECT_EQ(control(v, 1).value, path);
                           EXPECT_EQ(control(v, 8).value, "1");
@@ -136,7 +136,7 @@ TEST_F(GridSaveDialogTest, AnExistingFileBringsTheDialogBackAndCancelWritesNothi
 TEST_F(GridSaveDialogTest, CharactersOptionWritesEachCharacterWithItsCode) {
     const std::string path = home / "chars.csv";
     testsupport::ScriptedResponder responder;
-    responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", path}, {"#3", "1"}},
+    responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {{"#1", path}, {"#3", "1"}},
                       .press = "&OK", .act = {}});
     responder.press("Data written successfully", "&OK");
     GRID_SaveAsCsv(grid);
@@ -163,14 +163,14 @@ TEST_F(GridSaveDialogTest, ANameWithoutASuffixIsSavedAsCsv) {
         SCOPED_TRACE(c.name);
         testsupport::ScriptedResponder responder;
         if (c.inChooser) {
-            responder.expect({.expectCaption = "", .expectMessage = kPrompt, .press = "&Browse ..."});
+            responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .press = "&Browse ..."});
             responder.expect({.expectCaption = "Save grid contents as CSV", .sets = {{"#1", c.typed}}, .press = "&Save"});
-            responder.expect({.expectCaption = "", .expectMessage = kPrompt, .press = "&OK",
+            responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .press = "&OK",
                               .act = [&](const core::DlgView& v, core::DlgDriver&) {
                                   EXPECT_EQ(control(v, 1).value, c.saved);
                               }});
         } else {
-            responder.expect({.expectCaption = "", .expectMessage = kPrompt, .sets = {{"#1", c.typed}}, .press = "&OK"});
+            responder.expect({.expectCaption = "", .expectMessage = kSavePrompt, .sets = {{"#1", c.typed}}, .press = "&OK"});
         }
         responder.press("Data written successfully to file: " + c.saved, "&OK");
         GRID_SaveAsCsv(grid);

@@ -30,11 +30,6 @@ using dlgtest::spec;
 
 namespace {
 
-QWidget* controlOf(long entry) {
-    const std::string map = gMBForm->entryMap[entry];
-    return (*gMBForm->arrayOfKind(static_cast<int>(CHUNKS_GetNum(1, map))))[static_cast<int>(CHUNKS_GetNum(2, map))];
-}
-
 std::vector<QPushButton*> mainButtons(long first, long last) {
     std::vector<QPushButton*> out;
     for (long n = first; n <= last; ++n) out.push_back(static_cast<QPushButton*>(gMBForm->fButton[static_cast<int>(n)]));
@@ -55,13 +50,13 @@ TEST_F(BoxTest, ControlsStackBelowTheMessageInEntryOrder) {
         EXPECT_EQ(gMBForm->entryMap[1], "0|0");
         EXPECT_EQ(gMBForm->entryMap[3], "0|3");
         EXPECT_EQ(gMBForm->entryMap[4], "0|4");
-        EXPECT_DOUBLE_EQ(twRect(controlOf(3)).top(), twRect(controlOf(1)).bottom() + 60);
-        EXPECT_DOUBLE_EQ(twRect(controlOf(4)).top(), twRect(controlOf(3)).bottom() + 60);
-        EXPECT_DOUBLE_EQ(twRect(controlOf(1)).top(), twRect(gMBForm->fMsg).bottom() + 60);
+        EXPECT_DOUBLE_EQ(twRect(gMBForm->entryControl(3)).top(), twRect(gMBForm->entryControl(1)).bottom() + 60);
+        EXPECT_DOUBLE_EQ(twRect(gMBForm->entryControl(4)).top(), twRect(gMBForm->entryControl(3)).bottom() + 60);
+        EXPECT_DOUBLE_EQ(twRect(gMBForm->entryControl(1)).top(), twRect(gMBForm->fMsg).bottom() + 60);
         // The spacer adds its height and no gap of its own.
-        EXPECT_DOUBLE_EQ(twRect(controlOf(7)).top(), twRect(controlOf(5)).bottom() + 500 + 60);
+        EXPECT_DOUBLE_EQ(twRect(gMBForm->entryControl(7)).top(), twRect(gMBForm->entryControl(5)).bottom() + 500 + 60);
         // Full width: the form less the left margin and 240.
-        EXPECT_DOUBLE_EQ(twRect(controlOf(1)).width(), gMBForm->Width() - 120 - 240);
+        EXPECT_DOUBLE_EQ(twRect(gMBForm->entryControl(1)).width(), gMBForm->Width() - 120 - 240);
         d.press(1);
     });
 }
@@ -79,7 +74,7 @@ TEST_F(BoxTest, ButtonEntryMakesACentredRowAndTheLastFocusRequestWins) {
         EXPECT_DOUBLE_EQ(twRect(row[1]).left(), start + w + 100);
         EXPECT_DOUBLE_EQ(twRect(row[2]).left(), start + 2 * (w + 100));
         EXPECT_EQ(gMBForm->entryMap[2], "12|3");
-        EXPECT_EQ(gMBFocusCtl.data(), controlOf(3));
+        EXPECT_EQ(gMBFocusCtl.data(), gMBForm->entryControl(3));
         EXPECT_EQ(v.buttons.at(3), "&OK");
         d.press("&Down");
     });
@@ -106,8 +101,8 @@ TEST_F(BoxTest, FocusOpensInTheFirstTextEntryUnlessNamed) {
         const long check = MB_AddControl("CheckBox", spec({{1, "Keep"}, {7, c.checkAsksFocus ? "True" : ""}}), "0", ctl, false);
         const long text = MB_AddControl("TextBox", "", "", ctl, false);
         show("Focus", "&OK|&Cancel", c.options, "", [&](const core::DlgView&, core::DlgDriver& d) {
-            QWidget* expected = std::string(c.focused) == "text"    ? controlOf(text)
-                                : std::string(c.focused) == "check" ? controlOf(check)
+            QWidget* expected = std::string(c.focused) == "text"    ? gMBForm->entryControl(text)
+                                : std::string(c.focused) == "check" ? gMBForm->entryControl(check)
                                                                     : gMBForm->fButton[2];
             EXPECT_EQ(gMBForm->focusWidget(), expected);
             d.press("&OK");
@@ -140,7 +135,7 @@ TEST_F(BoxTest, ProblemPanelShowsItsWholeTextAboveItsButton) {
 TEST_F(BoxTest, AChosenListItemIsAlsoTheCurrentOne) {
     const long list = MB_AddListCtlStr("a|b|c", "", 2, "ListBox", "", ctl, true);
     show("List", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
-        auto* l = static_cast<QListWidget*>(controlOf(list));
+        auto* l = static_cast<QListWidget*>(gMBForm->entryControl(list));
         EXPECT_EQ(l->currentRow(), 2);
         EXPECT_TRUE(l->item(2)->isSelected());
         d.press("&OK");
@@ -159,7 +154,7 @@ TEST_F(BoxTest, ClickTogglesACheckBoxBetweenTickedAndUnticked) {
         SetUp();
         const long check = MB_AddControl("CheckBox", spec({{1, "Skip"}}), c.start, ctl, true);
         show("Click", "0", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
-            for (int i = 0; i < c.clicks; ++i) static_cast<QCheckBox*>(controlOf(check))->click();
+            for (int i = 0; i < c.clicks; ++i) static_cast<QCheckBox*>(gMBForm->entryControl(check))->click();
             d.press("&OK");
         });
         EXPECT_EQ(ctl.values[check], c.expected);
@@ -213,9 +208,9 @@ TEST_F(BoxTest, ControlsFollowTheirCheckBox) {
         EXPECT_TRUE(v.ctls.at(notes - 1).enabled);
         EXPECT_FALSE(v.ctls.at(never - 1).enabled);
         d.setCheck(static_cast<int>(check), 0);
-        EXPECT_FALSE(controlOf(onWhenTicked)->isEnabled());
-        EXPECT_TRUE(controlOf(offWhenTicked)->isEnabled());
-        EXPECT_FALSE(controlOf(notes)->isEnabled());
+        EXPECT_FALSE(gMBForm->entryControl(onWhenTicked)->isEnabled());
+        EXPECT_TRUE(gMBForm->entryControl(offWhenTicked)->isEnabled());
+        EXPECT_FALSE(gMBForm->entryControl(notes)->isEnabled());
         EXPECT_THROW(d.setText(static_cast<int>(onWhenTicked), "typed"), core::UnexpectedDialog);
         d.press(1);
     });
@@ -227,14 +222,14 @@ TEST_F(BoxTest, ARowOfControlsSharesTheFirstControlsTop) {
     MB_AddControl("_Label", "", "(as on the site)", ctl, false);
     MB_AddControl("TextBox", "", "", ctl, false);
     show("Row", "0", MB_OptFixedWidth(9000), "", [](const core::DlgView& v, core::DlgDriver& d) {
-        const QRectF label = twRect(controlOf(1)), box = twRect(controlOf(2)), tail = twRect(controlOf(3));
+        const QRectF label = twRect(gMBForm->entryControl(1)), box = twRect(gMBForm->entryControl(2)), tail = twRect(gMBForm->entryControl(3));
         EXPECT_DOUBLE_EQ(box.top(), label.top());
         EXPECT_DOUBLE_EQ(tail.top(), label.top());
         EXPECT_DOUBLE_EQ(box.left(), label.right() + 60);
         EXPECT_DOUBLE_EQ(tail.left(), box.right() + 60);
         EXPECT_DOUBLE_EQ(tail.right(), 9000 - 240);
         // The next row starts below the tallest of the row.
-        EXPECT_GE(twRect(controlOf(4)).top(), std::max({label.bottom(), box.bottom(), tail.bottom()}) + 60);
+        EXPECT_GE(twRect(gMBForm->entryControl(4)).top(), std::max({label.bottom(), box.bottom(), tail.bottom()}) + 60);
         EXPECT_EQ(v.ctls.at(1).labelBefore, "Name:");
         d.press(1);
     });

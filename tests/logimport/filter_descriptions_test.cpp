@@ -23,7 +23,7 @@ const std::string kFilters =
 const std::string kShop = "File Name Contains </shop/>";
 const std::string kCart = "User agent (browser) Starts with <Mozilla> MC";
 
-std::vector<std::string> items(const core::StrArray& a) {
+std::vector<std::string> itemsFrom1(const core::StrArray& a) {
     std::vector<std::string> out;
     for (long i = 1; i <= a.ubound(); ++i) out.push_back(a[i]);
     return out;
@@ -55,8 +55,8 @@ protected:
 TEST_F(FilterDescriptions, DescribeSingleMultipleAndProtectedFilters) {
     core::StrArray names, descs;
     FLTR_FilterListDescs("SelLst", file_, captions_, "all LINES", false, names, descs);
-    EXPECT_EQ(items(names), (std::vector<std::string>{"All lines", "shop pages", "shop", "cart", "both"}));
-    EXPECT_EQ(items(descs), (std::vector<std::string>{
+    EXPECT_EQ(itemsFrom1(names), (std::vector<std::string>{"All lines", "shop pages", "shop", "cart", "both"}));
+    EXPECT_EQ(itemsFrom1(descs), (std::vector<std::string>{
                                 "All lines",
                                 "<" + kShop + "> / <" + kCart + ">",
                                 kShop,
@@ -66,8 +66,8 @@ TEST_F(FilterDescriptions, DescribeSingleMultipleAndProtectedFilters) {
 
     // The chooser of a multiple filter is offered the plain rules only.
     FLTR_FilterListDescs("SelLst", file_, captions_, "All lines", true, names, descs);
-    EXPECT_EQ(items(names), (std::vector<std::string>{"shop", "cart"}));
-    EXPECT_EQ(items(descs), (std::vector<std::string>{kShop, kCart}));
+    EXPECT_EQ(itemsFrom1(names), (std::vector<std::string>{"shop", "cart"}));
+    EXPECT_EQ(itemsFrom1(descs), (std::vector<std::string>{kShop, kCart}));
 }
 
 TEST_F(FilterDescriptions, RuleTextNamesTheFieldByItsCaption) {
@@ -85,7 +85,7 @@ TEST_F(FilterDescriptions, ReorderedDescriptionsGiveBackTheirNames) {
     const core::StrArray moved = array({kCart, "All lines", kShop, "<" + kCart + "> & <" + kShop + ">",
                                         "<" + kShop + "> / <" + kCart + ">"});
     const core::StrArray result = FLTR_DescsToNames(names, descs, moved, "SelLst", file_);
-    EXPECT_EQ(items(result), (std::vector<std::string>{"cart", "All lines", "shop", "both", "shop pages"}));
+    EXPECT_EQ(itemsFrom1(result), (std::vector<std::string>{"cart", "All lines", "shop", "both", "shop pages"}));
     EXPECT_EQ(INI_Get("Filters", "SelLst", file_, 3), "cart|All lines|shop|both|shop pages");
 }
 
@@ -94,7 +94,7 @@ TEST_F(FilterDescriptions, EqualDescriptionsTakeTheNamesOfTheirPlacesInTurn) {
     const core::StrArray oldDescs = array({"same", "other", "same"});
     const core::StrArray result =
         FLTR_DescsToNames(oldNames, oldDescs, array({"other", "same", "same"}), "SelLst", file_);
-    EXPECT_EQ(items(result), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(itemsFrom1(result), (std::vector<std::string>{"b", "a", "c"}));
 }
 
 TEST_F(FilterDescriptions, MultiUseFindNamesTheFirstMultipleFilterInListOrder) {

@@ -10,24 +10,17 @@
 #include <string>
 
 #include "core/ini_store.h"
-#include "core/shell_hooks.h"
 #include "core/program_paths.h"
+#include "core/shell_hooks.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
+#include "tests/logimport/last_vals_routing.h"
 #include "tests/logimport/temp_site.h"
 
 namespace testsupport {
-
-// Routes the numbering entries of [Main] in "::*" to the site's LastVals.ini.
-class LastValsRouting : public core::ShellHooks {
-public:
-    std::string iniSectFileGet(const std::string& section, const std::string& key) override {
-        return section == "Main" && (key == "LastVisitID" || key == "LastLogLnID") ? gIniLastVals : std::string();
-    }
-};
 
 struct SearchVisit {
     std::string engineHost, term;

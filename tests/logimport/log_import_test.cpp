@@ -10,12 +10,7 @@
 
 namespace {
 
-class LastValsRouting : public core::ShellHooks {
-public:
-    std::string iniSectFileGet(const std::string& section, const std::string& key) override {
-        return section == "Main" && key == "LastVisitID" ? gIniLastVals : std::string();
-    }
-};
+using testsupport::LastValsRouting;
 
 class LogImport : public ::testing::TestWithParam<bool> {};
 

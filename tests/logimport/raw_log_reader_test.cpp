@@ -40,7 +40,7 @@ std::vector<std::string> readLines(const std::string& path, const std::string& c
 }
 
 // A combined-format line at 10 Dec 2026, hh:mm:ss.
-std::string logLine(const std::string& ip, const std::string& time, const std::string& page, int status = 200,
+std::string statusLine(const std::string& ip, const std::string& time, const std::string& page, int status = 200,
                     const std::string& agent = "agent/1.0") {
     return ip + " - - [10/Dec/2026:" + time + " +0000] \"GET " + page + " HTTP/1.1\" " + std::to_string(status) +
            " 512 \"-\" \"" + agent + "\"";
@@ -245,7 +245,7 @@ TEST_F(LineProcessing, StatusRuleAndListOfFailedRequests) {
     rec.ListedStatus = 404;
     rec.ListedNames.redim(0, 0);
     rec.ListedNames.set(0, "404");
-    for (int s : {399, 400, 500, 599, 600}) process(logLine("1.1.1.1", "10:00:00", "/p" + std::to_string(s), s));
+    for (int s : {399, 400, 500, 599, 600}) process(statusLine("1.1.1.1", "10:00:00", "/p" + std::to_string(s), s));
     EXPECT_EQ(run.File.LinesRead, 5);
     EXPECT_EQ(run.File.LinesAccepted, 2);  // 399 and 600
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 2);
@@ -268,11 +268,11 @@ TEST_F(LineProcessing, BlankLinesAreSkippedAsEmptyAndOnlyACommitOfStoredLinesMar
     EXPECT_EQ(run.File.LinesRead, 3);
     EXPECT_EQ(run.File.Empty, 3);
     rec.MainSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "/skipped", false}}, .ColTypes = {0, kFldFileName}};
-    process(logLine("1.1.1.1", "10:00:00", "/skipped.html"));
+    process(statusLine("1.1.1.1", "10:00:00", "/skipped.html"));
     EXPECT_EQ(run.File.MainHits, 1);
     logimport::markVisitsDue(rec, run);
     EXPECT_FALSE(marked()) << "nothing was stored";
-    process(logLine("1.1.1.1", "10:00:01", "/a.html"));
+    process(statusLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(run.File.BytesAccepted, 512);
     EXPECT_FALSE(marked()) << "a line read is not yet committed";
     logimport::markVisitsDue(rec, run);
@@ -286,7 +286,7 @@ TEST_F(LineProcessing, BlankLinesAreSkippedAsEmptyAndOnlyACommitOfStoredLinesMar
 
 TEST_F(LineProcessing, ByteTotalsStayExactPastWhatADoubleHolds) {
     auto withBytes = [](const std::string& ip, const std::string& bytes) {
-        std::string line = logLine(ip, "10:00:00", "/a.html");
+        std::string line = statusLine(ip, "10:00:00", "/a.html");
         return line.replace(line.find(" 512 "), 5, " " + bytes + " ");
     };
     process(withBytes("1.1.1.1", "9007199254740992"));  // 2^53
@@ -298,8 +298,8 @@ TEST_F(LineProcessing, ByteTotalsStayExactPastWhatADoubleHolds) {
 TEST_F(LineProcessing, TestReadTalliesAndStoresNothing) {
     rec.Test.Active = true;
     rec.Test.ListUserAgents = true;
-    process(logLine("1.1.1.1", "10:00:00", "/a.html", 200, "Agent/1"));
-    process(logLine("1.1.1.2", "10:00:01", "/b.html", 200, "agent/1"));
+    process(statusLine("1.1.1.1", "10:00:00", "/a.html", 200, "Agent/1"));
+    process(statusLine("1.1.1.2", "10:00:01", "/b.html", 200, "agent/1"));
     EXPECT_EQ(run.File.LinesAccepted, 2);
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 0);
     logimport::markVisitsDue(rec, run);
@@ -313,8 +313,8 @@ TEST_F(LineProcessing, TestReadTalliesAndStoresNothing) {
 TEST_F(LineProcessing, ComponentHitIsCountedBeforeTheRobotRule) {
     rec.CompSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, ".gif", false}}, .ColTypes = {0, kFldFileName}};
     rec.RobotSet = FltrSet{.Active = true, .Rules = {{}, {kFltrContains, "bot", false}}, .ColTypes = {0, kFldUserAgent}};
-    process(logLine("1.1.1.1", "10:00:00", "/logo.gif", 200, "Bot/2"));
-    process(logLine("1.1.1.1", "10:00:01", "/a.html", 200, "Bot/2"));
+    process(statusLine("1.1.1.1", "10:00:00", "/logo.gif", 200, "Bot/2"));
+    process(statusLine("1.1.1.1", "10:00:01", "/a.html", 200, "Bot/2"));
     EXPECT_EQ(run.File.CompHits, 1);
     EXPECT_EQ(run.File.RobotHits, 1);
     EXPECT_EQ(run.File.LinesAccepted, 0);
@@ -369,10 +369,10 @@ TEST_F(LineProcessing, AnInvalidLineOfMegabytesIsShownInPartWithItsLength) {
 TEST_F(LineProcessing, YieldsAreDueByTimeNotByLine) {
     sys::ManualClock clock;
     const sys::ScopedClock clockInstalled(clock);
-    for (int i = 0; i < 50; ++i) process(logLine("1.1.1.1", "10:00:00", "/a.html"));
+    for (int i = 0; i < 50; ++i) process(statusLine("1.1.1.1", "10:00:00", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 1);
     clock.advance(kLineYieldInterval);
-    process(logLine("1.1.1.1", "10:00:01", "/a.html"));
+    process(statusLine("1.1.1.1", "10:00:01", "/a.html"));
     EXPECT_EQ(ui.doEventsCalls, 2);
 }
 
@@ -402,7 +402,7 @@ std::string manyLines(int n, const std::string& ipPrefix) {
     for (int i = 0; i < n; ++i) {
         char time[16];
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", 10 + i / 3600, (i / 60) % 60, i % 60);
-        text += logLine(ipPrefix + std::to_string(i % 250), time, "/page" + std::to_string(i % 40) + ".html") + "\n";
+        text += statusLine(ipPrefix + std::to_string(i % 250), time, "/page" + std::to_string(i % 40) + ".html") + "\n";
     }
     return text;
 }
@@ -411,10 +411,10 @@ std::string manyLines(int n, const std::string& ipPrefix) {
 
 TEST_F(ReadRun, BadLinesAreReportedAndTheRestIsRead) {
     const std::string path = site.home / "logs/mixed.log";
-    testsupport::writeFile(path, logLine("1.1.1.1", "10:00:00", "/a.html") + "\r\n" + "not a log line\r\n" +
+    testsupport::writeFile(path, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\r\n" + "not a log line\r\n" +
                                      std::string("\x01\xff\xfe\0binary\x80", 11) + "\r\n" +
                                      std::string(kReadBlockLimit + 1, 'L') + "\n" +
-                                     logLine("1.1.1.2", "10:00:05", "/b.html?x=1#f") + "\r\n" + "half a line [");
+                                     statusLine("1.1.1.2", "10:00:05", "/b.html?x=1#f") + "\r\n" + "half a line [");
     EXPECT_TRUE(read(path));
     EXPECT_EQ(rows(), 2);
     // Every line is read, the over-long one and the unfinished last one too.
@@ -452,15 +452,15 @@ TEST_F(ReadRun, TheSameLogAddedTwiceAddsNothingTheSecondTime) {
 TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {
     const std::string first = site.home / "logs/1.log", overlap = site.home / "logs/2.log",
                       later = site.home / "logs/3.log";
-    testsupport::writeFile(first, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
-                                      logLine("1.1.1.1", "10:10:00", "/b.html") + "\n");
+    testsupport::writeFile(first, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
+                                      statusLine("1.1.1.1", "10:10:00", "/b.html") + "\n");
     // The same request twice within the overlap: both are lines of the log, as the
     // same request twice where dates do not overlap.
-    testsupport::writeFile(overlap, logLine("1.1.1.1", "10:10:00", "/b.html") + "\n" +
-                                        logLine("1.1.1.1", "10:12:00", "/c.html") + "\n" +
-                                        logLine("1.1.1.1", "10:12:00", "/c.html") + "\n");
-    testsupport::writeFile(later, logLine("1.1.1.1", "11:00:00", "/d.html") + "\n" +
-                                      logLine("1.1.1.1", "11:00:00", "/d.html") + "\n");
+    testsupport::writeFile(overlap, statusLine("1.1.1.1", "10:10:00", "/b.html") + "\n" +
+                                        statusLine("1.1.1.1", "10:12:00", "/c.html") + "\n" +
+                                        statusLine("1.1.1.1", "10:12:00", "/c.html") + "\n");
+    testsupport::writeFile(later, statusLine("1.1.1.1", "11:00:00", "/d.html") + "\n" +
+                                      statusLine("1.1.1.1", "11:00:00", "/d.html") + "\n");
     rec.NoPromptOverlap = true;
     EXPECT_TRUE(read(first + "|" + overlap + "|" + later));
     EXPECT_EQ(rows(), 6);  // a, b, c, c, d, d
@@ -686,11 +686,11 @@ TEST_F(ReadRun, AStoppedAdditionRecordsWhatItStored) {
 // those skipped for each reason the completion names make the total.
 TEST_F(ReadRun, EveryLineOfARunHasItsColumnInTheHistory) {
     const std::string path = site.home / "logs/mixed.log";
-    testsupport::writeFile(path, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
-                                     logLine("1.1.1.2", "10:00:01", "/gone.html", 404) + "\n" +
-                                     logLine("1.1.1.3", "10:00:02", "/fail.html", 500) + "\n" + "not a log line\n" +
+    testsupport::writeFile(path, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
+                                     statusLine("1.1.1.2", "10:00:01", "/gone.html", 404) + "\n" +
+                                     statusLine("1.1.1.3", "10:00:02", "/fail.html", 500) + "\n" + "not a log line\n" +
                                      "\n" + std::string(kReadBlockLimit + 1, 'L') + "\n" +
-                                     logLine("1.1.1.4", "10:00:03", "/b.html") + "\n");
+                                     statusLine("1.1.1.4", "10:00:03", "/b.html") + "\n");
     INI_Put("Main", "Skip404", true, gIniDbDef);
     testsupport::LastValsRouting routing;
     core::ScopedShellHooks routed(&routing);
@@ -791,8 +791,8 @@ TEST_F(ReadRun, TheCompletionGivesTheBandwidthToATenthOfAMegabyte) {
 TEST_F(ReadRun, AFileThatStoresNothingLeavesTheRunsFirstStampAlone) {
     INI_Put("Main", "Skip404", "True", gIniDbDef);
     const std::string good = site.home / "logs/good.log", failed = site.home / "logs/failed.log";
-    testsupport::writeFile(good, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n");
-    testsupport::writeFile(failed, logLine("2.2.2.2", "12:00:00", "/gone.html", 404) + "\n");
+    testsupport::writeFile(good, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n");
+    testsupport::writeFile(failed, statusLine("2.2.2.2", "12:00:00", "/gone.html", 404) + "\n");
     EXPECT_TRUE(read(good + "|" + failed));
     EXPECT_EQ(rows(), 1);
     EXPECT_GT(run.Run.FirstStamp, 0);
@@ -800,8 +800,8 @@ TEST_F(ReadRun, AFileThatStoresNothingLeavesTheRunsFirstStampAlone) {
 }
 
 TEST_F(ReadRun, FileChecksFindTheValidEndsOrSkipTheFile) {
-    const std::string valid = logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
-                              logLine("1.1.1.1", "10:20:30", "/b.html") + "\n";
+    const std::string valid = statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
+                              statusLine("1.1.1.1", "10:20:30", "/b.html") + "\n";
     std::string junk;
     while (junk.size() < 7000) junk += "corrupt tail line\n";
     struct Case {
@@ -821,9 +821,9 @@ TEST_F(ReadRun, FileChecksFindTheValidEndsOrSkipTheFile) {
         {"junk running over many blocks on both sides", junk + junk + std::string(200000, 'x') + "\n" + valid +
                                                             std::string(200000, 'y') + "\n" + junk,
          true, "20261210100000", "20261210102030", ""},
-        {"one valid line longer than a block", logLine("1.1.1.1", "10:00:00", "/" + std::string(150000, 'p')),
+        {"one valid line longer than a block", statusLine("1.1.1.1", "10:00:00", "/" + std::string(150000, 'p')),
          true, "20261210100000", "20261210100000", ""},
-        {"CR line ends", logLine("1.1.1.1", "10:00:00", "/a.html") + "\r" + logLine("1.1.1.1", "10:20:30", "/b.html"),
+        {"CR line ends", statusLine("1.1.1.1", "10:00:00", "/a.html") + "\r" + statusLine("1.1.1.1", "10:20:30", "/b.html"),
          true, "20261210100000", "20261210102030", ""},
         {"empty", "", false, "", "", "Log file is empty or does not exist. File Skipped."},
         {"no valid line", junk, false, "", "", "Log file does not contain any valid lines. File Skipped."},
@@ -944,7 +944,7 @@ TEST_F(ReadRun, ReadBoxesCarryTheCheckBoxBoundToTheirOption) {
 // A run of one file needs no record of the run's start: its file's record holds it.
 TEST_F(ReadRun, OnlyARunOfSeveralFilesOpensWithAStartRecord) {
     const std::string one = site.home / "logs/one.log";
-    testsupport::writeFile(one, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n");
+    testsupport::writeFile(one, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n");
     EXPECT_TRUE(read(one));
     const auto records = logimport::historyRecords();
     ASSERT_EQ(records.size(), 2u);
@@ -958,12 +958,12 @@ TEST_F(ReadRun, OnlyARunOfSeveralFilesOpensWithAStartRecord) {
 TEST_F(ReadRun, HistoryRecordsOfEachFile) {
     const std::string one = site.home / "logs/1.log", w1 = site.home / "logs/w1.log",
                       w2 = site.home / "logs/w2.log", overlap = site.home / "logs/overlap.log";
-    testsupport::writeFile(one, logLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
-                                    logLine("1.1.1.1", "10:20:30", "/b.html") + "\n");
-    testsupport::writeFile(w1, logLine("2.2.2.2", "11:00:00", "/a.html") + "\n");
-    testsupport::writeFile(w2, logLine("3.3.3.3", "12:00:00", "/a.html") + "\n");
-    testsupport::writeFile(overlap, logLine("4.4.4.4", "10:10:00", "/c.html") + "\n" +
-                                        logLine("1.1.1.1", "10:20:30", "/b.html") + "\n");
+    testsupport::writeFile(one, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\n" +
+                                    statusLine("1.1.1.1", "10:20:30", "/b.html") + "\n");
+    testsupport::writeFile(w1, statusLine("2.2.2.2", "11:00:00", "/a.html") + "\n");
+    testsupport::writeFile(w2, statusLine("3.3.3.3", "12:00:00", "/a.html") + "\n");
+    testsupport::writeFile(overlap, statusLine("4.4.4.4", "10:10:00", "/c.html") + "\n" +
+                                        statusLine("1.1.1.1", "10:20:30", "/b.html") + "\n");
     ui.arrange = [](std::vector<std::string>& files) { std::sort(files.begin(), files.end()); };
     testsupport::ScriptedResponder responder;
     responder.press("The following files will be processed", "&Yes").press("Dates on this log file overlap", "&No");

@@ -18,6 +18,7 @@
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
 #include "platform/sys/rt_error.h"
+#include "tests/logimport/last_vals_routing.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -29,15 +30,7 @@ using Groups = std::vector<std::vector<long>>;
 constexpr std::int64_t kDay = 20240315000000;  // 15 March 2024, 00:00:00
 const std::string kSearch = "http://www.finder.com/search?q=";
 
-// [Main] LastVisitID lives in the site's LastVals.ini, as the shell routes it.
-class LastValsRouting : public core::ShellHooks {
-public:
-    std::string iniSectFileGet(const std::string& section, const std::string& key) override {
-        return section == "Main" && key == "LastVisitID" ? gIniLastVals : std::string();
-    }
-};
-
-struct Line {
+struct StoredLine {
     long id;
     std::string ip;
     long seconds;  // after 10:00:00 of the test day
@@ -58,9 +51,9 @@ protected:
 
     // Stores the lines as a read stores them: each with the search term and engine of
     // its referrer.
-    void add(const std::vector<Line>& lines) {
+    void add(const std::vector<StoredLine>& lines) {
         SearchTermCache terms;
-        for (const Line& l : lines) {
+        for (const StoredLine& l : lines) {
             std::string engine;
             const std::string term = terms.termOf(l.referrer, engine);
             auto orNull = [](const std::string& text) { return text.empty() ? dao::Value() : dao::Value(text); };
@@ -118,7 +111,7 @@ protected:
 
     void setDbDef(const std::string& key, const std::string& value) { INI_Put("Main", key, value, gIniDbDef); }
 
-    LastValsRouting routing_;
+    testsupport::LastValsRouting routing_;
     core::ScopedShellHooks routed_{&routing_};
     testsupport::TempSite site_;
     ReadRec rec_;
@@ -128,7 +121,7 @@ protected:
 TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
     struct Case {
         const char* name;
-        std::vector<Line> lines;
+        std::vector<StoredLine> lines;
         Groups expected;
     };
     const std::string red = kSearch + "red+shoes";
@@ -180,7 +173,7 @@ TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
 }
 
 TEST_F(VisitBuilding, VisitHoldsStartEndTermAndPages) {
-    // Line 1 lands from a search; line 4 lies before it and becomes the start.
+    // StoredLine 1 lands from a search; line 4 lies before it and becomes the start.
     add({{1, "10.0.0.1", 100, kSearch + "red+shoes", 7, 500},
          {2, "10.0.0.1", 200, "-", 0, 40},  // the root page is no further page
          {3, "10.0.0.1", 300, kSearch + "red+shoes", 8, 300, 2},
@@ -289,7 +282,7 @@ TEST_F(VisitBuilding, NothingToDoClearsTheFlag) {
 
 TEST_F(VisitBuilding, ProbableRobotKeepsOnlyTheFirstLines) {
     setDbDef("LmtVisitLines", "3");
-    std::vector<Line> lines;
+    std::vector<StoredLine> lines;
     for (long i = 1; i <= 5; ++i) lines.push_back({i, "10.0.0.7", i * 10, "-", i});
     lines.push_back({6, "10.0.0.8", 0});
     add(lines);
@@ -318,7 +311,7 @@ TEST_F(VisitBuilding, ProbableRobotKeepsOnlyTheFirstLines) {
 TEST_F(VisitBuilding, EraseNonSEDropsVisitsWithoutTermAndTheirData) {
     setDbDef("EraseNonSE", "True");
     // The visit without a term has so many pages that they live in visitpages.
-    std::vector<Line> lines{{1, "10.0.0.1", 0, kSearch + "red"}, {2, "10.0.0.1", 10}};
+    std::vector<StoredLine> lines{{1, "10.0.0.1", 0, kSearch + "red"}, {2, "10.0.0.1", 10}};
     for (long i = 0; i < 60; ++i) lines.push_back({100 + i, "10.0.0.2", i, "-", 1000 + i});
     add(lines);
     build();
@@ -368,7 +361,7 @@ private:
 };
 
 TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
-    std::vector<Line> lines;
+    std::vector<StoredLine> lines;
     long id = 1;
     // Eight addresses, each with visits of a few lines, some with a term.
     for (int a = 0; a < 8; ++a)

@@ -252,7 +252,7 @@ protected:
 };
 
 // "IP start start-page end files term" of each visit row.
-std::vector<std::string> visitsOf(const std::vector<std::string>& rows) {
+std::vector<std::string> visitsWithTerms(const std::vector<std::string>& rows) {
     std::vector<std::string> visits;
     for (const std::string& row : rows) {
         std::istringstream fields(row);
@@ -272,7 +272,7 @@ TEST_P(VisitOrder, EveryWayOfAddingASmallLogGivesItsVisitsWrittenOutByHand) {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.name);
         const std::vector<std::string> once = siteAfter({f.log}, f.limit);
-        EXPECT_EQ(visitsOf(once), f.visits);
+        EXPECT_EQ(visitsWithTerms(once), f.visits);
         for (const auto& way : waysToAdd(linesOf(f.log))) {
             std::string shown;
             for (const std::string& part : way) shown += "--\n" + part;
@@ -353,7 +353,7 @@ TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
     const std::vector<std::string> lines = untidyLog(folder.path());
     const size_t n = lines.size();
     const std::vector<std::string> once = siteAfter({joined(lines, 0, n)}, 25);
-    ASSERT_GT(visitsOf(once).size(), 50u);
+    ASSERT_GT(visitsWithTerms(once).size(), 50u);
     ASSERT_TRUE(std::any_of(once.begin(), once.end(), [](const std::string& row) {
         return row.rfind("line ", 0) == 0 && row.find(" robot") != std::string::npos;
     }));
@@ -388,7 +388,7 @@ TEST_P(VisitOrder, ASiteFromBeforeLinesKeptTheirTermsKeepsThemWhenItsVisitsAreBu
                               logLine("10.7.7.9", "10:00:00", "/plain.html");
     const std::string second = logLine("10.7.7.7", "10:05:00", "/c.html") + logLine("10.7.7.8", "10:20:00", "/y.html") +
                                logLine("10.7.7.9", "10:20:00", "/plain2.html");
-    const std::vector<std::string> whole = visitsOf(siteAfter({first + second}, 1000));
+    const std::vector<std::string> whole = visitsWithTerms(siteAfter({first + second}, 1000));
     ASSERT_EQ(whole, (std::vector<std::string>{"10.7.7.7 20261210100000 a.html 20261210101000 3 old term",
                                                 "10.7.7.8 20261210100000 x.html 20261210102000 2 other"}));
 
@@ -410,7 +410,7 @@ TEST_P(VisitOrder, ASiteFromBeforeLinesKeptTheirTermsKeepsThemWhenItsVisitsAreBu
     }
     EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
     add(site, second, files, told);
-    EXPECT_EQ(visitsOf(testsupport::siteRows(site, std::get<0>(GetParam()))), whole);
+    EXPECT_EQ(visitsWithTerms(testsupport::siteRows(site, std::get<0>(GetParam()))), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,

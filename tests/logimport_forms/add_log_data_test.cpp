@@ -12,6 +12,7 @@
 #include "logimport/search_engine_store.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport_forms/test_read_site.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/scripted_responder.h"
 
 namespace {
@@ -67,12 +68,6 @@ TEST(AddLogData, DoneLeavesAtOnceAndCancelReadsNothing) {
 }  // namespace
 
 namespace {
-
-const core::CtlView& gridIn(const core::DlgView& v) {
-    for (const auto& c : v.ctls)
-        if (c.type == "Grid") return c;
-    throw std::runtime_error("no grid in " + v.caption);
-}
 
 bool anyContains(const std::vector<std::string>& items, const std::string& text) {
     for (const auto& i : items)
@@ -150,13 +145,13 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
                    "List Proble&m Files for last read")
             .expect({.act =
                          [&](const core::DlgView& v, core::DlgDriver& d) {
-                             files = gridIn(v).items;
-                             d.choose(gridIn(v).entry, {1});
+                             files = testsupport::gridIn(v).items;
+                             d.choose(testsupport::gridIn(v).entry, {1});
                              d.press("&OK");
                          }})
             .expect({.act =
                          [&](const core::DlgView& v, core::DlgDriver& d) {
-                             problems = gridIn(v).items;
+                             problems = testsupport::gridIn(v).items;
                              d.press("&Back");
                          }})
             .expect({.expectCaption = "Select log file", .press = "Don&e"})
@@ -291,8 +286,8 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
     std::vector<std::string> rows;
     testsupport::ScriptedResponder boxes;
     boxes.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
-        header = gridIn(v).caption;
-        rows = gridIn(v).items;
+        header = testsupport::gridIn(v).caption;
+        rows = testsupport::gridIn(v).items;
         d.press("Don&e");
     }});
     STTA_AddDataLogList();
@@ -336,7 +331,7 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
         testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
         testsupport::ScriptedResponder boxes;
         boxes.expect({.press = "List E&xclude Robots Filters",
-                      .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(gridIn(v).entry, {1}); }});
+                      .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(testsupport::gridIn(v).entry, {1}); }});
         if (path == gone) {
             boxes.press("The copy of the robot filters used for that line is no longer there:" + gCR + path, "OK");
         } else {

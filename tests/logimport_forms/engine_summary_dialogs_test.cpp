@@ -4,18 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-const core::CtlView& gridIn(const core::DlgView& v) {
-    for (const auto& c : v.ctls)
-        if (c.type == "Grid") return c;
-    throw std::runtime_error("no grid in " + v.caption);
-}
 
 TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     TXT_CrLfInit();
@@ -34,13 +29,13 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     boxes
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
-                         summary = gridIn(v).items;
-                         d.choose(gridIn(v).entry, {2});
+                         summary = testsupport::gridIn(v).items;
+                         d.choose(testsupport::gridIn(v).entry, {2});
                          d.press("SE to display &detail");
                      }})
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
-                         detail = gridIn(v).items;
+                         detail = testsupport::gridIn(v).items;
                          detailCaption = v.caption;
                          d.press("Don&e");
                      }})
@@ -73,7 +68,7 @@ TEST(EngineSummaryDialogs, TheProblemFilesListOpensOnItsFirstFile) {
     texts.append("3 log line[s] did not match the log format and were skipped.|Log line longer than 1 bytes found.");
     std::vector<Texts> problems;
     auto listed = [&](const core::DlgView& v, core::DlgDriver& d) {
-        problems.push_back(gridIn(v).items);
+        problems.push_back(testsupport::gridIn(v).items);
         d.press("&Back");
     };
     testsupport::ScriptedResponder boxes;
@@ -83,7 +78,7 @@ TEST(EngineSummaryDialogs, TheProblemFilesListOpensOnItsFirstFile) {
         .expect({.expectCaption = "List Problems for: /logs/a.log", .act = listed})
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(gridIn(v).entry, {2});
+                         d.choose(testsupport::gridIn(v).entry, {2});
                          d.press("&OK");
                      }})
         .expect({.expectCaption = "List Problems for: /logs/b.log", .act = listed})

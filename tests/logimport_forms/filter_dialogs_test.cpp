@@ -8,13 +8,14 @@
 #include "core/ini_store.h"
 #include "core/text.h"
 #include "dialogs/msgbox.h"
-#include "logimport/forms/filter_dialogs.h"
 #include "logimport/filter_store.h"
+#include "logimport/forms/filter_dialogs.h"
 #include "logimport/read_record.h"
 #include "platform/ui/work_area.h"
+#include "tests/logimport/filter_fixture.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
-#include "tests/logimport/filter_fixture.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -406,12 +407,6 @@ using Texts = std::vector<std::string>;
 
 Answer step(Step s) { return {.act = std::move(s)}; }
 
-const core::CtlView& nthOf(const core::DlgView& v, const std::string& type, int n) {
-    for (const core::CtlView& c : v.ctls)
-        if (c.type == type && n-- == 0) return c;
-    throw core::UnexpectedDialog("no " + type + " in \"" + v.caption + "\"");
-}
-
 const std::string kShopDesc = "File Name Contains </shop/>";
 const std::string kCartDesc = "User agent (browser) Starts with <Mozilla> MC";
 
@@ -424,14 +419,14 @@ TEST_F(FilterListActions, ThePickedCopyBecomesTheSelection) {
             EXPECT_TRUE(TXT_EndsWith(v.caption, "- Select Filter", true)) << v.caption;
             EXPECT_EQ(v.buttons, (Texts{"&OK", "Edi&t ", "&New ", "R&emove ", "Cop&y ", "Move &Up", "Move Do&wn",
                                         "&Cancel"}));
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items, (Texts{"All lines", "A", "A.1", "shop pages", "both", "shop", "cart"}));
-            EXPECT_EQ(nthOf(v, "ListBox", 0).selection, "1");  // the selected filter
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items, (Texts{"All lines", "A", "A.1", "shop pages", "both", "shop", "cart"}));
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).selection, "1");  // the selected filter
             d.press("Cop&y ");
         }))
         .expect(editTo("A.2", "b"))
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items.back(), "A.2");
-            d.choose(nthOf(v, "ListBox", 0).entry, {7});
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items.back(), "A.2");
+            d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {7});
             d.press("&OK");
         }));
     long extra = -1;
@@ -447,8 +442,8 @@ TEST_F(FilterListActions, ANewFilterIsChosenAndOkSelectsIt) {
     responder.expect({.press = "&New "})
         .expect(editTo("B", "b"))
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items.back(), "B");
-            EXPECT_EQ(nthOf(v, "ListBox", 0).selection, "7");
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items.back(), "B");
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).selection, "7");
             d.press("&OK");
         }));
     long extra = -1;
@@ -462,18 +457,18 @@ TEST_F(FilterListActions, DescriptionListKeepsNamesInTheOrderShown) {
     ScriptedResponder responder;
     responder
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items,
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items,
                       (Texts{"All lines", "Referrer Equals <a>", "Referrer Equals <a1>",
                              "<" + kShopDesc + "> / <" + kCartDesc + ">", "<" + kCartDesc + "> & <" + kShopDesc + ">",
                              kShopDesc, kCartDesc}));
-            EXPECT_EQ(nthOf(v, "ListBox", 0).selection, "1");
-            d.choose(nthOf(v, "ListBox", 0).entry, {6});
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).selection, "1");
+            d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {6});
             d.press("R&emove ");
         }))
         .press("Cannot delete that rule.", "&OK")
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items.back(), kCartDesc);
-            d.choose(nthOf(v, "ListBox", 0).entry, {0});
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items.back(), kCartDesc);
+            d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {0});
             d.press("Move Do&wn");
         }))
         .press("", "&Cancel");
@@ -492,21 +487,21 @@ TEST_F(FilterListActions, MultipleFilterRulesAreChosenFromTheSingleOnes) {
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_EQ(v.message, "in which selected rules are checked.");
             // Protected names and multiple filters are not offered.
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items,
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items,
                       (Texts{"Referrer Equals <a>", "Referrer Equals <a1>", kShopDesc, kCartDesc}));
-            d.choose(nthOf(v, "ListBox", 0).entry, {2, 3});
+            d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {2, 3});
             d.press("&Add -->");
         }))
         .expect({.sets = {{"#2", "shop or cart"}, {"cap:Any rule selected", "1"}}, .press = "&OK"})
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 0).items.back(), "shop or cart");
-            d.choose(nthOf(v, "ListBox", 0).entry, {4});
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items.back(), "shop or cart");
+            d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {4});
             d.press("Edi&t ");
         }))
         .expect(step([](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_EQ(nthOf(v, "ListBox", 1).items, (Texts{kCartDesc, kShopDesc}));
-            EXPECT_EQ(nthOf(v, "OptionButton", 0).value, "True");  // all rules
-            d.choose(nthOf(v, "ListBox", 1).entry, {1});
+            EXPECT_EQ(testsupport::nthOf(v, "ListBox", 1).items, (Texts{kCartDesc, kShopDesc}));
+            EXPECT_EQ(testsupport::nthOf(v, "OptionButton", 0).value, "True");  // all rules
+            d.choose(testsupport::nthOf(v, "ListBox", 1).entry, {1});
             d.press("<-- R&emove");
         }))
         .press("", "&OK")

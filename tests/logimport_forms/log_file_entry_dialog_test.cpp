@@ -12,14 +12,14 @@
 
 namespace {
 
+using logfilestest::kCommon;
+using logfilestest::kFmtEntry;
+using logfilestest::kSpecEntry;
+using logfilestest::kUseFmtEntry;
 using logfilestest::LogFilesTest;
 using testsupport::ScriptedResponder;
 
-constexpr int kSpecEntry = 2;
-constexpr int kUseFmtEntry = 3;
-constexpr int kFmtEntry = 4;
 const std::string kCombined = "Combined (Apache, NGINX)";
-const std::string kCommon = "Common (Apache, NGINX)";
 
 const core::CtlView& ctlAt(const core::DlgView& v, int entry) {
     for (const core::CtlView& c : v.ctls)

@@ -13,17 +13,16 @@
 
 namespace {
 
+using logfilestest::kCommon;
+using logfilestest::kFmtEntry;
+using logfilestest::kSpecEntry;
+using logfilestest::kUseFmtEntry;
 using logfilestest::LogFilesTest;
 using testsupport::Answer;
 using testsupport::ScriptedResponder;
 
-const std::string kCommon = "Common (Apache, NGINX)";
 const std::string kW3c = "W3C extended (IIS)";
 constexpr int kW3cPosition = 3;
-// Entries of the entry dialog's controls.
-constexpr int kSpecEntry = 2;
-constexpr int kUseFmtEntry = 3;
-constexpr int kFmtEntry = 4;
 
 const core::CtlView* ctlOfType(const core::DlgView& v, const std::string& type) {
     for (const core::CtlView& c : v.ctls)
@@ -41,11 +40,6 @@ bool labelHolds(const core::DlgView& v, const std::string& text) {
 std::string chosenItem(const core::CtlView& list) {
     const int p = list.selection.empty() ? -1 : std::stoi(list.selection);
     return p >= 0 && p < static_cast<int>(list.items.size()) ? list.items[p] : std::string();
-}
-
-// Chooses grid row r of the list (the header is row 0) and presses the button.
-Answer pick(int r, std::string button) {
-    return {.press = std::move(button), .act = [r](const core::DlgView&, core::DlgDriver& d) { d.choose(1, {r}); }};
 }
 
 class LogFileList : public LogFilesTest {
@@ -99,7 +93,7 @@ TEST_F(LogFileList, EditSplitsTheEntryAndStoresItJoinedInItsPlace) {
     store(file("a.log") + "|" + file("b.log") + " [LogFormat: " + kCommon + "]|" + file("c.log"));
     std::string entry;
     ScriptedResponder responder;
-    responder.expect(pick(2, "Edi&t Log file definition"));
+    responder.expect(testsupport::pick(2, "Edi&t Log file definition"));
     responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_EQ(v.ctls.at(kSpecEntry - 1).value, file("b.log"));
         EXPECT_EQ(v.ctls.at(kUseFmtEntry - 1).value, "1");
@@ -120,8 +114,8 @@ TEST_F(LogFileList, RemoveDeletesAndCopyGoesAfterItsSource) {
     store(file("a.log") + "|" + file("b.log") + "|" + file("c.log"));
     std::string entry;
     ScriptedResponder responder;
-    responder.expect(pick(1, "R&emove Log file definition"));
-    responder.expect(pick(1, "Cop&y Log file definition"));
+    responder.expect(testsupport::pick(1, "R&emove Log file definition"));
+    responder.expect(testsupport::pick(1, "Cop&y Log file definition"));
     responder.expect({.sets = {{"#2", file("b2.log")}}, .press = "&OK"});
     STTA_LogFileSpecsEdit(entry);
     EXPECT_EQ(entry, file("b2.log"));

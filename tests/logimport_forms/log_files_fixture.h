@@ -20,6 +20,12 @@
 
 namespace logfilestest {
 
+inline const std::string kCommon = "Common (Apache, NGINX)";
+// Entries of the log-file entry dialog's controls.
+inline constexpr int kSpecEntry = 2;
+inline constexpr int kUseFmtEntry = 3;
+inline constexpr int kFmtEntry = 4;
+
 class LogFilesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {

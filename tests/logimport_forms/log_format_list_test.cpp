@@ -31,11 +31,6 @@ int textBoxEntry(const core::DlgView& v, size_t n) {
     throw std::logic_error("no such text box");
 }
 
-Answer pick(int position, std::string button) {
-    return {.press = std::move(button),
-            .act = [position](const core::DlgView&, core::DlgDriver& d) { d.choose(1, {position}); }};
-}
-
 Answer name(const std::string& text) {
     return {.expectMessage = "Enter name for new LogFormat Definition", .sets = {{"#1", text}}, .press = "&OK"};
 }
@@ -91,7 +86,7 @@ TEST_F(LogFormatList, NewOrCopiedDefinitionWithoutStoredLinesIsTakenBack) {
     responder.expect({.expectMessage = "Enter specifications for LogFormat Named: Mine", .press = "&OK"});
     responder.press("Enter at least one format line.", "&OK");
     responder.expect({.expectMessage = "Enter specifications for LogFormat Named: Mine", .press = "&Cancel"});
-    responder.expect(pick(0, "Cop&y Format of Log file"));
+    responder.expect(testsupport::pick(0, "Cop&y Format of Log file"));
     responder.expect(name("Combined copy"));
     responder.expect({.expectMessage = "Combined copy", .press = "&Cancel"});
     responder.expect({.press = "&Cancel"});
@@ -124,9 +119,9 @@ TEST_F(LogFormatList, LinesAreWrittenOnlyOnOkAndItemZeroStays) {
         }};
     };
     ScriptedResponder responder;
-    responder.expect(pick(3, "Edi&t Format of Log file"));
+    responder.expect(testsupport::pick(3, "Edi&t Format of Log file"));
     responder.expect(edit("&Cancel"));
-    responder.expect(pick(3, "Edi&t Format of Log file"));
+    responder.expect(testsupport::pick(3, "Edi&t Format of Log file"));
     responder.expect(edit("&OK"));
     responder.expect({.press = "&Cancel"});
     editFormats();
@@ -138,13 +133,13 @@ TEST_F(LogFormatList, CopyTakesTheLinesAndRemoveKeepsTheSection) {
     const std::string combined = lines("Combined (Apache, NGINX)");
     const std::string common = lines("Common (Apache, NGINX)");
     ScriptedResponder responder;
-    responder.expect(pick(0, "Cop&y Format of Log file"));
+    responder.expect(testsupport::pick(0, "Cop&y Format of Log file"));
     responder.expect(name("Combined copy"));
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_EQ(textBoxes(v).at(0), "%s %*u %u [%d/%M/%Y:%h:%n:%e %*S] \"%*t %r %*T\" %c %b \"%f\" \"%B\"");
         d.press("&OK");
     }});
-    responder.expect(pick(1, "R&emove Format of Log file"));
+    responder.expect(testsupport::pick(1, "R&emove Format of Log file"));
     responder.expect({.press = "&Cancel"});
     editFormats();
     EXPECT_EQ(lines("Combined copy"), combined);

@@ -7,10 +7,11 @@
 #include "core/program_paths.h"
 #include "core/text.h"
 #include "dialogs/msgbox.h"
+#include "logimport/forms/robot_filters.h"
 #include "logimport/log_format.h"
 #include "logimport/read_record.h"
-#include "logimport/forms/robot_filters.h"
 #include "platform/ui/work_area.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 #include "tests/support/temp_home.h"
@@ -89,12 +90,6 @@ namespace {
 using Step = std::function<void(const core::DlgView&, core::DlgDriver&)>;
 using Texts = std::vector<std::string>;
 
-const core::CtlView& nthOf(const core::DlgView& v, const std::string& type, int n) {
-    for (const core::CtlView& c : v.ctls)
-        if (c.type == type && n-- == 0) return c;
-    throw core::UnexpectedDialog("no " + type + " in \"" + v.caption + "\"");
-}
-
 class RobotDialogs : public SkipFilters {
 protected:
     void SetUp() override {
@@ -134,26 +129,26 @@ TEST_F(RobotDialogs, SkippedUserAgentsAreNotOfferedAndTheSkipListSurvivesCancel)
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
                          // The skip filter takes Mozilla, the skip list "bot B".
-                         EXPECT_EQ(nthOf(v, "ListBox", 0).items, (Texts{"spider C - 7", "crawler A - 3"}));
+                         EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items, (Texts{"spider C - 7", "crawler A - 3"}));
                          d.press("Change Ski&p Filters");
                      }})
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
                          EXPECT_TRUE(TXT_EndsWith(v.caption, "- Select Skip Filter", true)) << v.caption;
-                         EXPECT_EQ(nthOf(v, "ListBox", 0).items, (Texts{"moz", "firefox", "gone"}));
-                         EXPECT_TRUE(TXT_StartsWith(nthOf(v, "Label", 0).caption, "Define Skip Filter.", true));
+                         EXPECT_EQ(testsupport::nthOf(v, "ListBox", 0).items, (Texts{"moz", "firefox", "gone"}));
+                         EXPECT_TRUE(TXT_StartsWith(testsupport::nthOf(v, "Label", 0).caption, "Define Skip Filter.", true));
                          EXPECT_TRUE(TXT_EndsWith(v.notice, "Change Skip Filters here", true)) << v.notice;
                          d.press("OK");  // the notice panel's
                          d.press("&Cancel");
                      }})
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(nthOf(v, "ListBox", 0).entry, {1});
+                         d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {1});
                          d.press("&Add -->");
                      }})
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(nthOf(v, "ListBox", 0).entry, {0});
+                         d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {0});
                          d.press("Cop&y selected to Skip List");
                      }})
         .press("", "&Cancel");
@@ -170,7 +165,7 @@ TEST_F(RobotDialogs, OkReturnsTheChosenUserAgents) {
     responder
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         d.choose(nthOf(v, "ListBox", 0).entry, {0});
+                         d.choose(testsupport::nthOf(v, "ListBox", 0).entry, {0});
                          d.press("&Add -->");
                      }})
         .press("", "&OK");
@@ -217,7 +212,7 @@ TEST_F(RobotDialogs, HitsTableListsTheValuesOfTheChosenFilter) {
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
                          EXPECT_TRUE(TXT_EndsWith(v.caption, "- Select filter to see values as a list", true));
-                         EXPECT_TRUE(TXT_StartsWith(nthOf(v, "Label", 0).caption,
+                         EXPECT_TRUE(TXT_StartsWith(testsupport::nthOf(v, "Label", 0).caption,
                                                     "List of user agent strings that will cause line to be skipped.", true));
                          d.press("Lis&t User Agents [for selected filter]");
                      }})
@@ -226,19 +221,19 @@ TEST_F(RobotDialogs, HitsTableListsTheValuesOfTheChosenFilter) {
                          EXPECT_EQ(v.notice, "Select a filter to see values as a list and press List User Agents "
                                              "[for selected filter] again.");
                          d.press("OK");
-                         d.choose(nthOf(v, "Grid", 0).entry, {1});
+                         d.choose(testsupport::nthOf(v, "Grid", 0).entry, {1});
                          d.press("Lis&t User Agents [for selected filter]");
                      }})
         .expect({.act =
                      [](const core::DlgView& v, core::DlgDriver& d) {
-                         EXPECT_EQ(nthOf(v, "Grid", 0).items, (Texts{"abot/1", "bot/2"}));
+                         EXPECT_EQ(testsupport::nthOf(v, "Grid", 0).items, (Texts{"abot/1", "bot/2"}));
                          d.press("&OK");
                      }})
         .press("", "&Back to definitions");
     std::string message;
     STTA_BotFltrHitsShow(values, counts, message);
     EXPECT_EQ(responder.pending(), 0u);
-    EXPECT_EQ(nthOf(responder.shown().at(0), "Grid", 0).items,
+    EXPECT_EQ(testsupport::nthOf(responder.shown().at(0), "Grid", 0).items,
               (Texts{"User agent (browser) Contains <bot>\tabot/1|bot/2\t4"}));
     EXPECT_TRUE(TXT_StartsWith(message, "List of user agent strings", true));
 

@@ -5,11 +5,13 @@
 #include "core/ini_store.h"
 #include "dialogs/msgbox.h"
 #include "logimport/forms/component_filter_check.h"
+#include "logimport/forms/test_reads.h"
 #include "logimport/log_format.h"
 #include "logimport/page_table.h"
 #include "logimport/search_engine_store.h"
-#include "logimport/forms/test_reads.h"
 #include "tests/logimport_forms/test_read_site.h"
+#include "tests/support/arrays.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/scripted_responder.h"
 
 using testsupport::combinedLine;
@@ -18,12 +20,6 @@ using testsupport::ScriptedResponder;
 namespace {
 
 const char* const kDriverText = "The selected log file[s] will be read using the same filters";
-
-std::vector<std::string> items(const core::StrArray& a) {
-    return a.hasBounds() ? a.items() : std::vector<std::string>{};
-}
-
-std::vector<std::string> gridRows(const core::DlgView& v) { return v.ctls.at(0).items; }
 
 // A list dialog's message stands in its label.
 std::string labelText(const core::DlgView& v) {
@@ -163,12 +159,12 @@ TEST_F(TestReadDialogs, ComponentCheckListsSkippedAndNewPages) {
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(labelText(v).find("PageName-URLs that will be **SKIPPED** due to selected file filter."),
                   std::string::npos);
-        EXPECT_EQ(gridRows(v), std::vector<std::string>{"style.css\t1 - /style.css\t1\t1\tcss"});
+        EXPECT_EQ(testsupport::gridRows(v), std::vector<std::string>{"style.css\t1 - /style.css\t1\t1\tcss"});
         d.press("Other O&ptions");
     }});
     responder.press("pages and component filenames", "List PageNames that do not already e&xist");
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        EXPECT_EQ(gridRows(v), std::vector<std::string>{"b.html\t1 - /b.html\t1\t1\thtml"});
+        EXPECT_EQ(testsupport::gridRows(v), std::vector<std::string>{"b.html\t1 - /b.html\t1\t1\thtml"});
         d.press("&Back to definitions");
     }});
     STTA_FileFltrCheck(false);
@@ -195,7 +191,7 @@ TEST_F(TestReadDialogs, StatusValuesAreListedAfterARead) {
     responder.press(kDriverText, "Sta&rt. Read Log File");
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         // Row 0 is the empty status.
-        EXPECT_EQ(gridRows(v), (std::vector<std::string>{"\t0", "200\t3"}));
+        EXPECT_EQ(testsupport::gridRows(v), (std::vector<std::string>{"\t0", "200\t3"}));
         d.press("&Back to definitions");
     }});
     STTA_LogFldValuesList();
@@ -212,7 +208,7 @@ TEST_F(TestReadDialogs, AllReferrersAreListedFromTheCheck) {
     responder.press("Last Read Found", "Lis&t All Referrer strings");
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         // The tally's empty starting item is no row.
-        EXPECT_EQ(gridRows(v), (std::vector<std::string>{"http://www.finder.com/s?x=1", "http://www.finder.com/s?q=log",
+        EXPECT_EQ(testsupport::gridRows(v), (std::vector<std::string>{"http://www.finder.com/s?x=1", "http://www.finder.com/s?q=log",
                                                          "http://blog.example.org/"}));
         d.press("&Cancel");
     }});
@@ -250,7 +246,7 @@ TEST_F(TestReadDialogs, TheLogFileChosenInTheDriverIsTheOneRead) {
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(INI_Get("Main", "PAFNlog", gIniLastVals, 1), other);
     EXPECT_EQ(test.LogFileSpec, other);
-    EXPECT_EQ(items(test.FieldValues), (std::vector<std::string>{"", "/only.html"}));
+    EXPECT_EQ(testsupport::items(test.FieldValues), (std::vector<std::string>{"", "/only.html"}));
 }
 
 TEST_F(TestReadDialogs, AUserAgentReadShowsWhatEachRobotFilterRejected) {
@@ -259,8 +255,8 @@ TEST_F(TestReadDialogs, AUserAgentReadShowsWhatEachRobotFilterRejected) {
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(labelText(v).find("List of user agent strings that will cause line to be skipped."),
                   std::string::npos);
-        ASSERT_EQ(gridRows(v).size(), 1u);
-        EXPECT_NE(gridRows(v)[0].find("\tGooglebot/2.1\t1"), std::string::npos) << gridRows(v)[0];
+        ASSERT_EQ(testsupport::gridRows(v).size(), 1u);
+        EXPECT_NE(testsupport::gridRows(v)[0].find("\tGooglebot/2.1\t1"), std::string::npos) << testsupport::gridRows(v)[0];
         d.press("&Back to definitions");
     }});
     STTA_UACheck();  // no user agents tallied yet: a new read first

@@ -7,6 +7,7 @@
 #include "dialogs/msgbox.h"
 #include "logimport/forms/component_filter_check.h"
 #include "logimport/forms/test_read_lists.h"
+#include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
@@ -14,13 +15,6 @@ using testsupport::Answer;
 using testsupport::ScriptedResponder;
 
 namespace {
-
-// Chooses grid row r (the header is row 0), then presses the button.
-Answer pick(int row, std::string button) {
-    return {.press = std::move(button), .act = [row](const core::DlgView&, core::DlgDriver& d) { d.choose(1, {row}); }};
-}
-
-std::vector<std::string> gridRows(const core::DlgView& v) { return v.ctls.at(0).items; }
 
 // The list dialog's message stands in its label.
 std::string listText(const core::DlgView& v) {
@@ -61,8 +55,8 @@ TEST_F(ResultLists, NoUndefinedTermsLeadsToTheUnknownEngines) {
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(listText(v).find("Showing Only Items with at least 4 unique referrers"), std::string::npos);
         // Only the one host with more than three referrers: no blank row before it.
-        EXPECT_EQ(gridRows(v).size(), 1u);
-        EXPECT_EQ(gridRows(v).at(0).rfind("blog.example.org\t", 0), 0u);
+        EXPECT_EQ(testsupport::gridRows(v).size(), 1u);
+        EXPECT_EQ(testsupport::gridRows(v).at(0).rfind("blog.example.org\t", 0), 0u);
         d.press("&Back to definitions");
     }});
     STTA_UndefinedSTList(undefinedRows, perHost, hosts);
@@ -72,13 +66,13 @@ TEST_F(ResultLists, NoUndefinedTermsLeadsToTheUnknownEngines) {
 TEST_F(ResultLists, OneUndefinedRowIsListedAndItsReferrersViewed) {
     undefinedRows.append("*.finder.*/*\thttp://www.finder.com/?x=1|http://www.finder.com/?y=2|Have More ...");
     ScriptedResponder responder;
-    responder.expect(pick(1, "Lis&t Referrers [selected SE]"));
+    responder.expect(testsupport::pick(1, "Lis&t Referrers [selected SE]"));
     // Nothing chosen yet: the user is told to choose, not shown an empty box.
     responder.expect({.press = "Sho&w Line in full"});
     responder.press("Select a referrer in the list first.", "&OK");
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(v.caption.find("List of referrers for site: *.finder.*/*"), std::string::npos);
-        EXPECT_EQ(gridRows(v).back(), "Have More ...");
+        EXPECT_EQ(testsupport::gridRows(v).back(), "Have More ...");
         d.choose(1, {2});
         d.press("&Copy Line to Clipboard");
     }});
@@ -125,7 +119,7 @@ TEST_F(ResultLists, TheThresholdOfUnknownEnginesCanBeChanged) {
         if (c.refused) responder.press("Enter the count as a whole number", "&OK");
         responder.expect({.act = [&c](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_NE(listText(v).find(c.shown), std::string::npos) << listText(v);
-            EXPECT_EQ(gridRows(v).size(), c.rows);
+            EXPECT_EQ(testsupport::gridRows(v).size(), c.rows);
             d.press("&Back to definitions");
         }});
         STTA_UnknownSEList(undefinedRows, perHost, hosts);
@@ -151,12 +145,12 @@ TEST_F(ResultLists, PageNamesShowTheirFileNamesAndTheFullList) {
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_NE(v.caption.find("List of FileNames from raw log files for PageName [as used on reports]: a.html"),
                   std::string::npos);
-        EXPECT_EQ(gridRows(v), (std::vector<std::string>{"3 - /a.html?x=1", "2 - /a.html?y=2", "5", "2", "html"}));
+        EXPECT_EQ(testsupport::gridRows(v), (std::vector<std::string>{"3 - /a.html?x=1", "2 - /a.html?y=2", "5", "2", "html"}));
         d.press("&Back to List");
     }});
     responder.expect(list("Pages of the test", "List &All FileNames"));
     responder.expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
-        EXPECT_EQ(gridRows(v), (std::vector<std::string>{"\t0\t", "/a.html?x=1\t3\ta.html", "/a.html?y=2\t2\ta.html",
+        EXPECT_EQ(testsupport::gridRows(v), (std::vector<std::string>{"\t0\t", "/a.html?x=1\t3\ta.html", "/a.html?y=2\t2\ta.html",
                                                          "/b.css\t1\tb.css"}));
         d.press("&Back to List");
     }});

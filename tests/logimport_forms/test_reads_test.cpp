@@ -10,24 +10,20 @@
 #include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/filter_store.h"
+#include "logimport/forms/test_read_lists.h"
+#include "logimport/forms/test_reads.h"
 #include "logimport/log_format.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
-#include "logimport/forms/test_read_lists.h"
-#include "logimport/forms/test_reads.h"
 #include "logimport/visit_building.h"
 #include "platform/sys/rt_error.h"
 #include "tests/logimport_forms/test_read_site.h"
+#include "tests/support/arrays.h"
 #include "tests/support/scripted_responder.h"
 
 using testsupport::combinedLine;
 
 namespace {
-
-std::vector<std::string> items(const core::StrArray& a) {
-    return a.hasBounds() ? a.items() : std::vector<std::string>{};
-}
-std::vector<long> items(const core::LngArray& a) { return a.hasBounds() ? a.items() : std::vector<long>{}; }
 
 class TestReads : public ::testing::Test {
 protected:
@@ -47,10 +43,10 @@ TEST_F(TestReads, InitStartsEveryTallyAfreshWithTheEmptyItem) {
     EXPECT_TRUE(test.ListUserAgents);
     EXPECT_FALSE(test.CheckReferrers || test.ListFieldValues);
     for (const core::StrArray* a : {&test.UserAgents, &test.Referrers, &test.FieldValues, &test.RobotRejectAgents})
-        EXPECT_EQ(items(*a), std::vector<std::string>{""});
+        EXPECT_EQ(testsupport::items(*a), std::vector<std::string>{""});
     for (const core::LngArray* a :
          {&test.UserAgentCounts, &test.ReferrerCounts, &test.FieldValueCounts, &test.RobotRejectCounts})
-        EXPECT_EQ(items(*a), std::vector<long>{0});
+        EXPECT_EQ(testsupport::items(*a), std::vector<long>{0});
     STTA_TestReadInit("/logs/a.log", test, false, false, 24);
     EXPECT_TRUE(test.ListFieldValues);
     EXPECT_EQ(test.FieldNo, 24);
@@ -93,9 +89,9 @@ TEST_F(TestReads, ReferrersAreTalliedCaseMergedAndNothingIsStored) {
                combinedLine("/f.html", "http://www.finder.com/s?q=logs", "Googlebot/2.1"));
     EXPECT_TRUE(logimport::testReadExecute(kFldReferrer, false, t.site.db));
     // Item 0 is the empty referrer; the first spelling seen is kept; the robot's line is not tallied.
-    EXPECT_EQ(items(test.Referrers), (std::vector<std::string>{"", "http://Www.Finder.com/s?q=logs",
+    EXPECT_EQ(testsupport::items(test.Referrers), (std::vector<std::string>{"", "http://Www.Finder.com/s?q=logs",
                                                                "http://blog.example.org/"}));
-    EXPECT_EQ(items(test.ReferrerCounts), (std::vector<long>{2, 2, 1}));
+    EXPECT_EQ(testsupport::items(test.ReferrerCounts), (std::vector<long>{2, 2, 1}));
     EXPECT_EQ(logimport::testReadLines(gReadRec), 5);
     EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM logline"), 0);
     EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
@@ -106,9 +102,9 @@ TEST_F(TestReads, EveryLineWithoutAValueIsCountedAtItemZero) {
     t.writeLog(combinedLine("/a.html", "", "Mozilla", "") + combinedLine("/b.html", "", "Mozilla", "404") +
                combinedLine("/c.html", "", "Mozilla", ""));
     EXPECT_TRUE(logimport::testReadExecute(kFldStatus, false, t.site.db));
-    EXPECT_EQ(items(test.FieldValues), (std::vector<std::string>{"", "404"}));
-    EXPECT_EQ(items(test.FieldValueCounts), (std::vector<long>{2, 1}));
-    EXPECT_EQ(items(logimport::valueCountRows(test.FieldValues, test.FieldValueCounts)),
+    EXPECT_EQ(testsupport::items(test.FieldValues), (std::vector<std::string>{"", "404"}));
+    EXPECT_EQ(testsupport::items(test.FieldValueCounts), (std::vector<long>{2, 1}));
+    EXPECT_EQ(testsupport::items(logimport::valueCountRows(test.FieldValues, test.FieldValueCounts)),
               (std::vector<std::string>{"\t2", "404\t1"}));
 }
 
@@ -121,7 +117,7 @@ TEST_F(TestReads, ErrorLinesAreSkippedWhenTheSiteSkipsThemEvenAfterPreprocessing
     bool dated = false;
     ASSERT_TRUE(logimport::robotFindingRead(t.site.db, t.logPath, gReadRec, dated));
     EXPECT_TRUE(logimport::testReadExecute(kFldFileName, false, t.site.db));
-    EXPECT_EQ(items(test.FieldValues), (std::vector<std::string>{"", "/a.html"}));
+    EXPECT_EQ(testsupport::items(test.FieldValues), (std::vector<std::string>{"", "/a.html"}));
 }
 
 // The robot filters act in a read that tallies what they reject, whatever the user
@@ -140,9 +136,9 @@ TEST_F(TestReads, RobotRejectsAreTalliedAndTheRobotChoiceIsRestored) {
         else
             INI_EraseEntry("Main", "nobots", gIniLastVals);
         EXPECT_TRUE(logimport::testReadExecute(kFldUserAgent, true, t.site.db));
-        EXPECT_EQ(items(test.UserAgents), (std::vector<std::string>{"", "Mozilla"}));
-        EXPECT_EQ(items(test.RobotRejectCounts), (std::vector<long>{0, 3}));
-        EXPECT_EQ(items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1|SomeBOT"}));
+        EXPECT_EQ(testsupport::items(test.UserAgents), (std::vector<std::string>{"", "Mozilla"}));
+        EXPECT_EQ(testsupport::items(test.RobotRejectCounts), (std::vector<long>{0, 3}));
+        EXPECT_EQ(testsupport::items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1|SomeBOT"}));
         EXPECT_EQ(INI_Get("Main", "nobots", gIniLastVals, 1), c.stored ? c.stored : kIniNotFound);
     }
 }
@@ -152,14 +148,14 @@ TEST_F(TestReads, RobotRejectsAreTalliedAndTheRobotChoiceIsRestored) {
 TEST_F(TestReads, AnAdditionAfterARobotTallyTalliesNothing) {
     t.writeLog(combinedLine("/robots.txt", "", "Googlebot/2.1") + combinedLine("/a.html", "", "Mozilla"));
     ASSERT_TRUE(logimport::testReadExecute(kFldUserAgent, true, t.site.db));
-    ASSERT_EQ(items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
+    ASSERT_EQ(testsupport::items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
     INI_Put("Main", "nobots", "True", gIniLastVals);
     STTA_FltrSetsLoad(gReadRec);
     bool usable = false;
     ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(t.site.db, t.logPath, "Add", "Add. Step 1/3: ", usable));
     EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM logline"), 1);
-    EXPECT_EQ(items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
-    EXPECT_EQ(items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1"}));
+    EXPECT_EQ(testsupport::items(test.RobotRejectCounts), (std::vector<long>{0, 1}));
+    EXPECT_EQ(testsupport::items(test.RobotRejectAgents), (std::vector<std::string>{"", "Googlebot/2.1"}));
 }
 
 TEST_F(TestReads, TheRobotChoiceIsRestoredWhenTheReadEndsInAnError) {
@@ -236,10 +232,10 @@ TEST(SERefCheckLists, SplitsReferrersIntoUndefinedTermsAndUnknownHosts) {
         rec.Test.Referrers.append(r);
     core::StrArray undefinedRows, perHost, hosts;
     STTA_SERefCheckLists(rec, undefinedRows, perHost, hosts);
-    EXPECT_EQ(items(undefinedRows),
+    EXPECT_EQ(testsupport::items(undefinedRows),
               std::vector<std::string>{"*.finder.*/*\thttp://www.finder.com/s?x=1|http://www.finder.co.uk/s?lang=en"});
-    EXPECT_EQ(items(hosts), (std::vector<std::string>{"Blog.Example.org", "other.example.com"}));
-    EXPECT_EQ(items(perHost), (std::vector<std::string>{"http://Blog.Example.org/a|http://blog.example.org/b",
+    EXPECT_EQ(testsupport::items(hosts), (std::vector<std::string>{"Blog.Example.org", "other.example.com"}));
+    EXPECT_EQ(testsupport::items(perHost), (std::vector<std::string>{"http://Blog.Example.org/a|http://blog.example.org/b",
                                                         "http://other.example.com/"}));
     logimport::setProgramSEDefs({});
 }
@@ -263,7 +259,7 @@ TEST(UnknownSERows, HostsNeedMoreReferrersThanTheThreshold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threshold);
-        EXPECT_EQ(items(logimport::unknownSERows(hosts, perHost, c.threshold)), c.rows);
+        EXPECT_EQ(testsupport::items(logimport::unknownSERows(hosts, perHost, c.threshold)), c.rows);
     }
 }
 
@@ -283,9 +279,9 @@ TEST(TestLinesSplit, GroupBeforeTheFirstTabAndLinesAfterIt) {
     rows.append("page.html\t3 - /page.html|1 - /PAGE.html\t4\t2\thtml");
     core::StrArray lines;
     EXPECT_EQ(logimport::testLinesSplit(rows, 0, lines), "site.org");
-    EXPECT_EQ(items(lines), (std::vector<std::string>{"a", "b", "Have More ..."}));
+    EXPECT_EQ(testsupport::items(lines), (std::vector<std::string>{"a", "b", "Have More ..."}));
     EXPECT_EQ(logimport::testLinesSplit(rows, 1, lines), "page.html");
-    EXPECT_EQ(items(lines), (std::vector<std::string>{"3 - /page.html", "1 - /PAGE.html", "4", "2", "html"}));
+    EXPECT_EQ(testsupport::items(lines), (std::vector<std::string>{"3 - /page.html", "1 - /PAGE.html", "4", "2", "html"}));
     EXPECT_EQ(logimport::testLinesSplit(rows, 2, lines), "");
     EXPECT_EQ(logimport::testLineText("a\tb\tlast"), "last");
     EXPECT_EQ(logimport::testLineText("whole"), "whole");

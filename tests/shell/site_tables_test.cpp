@@ -4,9 +4,12 @@
 #include "platform/dao/database.h"
 #include "platform/sys/rt_error.h"
 #include "shell/site_tables.h"
+#include "tests/support/error_number.h"
 #include "tests/support/temp_home.h"
 
 using dao::FieldType;
+
+using testsupport::errorOf;
 
 namespace {
 
@@ -32,15 +35,6 @@ protected:
     testsupport::TempHome home;
     dao::Database db;
 };
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const sys::RtError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -14,20 +14,13 @@
 #include "platform/dao/database.h"
 #include "platform/sys/rt_error.h"
 #include "shell/table_building.h"
+#include "tests/support/error_number.h"
 #include "tests/support/temp_home.h"
 
+using testsupport::errorOf;
 using testsupport::writeFile;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const sys::RtError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 std::string defText(const std::string& fields, const std::string& indexes) {
     return "notes, outside the blocks\nFIELD DEFINITIONS START\n" + fields +

@@ -3,6 +3,7 @@
 // lower bound).
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/typed_array.h"
 
@@ -21,5 +22,11 @@ inline core::LngArray lngArray(std::initializer_list<long> items) {
     for (long n : items) a.append(n);
     return a;
 }
+
+// The items of an array, none for an array without bounds.
+inline std::vector<std::string> items(const core::StrArray& a) {
+    return a.hasBounds() ? a.items() : std::vector<std::string>{};
+}
+inline std::vector<long> items(const core::LngArray& a) { return a.hasBounds() ? a.items() : std::vector<long>{}; }
 
 }  // namespace testsupport

@@ -21,6 +21,12 @@ struct Answer {
     std::function<void(const core::DlgView&, core::DlgDriver&)> act{};
 };
 
+// Chooses row `row` of the box's first grid or list (a grid's header is row 0), then
+// presses the button.
+inline Answer pick(int row, std::string button) {
+    return {.press = std::move(button), .act = [row](const core::DlgView&, core::DlgDriver& d) { d.choose(1, {row}); }};
+}
+
 class ScriptedResponder : public core::DlgResponder {
 public:
     ScriptedResponder();  // installs itself

@@ -6,17 +6,10 @@
 
 #include "platform/dao/database.h"
 #include "platform/sys/rt_error.h"
+#include "tests/support/error_number.h"
 #include "tests/support/temp_home.h"
 
-// The error number a call raises, or 0 when it raises none.
-inline int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const sys::RtError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 // A table of people with an auto-increment key, as most tests use it.
 inline dao::TableDef peopleDef() {
