@@ -157,6 +157,7 @@ private:
     std::unordered_map<long, PageInfo> pages_;
     VisitValues values_;  // dist2 lives on from visit to visit, as the kinds need
     std::vector<std::string> further_;
+    std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
 };
 
 const std::string& text(const std::string& s) { return s; }
@@ -260,8 +261,7 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
     if (!r_.ShowNotSEitem && row.StzdSearchTerm.empty()) return;
 
     // The visit's pages: start page, further counted pages and stays.
-    core::LngArray ids, bytes;
-    STTA_VisitFurtherPagesOf(db_, row.VisitID, furtherIDs, furtherBytes, ids, bytes);
+    STTA_VisitFurtherPageIDs(db_, row.VisitID, furtherIDs, furtherIDs_);
     const PageInfo& startPage = page(row.StartPageID);
     std::string start = startPage.counted ? startPage.name : std::string();
     // Where the start is no counted page, the first counted page stands in for it,
@@ -269,24 +269,27 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
     long startID = row.StartPageID;
     further_.clear();
     std::int64_t stays = 0;
-    std::vector<long> visitPages;
-    for (long i = 1; i <= ids.ubound(); ++i) {
-        visitPages.push_back(ids[i]);
-        const PageInfo& p = page(ids[i]);
-        if (!p.counted || ids[i] == startID) continue;
+    for (const long long id : furtherIDs_) {
+        const PageInfo& p = page(static_cast<long>(id));
+        if (!p.counted || id == startID) continue;
         if (start.empty()) {
             start = p.name;
-            startID = ids[i];
+            startID = static_cast<long>(id);
             continue;
         }
         further_.push_back(p.name);
         if (p.stay) ++stays;
     }
     if (start.empty()) start = "No pages requested of selected types";
-    if (!area.empty() && !STTA_VisitInSiteArea(area, visitPages)) return;
+    if (!area.empty() && !STTA_VisitInSiteArea(area, furtherIDs_)) return;
 
+    // The byte counts matter only to targets.
     core::LngArray flags;
-    STTA_VisitTargetsFlag(db_, ids, bytes, r_.Targets, flags);
+    if (r_.Targets.size() > 1) {
+        core::LngArray ids, bytes;
+        STTA_VisitFurtherPagesOf(db_, row.VisitID, furtherIDs, furtherBytes, ids, bytes);
+        STTA_VisitTargetsFlag(db_, ids, bytes, r_.Targets, flags);
+    }
     auto flag = [&](int t) -> std::int64_t { return flags.inBounds(t) ? flags[t] : 0; };
 
     long kind = r_.Analyzed_Field;

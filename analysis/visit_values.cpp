@@ -181,6 +181,6 @@ std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db) {
     return counts;
 }
 
-bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long>& visitPageIDs) {
-    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(), [&](long id) { return areaPageIDs.count(id) > 0; });
+bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long long>& visitPageIDs) {
+    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(), [&](long long id) { return areaPageIDs.count(static_cast<long>(id)) > 0; });
 }

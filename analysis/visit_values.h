@@ -56,7 +56,7 @@ std::string STTA_VisitReferrerHost(dao::Database& db, long visitID, bool& found)
 // The page IDs of the area's pages (names not in the page table are left out).
 void STTA_SiteAreaPageIDs(dao::Database& db, const std::string& area, std::unordered_set<long>& pageIDs);
 // True when one of the visit's pages belongs to the area.
-bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long>& visitPageIDs);
+bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long long>& visitPageIDs);
 // The visits that saw each page (as start page or further page, once a visit), by page
 // ID; a page no stored visit saw is not in the map.
 std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db);
