@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "analysis/key_tables.h"
@@ -90,7 +89,7 @@ bool listHasItem(const std::string& wrappedList, const std::string& item) {
 class AnalysisRun {
 public:
     AnalysisRun(dao::Database& db, STTA_Results& results, int memoryLevel)
-        : db_(db), r_(results), keys_(LISTX_KeyTableNew(memoryLevel)) {}
+        : db_(db), r_(results), keys_(LISTX_KeyTableNew(memoryLevel)), pageIDs_(STTA_PageListOf(db).ubound() + 1) {}
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
@@ -111,6 +110,7 @@ public:
 private:
     struct PageInfo {
         std::string name;
+        bool known = false;  // the rest is filled
         bool counted = false;
         bool stay = false;
     };
@@ -154,7 +154,10 @@ private:
     std::vector<HeldSighting> held_;  // the held sightings of all values, in slots reused once freed
     std::int32_t free_ = -1;          // the first free slot
     std::unordered_set<std::string> heldTexts_;
-    std::unordered_map<long, PageInfo> pages_;
+    // By page ID, grown as IDs come; every ID outside the page table has the name "" and
+    // shares the slot after the table's last.
+    std::vector<PageInfo> pages_;
+    const long pageIDs_;  // the IDs of the page table, 0 to pageIDs_ - 1
     VisitValues values_;  // dist2 lives on from visit to visit, as the kinds need
     std::vector<std::string> further_;
     std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
@@ -164,14 +167,16 @@ const std::string& text(const std::string& s) { return s; }
 const std::string& text(const std::string* s) { return *s; }
 
 const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
-    auto [it, fresh] = pages_.try_emplace(pageID);
-    if (fresh) {
-        PageInfo& p = it->second;
+    const auto at = static_cast<std::size_t>(pageID >= 0 && pageID < pageIDs_ ? pageID : pageIDs_);
+    if (at >= pages_.size()) pages_.resize(at + 1);
+    PageInfo& p = pages_[at];
+    if (!p.known) {
+        p.known = true;
         p.name = STTA_PageDisplayName(db_, pageID, r_.AnalOpts.SepFrag, r_.AnalOpts.SepQuery);
         p.counted = STTA_PageIsCounted(p.name, r_.NoCntSurfToFileTypes);
         p.stay = listHasItem(r_.CntAsPageFileTypes, extensionOf(p.name));
     }
-    return it->second;
+    return p;
 }
 
 AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
