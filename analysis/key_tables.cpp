@@ -37,9 +37,18 @@ KeyTable LISTX_KeyTableNew(int level) {
 
 namespace {
 
-std::string_view textOf(const KeyTable& table, std::size_t number) {
-    const std::size_t begin = number > 1 ? table.ends[number - 2] : 0;
-    return std::string_view(table.texts).substr(begin, table.ends[number - 1] - begin);
+// A copy of the text in the blocks, a fresh block begun where the last has no room.
+std::string_view kept(KeyTable& table, std::string_view text) {
+    if (table.room < text.size()) {
+        table.room = std::max(kKeyBlockBytes, text.size());
+        table.blocks.push_back(std::make_unique_for_overwrite<char[]>(table.room));
+        table.free = table.blocks.back().get();
+    }
+    char* const at = table.free;
+    std::copy(text.begin(), text.end(), at);
+    table.free += text.size();
+    table.room -= text.size();
+    return {at, text.size()};
 }
 
 // Twice the slots, each number put back where its hash leads.
@@ -64,13 +73,12 @@ long LISTX_KeyNumber(KeyTable& table, std::string_view text, bool& added) {
     std::size_t at = hash & mask;
     for (; table.slots[at] != 0; at = (at + 1) & mask) {
         const auto number = static_cast<std::size_t>(table.slots[at]);
-        if (table.hashes[number - 1] == hash && textOf(table, number) == text) {
+        if (table.hashes[number - 1] == hash && table.texts[number - 1] == text) {
             added = false;
             return static_cast<long>(number);
         }
     }
-    table.texts.append(text);
-    table.ends.push_back(table.texts.size());
+    table.texts.push_back(kept(table, text));
     table.hashes.push_back(hash);
     table.slots[at] = static_cast<std::int32_t>(table.hashes.size());
     added = true;
