@@ -89,7 +89,12 @@ bool listHasItem(const std::string& wrappedList, const std::string& item) {
 class AnalysisRun {
 public:
     AnalysisRun(dao::Database& db, STTA_Results& results, int memoryLevel)
-        : db_(db), r_(results), keys_(LISTX_KeyTableNew(memoryLevel)), pageIDs_(STTA_PageListOf(db).ubound() + 1) {}
+        : db_(db),
+          r_(results),
+          keys_(LISTX_KeyTableNew(memoryLevel)),
+          pieces_(LISTX_KeyTableNew(memoryLevel)),
+          byPieces_(STTA_ReportKind(results.Analyzed_Field).values == VisitValueRule::Track),
+          pageIDs_(STTA_PageListOf(db).ubound() + 1) {}
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
@@ -99,7 +104,10 @@ public:
             std::count_if(states_.begin(), states_.end(), [](const KeyState& s) { return s.index < 0 && s.count > 0; }));
     }
     // Drops the key numbers, then the held sightings, once every visit is counted.
-    void releaseKeys() { keys_ = LISTX_KeyTableNew(keys_.level); }
+    void releaseKeys() {
+        keys_ = LISTX_KeyTableNew(keys_.level);
+        pieces_ = LISTX_KeyTableNew(pieces_.level);
+    }
     void releaseHeld() {
         std::vector<KeyState>().swap(states_);
         std::vector<HeldSighting>().swap(held_);
@@ -139,6 +147,7 @@ private:
 
     const PageInfo& page(long pageID);
     KeyState& state(const std::string& text);
+    std::string_view keyOf(const std::string& text);
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
     const std::string* heldText(const std::string& text) { return &*heldTexts_.insert(text).first; }
     void hold(KeyState& s, const HeldSighting& h);
@@ -150,6 +159,11 @@ private:
     dao::Database& db_;
     STTA_Results& r_;
     KeyTable keys_;
+    // Tracks are keyed by the numbers of their pieces, the page names between their "\r"s:
+    // a few names make most of a site's tracks, and most tracks are seen once.
+    KeyTable pieces_;
+    const bool byPieces_;
+    std::string pieceKey_;  // the numbers of a text's pieces, 4 bytes each
     std::vector<KeyState> states_;    // by key number
     std::vector<HeldSighting> held_;  // the held sightings of all values, in slots reused once freed
     std::int32_t free_ = -1;          // the first free slot
@@ -179,9 +193,25 @@ const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
     return p;
 }
 
+// The numbers of the text's pieces stand for it, each piece once a run: the text split at
+// every "\r", the last piece (empty after a final "\r") included, so that one text has one key.
+std::string_view AnalysisRun::keyOf(const std::string& text) {
+    if (!byPieces_) return text;
+    pieceKey_.clear();
+    for (std::size_t from = 0;;) {
+        const std::size_t end = std::min(text.find('\r', from), text.size());
+        bool added = false;
+        const auto number = static_cast<std::uint32_t>(
+            LISTX_KeyNumber(pieces_, std::string_view(text).substr(from, end - from), added));
+        pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
+        if (end == text.size()) return pieceKey_;
+        from = end + 1;
+    }
+}
+
 AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
     bool added = false;
-    const long number = LISTX_KeyNumber(keys_, text, added);
+    const long number = LISTX_KeyNumber(keys_, keyOf(text), added);
     if (static_cast<std::size_t>(number) >= states_.size()) states_.resize(static_cast<std::size_t>(number) + 1);
     return states_[static_cast<std::size_t>(number)];
 }
