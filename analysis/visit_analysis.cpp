@@ -94,7 +94,8 @@ public:
           keys_(LISTX_KeyTableNew(memoryLevel)),
           pieces_(LISTX_KeyTableNew(memoryLevel)),
           byPieces_(STTA_ReportKind(results.Analyzed_Field).values == VisitValueRule::Track),
-          pageIDs_(STTA_PageListOf(db).ubound() + 1) {}
+          pageIDs_(STTA_PageListOf(db).ubound() + 1),
+          pages_(static_cast<std::size_t>(pageIDs_) + 1) {}
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
@@ -149,7 +150,7 @@ private:
     KeyState& state(const std::string& text);
     std::string_view keyOf(const std::string& text);
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
-    const std::string* heldText(const std::string& text) { return &*heldTexts_.insert(text).first; }
+    const std::string* heldText(std::string_view text) { return &*heldTexts_.emplace(text).first; }
     void hold(KeyState& s, const HeldSighting& h);
     template <class Pages>
     long add(const std::string& value, long index, long day, std::int64_t stays, std::uint8_t targets,
@@ -168,22 +169,24 @@ private:
     std::vector<HeldSighting> held_;  // the held sightings of all values, in slots reused once freed
     std::int32_t free_ = -1;          // the first free slot
     std::unordered_set<std::string> heldTexts_;
-    // By page ID, grown as IDs come; every ID outside the page table has the name "" and
-    // shares the slot after the table's last.
-    std::vector<PageInfo> pages_;
     const long pageIDs_;  // the IDs of the page table, 0 to pageIDs_ - 1
+    // By page ID, sized once so that a visit's names are read in place; every ID outside
+    // the page table has the name "" and shares the slot after the table's last.
+    std::vector<PageInfo> pages_;
     VisitValues values_;  // dist2 lives on from visit to visit, as the kinds need
-    std::vector<std::string> further_;
+    // The visit's start page name and further counted pages, their room kept from visit to
+    // visit; the further pages' names are read in pages_.
+    std::string start_;
+    std::vector<std::string_view> further_;
     std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
 };
 
 const std::string& text(const std::string& s) { return s; }
 const std::string& text(const std::string* s) { return *s; }
+std::string text(std::string_view s) { return std::string(s); }
 
 const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
-    const auto at = static_cast<std::size_t>(pageID >= 0 && pageID < pageIDs_ ? pageID : pageIDs_);
-    if (at >= pages_.size()) pages_.resize(at + 1);
-    PageInfo& p = pages_[at];
+    PageInfo& p = pages_[static_cast<std::size_t>(pageID >= 0 && pageID < pageIDs_ ? pageID : pageIDs_)];
     if (!p.known) {
         p.known = true;
         p.name = STTA_PageDisplayName(db_, pageID, r_.AnalOpts.SepFrag, r_.AnalOpts.SepQuery);
@@ -227,7 +230,7 @@ AnalysisRun::HeldSighting AnalysisRun::sighting(long day, std::int64_t stays, st
         if (o.ShowDist1) texts->dist1 = heldText(values_.dist1);
         if (o.ShowDist2) texts->dist2 = heldText(values_.dist2);
         if (o.ShowClickThru)
-            for (const std::string& p : further_) texts->further.push_back(heldText(p));
+            for (const std::string_view p : further_) texts->further.push_back(heldText(p));
         h.texts = std::move(texts);
     }
     return h;
@@ -298,7 +301,9 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
     // The visit's pages: start page, further counted pages and stays.
     STTA_VisitFurtherPageIDs(db_, row.VisitID, furtherIDs, furtherIDs_);
     const PageInfo& startPage = page(row.StartPageID);
-    std::string start = startPage.counted ? startPage.name : std::string();
+    std::string& start = start_;
+    if (startPage.counted) start = startPage.name;
+    else start.clear();
     // Where the start is no counted page, the first counted page stands in for it,
     // and views of that page again are no more stays than views of a real start.
     long startID = row.StartPageID;
@@ -537,6 +542,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
                   report, 0.3, 1, false);
         AnalysisRun run(db, fresh, memoryLevel());
         std::int64_t done = 0;
+        AnalysedVisit row;  // its texts keep their room from visit to visit
         db.forEachRow(
             "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,CDSBytesClickFurtherPageIDs,StzdSearchTerm,NONSERefr,"
             "SearchEngine,StartTimeStamp" +
@@ -544,12 +550,11 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);
-                AnalysedVisit row;
                 row.StartPageID = static_cast<long>(s.columnInt(0));
                 row.VisitID = static_cast<long>(s.columnInt(1));
-                row.StzdSearchTerm = std::string(s.columnText(4));
-                row.NONSERefr = std::string(s.columnText(5));
-                row.SearchEngine = std::string(s.columnText(6));
+                row.StzdSearchTerm.assign(s.columnText(4));
+                row.NONSERefr.assign(s.columnText(5));
+                row.SearchEngine.assign(s.columnText(6));
                 const long day = static_cast<long>(stampDay(s.columnInt(7)) - firstDay);
                 run.visit(row, s.columnText(2), s.columnText(3), day, area);
             });
