@@ -59,19 +59,36 @@ long long rangeDay(const std::string& range, int item) {
     return static_cast<long long>(p.year) * 10000 + p.month * 100 + p.day;
 }
 
+// The range's first stamp (its first day's 000000) or last (its last day's 999999), as digits.
+std::string rangeStamp(const STTA_AnalOpts& opts, int item) {
+    return std::to_string(rangeDay(opts.AnalStartEnd, item)) + (item == 1 ? "000000" : "999999");
+}
+
 long long scalar(dao::Database& db, const std::string& sql) {
     long long value = 0;
     db.forEachRow(sql, {}, [&](const dao::Statement& row) { value = row.columnInt(0); });
     return value;
 }
 
+// The visits before and after the range, counted no further than `enough`: a short range
+// of a long history reads as much of the index as the range holds, not the whole history.
+long long visitsOutside(dao::Database& db, const STTA_AnalOpts& opts, long long enough) {
+    const auto upTo = [&](const std::string& where, long long limit) {
+        return scalar(db, "SELECT COUNT(*) FROM (SELECT 1 FROM visit WHERE StartTimeStamp" + where + " LIMIT " +
+                              std::to_string(limit) + ")");
+    };
+    const long long before = upTo("<" + rangeStamp(opts, 1), enough);
+    return before + upTo(">" + rangeStamp(opts, 2), enough - before);
+}
+
 // " FROM visit ... WHERE " the range of `inRange` visits. What an analysis counts does
 // not depend on the order its visits come in (the reports order equal counts by the
 // values' texts), so nothing is sorted: a sort of the whole history was held in
-// memory. A range holding most of the visits is read faster straight through the
-// table than row by row through the index of start stamps.
-std::string visitsOfRange(dao::Database& db, const std::string& clause, long long inRange) {
-    if (inRange * 4 <= scalar(db, "SELECT COUNT(*) FROM visit")) return " FROM visit WHERE " + clause;
+// memory. A range holding a quarter of the visits or more is read faster straight
+// through the table than row by row through the index of start stamps.
+std::string visitsOfRange(dao::Database& db, const STTA_AnalOpts& opts, long long inRange) {
+    const std::string clause = STTA_DateClause("StartTimeStamp", opts);
+    if (visitsOutside(db, opts, 3 * inRange) >= 3 * inRange) return " FROM visit WHERE " + clause;
     return " FROM visit NOT INDEXED WHERE " + clause;
 }
 
@@ -412,8 +429,7 @@ void STTA_AnalOptsLoad(STTA_AnalOpts& opts) {
 }
 
 std::string STTA_DateClause(const std::string& field, const STTA_AnalOpts& opts) {
-    return field + ">=" + std::to_string(rangeDay(opts.AnalStartEnd, 1)) + "000000 AND " + field +
-           "<=" + std::to_string(rangeDay(opts.AnalStartEnd, 2)) + "999999";
+    return field + ">=" + rangeStamp(opts, 1) + " AND " + field + "<=" + rangeStamp(opts, 2);
 }
 
 std::string STTA_PipeWrap(const std::string& list) {
@@ -546,7 +562,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
         db.forEachRow(
             "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,CDSBytesClickFurtherPageIDs,StzdSearchTerm,NONSERefr,"
             "SearchEngine,StartTimeStamp" +
-                visitsOfRange(db, STTA_DateClause("StartTimeStamp", fresh.AnalOpts), visits),
+                visitsOfRange(db, fresh.AnalOpts, visits),
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);
