@@ -40,6 +40,26 @@ std::vector<std::string> wordsOf(const std::string& term) {
     return words;
 }
 
+// Fills a list with distinct texts in the order they first come, in the strings the list
+// held for the last visit: most visits list the pages the last one did.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(std::vector<std::string>& list) : list_(list) {}
+    void add(std::string_view text) {
+        const auto filled = list_.begin() + static_cast<std::ptrdiff_t>(count_);
+        if (std::find(list_.begin(), filled, text) != filled) return;
+        if (count_ < list_.size()) list_[count_].assign(text);
+        else list_.emplace_back(text);
+        ++count_;
+    }
+    // Drops what the last visit left beyond this one's texts.
+    void end() { list_.resize(count_); }
+
+private:
+    std::vector<std::string>& list_;
+    std::size_t count_ = 0;
+};
+
 // The one value of a kind that has one a visit, kept from visit to visit with its room.
 std::string& oneValue(VisitValues& out) {
     out.values.resize(1);
@@ -102,20 +122,17 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
         }
         case VisitValueRule::VisitedPages:
         case VisitValueRule::VisitedFolders: {
-            std::vector<std::string> pages;
-            if (startCounted()) pages.push_back(start);
+            // Each page once, or each folder once however many of its pages were seen.
+            DistinctTexts values(out.values);
+            const auto visited = [&](std::string_view page) {
+                if (spec.values == VisitValueRule::VisitedPages) return values.add(page);
+                const std::size_t slash = page.rfind('/');
+                values.add(slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1));
+            };
+            if (startCounted()) visited(start);
             for (const std::string_view p : further)
-                if (!p.empty()) addUnique(pages, std::string(p));
-            if (spec.values == VisitValueRule::VisitedFolders) {
-                // Two pages of one folder count the folder once.
-                std::vector<std::string> folders;
-                for (const std::string& p : pages) {
-                    const std::size_t slash = p.rfind('/');
-                    addUnique(folders, slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
-                }
-                pages = std::move(folders);
-            }
-            out.values = std::move(pages);
+                if (!p.empty()) visited(p);
+            values.end();
             break;
         }
         case VisitValueRule::Referrer: oneValue(out) = STTA_VisitReferrerText(db, visit); break;
