@@ -313,8 +313,6 @@ void AnalysisRun::pass(const std::string& value, KeyState& s) {
 
 void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                         const std::unordered_set<long>& area) {
-    if (!r_.ShowNotSEitem && row.StzdSearchTerm.empty()) return;
-
     // The visit's pages: start page, further counted pages and stays.
     STTA_VisitFurtherPageIDs(db_, row.VisitID, furtherIDs, furtherIDs_);
     const PageInfo& startPage = page(row.StartPageID);
@@ -559,10 +557,13 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
         AnalysisRun run(db, fresh, memoryLevel());
         std::int64_t done = 0;
         AnalysedVisit row;  // its texts keep their room from visit to visit
+        // The byte counts serve targets only, and visits from no engine that the report
+        // leaves out are not read at all.
+        const std::string bytes = fresh.Targets.size() > 1 ? "CDSBytesClickFurtherPageIDs" : "''";
         db.forEachRow(
-            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,CDSBytesClickFurtherPageIDs,StzdSearchTerm,NONSERefr,"
-            "SearchEngine,StartTimeStamp" +
-                visitsOfRange(db, fresh.AnalOpts, visits),
+            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs," + bytes + ",StzdSearchTerm,NONSERefr,"
+            "SearchEngine,StartTimeStamp" + visitsOfRange(db, fresh.AnalOpts, visits) +
+                (fresh.ShowNotSEitem ? "" : " AND StzdSearchTerm<>''"),
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);
