@@ -167,7 +167,7 @@ private:
     KeyState& state(const std::string& text);
     std::string_view keyOf(const std::string& text);
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
-    const std::string* heldText(std::string_view text) { return &*heldTexts_.emplace(text).first; }
+    const std::string* heldText(const std::string& text) { return &*heldTexts_.insert(text).first; }
     void hold(KeyState& s, const HeldSighting& h);
     template <class Pages>
     long add(const std::string& value, long index, long day, std::int64_t stays, std::uint8_t targets,
@@ -247,7 +247,7 @@ AnalysisRun::HeldSighting AnalysisRun::sighting(long day, std::int64_t stays, st
         if (o.ShowDist1) texts->dist1 = heldText(values_.dist1);
         if (o.ShowDist2) texts->dist2 = heldText(values_.dist2);
         if (o.ShowClickThru)
-            for (const std::string_view p : further_) texts->further.push_back(heldText(p));
+            for (const std::string_view p : further_) texts->further.push_back(heldText(std::string(p)));
         h.texts = std::move(texts);
     }
     return h;
