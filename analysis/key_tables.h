@@ -28,8 +28,10 @@ struct KeyTable {
     char* free = nullptr;                         // where the last block's free bytes begin
     std::size_t room = 0;                         // how many there are
     std::vector<std::string_view> texts;          // by number - 1, in the blocks
-    std::vector<std::size_t> hashes;              // by number - 1
-    std::vector<std::int32_t> slots;              // numbers (0: free), a power of two of them
+    // A power of two of them, 0 where free: a number in the low half, the upper half of
+    // its text's hash in the high half, which places it and tells most other texts from
+    // it without reading the text.
+    std::vector<std::uint64_t> slots;
 };
 
 // A fresh key table for a memory level (1, 2, 3 or 4).
