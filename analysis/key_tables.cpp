@@ -37,19 +37,29 @@ KeyTable LISTX_KeyTableNew(int level) {
 
 namespace {
 
-std::string_view textOf(const KeyTable& table, std::size_t number) {
-    const std::size_t begin = number > 1 ? table.ends[number - 2] : 0;
-    return std::string_view(table.texts).substr(begin, table.ends[number - 1] - begin);
+// A copy of the text in the blocks, a fresh block begun where the last has no room.
+std::string_view kept(KeyTable& table, std::string_view text) {
+    if (table.room < text.size()) {
+        table.room = std::max(kKeyBlockBytes, text.size());
+        table.blocks.push_back(std::make_unique_for_overwrite<char[]>(table.room));
+        table.free = table.blocks.back().get();
+    }
+    char* const at = table.free;
+    std::copy(text.begin(), text.end(), at);
+    table.free += text.size();
+    table.room -= text.size();
+    return {at, text.size()};
 }
 
 // Twice the slots, each number put back where its hash leads.
 void grow(KeyTable& table) {
-    std::vector<std::int32_t> slots(std::max<std::size_t>(64, table.slots.size() * 2), 0);
+    std::vector<std::uint64_t> slots(std::max<std::size_t>(64, table.slots.size() * 2), 0);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t n = 1; n <= table.hashes.size(); ++n) {
-        std::size_t at = table.hashes[n - 1] & mask;
+    for (const std::uint64_t slot : table.slots) {
+        if (slot == 0) continue;
+        std::size_t at = (slot >> 32) & mask;
         while (slots[at] != 0) at = (at + 1) & mask;
-        slots[at] = static_cast<std::int32_t>(n);
+        slots[at] = slot;
     }
     table.slots = std::move(slots);
 }
@@ -58,23 +68,22 @@ void grow(KeyTable& table) {
 
 long LISTX_KeyNumber(KeyTable& table, std::string_view text, bool& added) {
     // At most half the slots taken, so that a search ends soon at a free one.
-    if ((table.hashes.size() + 1) * 2 > table.slots.size()) grow(table);
-    const std::size_t hash = std::hash<std::string_view>{}(text);
+    if ((table.texts.size() + 1) * 2 > table.slots.size()) grow(table);
+    const auto hash = static_cast<std::uint64_t>(std::hash<std::string_view>{}(text)) >> 32;
     const std::size_t mask = table.slots.size() - 1;
     std::size_t at = hash & mask;
     for (; table.slots[at] != 0; at = (at + 1) & mask) {
-        const auto number = static_cast<std::size_t>(table.slots[at]);
-        if (table.hashes[number - 1] == hash && textOf(table, number) == text) {
+        const std::uint64_t slot = table.slots[at];
+        const auto number = static_cast<std::size_t>(slot & 0xffffffffu);
+        if (slot >> 32 == hash && table.texts[number - 1] == text) {
             added = false;
             return static_cast<long>(number);
         }
     }
-    table.texts.append(text);
-    table.ends.push_back(table.texts.size());
-    table.hashes.push_back(hash);
-    table.slots[at] = static_cast<std::int32_t>(table.hashes.size());
+    table.texts.push_back(kept(table, text));
+    table.slots[at] = hash << 32 | table.texts.size();
     added = true;
-    return static_cast<long>(table.hashes.size());
+    return static_cast<long>(table.texts.size());
 }
 
 void LISTX_KeyFind(KeyTable& table, const std::string& text, long& row, long& col, long& number, bool& added) {

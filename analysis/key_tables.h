@@ -3,6 +3,7 @@
 // letter cells of the original layout are kept only as the place a text would sit in
 // (row and column), which the memory level sizes; the lookup itself is a hash on the
 // whole text, so texts that differ only by "|" or by case stay apart.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <cstdint>
@@ -14,15 +15,23 @@ void LISTX_KeyTableSize(int level, long& rowUBound, long& colUBound);
 // 1 to 26 for the letters A to Z in either case, 27 for any other character.
 int LISTX_LetterIndex(std::string_view text, std::size_t position);
 
-// The texts are kept end to end in one buffer and found through an open-addressed
-// hash of their numbers: an analysis meets hundreds of thousands of texts seen once
-// (tracks), and a node and a string apiece cost more in allocation than the lookups.
+// The texts are kept end to end in blocks and found through an open-addressed hash of
+// their numbers: an analysis meets hundreds of thousands of texts seen once (tracks), and
+// a node and a string apiece cost more in allocation than the lookups. Blocks of a fixed
+// size, never moved, hold them: one buffer grown by doubling copied every text again and
+// held it twice while it grew.
+inline constexpr std::size_t kKeyBlockBytes = 256 * 1024;
+
 struct KeyTable {
     int level = 3;
-    std::string texts;                // every text once, in the order of their numbers
-    std::vector<std::size_t> ends;    // by number - 1: where its text ends in `texts`
-    std::vector<std::size_t> hashes;  // by number - 1
-    std::vector<std::int32_t> slots;  // numbers (0: free), a power of two of them
+    std::vector<std::unique_ptr<char[]>> blocks;  // a text longer than a block has one of its own
+    char* free = nullptr;                         // where the last block's free bytes begin
+    std::size_t room = 0;                         // how many there are
+    std::vector<std::string_view> texts;          // by number - 1, in the blocks
+    // A power of two of them, 0 where free: a number in the low half, the upper half of
+    // its text's hash in the high half, which places it and tells most other texts from
+    // it without reading the text.
+    std::vector<std::uint64_t> slots;
 };
 
 // A fresh key table for a memory level (1, 2, 3 or 4).

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "analysis/key_tables.h"
@@ -60,19 +59,36 @@ long long rangeDay(const std::string& range, int item) {
     return static_cast<long long>(p.year) * 10000 + p.month * 100 + p.day;
 }
 
+// The range's first stamp (its first day's 000000) or last (its last day's 999999), as digits.
+std::string rangeStamp(const STTA_AnalOpts& opts, int item) {
+    return std::to_string(rangeDay(opts.AnalStartEnd, item)) + (item == 1 ? "000000" : "999999");
+}
+
 long long scalar(dao::Database& db, const std::string& sql) {
     long long value = 0;
     db.forEachRow(sql, {}, [&](const dao::Statement& row) { value = row.columnInt(0); });
     return value;
 }
 
+// The visits before and after the range, counted no further than `enough`: a short range
+// of a long history reads as much of the index as the range holds, not the whole history.
+long long visitsOutside(dao::Database& db, const STTA_AnalOpts& opts, long long enough) {
+    const auto upTo = [&](const std::string& where, long long limit) {
+        return scalar(db, "SELECT COUNT(*) FROM (SELECT 1 FROM visit WHERE StartTimeStamp" + where + " LIMIT " +
+                              std::to_string(limit) + ")");
+    };
+    const long long before = upTo("<" + rangeStamp(opts, 1), enough);
+    return before + upTo(">" + rangeStamp(opts, 2), enough - before);
+}
+
 // " FROM visit ... WHERE " the range of `inRange` visits. What an analysis counts does
 // not depend on the order its visits come in (the reports order equal counts by the
 // values' texts), so nothing is sorted: a sort of the whole history was held in
-// memory. A range holding most of the visits is read faster straight through the
-// table than row by row through the index of start stamps.
-std::string visitsOfRange(dao::Database& db, const std::string& clause, long long inRange) {
-    if (inRange * 4 <= scalar(db, "SELECT COUNT(*) FROM visit")) return " FROM visit WHERE " + clause;
+// memory. A range holding a quarter of the visits or more is read faster straight
+// through the table than row by row through the index of start stamps.
+std::string visitsOfRange(dao::Database& db, const STTA_AnalOpts& opts, long long inRange) {
+    const std::string clause = STTA_DateClause("StartTimeStamp", opts);
+    if (visitsOutside(db, opts, 3 * inRange) >= 3 * inRange) return " FROM visit WHERE " + clause;
     return " FROM visit NOT INDEXED WHERE " + clause;
 }
 
@@ -90,7 +106,13 @@ bool listHasItem(const std::string& wrappedList, const std::string& item) {
 class AnalysisRun {
 public:
     AnalysisRun(dao::Database& db, STTA_Results& results, int memoryLevel)
-        : db_(db), r_(results), keys_(LISTX_KeyTableNew(memoryLevel)) {}
+        : db_(db),
+          r_(results),
+          keys_(LISTX_KeyTableNew(memoryLevel)),
+          pieces_(LISTX_KeyTableNew(memoryLevel)),
+          byPieces_(STTA_ReportKind(results.Analyzed_Field).values == VisitValueRule::Track),
+          pageIDs_(STTA_PageListOf(db).ubound() + 1),
+          pages_(static_cast<std::size_t>(pageIDs_) + 1) {}
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
@@ -100,7 +122,10 @@ public:
             std::count_if(states_.begin(), states_.end(), [](const KeyState& s) { return s.index < 0 && s.count > 0; }));
     }
     // Drops the key numbers, then the held sightings, once every visit is counted.
-    void releaseKeys() { keys_ = LISTX_KeyTableNew(keys_.level); }
+    void releaseKeys() {
+        keys_ = LISTX_KeyTableNew(keys_.level);
+        pieces_ = LISTX_KeyTableNew(pieces_.level);
+    }
     void releaseHeld() {
         std::vector<KeyState>().swap(states_);
         std::vector<HeldSighting>().swap(held_);
@@ -111,6 +136,7 @@ public:
 private:
     struct PageInfo {
         std::string name;
+        bool known = false;  // the rest is filled
         bool counted = false;
         bool stay = false;
     };
@@ -139,6 +165,7 @@ private:
 
     const PageInfo& page(long pageID);
     KeyState& state(const std::string& text);
+    std::string_view keyOf(const std::string& text);
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
     const std::string* heldText(const std::string& text) { return &*heldTexts_.insert(text).first; }
     void hold(KeyState& s, const HeldSighting& h);
@@ -150,32 +177,61 @@ private:
     dao::Database& db_;
     STTA_Results& r_;
     KeyTable keys_;
+    // Tracks are keyed by the numbers of their pieces, the page names between their "\r"s:
+    // a few names make most of a site's tracks, and most tracks are seen once.
+    KeyTable pieces_;
+    const bool byPieces_;
+    std::string pieceKey_;  // the numbers of a text's pieces, 4 bytes each
     std::vector<KeyState> states_;    // by key number
     std::vector<HeldSighting> held_;  // the held sightings of all values, in slots reused once freed
     std::int32_t free_ = -1;          // the first free slot
     std::unordered_set<std::string> heldTexts_;
-    std::unordered_map<long, PageInfo> pages_;
+    const long pageIDs_;  // the IDs of the page table, 0 to pageIDs_ - 1
+    // By page ID, sized once so that a visit's names are read in place; every ID outside
+    // the page table has the name "" and shares the slot after the table's last.
+    std::vector<PageInfo> pages_;
     VisitValues values_;  // dist2 lives on from visit to visit, as the kinds need
-    std::vector<std::string> further_;
+    // The visit's start page name and further counted pages, their room kept from visit to
+    // visit; the further pages' names are read in pages_.
+    std::string start_;
+    std::vector<std::string_view> further_;
+    std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
 };
 
 const std::string& text(const std::string& s) { return s; }
 const std::string& text(const std::string* s) { return *s; }
+std::string text(std::string_view s) { return std::string(s); }
 
 const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
-    auto [it, fresh] = pages_.try_emplace(pageID);
-    if (fresh) {
-        PageInfo& p = it->second;
+    PageInfo& p = pages_[static_cast<std::size_t>(pageID >= 0 && pageID < pageIDs_ ? pageID : pageIDs_)];
+    if (!p.known) {
+        p.known = true;
         p.name = STTA_PageDisplayName(db_, pageID, r_.AnalOpts.SepFrag, r_.AnalOpts.SepQuery);
         p.counted = STTA_PageIsCounted(p.name, r_.NoCntSurfToFileTypes);
         p.stay = listHasItem(r_.CntAsPageFileTypes, extensionOf(p.name));
     }
-    return it->second;
+    return p;
+}
+
+// The numbers of the text's pieces stand for it, each piece once a run: the text split at
+// every "\r", the last piece (empty after a final "\r") included, so that one text has one key.
+std::string_view AnalysisRun::keyOf(const std::string& text) {
+    if (!byPieces_) return text;
+    pieceKey_.clear();
+    for (std::size_t from = 0;;) {
+        const std::size_t end = std::min(text.find('\r', from), text.size());
+        bool added = false;
+        const auto number = static_cast<std::uint32_t>(
+            LISTX_KeyNumber(pieces_, std::string_view(text).substr(from, end - from), added));
+        pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
+        if (end == text.size()) return pieceKey_;
+        from = end + 1;
+    }
 }
 
 AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
     bool added = false;
-    const long number = LISTX_KeyNumber(keys_, text, added);
+    const long number = LISTX_KeyNumber(keys_, keyOf(text), added);
     if (static_cast<std::size_t>(number) >= states_.size()) states_.resize(static_cast<std::size_t>(number) + 1);
     return states_[static_cast<std::size_t>(number)];
 }
@@ -191,7 +247,7 @@ AnalysisRun::HeldSighting AnalysisRun::sighting(long day, std::int64_t stays, st
         if (o.ShowDist1) texts->dist1 = heldText(values_.dist1);
         if (o.ShowDist2) texts->dist2 = heldText(values_.dist2);
         if (o.ShowClickThru)
-            for (const std::string& p : further_) texts->further.push_back(heldText(p));
+            for (const std::string_view p : further_) texts->further.push_back(heldText(std::string(p)));
         h.texts = std::move(texts);
     }
     return h;
@@ -257,36 +313,38 @@ void AnalysisRun::pass(const std::string& value, KeyState& s) {
 
 void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                         const std::unordered_set<long>& area) {
-    if (!r_.ShowNotSEitem && row.StzdSearchTerm.empty()) return;
-
     // The visit's pages: start page, further counted pages and stays.
-    core::LngArray ids, bytes;
-    STTA_VisitFurtherPagesOf(db_, row.VisitID, furtherIDs, furtherBytes, ids, bytes);
+    STTA_VisitFurtherPageIDs(db_, row.VisitID, furtherIDs, furtherIDs_);
     const PageInfo& startPage = page(row.StartPageID);
-    std::string start = startPage.counted ? startPage.name : std::string();
+    std::string& start = start_;
+    if (startPage.counted) start = startPage.name;
+    else start.clear();
     // Where the start is no counted page, the first counted page stands in for it,
     // and views of that page again are no more stays than views of a real start.
     long startID = row.StartPageID;
     further_.clear();
     std::int64_t stays = 0;
-    std::vector<long> visitPages;
-    for (long i = 1; i <= ids.ubound(); ++i) {
-        visitPages.push_back(ids[i]);
-        const PageInfo& p = page(ids[i]);
-        if (!p.counted || ids[i] == startID) continue;
+    for (const long long id : furtherIDs_) {
+        const PageInfo& p = page(static_cast<long>(id));
+        if (!p.counted || id == startID) continue;
         if (start.empty()) {
             start = p.name;
-            startID = ids[i];
+            startID = static_cast<long>(id);
             continue;
         }
         further_.push_back(p.name);
         if (p.stay) ++stays;
     }
     if (start.empty()) start = "No pages requested of selected types";
-    if (!area.empty() && !STTA_VisitInSiteArea(area, visitPages)) return;
+    if (!area.empty() && !STTA_VisitInSiteArea(area, furtherIDs_)) return;
 
+    // The byte counts matter only to targets.
     core::LngArray flags;
-    STTA_VisitTargetsFlag(db_, ids, bytes, r_.Targets, flags);
+    if (r_.Targets.size() > 1) {
+        core::LngArray ids, bytes;
+        STTA_VisitFurtherPagesOf(db_, row.VisitID, furtherIDs, furtherBytes, ids, bytes);
+        STTA_VisitTargetsFlag(db_, ids, bytes, r_.Targets, flags);
+    }
     auto flag = [&](int t) -> std::int64_t { return flags.inBounds(t) ? flags[t] : 0; };
 
     long kind = r_.Analyzed_Field;
@@ -369,8 +427,7 @@ void STTA_AnalOptsLoad(STTA_AnalOpts& opts) {
 }
 
 std::string STTA_DateClause(const std::string& field, const STTA_AnalOpts& opts) {
-    return field + ">=" + std::to_string(rangeDay(opts.AnalStartEnd, 1)) + "000000 AND " + field +
-           "<=" + std::to_string(rangeDay(opts.AnalStartEnd, 2)) + "999999";
+    return field + ">=" + rangeStamp(opts, 1) + " AND " + field + "<=" + rangeStamp(opts, 2);
 }
 
 std::string STTA_PipeWrap(const std::string& list) {
@@ -499,19 +556,22 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
                   report, 0.3, 1, false);
         AnalysisRun run(db, fresh, memoryLevel());
         std::int64_t done = 0;
+        AnalysedVisit row;  // its texts keep their room from visit to visit
+        // The byte counts serve targets only, and visits from no engine that the report
+        // leaves out are not read at all.
+        const std::string bytes = fresh.Targets.size() > 1 ? "CDSBytesClickFurtherPageIDs" : "''";
         db.forEachRow(
-            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,CDSBytesClickFurtherPageIDs,StzdSearchTerm,NONSERefr,"
-            "SearchEngine,StartTimeStamp" +
-                visitsOfRange(db, STTA_DateClause("StartTimeStamp", fresh.AnalOpts), visits),
+            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs," + bytes + ",StzdSearchTerm,NONSERefr,"
+            "SearchEngine,StartTimeStamp" + visitsOfRange(db, fresh.AnalOpts, visits) +
+                (fresh.ShowNotSEitem ? "" : " AND StzdSearchTerm<>''"),
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);
-                AnalysedVisit row;
                 row.StartPageID = static_cast<long>(s.columnInt(0));
                 row.VisitID = static_cast<long>(s.columnInt(1));
-                row.StzdSearchTerm = std::string(s.columnText(4));
-                row.NONSERefr = std::string(s.columnText(5));
-                row.SearchEngine = std::string(s.columnText(6));
+                row.StzdSearchTerm.assign(s.columnText(4));
+                row.NONSERefr.assign(s.columnText(5));
+                row.SearchEngine.assign(s.columnText(6));
                 const long day = static_cast<long>(stampDay(s.columnInt(7)) - firstDay);
                 run.visit(row, s.columnText(2), s.columnText(3), day, area);
             });

@@ -40,6 +40,32 @@ std::vector<std::string> cleanWordsOf(const std::string& term) {
     return words;
 }
 
+// Fills a list with distinct texts in the order they first come, in the strings the list
+// held for the last visit: most visits list the pages the last one did.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(std::vector<std::string>& list) : list_(list) {}
+    void add(std::string_view text) {
+        const auto filled = list_.begin() + static_cast<std::ptrdiff_t>(count_);
+        if (std::find(list_.begin(), filled, text) != filled) return;
+        if (count_ < list_.size()) list_[count_].assign(text);
+        else list_.emplace_back(text);
+        ++count_;
+    }
+    // Drops what the last visit left beyond this one's texts.
+    void end() { list_.resize(count_); }
+
+private:
+    std::vector<std::string>& list_;
+    std::size_t count_ = 0;
+};
+
+// The one value of a kind that has one a visit, kept from visit to visit with its room.
+std::string& oneValue(VisitValues& out) {
+    out.values.resize(1);
+    return out.values.front();
+}
+
 }  // namespace
 
 void STTA_PhrasesAdd(const std::string& term, int n, std::vector<std::string>& values, bool shortTerm) {
@@ -63,61 +89,59 @@ std::string STTA_StartPageOfTermValue(const std::string& value) {
 }
 
 void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Database& db, const AnalysedVisit& visit,
-                            const std::string& start, std::vector<std::string>& further, VisitValues& out) {
-    const std::string term = visit.StzdSearchTerm.empty() ? kNotSearchEngine : visit.StzdSearchTerm;
+                            const std::string& start, std::vector<std::string_view>& further, VisitValues& out) {
+    const std::string& term = visit.StzdSearchTerm.empty() ? kNotSearchEngine : visit.StzdSearchTerm;
     // Asked only by the kinds that list pages besides the start page.
     const auto startCounted = [&] { return STTA_PageIsCounted(start, results.NoCntSurfToFileTypes); };
-    out.values.clear();
     out.dist1.clear();
     const ReportKindSpec& spec = STTA_ReportKind(kind);
     switch (spec.values) {
-        case VisitValueRule::SearchTerm: out.values = {term}; break;
-        case VisitValueRule::StartPage: out.values = {start}; break;
-        case VisitValueRule::TermWithStartPage: out.values = {start + kStartPageTermJoint + term}; break;
+        case VisitValueRule::SearchTerm: oneValue(out) = term; break;
+        case VisitValueRule::StartPage: oneValue(out) = start; break;
+        case VisitValueRule::TermWithStartPage: oneValue(out) = start + kStartPageTermJoint + term; break;
         case VisitValueRule::ExitPage: {
-            const std::string exit = further.empty() ? std::string() : further.back();
-            out.values = {exit.empty() ? start : exit};
+            const std::string exit(further.empty() ? std::string_view() : further.back());
+            oneValue(out) = exit.empty() ? start : exit;
             if (!exit.empty()) {
                 if (startCounted()) further.push_back(start);
                 const std::string lowerExit = core::lowerAscii(exit);
                 auto it = std::find_if(further.begin(), further.end(),
-                                       [&](const std::string& p) { return core::lowerAscii(p) == lowerExit; });
+                                       [&](std::string_view p) { return core::lowerAscii(p) == lowerExit; });
                 if (it != further.end()) further.erase(it);
             }
             break;
         }
         case VisitValueRule::Track: {
-            std::string track;
+            std::string& track = oneValue(out);
+            track.clear();
             if (startCounted()) track.append(start).push_back('\r');
-            for (const std::string& p : further)
+            for (const std::string_view p : further)
                 if (!p.empty()) track.append(p).push_back('\r');
-            out.values.push_back(track.empty() ? std::string("Only Skipped File Types") : std::move(track));
+            if (track.empty()) track = "Only Skipped File Types";
             break;
         }
         case VisitValueRule::VisitedPages:
         case VisitValueRule::VisitedFolders: {
-            std::vector<std::string> pages;
-            if (startCounted()) pages.push_back(start);
-            for (const std::string& p : further)
-                if (!p.empty()) addUnique(pages, p);
-            if (spec.values == VisitValueRule::VisitedFolders) {
-                // Two pages of one folder count the folder once.
-                std::vector<std::string> folders;
-                for (const std::string& p : pages) {
-                    const std::size_t slash = p.rfind('/');
-                    addUnique(folders, slash == std::string::npos ? std::string() : p.substr(0, slash + 1));
-                }
-                pages = std::move(folders);
-            }
-            out.values = std::move(pages);
+            // Each page once, or each folder once however many of its pages were seen.
+            DistinctTexts values(out.values);
+            const auto visited = [&](std::string_view page) {
+                if (spec.values == VisitValueRule::VisitedPages) return values.add(page);
+                const std::size_t slash = page.rfind('/');
+                values.add(slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1));
+            };
+            if (startCounted()) visited(start);
+            for (const std::string_view p : further)
+                if (!p.empty()) visited(p);
+            values.end();
             break;
         }
-        case VisitValueRule::Referrer: out.values = {STTA_VisitReferrerText(db, visit)}; break;
-        case VisitValueRule::Engine: out.values = {visit.SearchEngine.empty() ? kNotSearchEngine : visit.SearchEngine}; break;
+        case VisitValueRule::Referrer: oneValue(out) = STTA_VisitReferrerText(db, visit); break;
+        case VisitValueRule::Engine: oneValue(out) = visit.SearchEngine.empty() ? kNotSearchEngine : visit.SearchEngine; break;
         case VisitValueRule::Phrases:
+            out.values.clear();
             if (term != kNotSearchEngine) STTA_PhraseValuesForKind(core::lowerAscii(term), kind, out.values);
             break;
-        case VisitValueRule::ItemZero: out.values = {""}; break;  // every visit counts at item 0
+        case VisitValueRule::ItemZero: oneValue(out).clear(); break;  // every visit counts at item 0
     }
     switch (spec.dist2Value) {
         case Dist2Rule::StartPage: out.dist2 = start; break;
@@ -181,6 +205,6 @@ std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db) {
     return counts;
 }
 
-bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long>& visitPageIDs) {
-    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(), [&](long id) { return areaPageIDs.count(id) > 0; });
+bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long long>& visitPageIDs) {
+    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(), [&](long long id) { return areaPageIDs.count(static_cast<long>(id)) > 0; });
 }

@@ -4,6 +4,7 @@
 // phrases of its term; with the two texts its distribution lists take. Also the
 // site areas an analysis can be limited to.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,10 +41,11 @@ void STTA_PhrasesAdd(const std::string& term, int n, std::vector<std::string>& v
 void STTA_PhraseValuesForKind(const std::string& lowerTerm, long kind, std::vector<std::string>& values);
 
 // The values of one visit. `start` is the start page name and `further` the names of
-// its further counted pages, in order; kind 4 may change `further`. `dist2` keeps
-// what the caller passed where the kind sets nothing (kinds 8 to 10).
+// its further counted pages, in order; kind 4 may change `further` (and refer to
+// `start` from it). `dist2` keeps what the caller passed where the kind sets nothing
+// (kinds 8 to 10).
 void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Database& db, const AnalysedVisit& visit,
-                            const std::string& start, std::vector<std::string>& further, VisitValues& out);
+                            const std::string& start, std::vector<std::string_view>& further, VisitValues& out);
 
 // The referrer as the referrer report shows it: the visit's own non-engine referrer,
 // else its engine, else the host of its log lines' first usable referrer, else
@@ -56,7 +58,7 @@ std::string STTA_VisitReferrerHost(dao::Database& db, long visitID, bool& found)
 // The page IDs of the area's pages (names not in the page table are left out).
 void STTA_SiteAreaPageIDs(dao::Database& db, const std::string& area, std::unordered_set<long>& pageIDs);
 // True when one of the visit's pages belongs to the area.
-bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long>& visitPageIDs);
+bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long long>& visitPageIDs);
 // The visits that saw each page (as start page or further page, once a visit), by page
 // ID; a page no stored visit saw is not in the map.
 std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db);

@@ -571,24 +571,44 @@ void CHUNKS_ToSngArray(std::string_view list, core::SngArray& out, long lowerBou
     listToNumbers(list, out, lowerBound, [](double v) { return static_cast<float>(v); });
 }
 
+namespace {
+
+// An item of a stored list of numbers. Plain digits, as the stored lists of page numbers
+// and bytes hold, are read whole: a byte count may pass a 32-bit Long, and Val's Double
+// would round it. Up to 18 digits cannot overflow and need no checked conversion.
+long long storedNumber(std::string_view item) {
+    long long digits = 0;
+    if (core::plainDigitsValue(item, 18, digits) || core::plainCountValue(item, digits)) return digits;
+    return clampedLong(TXT_Val(item));
+}
+
+// Calls f with each item of a "|" split of the raw text, ignoring any trailer.
+template <class F>
+void forEachSimpleItem(std::string_view list, F&& f) {
+    size_t from = 0;
+    for (size_t k = 0; k <= list.size(); ++k) {
+        if (k < list.size() && list[k] != '|') continue;
+        f(list.substr(from, k - from));
+        from = k + 1;
+    }
+}
+
+}  // namespace
+
 void CHUNKS_ToLngArray(std::string_view list, core::LngArray& out, long lowerBound, bool simpleSplit) {
     if (!simpleSplit || list.empty()) {
         listToNumbers(list, out, lowerBound, clampedLong);
         return;
     }
-    // The items of a "|" split of the raw text, ignoring any trailer, read in place. Plain
-    // digits, as the stored lists of page numbers and bytes hold, are read whole: a byte
-    // count may pass a 32-bit Long, and Val's Double would round it.
     out.redim(lowerBound, lowerBound + static_cast<long>(std::count(list.begin(), list.end(), '|')));
     long i = lowerBound;
-    size_t from = 0;
-    for (size_t k = 0; k <= list.size(); ++k) {
-        if (k < list.size() && list[k] != '|') continue;
-        const std::string_view item = list.substr(from, k - from);
-        long long digits = 0;
-        out.set(i++, core::plainCountValue(item, digits) ? static_cast<long>(digits) : clampedLong(TXT_Val(item)));
-        from = k + 1;
-    }
+    forEachSimpleItem(list, [&](std::string_view item) { out.set(i++, static_cast<long>(storedNumber(item))); });
+}
+
+void CHUNKS_ToLongs(std::string_view list, std::vector<long long>& out) {
+    out.clear();
+    if (list.empty()) return;
+    forEachSimpleItem(list, [&](std::string_view item) { out.push_back(storedNumber(item)); });
 }
 
 std::string CHUNKS_FormatNums(std::string_view indexList, std::string_view sourceList,

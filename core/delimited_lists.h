@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/typed_array.h"
 #include "core/user_interface.h"
@@ -92,6 +93,9 @@ void CHUNKS_ToSngArray(std::string_view list, core::SngArray& out, long lowerBou
 // reads a trailer.
 void CHUNKS_ToLngArray(std::string_view list, core::LngArray& out, long lowerBound,
                        bool simpleSplit);
+// The items of a "|" list as CHUNKS_ToLngArray reads them with `simpleSplit`, into
+// `out` from index 0 (nothing for an empty list); `out` keeps its room from call to call.
+void CHUNKS_ToLongs(std::string_view list, std::vector<long long>& out);
 // Picks items of the source list by the numbers of the index list and formats each
 // with the format list's item at the same place; joined by the separator.
 std::string CHUNKS_FormatNums(std::string_view indexList, std::string_view sourceList,

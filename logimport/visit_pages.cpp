@@ -49,8 +49,11 @@ bool STTA_VisitPagesWrite(dao::Database& db, long visitID, const std::string& pa
     return true;
 }
 
-void STTA_VisitPagesRead(dao::Database& db, long visitID, core::LngArray& pageIDs, core::LngArray& bytes) {
-    std::string ids, counts;
+namespace {
+
+// The visit's rows of `visitpages` joined back into the two lists, in the order they were
+// written; false without rows.
+bool visitPagesJoined(dao::Database& db, long visitID, std::string& ids, std::string& counts) {
     bool any = false;
     // The rows hold one list cut into pieces: read them back in the order written.
     db.forEachRow(
@@ -65,7 +68,14 @@ void STTA_VisitPagesRead(dao::Database& db, long visitID, core::LngArray& pageID
             counts += b.isNull() ? std::string() : b.asText();
             any = true;
         });
-    if (!any) {
+    return any;
+}
+
+}  // namespace
+
+void STTA_VisitPagesRead(dao::Database& db, long visitID, core::LngArray& pageIDs, core::LngArray& bytes) {
+    std::string ids, counts;
+    if (!visitPagesJoined(db, visitID, ids, counts)) {
         pageIDs.redim(0, 0);
         bytes.redim(0, 0);
         return;
@@ -97,6 +107,17 @@ void STTA_VisitFurtherPagesOf(dao::Database& db, long visitID, std::string_view 
     }
     splitNumbers(pageIDField, pageIDs);
     splitNumbers(bytesField, bytes);
+}
+
+void STTA_VisitFurtherPageIDs(dao::Database& db, long visitID, std::string_view pageIDField,
+                              std::vector<long long>& pageIDs) {
+    if (pageIDField != kVisitPagesElsewhere) {
+        CHUNKS_ToLongs(pageIDField, pageIDs);
+        return;
+    }
+    std::string ids, counts;
+    visitPagesJoined(db, visitID, ids, counts);
+    CHUNKS_ToLongs(ids, pageIDs);
 }
 
 void STTA_VisitFurtherPagesGet(dao::Database& db, const dao::Recordset& visit, core::LngArray& pageIDs,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/typed_array.h"
 #include "platform/dao/database.h"
@@ -32,6 +33,10 @@ void STTA_VisitFurtherPagesSet(dao::Database& db, long visitID, const std::strin
 // they live in `visitpages`), from index 1.
 void STTA_VisitFurtherPagesOf(dao::Database& db, long visitID, std::string_view pageIDField,
                               std::string_view bytesField, core::LngArray& pageIDs, core::LngArray& bytes);
+// The visit's further page IDs alone, as STTA_VisitFurtherPagesOf reads them, from index
+// 0 into `pageIDs`, which keeps its room for the next visit.
+void STTA_VisitFurtherPageIDs(dao::Database& db, long visitID, std::string_view pageIDField,
+                              std::vector<long long>& pageIDs);
 // The further pages of the visit on the recordset's current row, from index 1.
 void STTA_VisitFurtherPagesGet(dao::Database& db, const dao::Recordset& visit, core::LngArray& pageIDs,
                                core::LngArray& bytes);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Imports a log once into a kept site (bench_import), then times the analyses of four
+# Imports a log once into a kept site (bench_import), then times the analyses of five
 # reports on it (bench_analysis) and goaccess's whole run on the same file, and prints
 # each analysis as a fraction of goaccess's time.
 #

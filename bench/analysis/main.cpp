@@ -1,11 +1,15 @@
-// Times the analysis behind four reports on a site that bench_import filled: top
-// search terms, all pages visited, popular tracks and single words, over the whole
-// stored date range. Prints seconds and peak memory per analysis; compare.sh adds
-// the peer.
+// Times the analysis behind five reports on a site that bench_import filled: top
+// search terms, start pages, all pages visited, popular tracks and single words, over
+// the whole stored date range. Prints seconds and peak memory per analysis; compare.sh
+// adds the peer.
 //
-// usage: bench_analysis PROGRAM_FOLDER [--dump FILE]
+// usage: bench_analysis PROGRAM_FOLDER [--dump FILE] [--range FROM TO] [--only NAME]
 //   --dump: every analysis's values with their counters are written to FILE, so that
 //   two builds can be checked for the same results (cmp or md5sum).
+//   --range: only the days FROM to TO (yyyy-mm-dd) are analysed, so that a short range
+//   of a big site shows what the days outside it cost.
+//   --only: only the analyses whose name holds NAME run ("tracks"); the peak memory is
+//   the process's, so one analysis alone shows its own.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/list_sorts.h"
@@ -46,11 +51,34 @@ void dump(std::ostream& out, const char* name, const STTA_Results& results) {
     }
 }
 
+struct Options {
+    std::string dump;
+    std::string range;  // "from|to"; empty: the whole stored range
+    std::string only;
+};
+
+// The options after the folder; false on anything unknown or incomplete.
+bool readOptions(int argc, char** argv, Options& options) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const int left = argc - i - 1;
+        if (arg == "--dump" && left >= 1) options.dump = argv[++i];
+        else if (arg == "--only" && left >= 1) options.only = argv[++i];
+        else if (arg == "--range" && left >= 2) {
+            options.range = std::string(argv[i + 1]) + "|" + argv[i + 2];
+            i += 2;
+        } else return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER (made by bench_import)\n", argv[0]);
+    Options options;
+    if (argc < 2 || !readOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER (made by bench_import) [--dump FILE] [--range FROM TO] [--only NAME]\n",
+                     argv[0]);
         return 2;
     }
     const std::string folder = std::filesystem::absolute(argv[1]).string();
@@ -62,15 +90,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the site holds no visits\n");
         return 1;
     }
-    INI_Put("Main", "AnalStartEnd", stored, "::*");
+    INI_Put("Main", "AnalStartEnd", options.range.empty() ? stored : options.range, "::*");
     const std::pair<long, const char*> kinds[] = {{kRkSearchTerm, "top search terms"},
+                                                  {kRkStartPage, "start pages"},
                                                   {kRkVisitedPage, "all pages visited"},
                                                   {kRkTrack, "popular tracks"},
                                                   {kRkSingleWords, "top single words"}};
     std::ofstream dumped;
-    if (argc >= 4 && std::string(argv[2]) == "--dump") dumped.open(argv[3]);
+    if (!options.dump.empty()) dumped.open(options.dump);
     int failed = 0;
     for (const auto& [kind, name] : kinds) {
+        if (std::string_view(name).find(options.only) == std::string_view::npos) continue;
         STTA_Results results;
         bool ok = false;
         // The processor's seconds beside the wall's: the steadier figure on a loaded machine.

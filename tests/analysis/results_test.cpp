@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "analysis/key_tables.h"
 #include "analysis/results.h"
 #include "core/dates.h"
@@ -172,6 +175,30 @@ TEST(KeyTables, LetterCellsAndExactNumbers) {
     LISTX_KeyTableSize(4, rows, cols);
     EXPECT_EQ(rows, 729);
     EXPECT_EQ(cols, 19683);
+}
+
+TEST(KeyTables, TextsAcrossBlocksKeepTheirNumbers) {
+    // Texts enough for several blocks, one longer than a block, and the empty text; each
+    // found again under its own number once all are in.
+    std::vector<std::string> texts{""};
+    for (int i = 0; i < 3000; ++i) texts.push_back(std::to_string(i) + std::string(150 + i % 7, 'a' + i % 26));
+    texts.insert(texts.begin() + 1500, std::string(kKeyBlockBytes + 10, 'z'));
+    KeyTable t = LISTX_KeyTableNew(3);
+    std::vector<long> numbers;
+    for (const std::string& text : texts) {
+        bool added = false;
+        numbers.push_back(LISTX_KeyNumber(t, text, added));
+        EXPECT_TRUE(added);
+    }
+    ASSERT_GT(t.blocks.size(), 2u);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bool added = true;
+        EXPECT_EQ(LISTX_KeyNumber(t, texts[i], added), numbers[i]) << i;
+        EXPECT_FALSE(added);
+    }
+    bool added = false;
+    EXPECT_EQ(LISTX_KeyNumber(t, std::string(kKeyBlockBytes + 10, 'z') + "!", added), long(texts.size()) + 1);
+    EXPECT_TRUE(added);
 }
 
 TEST(ResultsCopy, SharesTheCountsAndLeavesTheDeviationPartAlone) {

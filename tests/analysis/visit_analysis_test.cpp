@@ -224,6 +224,38 @@ TEST_F(VisitAnalysis, AStartPageStandingInForASkippedOneIsNoStayWhenSeenAgain) {
     EXPECT_EQ(cnt(analyse(kRkTrack), "index.html\rproducts/shoes.html\r"), 3);
 }
 
+// Visits from no engine (an empty or a missing term) are left out unless they are to be
+// shown; the visits with a term count as before.
+TEST_F(VisitAnalysis, VisitsFromNoEngineAreLeftOutUnlessShown) {
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) VALUES "
+        "(7, 4, 20260303100000, 20260303100500, '', '', NULL, '', '')");
+    EXPECT_EQ(cnt(analyse(kRkSearchEngine), kNotSearchEngine), 2);
+    setMain("ShowNotSEitem", "False");
+    const STTA_Results r = analyse(kRkSearchEngine);
+    EXPECT_EQ(cnt(r, kNotSearchEngine), -1);
+    EXPECT_EQ(cnt(r, "google"), 4);
+    EXPECT_EQ(cnt(r, "bing"), 1);
+}
+
+// A track is its text: two pages of one name (their queries cut), or a name holding the
+// "\r" that ends a track's page, make the same track as any other pages of that text.
+TEST_F(VisitAnalysis, TracksOfOneTextAreOneTrackWhicheverPagesMadeThem) {
+    for (auto [id, name] : std::vector<std::pair<long, const char*>>{
+             {6, "shop.html?a=1"}, {7, "shop.html?a=2"}, {8, "x\ry.html"}, {9, "x"}, {10, "y.html"}})
+        site.db.execute("INSERT INTO page (PageID, Filename) VALUES (?, ?)",
+                        {dao::Value(static_cast<long long>(id)), dao::Value(std::string(name))});
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) VALUES "
+        "(7, 6, 20260303100000, 20260303100500, '8', '1', 'socks', 'google', ''), "
+        "(8, 7, 20260303110000, 20260303110500, '9|10', '1|1', 'socks', 'google', '')");
+    setMain("SepQuery", "False");
+    setMain("ThresholdTrk", "2");  // a track is listed only once a second visit makes it
+    EXPECT_EQ(cnt(analyse(kRkTrack), "shop.html\rx\ry.html\r"), 2);
+}
+
 TEST_F(VisitAnalysis, ASiteAreaWithoutPagesGivesAnEmptyReport) {
     setMain("ShowOnlySelSiteArea", "True");
     setMain("ShowOnlySelSiteAreaParm", "nowhere");

@@ -279,6 +279,31 @@ TEST(DelimitedLists, Numbers) {
               "2.3, 10, x");
 }
 
+TEST(DelimitedLists, StoredNumbersAtTheEdgeOf64Bits) {
+    // Up to 18 digits are read straight; 19 or more only as far as 64 bits hold them, past
+    // that as Val reads them into a Long, like the array reader.
+    struct Case {
+        const char* list;
+        std::vector<long long> numbers;
+    } cases[] = {
+        {"", {}},
+        {"1|2!!3{{||{{!!", {1, 2, 0, 0}},
+        {"999999999999999999|-999999999999999999", {999999999999999999LL, -2147483648LL}},
+        {"9223372036854775807|9223372036854775808", {9223372036854775807LL, 2147483647LL}},
+        {"9999999999999999999|00000000000000000042", {2147483647LL, 42}},
+        {"12345678901234567890|99999999999999999999", {2147483647LL, 2147483647LL}},
+    };
+    std::vector<long long> numbers{7};  // what an earlier list left is dropped
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CHUNKS_ToLongs(c.list, numbers);
+        EXPECT_EQ(numbers, c.numbers);
+        core::LngArray longs;
+        CHUNKS_ToLngArray(c.list, longs, 1, true);
+        if (!c.numbers.empty()) EXPECT_EQ(std::vector<long long>(longs.items().begin(), longs.items().end()), c.numbers);
+    }
+}
+
 class TagUi : public testsupport::FakeUserInterface {
 public:
     std::string tag(core::UiHandle object) const override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/logimport/temp_site.h"
 
@@ -57,6 +58,10 @@ TEST_F(VisitPages, ListsStayInTheVisitUpTo253Characters) {
         core::LngArray ids, bytes;
         STTA_VisitFurtherPagesGet(site_.db, v, ids, bytes);
         EXPECT_EQ(ids.lbound(), 1);
+        // The page IDs alone, read wherever they live, are the same list.
+        std::vector<long long> idsAlone{42};
+        STTA_VisitFurtherPageIDs(site_.db, 7, v.field("CDSClickFurtherPageIDs").asText(), idsAlone);
+        EXPECT_EQ(idsAlone, std::vector<long long>(ids.items().begin(), ids.items().end()));
         if (c.moved) {
             // Numbers past the Long range are limited, so compare the page IDs only.
             EXPECT_EQ(joined(ids), c.pages);
