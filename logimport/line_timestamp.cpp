@@ -121,3 +121,19 @@ double STTA_LineTimestamp(const LogFields& fields, long dateSerial, double& time
     if (firstTimestamp == 0) firstTimestamp = timestamp;
     return timestamp;
 }
+
+std::int64_t LineStamps::of(double serial) {
+    constexpr long long kDay = 86400;
+    const long long total = core::serialSeconds(serial);
+    long long day = total / kDay, second = total % kDay;
+    if (second < 0) {
+        second += kDay;
+        --day;
+    }
+    if (day != day_) {
+        const core::DateParts p = core::dateParts(static_cast<double>(day));
+        date_ = (static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day;
+        day_ = day;
+    }
+    return (date_ * 100 + second / 3600) * 10000 + second / 60 % 60 * 100 + second % 60;
+}

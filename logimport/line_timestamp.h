@@ -8,6 +8,8 @@
 // four digits, four-digit ones from 1900 taken as written): a line is never stored
 // under a date its text does not name. The moment a visit's gap past it must be a date
 // as well, so the last two hours of 31 December 9999 are refused.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "logimport/log_format.h"
@@ -25,3 +27,14 @@ std::string STTA_LineTimeText(const LogFields& fields);
 double STTA_LineTimestamp(const LogFields& fields, double& timestamp, double& firstTimestamp);
 // The same with the date part already known (from the split).
 double STTA_LineTimestamp(const LogFields& fields, long dateSerial, double& timestamp, double& firstTimestamp);
+
+// The stamps (yyyymmddhhnnss) of date serials. The lines of a read share few days, so
+// the calendar date of the last day is kept: most lines cost no calendar arithmetic.
+class LineStamps {
+public:
+    std::int64_t of(double serial);
+
+private:
+    long long day_ = std::numeric_limits<long long>::min();  // the last day, whole days from the origin
+    std::int64_t date_ = 0;                                  // its yyyymmdd
+};

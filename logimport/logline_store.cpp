@@ -44,12 +44,6 @@ bool sameWhole(const dao::Value& stored, std::int64_t n) {
     return (stored.isNull() ? 0 : stored.asInteger()) == n;
 }
 
-std::int64_t stampOfSerial(double serial) {
-    core::DateParts p = core::dateParts(serial);
-    return ((((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 100 + p.hour) * 100 +
-            p.minute) * 100 + p.second;
-}
-
 // Rows a multi-row insert adds at once: each statement run opens a cursor per index
 // and seeks from the root, which a run of rows in key order shares.
 constexpr size_t kRowsPerInsert = 64;
@@ -159,7 +153,7 @@ long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, b
 
 std::int64_t STTA_LineStamp(const LogFields& fields) {
     double ts = 0, first = 0;
-    return stampOfSerial(STTA_LineTimestamp(fields, ts, first));
+    return LineStamps().of(STTA_LineTimestamp(fields, ts, first));
 }
 
 double STTA_LogFieldNumber(const LogFields& fields, int fieldNo) {
@@ -239,7 +233,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
-    row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
+    row.Timestamp = serial ? run.lineStamps().of(*serial) : STTA_LineStamp(f);
     row.Bytes = STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
     SearchTermCache& terms = run.searchTerms();
