@@ -122,10 +122,11 @@ double STTA_LineTimestamp(const LogFields& fields, long dateSerial, double& time
     return timestamp;
 }
 
-std::int64_t LineStamps::of(double serial) {
+std::int64_t LineStamps::of(double serial) { return ofSeconds(core::serialSeconds(serial)); }
+
+std::int64_t LineStamps::ofSeconds(long long seconds) {
     constexpr long long kDay = 86400;
-    const long long total = core::serialSeconds(serial);
-    long long day = total / kDay, second = total % kDay;
+    long long day = seconds / kDay, second = seconds % kDay;
     if (second < 0) {
         second += kDay;
         --day;

@@ -33,6 +33,8 @@ double STTA_LineTimestamp(const LogFields& fields, long dateSerial, double& time
 class LineStamps {
 public:
     std::int64_t of(double serial);
+    // The same of a count of seconds as core::serialSeconds gives them.
+    std::int64_t ofSeconds(long long seconds);
 
 private:
     long long day_ = std::numeric_limits<long long>::min();  // the last day, whole days from the origin
