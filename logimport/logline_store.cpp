@@ -167,11 +167,18 @@ double STTA_LogFieldNumber(const LogFields& fields, int fieldNo) {
 
 namespace {
 
-// A field without the blanks around it.
+// A field without the blanks around it. Trimmed by hand: every line passes here
+// more than once, and a search for either of two characters costs a call per character.
 std::string_view unpadded(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return std::string_view(text).substr(first, text.find_last_not_of(" \t") + 1 - first);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0, end = text.size();
+    while (first != end && blank(text[first])) ++first;
+    while (end != first && blank(text[end - 1])) --end;
+    return std::string_view(text).substr(first, end - first);
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -181,14 +188,14 @@ std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields) {
     long long n = 0;
     if (core::plainCountValue(text, n)) return n;
     const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    if (!digits.empty() && allDigits(digits)) return std::nullopt;
     return 0;
 }
 
 bool STTA_LogStatusReadable(const LogFields& fields) {
     const std::string_view status = unpadded(fields[kFldStatus]);
     if (status.empty() || status == "-") return true;
-    return status.size() == 3 && status.find_first_not_of("0123456789") == std::string_view::npos && status[0] != '0';
+    return status.size() == 3 && allDigits(status) && status[0] != '0';
 }
 
 std::string STTA_LineStampText(const LogFields& fields) {
