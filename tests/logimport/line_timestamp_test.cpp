@@ -100,9 +100,10 @@ TEST(LineTime, OnlyAClockTimeOnACalendarDayHolds) {
         LogFields f;
         f[kFldDay] = c.day, f[kFldMonthName] = "Dec", f[kFldYear2] = lastDay ? "9999" : "2007";
         f[kFldHour] = c.hour, f[kFldMinute] = c.minute, f[kFldSecond] = c.second;
-        long date = -1;
-        EXPECT_EQ(STTA_LineDateTimeHold(f, date), c.holds);
-        EXPECT_EQ(date, !c.holds ? 0 : long(lastDay ? core::vbDateSerial(9999, 12, 31) : core::vbDateSerial(2007, 12, 9)));
+        LineWhen when{-1, -1};
+        EXPECT_EQ(STTA_LineDateTimeHold(f, when), c.holds);
+        EXPECT_EQ(when.date,
+                  !c.holds ? 0 : long(lastDay ? core::vbDateSerial(9999, 12, 31) : core::vbDateSerial(2007, 12, 9)));
     }
 }
 
