@@ -175,11 +175,12 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         auto db = ctx.site->use();
         if (STTA_LogLineDupeCheck(*db, f, run)) return 0;
     }
+    const LineChecked checked{serial, *bytes};
     if (ctx.visits) {
-        ctx.visits->add(f, serial);
+        ctx.visits->add(f, checked);
     } else {
         auto db = ctx.site->use();
-        STTA_LogLineInsert(*db, f, rec, run, serial);
+        STTA_LogLineInsert(*db, f, rec, run, checked);
     }
     stored.lineStored();
     run.File.LinesAccepted += 1;

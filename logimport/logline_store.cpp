@@ -231,17 +231,17 @@ std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, l
 }
 
 LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bool addPage, dao::Database& db,
-                               std::optional<double> serial) {
-    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), serial);
+                               std::optional<LineChecked> checked) {
+    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), checked);
 }
 
 LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, long pageID,
-                               std::optional<double> serial) {
+                               std::optional<LineChecked> checked) {
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
-    row.Timestamp = serial ? run.lineStamps().of(*serial) : STTA_LineStamp(f);
-    row.Bytes = STTA_LogLineBytes(f).value_or(0);
+    row.Timestamp = checked ? run.lineStamps().of(checked->serial) : STTA_LineStamp(f);
+    row.Bytes = checked ? checked->bytes : STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
     SearchTermCache& terms = run.searchTerms();
     row.Term = terms.termOfRaw(run.referrers(), referrer);
@@ -305,9 +305,9 @@ void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogField
 }
 
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                        std::optional<double> serial) {
+                        std::optional<LineChecked> checked) {
     long id = run.LastLogLnID + 1;
-    LogLineRow row = STTA_LogLineRowMake(fields, run, true, db, serial);
+    LogLineRow row = STTA_LogLineRowMake(fields, run, true, db, checked);
     try {
         insertRow(db, id, row, run.Options.LastKeepVal != 0, std::nullopt);
     } catch (const sys::RtError& e) {
