@@ -131,12 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<long long> named = namedStamp(plain);
 
     LogFields fields;
-    long date = 0;
-    const bool taken = STTA_LogLineSplit(line, format, fields, &date);
+    LineWhen when;
+    const bool taken = STTA_LogLineSplit(line, format, fields, &when);
     if (taken != named.has_value()) __builtin_trap();
     if (!taken) return 0;
     double timestamp = 0, first = 0;
-    STTA_LineTimestamp(fields, date, timestamp, first);
+    STTA_LineTimestamp(when, timestamp, first);
     if (STTA_LineStamp(fields) != *named) __builtin_trap();
     double again = 0;
     if (STTA_LineTimestamp(fields, again, first) != timestamp) __builtin_trap();

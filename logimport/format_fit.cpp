@@ -22,18 +22,21 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 bool isLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
+// Four parts of one to three digits up to 255, leading zeros allowed; one pass, as
+// every line's address comes here.
 bool isIpv4(std::string_view s) {
-    int parts = 0;
-    for (size_t start = 0;; ++parts) {
-        size_t dot = std::min(s.find('.', start), s.size());
-        std::string_view part = s.substr(start, dot - start);
-        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), isDigit)) return false;
-        int value = 0;
-        for (char c : part) value = value * 10 + (c - '0');
-        if (value > 255) return false;
-        if (dot == s.size()) return parts == 3;
-        start = dot + 1;
+    int dots = 0, digits = 0, value = 0;
+    for (const char c : s) {
+        if (c == '.') {
+            if (digits == 0 || ++dots > 3) return false;
+            digits = value = 0;
+        } else {
+            if (!isDigit(c) || ++digits > 3) return false;
+            value = value * 10 + (c - '0');
+            if (value > 255) return false;
+        }
     }
+    return dots == 3 && digits > 0;
 }
 
 bool isIpv6(std::string_view s) {

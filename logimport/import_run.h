@@ -22,6 +22,7 @@
 
 #include "core/dates.h"
 #include "logimport/line_terms.h"
+#include "logimport/line_timestamp.h"
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
 #include "platform/dao/database.h"
@@ -131,6 +132,7 @@ public:
     EngineDayTally& engineDays() { return engineDays_; }
     StoredLineMatches& storedMatches() { return storedMatches_; }
     SearchTermCache& searchTerms() { return searchTerms_; }
+    LineStamps& lineStamps() { return lineStamps_; }
 
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
@@ -171,6 +173,7 @@ private:
     EngineDayTally engineDays_;
     StoredLineMatches storedMatches_;
     SearchTermCache searchTerms_;
+    LineStamps lineStamps_;
 };
 
 // Shows a box of the run (`box` returns the button pressed) and adds the time it

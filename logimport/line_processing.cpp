@@ -144,8 +144,8 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     }
     LogFields& f = ctx.fields;
     if (line[0] == '#') ctx.fit.takeDirective(line);
-    long date = 0;
-    if (!STTA_LogLineSplit(line, *ctx.formats, f, &date)) {
+    LineWhen when;
+    if (!STTA_LogLineSplit(line, *ctx.formats, f, &when)) {
         STTA_LogLineNoMatch(ctx, line);
         return 0;
     }
@@ -166,7 +166,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     ctx.statusDue = false;
     if (STTA_LogLineFilter(f, statusText, rec, run, statusDue)) return 0;
 
-    double serial = STTA_LineTimestamp(f, date, run.Timestamp, run.FirstTimestamp);
+    double serial = STTA_LineTimestamp(when, run.Timestamp, run.FirstTimestamp);
     if (run.File.FirstStamp == 0 || serial < run.File.FirstStamp) run.File.FirstStamp = serial;
     if (serial > run.File.LastStamp) run.File.LastStamp = serial;
 
@@ -175,11 +175,12 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
         auto db = ctx.site->use();
         if (STTA_LogLineDupeCheck(*db, f, run)) return 0;
     }
+    const LineChecked checked{serial, *bytes};
     if (ctx.visits) {
-        ctx.visits->add(f, serial);
+        ctx.visits->add(f, checked);
     } else {
         auto db = ctx.site->use();
-        STTA_LogLineInsert(*db, f, rec, run, serial);
+        STTA_LogLineInsert(*db, f, rec, run, checked);
     }
     stored.lineStored();
     run.File.LinesAccepted += 1;

@@ -92,17 +92,18 @@ long STTA_LineDateSerial(const LogFields& fields) {
     return long(core::vbDateSerial(year, month, day));
 }
 
-bool STTA_LineDateTimeHold(const LogFields& fields, long& date) {
-    date = STTA_LineDateSerial(fields);
-    const double time = date == 0 ? -1 : timeOfDay(fields);
+bool STTA_LineDateTimeHold(const LogFields& fields, LineWhen& when) {
+    when.date = STTA_LineDateSerial(fields);
+    const double time = when.date == 0 ? -1 : timeOfDay(fields);
+    when.time = std::max(0.0, time);
     // A visit reaches the gap past its last line, and that moment must be a date too:
     // from 22:00 of 31 December 9999 on, a line names a moment the calendar cannot reach
     // two hours past (24:00:00 that day none at all).
     constexpr long long kDay = 86400;
-    if (time < 0 || date * kDay + std::llround(time * kDay) + kVisitGapSeconds >=
+    if (time < 0 || when.date * kDay + std::llround(time * kDay) + kVisitGapSeconds >=
                         static_cast<long long>(core::kMaxDateSerial) * kDay)
-        date = 0;
-    return date != 0;
+        when.date = 0;
+    return when.date != 0;
 }
 
 std::string STTA_LineTimeText(const LogFields& fields) {
@@ -110,14 +111,32 @@ std::string STTA_LineTimeText(const LogFields& fields) {
 }
 
 double STTA_LineTimestamp(const LogFields& fields, double& timestamp, double& firstTimestamp) {
-    return STTA_LineTimestamp(fields, STTA_LineDateSerial(fields), timestamp, firstTimestamp);
+    const LineWhen when{STTA_LineDateSerial(fields), std::max(0.0, timeOfDay(fields))};
+    return STTA_LineTimestamp(when, timestamp, firstTimestamp);
 }
 
-double STTA_LineTimestamp(const LogFields& fields, long dateSerial, double& timestamp, double& firstTimestamp) {
+double STTA_LineTimestamp(const LineWhen& when, double& timestamp, double& firstTimestamp) {
     // Rounded to the second as a whole, so 10:00:01 never becomes 10:00:00 and
     // 24:00:00 moves to the next day.
-    timestamp = std::round((double(dateSerial) + std::max(0.0, timeOfDay(fields))) * 86400.0) / 86400.0;
-    if (!core::isDateSerial(timestamp)) timestamp = double(dateSerial);
+    timestamp = std::round((double(when.date) + when.time) * 86400.0) / 86400.0;
+    if (!core::isDateSerial(timestamp)) timestamp = double(when.date);
     if (firstTimestamp == 0) firstTimestamp = timestamp;
     return timestamp;
+}
+
+std::int64_t LineStamps::of(double serial) { return ofSeconds(core::serialSeconds(serial)); }
+
+std::int64_t LineStamps::ofSeconds(long long seconds) {
+    constexpr long long kDay = 86400;
+    long long day = seconds / kDay, second = seconds % kDay;
+    if (second < 0) {
+        second += kDay;
+        --day;
+    }
+    if (day != day_) {
+        const core::DateParts p = core::dateParts(static_cast<double>(day));
+        date_ = (static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day;
+        day_ = day;
+    }
+    return (date_ * 100 + second / 3600) * 10000 + second / 60 % 60 * 100 + second % 60;
 }

@@ -209,7 +209,7 @@ std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled&
 }
 
 bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, LogFields& fields,
-                       long* date) {
+                       LineWhen* when) {
     if (blankLine(line)) return false;
     struct Cut { long token; size_t start, length; bool quoted; };
     thread_local std::vector<Cut> cuts;
@@ -242,9 +242,9 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
             text.assign(line.substr(c.start, c.length));
             if (c.quoted && text.find('\\') != std::string::npos) STTA_QuotedFieldUnescape(text);
         }
-        if (date) {
-            *date = 0;
-            if (STTA_LogFieldsHoldData(fields) && !STTA_LineDateTimeHold(fields, *date)) continue;
+        if (when) {
+            *when = {};
+            if (STTA_LogFieldsHoldData(fields) && !STTA_LineDateTimeHold(fields, *when)) continue;
         }
         return true;
     }

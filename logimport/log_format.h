@@ -107,13 +107,14 @@ std::string formatFileProblem();
 bool formatFileWritable();
 }  // namespace logimport
 
-// With `date`, a row whose fields hold data but whose date or time is unreadable or
+struct LineWhen;  // line_timestamp.h
+// With `when`, a row whose fields hold data but whose date or time is unreadable or
 // outside the calendar (see STTA_LineDateTimeHold) does not match either, and the
 // next row is tried: a line whose date the format cannot read is a line the format
-// does not match. `*date` then gets
-// the line's date serial (0 for a line of skip fields).
+// does not match. `*when` then gets the line's date and time (date 0 for a line of
+// skip fields).
 bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, LogFields& fields,
-                       long* date = nullptr);
+                       LineWhen* when = nullptr);
 // The field's text with the escapes of a quoted field replaced: "\"" and "\x22" by a
 // quote, "\\" and "\x5C" by a backslash; any other backslash stays.
 void STTA_QuotedFieldUnescape(std::string& text);

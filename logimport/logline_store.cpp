@@ -44,12 +44,6 @@ bool sameWhole(const dao::Value& stored, std::int64_t n) {
     return (stored.isNull() ? 0 : stored.asInteger()) == n;
 }
 
-std::int64_t stampOfSerial(double serial) {
-    core::DateParts p = core::dateParts(serial);
-    return ((((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 100 + p.hour) * 100 +
-            p.minute) * 100 + p.second;
-}
-
 // Rows a multi-row insert adds at once: each statement run opens a cursor per index
 // and seeks from the root, which a run of rows in key order shares.
 constexpr size_t kRowsPerInsert = 64;
@@ -159,7 +153,7 @@ long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, b
 
 std::int64_t STTA_LineStamp(const LogFields& fields) {
     double ts = 0, first = 0;
-    return stampOfSerial(STTA_LineTimestamp(fields, ts, first));
+    return LineStamps().of(STTA_LineTimestamp(fields, ts, first));
 }
 
 double STTA_LogFieldNumber(const LogFields& fields, int fieldNo) {
@@ -173,11 +167,18 @@ double STTA_LogFieldNumber(const LogFields& fields, int fieldNo) {
 
 namespace {
 
-// A field without the blanks around it.
+// A field without the blanks around it. Trimmed by hand: every line passes here
+// more than once, and a search for either of two characters costs a call per character.
 std::string_view unpadded(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return std::string_view(text).substr(first, text.find_last_not_of(" \t") + 1 - first);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0, end = text.size();
+    while (first != end && blank(text[first])) ++first;
+    while (end != first && blank(text[end - 1])) --end;
+    return std::string_view(text).substr(first, end - first);
+}
+
+bool allDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -187,14 +188,14 @@ std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields) {
     long long n = 0;
     if (core::plainCountValue(text, n)) return n;
     const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    if (!digits.empty() && allDigits(digits)) return std::nullopt;
     return 0;
 }
 
 bool STTA_LogStatusReadable(const LogFields& fields) {
     const std::string_view status = unpadded(fields[kFldStatus]);
     if (status.empty() || status == "-") return true;
-    return status.size() == 3 && status.find_first_not_of("0123456789") == std::string_view::npos && status[0] != '0';
+    return status.size() == 3 && allDigits(status) && status[0] != '0';
 }
 
 std::string STTA_LineStampText(const LogFields& fields) {
@@ -230,17 +231,17 @@ std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, l
 }
 
 LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bool addPage, dao::Database& db,
-                               std::optional<double> serial) {
-    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), serial);
+                               std::optional<LineChecked> checked) {
+    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), checked);
 }
 
 LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, long pageID,
-                               std::optional<double> serial) {
+                               std::optional<LineChecked> checked) {
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
-    row.Timestamp = serial ? stampOfSerial(*serial) : STTA_LineStamp(f);
-    row.Bytes = STTA_LogLineBytes(f).value_or(0);
+    row.Timestamp = checked ? run.lineStamps().of(checked->serial) : STTA_LineStamp(f);
+    row.Bytes = checked ? checked->bytes : STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
     SearchTermCache& terms = run.searchTerms();
     row.Term = terms.termOfRaw(run.referrers(), referrer);
@@ -304,9 +305,9 @@ void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogField
 }
 
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                        std::optional<double> serial) {
+                        std::optional<LineChecked> checked) {
     long id = run.LastLogLnID + 1;
-    LogLineRow row = STTA_LogLineRowMake(fields, run, true, db, serial);
+    LogLineRow row = STTA_LogLineRowMake(fields, run, true, db, checked);
     try {
         insertRow(db, id, row, run.Options.LastKeepVal != 0, std::nullopt);
     } catch (const sys::RtError& e) {

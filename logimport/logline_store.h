@@ -91,19 +91,24 @@ std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, l
 long STTA_LogLinePageKnown(const std::string& request, logimport::ImportRun& run, const dao::Opening& opening);
 // The PageID of the request, added when `add` is set; -1 when unknown and not added.
 long STTA_LogLinePageOf(const std::string& request, logimport::ImportRun& run, bool add, dao::Database& db);
+// What the read's checks took from a line already: its date serial and byte count.
+struct LineChecked {
+    double serial = 0;
+    std::int64_t bytes = 0;
+};
 // The row a line would be stored as; its page is added when `addPage` is set. A
-// caller that has the line's date serial already passes it.
+// caller that has checked the line passes what the checks read.
 LogLineRow STTA_LogLineRowMake(const LogFields& fields, logimport::ImportRun& run, bool addPage, dao::Database& db,
-                               std::optional<double> serial = std::nullopt);
+                               std::optional<LineChecked> checked = std::nullopt);
 // The row of a line whose page is known (-1: the missing page).
 LogLineRow STTA_LogLineRowMake(const LogFields& fields, logimport::ImportRun& run, long pageID,
-                               std::optional<double> serial);
+                               std::optional<LineChecked> checked);
 
 // Adds the line as the next LogLnID (a number already taken moves on through
 // the run's log-line recordset and the key retry); the referrer goes to the
 // referrer store when line values are not kept.
 bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec, logimport::ImportRun& run,
-                        std::optional<double> serial = std::nullopt);
+                        std::optional<LineChecked> checked = std::nullopt);
 void STTA_LogLineFieldsSet(dao::Database& db, dao::Recordset& rs, const LogFields& fields, ReadRec& rec,
                            logimport::ImportRun& run);
 

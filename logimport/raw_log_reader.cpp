@@ -93,13 +93,22 @@ public:
             }
             return;
         }
+        size_t pos = 0;
         if (!carry_.empty()) {
             work_.swap(carry_);
-            work_ += piece;
             carry_.clear();
-            buf = work_;
+            size_t end = 0, next = 0;
+            // Only the carried line is joined when it ends in this piece (and no CR LF
+            // may straddle the two): the rest is cut where it lies, not copied.
+            if (anyEnd_ && work_.back() != '\r' && findEnd(piece, 0, final, end, next)) {
+                work_.append(piece, 0, end);
+                addLine(work_, lines);
+                pos = next;
+            } else {
+                work_ += piece;
+                buf = work_;
+            }
         }
-        size_t pos = 0;
         if (skipping_) {
             size_t end = 0, next = 0;
             if (!findEnd(buf, 0, final, end, next)) {
@@ -211,8 +220,8 @@ std::string trimLine(std::string_view line) {
 
 bool stampOf(std::string_view line, const LogFmtCompiled& formats, LogFields& fields, std::string& stamp) {
     // Split as the read splits: a line it cannot date is no valid first or last line.
-    long date = 0;
-    if (STTA_LineIsBlank(line) || !STTA_LogLineSplit(trimLine(line), formats, fields, &date) ||
+    LineWhen when;
+    if (STTA_LineIsBlank(line) || !STTA_LogLineSplit(trimLine(line), formats, fields, &when) ||
         !STTA_LogFieldsHoldData(fields))
         return false;
     stamp = STTA_LineStampText(fields);

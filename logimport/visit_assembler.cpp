@@ -68,17 +68,14 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b) {
     return stampSeconds(b) - stampSeconds(a);
 }
 
-std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
+std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds, LineStamps& stamps) {
     constexpr long long kLastSecond = static_cast<long long>(core::kMaxDateSerial) * 86400 - 1;
-    long long total = std::min(stampSeconds(stamp) + seconds, kLastSecond);
-    long long days = total / 86400, rest = total % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    core::DateParts p = core::dateParts(static_cast<double>(days));
-    return ((static_cast<std::int64_t>(p.year) * 100 + p.month) * 100 + p.day) * 1000000 + rest / 3600 * 10000 +
-           rest / 60 % 60 * 100 + rest % 60;
+    return stamps.ofSeconds(std::min(stampSeconds(stamp) + seconds, kLastSecond));
+}
+
+std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
+    LineStamps stamps;
+    return STTA_StampMoved(stamp, seconds, stamps);
 }
 
 std::int64_t STTA_ReachAfter(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
@@ -166,7 +163,8 @@ long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
 
 void VisitAssembler::add(VisitLine line) {
     // Visits that ended more than the gap before this line can take no later line.
-    while (reachable_ < visits_.size() && line.Timestamp > STTA_ReachAfter(visits_[reachable_].Row.EndTimeStamp))
+    while (reachable_ < visits_.size() &&
+           line.Timestamp > STTA_StampMoved(visits_[reachable_].Row.EndTimeStamp, kVisitGapSeconds, reaches_))
         ++reachable_;
     bool earlier = false;
     long into = -1;

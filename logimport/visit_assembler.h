@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logimport/line_timestamp.h"
+
 inline constexpr long kVisitGapSeconds = 7200;
 inline const std::string kNotSearchEngine = " .. NOT SEARCH ENGINE .. ";
 
@@ -63,6 +65,8 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
 // The stamp moved by the seconds. A move past the calendar's end stops at its last
 // second (23:59:59 of 31 December 9999): a stretch searched that far holds nothing later.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
+// The same through `stamps`, which keeps the day of its last stamp for the next move.
+std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds, LineStamps& stamps);
 // How far a line reaches among its address's lines: one stamped up to the visit gap
 // after it (or before it) may still share a visit with it. The read, the rebuild and
 // the rule ask through these whether lines may still meet.
@@ -117,6 +121,7 @@ private:
     std::vector<AssembledVisit> visits_;  // in the order begun
     long open_ = -1;                      // index of the visit the previous line went to
     std::size_t reachable_ = 0;           // visits before this end too early to be joined
+    LineStamps reaches_;                  // of the visits' reach, mostly on one day
 };
 
 // The visits of the lines (of one address, in any order), from scratch.

@@ -42,7 +42,7 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     run.engineDays() = EngineDayTally{};
 }
 
-void VisitStream::add(const LogFields& fields, double serial) {
+void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
     HeldLine held;
     held.LogLnID = run_.LastLogLnID + 1;
     // A page met for the first time is added to the table by this thread.
@@ -52,7 +52,7 @@ void VisitStream::add(const LogFields& fields, double serial) {
         auto db = site_.use();
         pageID = STTA_LogLinePageOf(fields[kFldFileName], run_, true, *db);
     }
-    held.Row = STTA_LogLineRowMake(fields, run_, pageID, serial);
+    held.Row = STTA_LogLineRowMake(fields, run_, pageID, checked);
     run_.LastLogLnID = held.LogLnID;
     const std::int64_t stamp = held.Row.Timestamp;
     cursor_ = std::max(cursor_, stamp);

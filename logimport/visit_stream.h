@@ -45,7 +45,7 @@ public:
     VisitStream& operator=(const VisitStream&) = delete;
 
     // The accepted line becomes the next LogLnID.
-    void add(const LogFields& fields, double serial);
+    void add(const LogFields& fields, const LineChecked& checked);
     // Places the lines still waiting, so that a commit holds every line read so far.
     void placeHeld();
     // Places every line still waiting; the visit building then only cleans up.

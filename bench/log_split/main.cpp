@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
         double stamp = 0, first = 0;
         // As the reading splits: only lines whose date can be read match.
         for (auto l : lines) {
-            long date = 0;
-            if (STTA_LogLineSplit(l, compiled, fields, &date))
-                stampSum += STTA_LineTimestamp(fields, date, stamp, first);
+            LineWhen when;
+            if (STTA_LogLineSplit(l, compiled, fields, &when))
+                stampSum += STTA_LineTimestamp(when, stamp, first);
         }
     });
     size_t peerCheck = 0;

@@ -74,14 +74,21 @@ std::string File::readAt(long position, long count) {
 }
 
 void File::readAt(long position, long count, std::string& out) {
-    out.clear();
-    if (count <= 0) return;
+    if (count <= 0) {
+        out.clear();
+        return;
+    }
+    // Sized without clearing first: a buffer reused for blocks of one size is not
+    // filled with zeros again before every read overwrites it.
     out.resize(static_cast<size_t>(count));
     size_t got = 0;
     while (got < out.size()) {
         ssize_t n = pread(fd_, out.data() + got, out.size() - got, position - 1 + long(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) raiseErrno(errno, path_, "Get");
+        if (n < 0) {
+            out.clear();  // no bytes of an earlier read
+            raiseErrno(errno, path_, "Get");
+        }
         if (n == 0) break;
         got += size_t(n);
     }

@@ -25,6 +25,12 @@ TEST(FormatFit, AddressesAndHostNames) {
         {"www.example.com:443", false}, {"443", false},               {"1.2.3", false},
         {"256.1.1.1", false},           {"-", false},                 {"GET", true},
         {"203.0.113.9, -", false},      {"a b", false},               {"1.2.3.4:80", false},
+        // Dotted quads: one to three digits a part, leading zeros allowed, up to 255.
+        {"010.000.001.255", true},      {"0.0.0.0", true},            {"1.2.3.256", false},
+        {"1.2.3.0255", false},          {"1.2.3.4.5", false},         {"1..3.4", false},
+        {".1.2.3", false},              {"1.2.3.4.", false},          {"1.2.3.", false},
+        {"1.2.3.+4", false},            {"1.2.3.4-", false},          {"", false},
+        {"1.2.3.4e", true},             {"1.2.3.4e.", false},  // letters make a host name, a last dot none
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(logimport::isIpOrHostName(text), ok) << text;
 }

@@ -100,9 +100,10 @@ TEST(LineTime, OnlyAClockTimeOnACalendarDayHolds) {
         LogFields f;
         f[kFldDay] = c.day, f[kFldMonthName] = "Dec", f[kFldYear2] = lastDay ? "9999" : "2007";
         f[kFldHour] = c.hour, f[kFldMinute] = c.minute, f[kFldSecond] = c.second;
-        long date = -1;
-        EXPECT_EQ(STTA_LineDateTimeHold(f, date), c.holds);
-        EXPECT_EQ(date, !c.holds ? 0 : long(lastDay ? core::vbDateSerial(9999, 12, 31) : core::vbDateSerial(2007, 12, 9)));
+        LineWhen when{-1, -1};
+        EXPECT_EQ(STTA_LineDateTimeHold(f, when), c.holds);
+        EXPECT_EQ(when.date,
+                  !c.holds ? 0 : long(lastDay ? core::vbDateSerial(9999, 12, 31) : core::vbDateSerial(2007, 12, 9)));
     }
 }
 
@@ -123,4 +124,24 @@ TEST(LineTime, StampsOneSecondApartAndMidnightRollsOver) {
     STTA_LineTimestamp(f, midnight, first);
     EXPECT_EQ(midnight, core::vbDateSerial(2007, 12, 10));
     EXPECT_EQ(STTA_LineTimeText(f), "1.00000000");
+}
+
+TEST(LineTime, OneStamperKeepsEachLineOnItsOwnDay) {
+    // One object stamps every line of a read: each line must get its own day, after a
+    // line of another day, back to an earlier day, or rounded over midnight.
+    const double day = core::vbDateSerial(2007, 12, 9);
+    const struct { double serial; std::int64_t stamp; } cases[] = {
+        {day + 10 / 24.0, 20071209100000},
+        {day + 86399 / 86400.0, 20071209235959},
+        {day + 1, 20071210000000},
+        {day + (36001 + 0.4) / 86400.0, 20071209100001},
+        {day + 0.9999999999, 20071210000000},
+        {core::vbDateSerial(2008, 2, 29) + 0.5, 20080229120000},
+        {-1.25, 18991229060000},  // before the origin the fraction still counts forward
+        {-1.75, 18991229180000},
+        {0, 18991230000000},
+        {2.5, 19000101120000},
+    };
+    LineStamps stamps;
+    for (const auto& c : cases) EXPECT_EQ(stamps.of(c.serial), c.stamp) << c.serial;
 }

@@ -7,6 +7,7 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/text.h"
+#include "logimport/line_timestamp.h"
 #include "logimport/log_format.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -115,16 +116,20 @@ TEST(LogLineSplit, DatedSplitRefusesLinesWithoutADate) {
         {"a format line without date fields", {"%s %c"}, "h 200", false, false},
         {"a line of skip fields needs no date", {"%s [%d/%m/%Y]", "#%*S"}, "#Version: 1.0", true, false},
         {"a readable date", {"%s [%d/%m/%Y]"}, "h [10/12/2026]", true, true},
+        {"a readable date and time", {"%s [%d/%m/%Y:%h:%n:%e]"}, "h [10/12/2026:13:45:07]", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const LogFmtCompiled compiled = compiledOf(c.formats);
         LogFields fields;
         EXPECT_TRUE(STTA_LogLineSplit(c.line, compiled, fields));  // the separators alone fit
-        long date = -1;
-        ASSERT_EQ(STTA_LogLineSplit(c.line, compiled, fields, &date), c.matches);
+        LineWhen when{-1, -1};
+        ASSERT_EQ(STTA_LogLineSplit(c.line, compiled, fields, &when), c.matches);
         if (c.matches) {
-            EXPECT_EQ(date, c.dated ? long(core::vbDateSerial(2026, 12, 10)) : 0);
+            EXPECT_EQ(when.date, c.dated ? long(core::vbDateSerial(2026, 12, 10)) : 0);
+            // The stamp from what the split read is the stamp the fields name.
+            double stamp = 0, again = 0, first = 0;
+            EXPECT_EQ(STTA_LineTimestamp(when, stamp, first), STTA_LineTimestamp(fields, again, first));
         }
     }
 }
@@ -252,16 +257,16 @@ TEST(ShippedLogFormats, SplitTheirSampleLines) {
     ASSERT_TRUE(STTA_LogLineSplit("#Fields: date time s-ip cs-method cs-uri-stem cs-uri-query s-port "
                                   "cs-username c-ip cs(User-Agent) cs(Referer) sc-status", w3c, fields));
     EXPECT_FALSE(STTA_LogFieldsHoldData(fields));
-    long date = -1;
+    LineWhen when{-1, -1};
     // A directive line long enough for the data line's separators is no dated line:
     // the directive format line takes it.
     ASSERT_TRUE(STTA_LogLineSplit("#Fields: date time s-sitename s-computername s-ip cs-method cs-uri-stem "
                                   "cs-uri-query s-port cs-username c-ip cs-version cs(User-Agent) cs(Cookie) "
                                   "cs(Referer) cs-host sc-status sc-substatus sc-win32-status sc-bytes cs-bytes "
                                   "time-taken",
-                                  w3c, fields, &date));
+                                  w3c, fields, &when));
     EXPECT_FALSE(STTA_LogFieldsHoldData(fields));
-    EXPECT_EQ(date, 0);
+    EXPECT_EQ(when.date, 0);
     LogFmtCompiled missing;
     STTA_LogFmtDefLoad("No such format", missing);
     EXPECT_FALSE(STTA_LogLineSplit("anything", missing, fields));
@@ -322,8 +327,8 @@ TEST(LogFormatHelp, WorkedExamplesReadTheirServersLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogFields fields;
-        long date = 0;
-        ASSERT_TRUE(STTA_LogLineSplit(c.line, compiledOf(c.formats), fields, &date));
+        LineWhen when;
+        ASSERT_TRUE(STTA_LogLineSplit(c.line, compiledOf(c.formats), fields, &when));
         for (const auto& [no, text] : c.fields) EXPECT_EQ(fields[size_t(no)], text) << "field " << no;
     }
 }

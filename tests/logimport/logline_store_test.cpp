@@ -266,12 +266,26 @@ TEST(LogLineBytes, ACountFromZeroUpNoCountAsZeroAndANegativeOrHugeOneAsNone) {
     } cases[] = {{"512", 512},       {" 7 ", 7},           {"0", 0},
                  {"-", 0},           {"", 0},              {"12.5", 0},
                  {"1e999", 0},       {"-5", std::nullopt}, {"-0", std::nullopt},
-                 {"-9223372036854775809", std::nullopt},   {"99999999999999999999", std::nullopt}};
+                 {"-9223372036854775809", std::nullopt},   {"99999999999999999999", std::nullopt},
+                 {"\t42\t", 42},     {" \t ", 0},          {"\t-5 ", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         LogFields f;
         f[kFldBytes] = c.field;
         EXPECT_EQ(STTA_LogLineBytes(f), c.bytes);
+    }
+}
+
+// A status is three digits not led by 0, blanks around it allowed; none at all reads.
+TEST(LogLineStatus, ThreeDigitsOrNone) {
+    const std::pair<const char*, bool> cases[] = {
+        {"200", true},   {" 404\t", true}, {"-", true},     {"", true},     {" \t", true},
+        {"020", false},  {"20", false},    {"2000", false}, {"2x0", false}, {"2 00", false},
+    };
+    for (const auto& [status, readable] : cases) {
+        LogFields f;
+        f[kFldStatus] = status;
+        EXPECT_EQ(STTA_LogStatusReadable(f), readable) << status;
     }
 }
 

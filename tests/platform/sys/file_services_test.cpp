@@ -54,6 +54,17 @@ TEST(File, BinaryAndSequentialAccess) {
     f.open(home / "f", sys::File::Access::Binary);
     EXPECT_EQ(f.length(), 5);
     EXPECT_EQ(f.readAt(2, 10), "\r\nb\r");
+    // A buffer used again holds only the new read: a short one at the end, none past it.
+    std::string block = "longer than the file";
+    f.readAt(1, 3, block);
+    EXPECT_EQ(block, "a\r\n");
+    f.readAt(4, 3, block);
+    EXPECT_EQ(block, "b\r");
+    f.readAt(6, 3, block);
+    EXPECT_EQ(block, "");
+    block = "xyz";
+    f.readAt(3, 0, block);
+    EXPECT_EQ(block, "");
     f.seekEnd();
     f.write("\nc");
     f.close();
