@@ -136,7 +136,9 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
             break;
         }
         case VisitValueRule::Referrer: oneValue(out) = STTA_VisitReferrerText(db, visit); break;
-        case VisitValueRule::Engine: oneValue(out) = visit.SearchEngine.empty() ? kNotSearchEngine : visit.SearchEngine; break;
+        case VisitValueRule::Engine:
+            oneValue(out) = visit.SearchEngine.empty() ? kNotSearchEngine : visit.SearchEngine;
+            break;
         case VisitValueRule::Phrases:
             out.values.clear();
             if (term != kNotSearchEngine) STTA_PhraseValuesForKind(core::lowerAscii(term), kind, out.values);
@@ -206,5 +208,6 @@ std::unordered_map<long, long> STTA_PageVisitCounts(dao::Database& db) {
 }
 
 bool STTA_VisitInSiteArea(const std::unordered_set<long>& areaPageIDs, const std::vector<long long>& visitPageIDs) {
-    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(), [&](long long id) { return areaPageIDs.count(static_cast<long>(id)) > 0; });
+    return std::any_of(visitPageIDs.begin(), visitPageIDs.end(),
+                       [&](long long id) { return areaPageIDs.count(static_cast<long>(id)) > 0; });
 }

@@ -362,8 +362,10 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
     if (!options_.defaultMinWidth) {
         form_->setWidth(startWidth(workW_));
         double needed = 0;
-        for (const std::string& line : lines.items())
-            needed = std::max(needed, textWidth(font, displayCaption(messageCaption(std::string(core::trimBlanksRight(line))))) + 2 * labelLeft + 120);
+        for (const std::string& line : lines.items()) {
+            const std::string caption = messageCaption(std::string(core::trimBlanksRight(line)));
+            needed = std::max(needed, textWidth(font, displayCaption(caption)) + 2 * labelLeft + 120);
+        }
         if (iconShown_) needed += iconW;
         const long n = std::min(spec_.MaxBpl, buttonCount);
         // The row's margins are inside the window frame.
@@ -407,7 +409,8 @@ void Pass::widthStep(double iconW, double buttonW, long buttonCount) {
             measured = type == kTypeOptionButton ? form_->fOption[0] : form_->fCheck[0];
             setTwLeft(measured, layout_.CtlLeft);
             MB_CtlFontApply(measured, fields, base);
-            measured->setProperty("caption", QByteArray::fromStdString(std::string(core::trimBlanksRight(spec.text(kSfWidth)))));
+            const std::string caption(core::trimBlanksRight(spec.text(kSfWidth)));
+            measured->setProperty("caption", QByteArray::fromStdString(caption));
             MB_FitWidthToText(form_, measured, 300, layout_.CtlLeft);
         }
         if (!measured) continue;

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int kShiftCtrl = 2;
-constexpr int kShiftAlt = 4;
 // A text shown in an information box is cut to this length.
 constexpr long kShownTextMax = 5000;
 // A text with more line breaks than this is shown a line an item.
@@ -171,13 +169,13 @@ bool MB_FormKeyDownLocal(Msgbxform* form, int keyCode, int shift, long listOptio
         return true;
     bool textEntry = typeName == "TextBox" || (typeName == "ComboBox" && comboIsEditable(focus));
     const bool fontKey = isFontKey(keyCode);
-    if (shift == kShiftAlt || (shift == kShiftCtrl && fontKey)) textEntry = false;
+    if (shift == ui::kAltMask || (shift == ui::kCtrlMask && fontKey)) textEntry = false;
     if (textEntry) {
         consumed = true;
         return true;
     }
     // Alt+letter belongs to the buttons' own access keys.
-    if (!fontKey || (shift & kShiftAlt)) return false;
+    if (!fontKey || (shift & ui::kAltMask)) return false;
 
     FRMS_EnableAll(form, true, false);
     QLabel* sizer = form->fSzCtl;
@@ -224,7 +222,7 @@ void MB_FormHotKey(Msgbxform* form, int keyCode, int shift, bool act, bool& hand
             continue;
         }
         auto* b = qobject_cast<QAbstractButton*>(w);
-        if (!b || (shift & kShiftAlt) || b == form->fValiButton) continue;
+        if (!b || (shift & ui::kAltMask) || b == form->fValiButton) continue;
         const std::string caption = TXT_Replace(lowerCaption(b->text()), "&&", "@", true);
         if (caption.find(access) == std::string::npos) continue;
         handled = true;
@@ -243,7 +241,7 @@ void MB_FormListDblClick(Msgbxform* form, QWidget* control, int shift, bool head
         form->gridSortCols[ui::controlIndex(g)] = std::to_string(g->Col()) + "|" + std::to_string(g->ColSel());
         return;
     }
-    const long action = shift == kShiftCtrl ? -2 : core::wholeOf<long>(TXT_Val(CHUNKS_Get(6, tag)));
+    const long action = shift == ui::kCtrlMask ? -2 : core::wholeOf<long>(TXT_Val(CHUNKS_Get(6, tag)));
     if (action == -1) return;
     if (action == -3) {
         HEX_ShowText(controlText(control), "", "");

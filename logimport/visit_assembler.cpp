@@ -202,9 +202,12 @@ namespace {
 
 // The byte at `at`, read through a %xx escape; `next` is where the next one begins.
 unsigned byteAt(std::string_view text, size_t at, size_t& next) {
-    if (text[at] == '%' && at + 2 < text.size() && HHTML_HexDigitValue(text[at + 1]) >= 0 && HHTML_HexDigitValue(text[at + 2]) >= 0) {
-        next = at + 3;
-        return static_cast<unsigned>(HHTML_HexDigitValue(text[at + 1]) * 16 + HHTML_HexDigitValue(text[at + 2]));
+    if (text[at] == '%' && at + 2 < text.size()) {
+        const int high = HHTML_HexDigitValue(text[at + 1]), low = HHTML_HexDigitValue(text[at + 2]);
+        if (high >= 0 && low >= 0) {
+            next = at + 3;
+            return static_cast<unsigned>(high * 16 + low);
+        }
     }
     next = at + 1;
     return static_cast<unsigned char>(text[at]);
