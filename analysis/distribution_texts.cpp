@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/list_sorts.h"
+#include "core/letters.h"
 #include "core/vb_format.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string joinMostFrequentFirst(std::vector<Line> lines, long maxLength) {
     // Equal counts by the item's text: the order the items were found in follows the
     // visit numbers, which depend on how the lines arrived.
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return a.count != b.count ? a.count > b.count : LISTX_TextBefore(*a.item, *b.item);
+        return a.count != b.count ? a.count > b.count : core::textBefore(*a.item, *b.item);
     });
     std::string text;
     for (const Line& line : lines) {

@@ -45,19 +45,6 @@ void LISTX_SortStrArr(core::StrArray& items, const std::string& format) {
     for (std::size_t k = 0; k < texts.size(); ++k) items.set(items.lbound() + static_cast<long>(k), std::move(texts[k]));
 }
 
-bool LISTX_TextBefore(std::string_view a, std::string_view b) {
-    // Compared in place: report rows sort a hundred thousand values.
-    const auto fold = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-    };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]);
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
 double LISTX_LngArrSum(const core::LngArray& values, double dflt, long first, long last, bool average,
                        double& outAverage) {
     if (!values.hasBounds()) return dflt;

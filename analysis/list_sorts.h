@@ -4,7 +4,6 @@
 // equal values in input order (descending too). Large reports ask for the top few of
 // a long list, which a partial sort answers without ordering the rest.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/typed_array.h"
@@ -12,9 +11,6 @@
 // Sorts the array in place in text order, each item first formatted with the format
 // when one is given (so the array then holds the formatted texts).
 void LISTX_SortStrArr(core::StrArray& items, const std::string& format);
-// The one order of texts: ASCII letters folded, then byte order, so that texts that
-// differ only in case still come in one order whatever order they were found in.
-bool LISTX_TextBefore(std::string_view a, std::string_view b);
 // Sum of the items first..last (-1: the array's bound); `dflt` for an array without
 // bounds. With `average`, out average = sum / max(1, items summed).
 double LISTX_LngArrSum(const core::LngArray& values, double dflt, long first, long last, bool average,

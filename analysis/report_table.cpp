@@ -10,6 +10,7 @@
 #include "analysis/report_names.h"
 #include "analysis/visit_values.h"
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/ini_store.h"
 #include "core/numbers.h"
 #include "core/progress.h"
@@ -130,7 +131,7 @@ std::vector<long> STTA_ReportItems(const STTA_ValueList& v) {
     if (STTA_ValueList::at(v.Cnt, 0) != 0) items.push_back(0);
     for (long i = 1; i < static_cast<long>(v.Items.size()); ++i) items.push_back(i);
     std::sort(items.begin(), items.end(), [&](long a, long b) {
-        return LISTX_TextBefore(v.Items[static_cast<std::size_t>(a)], v.Items[static_cast<std::size_t>(b)]);
+        return core::textBefore(v.Items[static_cast<std::size_t>(a)], v.Items[static_cast<std::size_t>(b)]);
     });
     return items;
 }

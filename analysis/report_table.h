@@ -89,7 +89,7 @@ std::string STTA_NamesToIndexList(const std::vector<std::string>& names, const S
 std::string STTA_IndexesToText(const std::vector<long>& indexes, const std::vector<std::string>& items,
                                const std::string& separator, long maxLength, const std::string& ending);
 
-// The items a report lists, in the order of their texts (LISTX_TextBefore), so that rows
+// The items a report lists, in the order of their texts (core::textBefore), so that rows
 // of equal counts come in an order the lines decide, not the order the analysis found
 // the values in: the values from index 1. The empty value at index 0 holds a place and
 // is listed only where visits counted it (a folder report counts the root page's

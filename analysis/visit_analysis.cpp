@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
@@ -98,7 +99,7 @@ std::string extensionOf(const std::string& page) {
 }
 
 bool listHasItem(const std::string& wrappedList, const std::string& item) {
-    return core::lowerAscii(wrappedList).find("|" + core::lowerAscii(item) + "|") != std::string::npos;
+    return core::lowerCase(wrappedList).find("|" + core::lowerCase(item) + "|") != std::string::npos;
 }
 
 // What one analysis keeps while it runs: the key numbers of the values with their

@@ -1,11 +1,11 @@
 #include "analysis/visit_values.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "analysis/report_names.h"
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/text.h"
 #include "core/url_routines.h"
 #include "logimport/page_table.h"
@@ -13,13 +13,20 @@
 
 namespace {
 
-bool isAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
+// The word without the punctuation and symbols at its edges; letters and digits of
+// every script are kept.
 std::string cleanWord(std::string_view word) {
-    std::size_t from = 0, to = word.size();
-    while (from < to && !isAlnum(word[from])) ++from;
-    while (to > from && !isAlnum(word[to - 1])) --to;
-    return std::string(word.substr(from, to - from));
+    std::size_t from = std::string_view::npos, to = 0;
+    for (std::size_t at = 0; at < word.size();) {
+        bool wordPart = false;
+        const std::size_t length = core::firstCharacter(word.substr(at), wordPart);
+        if (wordPart) {
+            if (from == std::string_view::npos) from = at;
+            to = at + length;
+        }
+        at += length;
+    }
+    return from == std::string_view::npos ? std::string() : std::string(word.substr(from, to - from));
 }
 
 void addUnique(std::vector<std::string>& values, std::string value) {
@@ -104,9 +111,9 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
             oneValue(out) = exit.empty() ? start : exit;
             if (!exit.empty()) {
                 if (startCounted()) further.push_back(start);
-                const std::string lowerExit = core::lowerAscii(exit);
+                const std::string lowerExit = core::lowerCase(exit);
                 auto it = std::find_if(further.begin(), further.end(),
-                                       [&](std::string_view p) { return core::lowerAscii(p) == lowerExit; });
+                                       [&](std::string_view p) { return core::lowerCase(p) == lowerExit; });
                 if (it != further.end()) further.erase(it);
             }
             break;
@@ -141,7 +148,7 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
             break;
         case VisitValueRule::Phrases:
             out.values.clear();
-            if (term != kNotSearchEngine) STTA_PhraseValuesForKind(core::lowerAscii(term), kind, out.values);
+            if (term != kNotSearchEngine) STTA_PhraseValuesForKind(core::lowerCase(term), kind, out.values);
             break;
         case VisitValueRule::ItemZero: oneValue(out).clear(); break;  // every visit counts at item 0
     }

@@ -1,9 +1,10 @@
 #include "analysis/word_combinations.h"
 
+#include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
-#include "analysis/list_sorts.h"
-#include "core/text.h"
+#include "core/letters.h"
 #include "logimport/visit_building.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::vector<std::string> STTA_WordCombosList(const std::vector<WordComboRow>& ro
         for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= words.size(); ++i) {
             std::string combo = words[i];
             for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) combo += " " + words[i + k];
-            auto [at, added] = index.try_emplace(core::lowerAscii(combo), static_cast<long>(combos.size()));
+            auto [at, added] = index.try_emplace(core::lowerCase(combo), static_cast<long>(combos.size()));
             if (added) {
                 combos.push_back(combo);
                 totals.push_back(0);
@@ -44,12 +45,12 @@ std::vector<std::string> STTA_WordCombosList(const std::vector<WordComboRow>& ro
             totals[static_cast<std::size_t>(at->second)] += static_cast<long>(users);
         }
     }
-    core::LngArray values, sorted, order;
-    for (long total : totals) values.append(total);
-    bool done = false;
-    LISTX_SortLngArr(values, sorted, order, true, -1, "", false, done);
+    std::vector<std::size_t> order(combos.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return totals[a] != totals[b] ? totals[a] > totals[b] : core::textBefore(combos[a], combos[b]);
+    });
     std::vector<std::string> lines;
-    for (long k = 0; order.hasBounds() && k <= order.ubound(); ++k)
-        lines.push_back(combos[static_cast<std::size_t>(order[k])] + " - " + std::to_string(sorted[k]));
+    for (const std::size_t k : order) lines.push_back(combos[k] + " - " + std::to_string(totals[k]));
     return lines;
 }

@@ -10,7 +10,7 @@
 using WordComboRow = std::pair<std::string, std::int64_t>;
 
 // The combinations of n words, as "combination - users" lines, most users first
-// (equal totals in the order first met). Combinations are told apart ignoring ASCII
-// case, the spelling first met is kept. Rows that stand for no single term (the
+// (equal totals in the order of their texts, core::textBefore). Combinations are told
+// apart ignoring case (core::lowerCase), the spelling first met is kept. Rows that stand for no single term (the
 // non-engine, total and rest rows) and terms of fewer than n words add nothing.
 std::vector<std::string> STTA_WordCombosList(const std::vector<WordComboRow>& rows, int n);

@@ -1,6 +1,7 @@
 #include "core/filter_rule.h"
 
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/text.h"
 
 namespace {
@@ -56,11 +57,11 @@ void FLTR_ReadRule(const std::string& section, const std::string& iniFile, FltrR
     rule.Typ = typ >= -2147483648.0 && typ <= 2147483647.0 ? static_cast<long>(typ) : 0;
     rule.Val = INI_Get(section, "Val", iniFile, mode);
     rule.MC = INI_GetFlag(section, "MC", iniFile, mode);
-    if (!rule.MC) rule.Val = core::lowerAscii(rule.Val);
+    if (!rule.MC) rule.Val = core::lowerCase(rule.Val);
 }
 
 void FLTR_WriteRule(const std::string& section, const std::string& iniFile, const FltrRule& rule) {
     INI_Put(section, "Typ", rule.Typ, iniFile);
-    INI_Put(section, "Val", rule.MC ? rule.Val : core::lowerAscii(rule.Val), iniFile);
+    INI_Put(section, "Val", rule.MC ? rule.Val : core::lowerCase(rule.Val), iniFile);
     INI_Put(section, "MC", rule.MC, iniFile);
 }

@@ -4,12 +4,11 @@
 // two-list selector's saved word filters all use it; the log import evaluates lists of
 // rules against log lines (logimport/filter_rules.h) with the prepared test below, so
 // that a value is lower-cased once however many rules test it.
-#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "core/letters.h"
 #include "core/numbers.h"
-#include "platform/sys/ascii.h"
 
 struct FltrRule {
     long Typ = 0;     // kind 1 to 6; any other value never matches
@@ -44,12 +43,12 @@ void FLTR_WriteRule(const std::string& section, const std::string& iniFile, cons
 
 namespace fltr {
 
-// The value lower-cased into a buffer that is reused, so that folding allocates only
-// while the buffer still grows; a value without upper-case letters is used as it stands.
+// The value lower-cased (core::lowerCase) into a buffer that is reused, so that folding
+// allocates only while the buffer still grows; a value the fold cannot change is used
+// as it stands.
 inline std::string_view foldedFor(std::string& buffer, std::string_view value) {
-    if (std::none_of(value.begin(), value.end(), sys::isAsciiUpper)) return value;
-    buffer.assign(value);
-    for (char& c : buffer) c = sys::asciiLower(c);
+    if (!core::mayChangeWithCase(value)) return value;
+    core::lowerCaseInto(buffer, value);
     return buffer;
 }
 

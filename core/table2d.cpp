@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -209,7 +210,7 @@ void ARR_Sort2D(Table2D& table, const core::LngArray& keyCols, long overflowMode
         std::vector<std::string> keys(static_cast<std::size_t>(rows));
         for (long k = 0; k < rows; ++k) {
             for (long col : keyCols.items()) keys[k] += ARR_Item2D(table, table.rowLBound() + k, col);
-            keys[k] = core::lowerAscii(keys[k]);
+            keys[k] = core::lowerCase(keys[k]);
         }
         std::vector<long> order(static_cast<std::size_t>(rows));
         std::iota(order.begin(), order.end(), 0L);

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/letters.h"
 #include "core/user_interface.h"
 #include "platform/sys/ascii.h"
 #include "platform/sys/rt_error.h"
@@ -118,7 +119,7 @@ std::vector<std::size_t> orderIgnoringCase(const std::vector<std::string>& texts
     std::vector<std::string> keys(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         order[i] = i;
-        keys[i] = lowerAscii(texts[i]);
+        keys[i] = lowerCase(texts[i]);
     }
     if (descending)
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[b] < keys[a]; });
@@ -437,7 +438,7 @@ std::string TXT_Normalize(std::string_view text, std::string_view textForEmpty, 
                           bool lower, bool upper, std::string_view prefix,
                           std::string_view suffix) {
     std::string out(trim ? core::trimBlanksRight(trimBlanksLeft(text)) : text);
-    if (lower) out = core::lowerAscii(out);
+    if (lower) out = core::lowerCase(out);
     if (upper) out = core::upperAscii(out);
     if (out.empty()) return std::string(textForEmpty);
     return std::string(prefix) + out + std::string(suffix);

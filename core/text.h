@@ -26,8 +26,8 @@ std::string_view trimBlanks(std::string_view text);
 // The text without trailing blanks.
 std::string_view trimBlanksRight(std::string_view text);
 std::string upperAscii(std::string_view text);
-// Text order with ASCII case folded, equal texts kept in their order: the order a
-// sorted list keeps.
+// Text order with case folded (core::lowerCase), equal texts kept in their order: the
+// order a sorted list keeps.
 void sortIgnoringCase(std::vector<std::string>& texts);
 // The positions of the texts in that order (descending: largest first, equal texts
 // still in their order).
@@ -121,7 +121,7 @@ std::string TXT_Repeat(std::string_view text, int count);
 // Returns what was built when memory runs out before `count` copies.
 std::string TXT_RepeatSafe(std::string_view text, long count);
 std::string TXT_ProperCase(std::string_view text);
-// Trims, lower-cases, upper-cases as asked, then wraps a non-empty result in prefix and
+// Trims, lower-cases (every letter, core::lowerCase), upper-cases (ASCII) as asked, then wraps a non-empty result in prefix and
 // suffix; an empty result gives `textForEmpty`.
 std::string TXT_Normalize(std::string_view text, std::string_view textForEmpty, bool trim,
                           bool lower, bool upper, std::string_view prefix,

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/numbers.h"
 #include "core/shell_hooks.h"
 #include "core/stored_text.h"
@@ -273,13 +274,13 @@ void MB_GridFind(grid::FlexGrid& grid, std::string& findText) {
     // An empty answer (also Cancel) would match the first cell looked at.
     if (text.empty()) return;
     findText = text;
-    const std::string wanted = core::lowerAscii(text);
+    const std::string wanted = core::lowerCase(text);
     long row = grid.Row();
     int col = grid.Col() + 1;
     for (;;) {
         for (; row < grid.Rows(); ++row, col = 0) {
             for (; col < grid.Cols(); ++col) {
-                if (core::lowerAscii(GRDFLX_CellText(grid, row, col)).find(wanted) == std::string::npos) continue;
+                if (core::lowerCase(GRDFLX_CellText(grid, row, col)).find(wanted) == std::string::npos) continue;
                 long fixedRows = 0, fixedCols = 0;
                 grid.setRow(row);
                 grid.setCol(col);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/numbers.h"
 #include "core/progress.h"
 #include "core/text.h"
@@ -38,7 +39,7 @@ const std::string kEnterPrompt =
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::string keyOf(const std::string& text, bool matchCase) { return matchCase ? text : core::lowerAscii(text); }
+std::string keyOf(const std::string& text, bool matchCase) { return matchCase ? text : core::lowerCase(text); }
 
 // Texts in the order added, each once. Kept exactly: with match case off a list may
 // still hold case twins, and only the row chosen is meant.
@@ -675,7 +676,7 @@ void Selector::findListName() {
     // Items are looked up as typed first: site-area paths keep their case.
     std::string text = typed, group;
     if (!MBX_FindItemGroup(text, group, p_)) {
-        text = core::lowerAscii(typed);
+        text = core::lowerCase(typed);
         if (!MBX_FindItemGroup(text, group, p_)) {
             MB_Info("Not Found");
             return;

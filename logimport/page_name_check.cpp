@@ -1,7 +1,6 @@
 #include "logimport/page_name_check.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "core/delimited_lists.h"
 #include "core/file_names.h"
@@ -99,16 +98,9 @@ std::string pageNamesNotes(bool dropQuery, bool dropFragment, bool skipErrors) {
 
 core::StrArray pageNameRows(const PageNameTable& table) {
     // Text order, case ignored; page names that differ only in case keep their order.
-    std::vector<long> order(static_cast<size_t>(table.names.count()));
-    std::iota(order.begin(), order.end(), table.names.lbound());
-    std::vector<std::string> keys;
-    for (const std::string& name : table.names.items()) keys.push_back(core::lowerAscii(name));
-    const long first = table.names.lbound();
-    std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
-        return keys[static_cast<size_t>(a - first)] < keys[static_cast<size_t>(b - first)];
-    });
     core::StrArray rows;
-    for (long k : order) {
+    for (const std::size_t at : core::orderIgnoringCase(table.names.items())) {
+        const long k = table.names.lbound() + static_cast<long>(at);
         const std::string& name = table.names[k];
         if (name.empty()) continue;
         rows.append(name + "\t" + table.files[k] + "\t" + std::to_string(table.totals[k]) + "\t" +

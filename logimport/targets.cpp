@@ -4,6 +4,7 @@
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/text.h"
@@ -67,7 +68,7 @@ void STTA_TagOpsLoad(const std::string& iniFile, TargetSpec& target) {
         r.MC = flagOf("TagOpMC" + no, iniFile);
         r.Val = INI_Get(kTmpVals, "TagOpFlst" + no, iniFile, kIniMissingEmpty);
         // Rules without match case hold their value in lower case, as stored rules do.
-        if (!r.MC) r.Val = core::lowerAscii(r.Val);
+        if (!r.MC) r.Val = core::lowerCase(r.Val);
         r.Typ = flagOf("TagOpEQ" + no, iniFile) ? kFltrEquals : kFltrContains;
     }
 }

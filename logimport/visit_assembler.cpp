@@ -104,6 +104,9 @@ void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standar
     for (char& c : s)
         if (c == '+') c = ' ';
     HHTML_URLDecode(s);
+    // A decoded line break or NUL would break cells, CSV lines and the stored text.
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
     standardised = TXT_Normalize(s, "", true, true, false, "", "");
 }
 

@@ -84,7 +84,8 @@ bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line);
 // never inside a %xx escape or a UTF-8 sequence (each byte as it is or escaped): a cut
 // term still decodes to whole letters.
 std::string STTA_TextCut(std::string_view text, long limit);
-// "+" to blank, %xx decoded, lower case, trimmed.
+// "+" to blank, %xx decoded, control characters to blanks, every letter in lower case
+// (core::lowerCase), trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);
 
 // One visit as the rule made it: its row and its lines in time order. The first

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Proves the install list complete: every package whose files the configured build
-# uses (CMake package configurations, SQLite's and GoogleTest's headers and
+# uses (CMake package configurations, SQLite's, utf8proc's and GoogleTest's headers and
 # libraries) must be in the list or pulled in by it without recommends. Fails naming
 # the package to add, so a missing install step turns a developer's run red.
 # Usage: check_packages.sh BUILD_DIR PACKAGE...
@@ -11,7 +11,7 @@ cache="$build_dir/CMakeCache.txt"
 
 used_files() {
     # Package configuration folders CMake found (their Config file), and the SQLite
-    # header and library; GoogleTest is found through its configuration folder.
+    # and utf8proc headers and libraries; GoogleTest is found through its configuration folder.
     local dir
     sed -n -E 's/^[A-Za-z0-9_]+_DIR:PATH=(.+)$/\1/p' "$cache" | grep '/cmake/' | while read -r dir; do
         local name; name=$(basename "$dir")
@@ -21,6 +21,7 @@ used_files() {
         find "$dir" -maxdepth 1 -type f -name '*onfig.cmake' | head -n 1
     done
     sed -n -E 's/^SQLite3_INCLUDE_DIR:PATH=(.+)$/\1\/sqlite3.h/p; s/^SQLite3_LIBRARY:FILEPATH=(.+)$/\1/p' "$cache"
+    sed -n -E 's/^UTF8PROC_INCLUDE_DIR:PATH=(.+)$/\1\/utf8proc.h/p; s/^UTF8PROC_LIBRARY:FILEPATH=(.+)$/\1/p' "$cache"
 }
 
 owner_of() {

@@ -14,7 +14,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 PACKAGES=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
-          libbenchmark-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libgl-dev
+          libbenchmark-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev libutf8proc-dev libgl-dev
           python3 xvfb xauth clang libclang-rt-dev lld ccache)
 
 missing_packages() {

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/list_sorts.h"
 #include "analysis/visit_analysis.h"
 #include "bench/timing.h"
 #include "bench/unattended_program.h"
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/text.h"
 #include "core/vb_format.h"
 #include "logimport/visit_date_range.h"
@@ -43,7 +43,7 @@ void dump(std::ostream& out, const char* name, const STTA_Results& results) {
     std::vector<std::size_t> order(vals.Items.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return LISTX_TextBefore(vals.Items[a], vals.Items[b]); });
+              [&](std::size_t a, std::size_t b) { return core::textBefore(vals.Items[a], vals.Items[b]); });
     for (std::size_t i : order) {
         out << vals.Items[i] << '\t' << STTA_ValueList::at(vals.Cnt, static_cast<long>(i));
         for (const auto& counter : vals.Counters) out << ' ' << STTA_ValueList::at(counter, static_cast<long>(i));

@@ -259,6 +259,26 @@ TEST(ReportTable, RowsAreTheValuesWithoutTheEmptyPlaceholder) {
     }
 }
 
+// Rows of equal counts come in one order of their texts in every report: by their lower
+// case in every alphabet, then by their bytes.
+TEST(ReportTable, RowsOfEqualCountsAreInTheOrderOfTheirLowerCaseThenBytes) {
+    const testsupport::MainSettings withoutDeviationColumns("DevShow=False\n");
+    STTA_Results r;
+    r.Analyzed_Field = kRkStartPage;
+    *r.DayList = STTA_DayList(core::vbDateSerial(2026, 3, 1), 1);
+    STTA_ValueListAlloc(*r.Vals, 6, 1, 1, {});
+    for (const char* item : {"москва", "Яблоко", "No pages requested of selected types", "банан", "Москва", "blog/a"}) {
+        ValueListIncrements inc;
+        inc.cnt = 2;
+        STTA_ValueListAdd(-1, *r.Vals, item, inc, -1);
+    }
+    ReportTable t;
+    STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+    STTA_AllRowsWrite(r, t);
+    EXPECT_EQ(labelsOf(t), (std::vector<std::string>{"blog/a", "No pages requested of selected types", "банан", "Москва",
+                                                     "москва", "Яблоко", "", ".. Total .."}));
+}
+
 // Where visits counted the empty value (a folder report counts the root page there), it
 // is a value with visitors like any other: listed, and in the total.
 TEST(ReportTable, TheEmptyValueIsListedWhereVisitsCountedIt) {

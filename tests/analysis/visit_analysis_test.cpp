@@ -439,6 +439,44 @@ TEST(VisitAnalysisOfLinesInAnyOrder, EqualCountsAreListedByTheirTexts) {
     }
 }
 
+// A Russian and a Greek log, their terms in either case: the single-words report lists
+// each word once, in lower case, with the visitors of every term holding it.
+TEST(VisitAnalysisOfNonLatinLogs, TheSingleWordsReportListsTheirWords) {
+    testsupport::FakeUserInterface ui;
+    shell::AppShellHooks hooks;
+    core::ScopedShellHooks installed(&hooks);
+    using testsupport::logLine, testsupport::searchReferrer;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::map<std::string, std::int64_t> words;
+    } cases[] = {
+        {"Russian",
+         {logLine("10.6.1.1", "10:00:00", "/a.html", searchReferrer("%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0+%D0%BF%D0%BE%D0%B3%D0%BE%D0%B4%D0%B0")),
+          logLine("10.6.1.2", "10:00:00", "/a.html", searchReferrer("%D0%9C%D0%9E%D0%A1%D0%9A%D0%92%D0%90+%D0%BF%D0%BE%D0%B3%D0%BE%D0%B4%D0%B0")),
+          logLine("10.6.1.3", "10:00:00", "/b.html", searchReferrer("%D0%BC%D0%BE%D1%81%D0%BA%D0%B2%D0%B0%21"))},
+         {{"", 0}, {"москва", 3}, {"погода", 2}}},
+        {"Greek",
+         {logLine("10.6.2.1", "10:00:00", "/a.html", searchReferrer("%CE%91%CE%B8%CE%AE%CE%BD%CE%B1+%CE%BA%CE%B1%CE%B9%CF%81%CF%8C%CF%82")),
+          logLine("10.6.2.2", "10:00:00", "/a.html", searchReferrer("%CE%B1%CE%B8%CE%AE%CE%BD%CE%B1+%CE%9A%CE%B1%CE%B9%CF%81%CF%8C%CF%82"))},
+         {{"", 0}, {"αθήνα", 2}, {"καιρός", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site;
+        int files = 0;
+        testsupport::addLogTexts(site, c.lines, true, files);
+        for (const auto& [entry, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"AnalStartEnd", "2026-12-10|2026-12-10"}, {"ThresholdWrd", "1"}, {"DevShow", "False"}})
+            INI_Put("Main", entry, value, "::*");
+        STTA_Results r;
+        ASSERT_TRUE(STTA_VisitsAnalyse(site.db, r, 10, kRkSingleWords));
+        std::map<std::string, std::int64_t> words;
+        for (std::size_t i = 0; i < r.Vals->Items.size(); ++i) words[r.Vals->Items[i]] = r.Vals->Cnt[i];
+        EXPECT_EQ(words, c.words);
+    }
+}
+
 // On a generated log, a value listed at its threshold has every count, day table and
 // distribution it has when every value is listed at its first sighting, and a value seen
 // less often than the threshold is not listed.
@@ -503,6 +541,14 @@ TEST(Phrases, WordsAreCleanedAndPhrasesTakenInOrder) {
         {"shoes", kRkPhrases2, {}},
         {"big red shoes", kRkWordsAndPhrases, {"big", "red", "shoes", "big red", "red shoes", "big red shoes"}},
         {"red red", kRkSingleWords, {"red"}},
+        // Letters, marks and digits of every script are words; punctuation and symbols
+        // at their edges go, and a term written without blanks is one word.
+        {"«москва, россия»!", kRkSingleWords, {"москва", "россия"}},
+        {"école (αθήνα) 2026", kRkWordsAndPhrases, {"école", "αθήνα", "2026", "école αθήνα", "αθήνα 2026",
+                                                      "école αθήνα 2026"}},
+        {"北京天气。", kRkSingleWords, {"北京天气"}},
+        {"مرحبا؟ हिंदी", kRkSingleWords, {"مرحبا", "हिंदी"}},
+        {"caf\xE9! -- %", kRkSingleWords, {"caf\xE9"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);

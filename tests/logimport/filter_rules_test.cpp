@@ -36,6 +36,8 @@ TEST(FilterRule, MatchesByKind) {
         {"contains, longer than value", 2, "abcd", false, "abc", false},
         {"equals", 3, "/index.html", false, "/Index.HTML", true},
         {"equals, prefix only", 3, "/index", false, "/index.html", false},
+        {"equals folds letters of every alphabet", 3, "/москва/école", false, "/МОСКВА/École", true},
+        {"contains, a byte that is not UTF-8 kept", 2, "caf\xE9", false, "CAF\xE9 Paris", true},
         {"greater in text order", 4, "10", false, "9", true},
         {"greater, equal text", 4, "10", false, "10", false},
         {"greater, shorter prefix", 4, "abc", false, "ab", false},

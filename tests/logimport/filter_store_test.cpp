@@ -116,6 +116,8 @@ TEST_F(FilterStore, RuleRoundTrip) {
     FLTR_WriteRule("new", file_, rule);
     EXPECT_EQ(rule.Val, "Shop") << "the record keeps its text";
     EXPECT_EQ(INI_Get("new", "Val", file_, 1), "shop");
+    FLTR_WriteRule("cyrillic", file_, {3, "Москва", false});
+    EXPECT_EQ(INI_Get("cyrillic", "Val", file_, 1), "москва");
     EXPECT_EQ(INI_Get("new", "MC", file_, 1), "False");
 
     FltrRule read;

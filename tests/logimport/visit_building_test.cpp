@@ -477,7 +477,22 @@ TEST(SearchTerms, StandardisedForm) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"Red+Shoes", "red shoes"}, {"%20caf%C3%A9%2B+", "caf\xC3\xA9+"}, {"100%", "100%"}, {"+", ""}};
+    } cases[] = {
+        {"Red+Shoes", "red shoes"},
+        {"%20caf%C3%A9%2B+", "caf\xC3\xA9+"},
+        {"100%", "100%"},
+        {"+", ""},
+        // Every letter that has a lower case; bytes that are not UTF-8 stay as they are.
+        {"%C3%89cole+Paris", "école paris"},
+        {"%D0%9C%D0%9E%D0%A1%D0%9A%D0%92%D0%90", "москва"},
+        {"%CE%91%CE%98%CE%89%CE%9D%CE%91", "αθήνα"},
+        {"CAF%E9+%C3%89T%C3%89", "caf\xE9 été"},
+        {"%C3+%E9%C3%89", "\xC3 \xE9é"},
+        // Control characters become blanks before the trim.
+        {"a%0Ab%0D%0Ac", "a b  c"},
+        {"q%00z%7F", "q z"},
+        {"%0A%09x%0D", "x"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         std::string s;

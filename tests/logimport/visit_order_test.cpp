@@ -130,6 +130,13 @@ std::vector<Fixture> fixtures() {
          logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) + logLine("10.7.7.7", "13:00:00", "/c.html", g("xray")) +
              logLine("10.7.7.7", "11:30:00", "/b.html"),
          {"10.7.7.7 20261210100000 a.html 20261210130000 3 xray"}},
+        {"one search typed in two cases, in French and in Russian",
+         logLine("10.7.7.7", "10:00:00", "/a.html", g("%C3%89cole+Paris")) +
+             logLine("10.7.7.7", "10:05:00", "/b.html", g("%C3%A9cole+paris")) +
+             logLine("10.7.7.9", "10:00:00", "/m.html", g("%D0%9C%D0%9E%D0%A1%D0%9A%D0%92%D0%90")) +
+             logLine("10.7.7.9", "10:30:00", "/n.html", g("%D0%BC%D0%BE%D1%81%D0%BA%D0%B2%D0%B0")),
+         {"10.7.7.7 20261210100000 a.html 20261210100500 2 école paris",
+          "10.7.7.9 20261210100000 m.html 20261210103000 2 москва"}},
         {"an address busy for longer than the gap, another address among its lines",
          logLine("10.9.9.9", "10:00:00", "/s1.html", g("busy")) + logLine("10.9.9.9", "10:40:00", "/s2.html") +
              logLine("10.9.9.8", "10:50:00", "/o.html", g("other")) + logLine("10.9.9.9", "11:20:00", "/s3.html") +
