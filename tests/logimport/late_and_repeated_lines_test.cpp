@@ -390,6 +390,28 @@ TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWhole
     EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
 }
 
+// Two lines of one address, second, page and bytes that differ in their search (none
+// and one, two terms, two long queries whose referrers agree as far as the kept
+// referrer is cut) are two lines, in one file or in two.
+TEST_P(LateAndRepeatedLines, LinesOfOtherSearchesAreNeverDuplicatesOfAnEarlierFile) {
+    std::string chinese;
+    for (int i = 0; i < 29; ++i) chinese += "%E4%B8%AD";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"-", search("alpha")},
+        {search("alpha"), search("beta")},
+        {search(chinese + "%E6%96%87"), search(chinese + "%E5%9B%BD")},
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(second);
+        const std::string a = line("10.6.6.1", "10:00:00", "/a.html", first);
+        const std::string b = line("10.6.6.1", "10:00:00", "/a.html", second);
+        const std::vector<std::string> once = add({{a + b}});
+        EXPECT_EQ(std::count_if(once.begin(), once.end(), [](const std::string& r) { return r.starts_with("line "); }),
+                  2);
+        EXPECT_EQ(add({{a, b}}), once);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()), [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "ValuesKept" : "ValuesNotKept") +
