@@ -67,7 +67,7 @@ std::string STTA_RefrKept(logimport::ReferrerStore& store, const std::string& re
             from = to + 1;
         }
     }
-    return STTA_TextCut(referrer, kReferrerColumn);
+    return STTA_TextCut(referrer, kReferrerColumn, "..");
 }
 
 std::string STTA_LineSearchTerm(const dao::Statement& line, int termColumn, std::string& engine) {

@@ -363,13 +363,16 @@ bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t t
 namespace {
 
 // The columns the duplicate find reads, in this order; the kept values only where the
-// site keeps them, as its table has them only then. The stamp is asked as a range of
-// one: an equality would let SQLite put the stamp into the hour and miss the index.
-constexpr int kFindLean = 4;  // LogLnID, CntDupes, Bytes, PageID
+// site keeps them, as its table has them only then. Every row holds its line's search
+// term and engine: lines that differ in them are never one line. The stamp is asked as
+// a range of one: an equality would let SQLite put the stamp into the hour and miss the
+// index.
+constexpr int kFindLean = 6;  // LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine
 constexpr const char* kFindSql[2] = {
-    "SELECT LogLnID, CntDupes, Bytes, PageID FROM logline WHERE Timestamp / 10000 = ? AND IP = ? "
-    "AND Timestamp BETWEEN ? AND ?",
-    "SELECT LogLnID, CntDupes, Bytes, PageID, Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, "
+    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine FROM logline WHERE Timestamp / 10000 = ? "
+    "AND IP = ? AND Timestamp BETWEEN ? AND ?",
+    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine, Filename, numIP, Query, Browser, Browser2, "
+    "UserNo, VirtualHost, "
     "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer FROM logline WHERE Timestamp / 10000 = ? AND IP = ? "
     "AND Timestamp BETWEEN ? AND ?"};
 
@@ -398,6 +401,9 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     s.bindInt(4, row.Timestamp);
     while (s.step()) {
         if (!sameWhole(s.column(2), row.Bytes) || !sameWhole(s.column(3), row.PageID)) continue;
+        if (!sameText(s.column(4), row.Term ? row.Term->Text : "") ||
+            !sameText(s.column(5), row.Term ? row.Term->Engine : ""))
+            continue;
         if (row.Kept && !sameValues(s, *row.Kept)) continue;
         const long id = static_cast<long>(s.columnInt(0));
         const double repeats = STTA_FldNumNz(s.column(1));

@@ -325,6 +325,63 @@ void noteOnce(ReadRec& rec, const std::string& note) {
 
 void resetFileCounters(logimport::ImportRun& run) { run.File = ReadCounters{}; }
 
+// What identifies the bytes read of a file so far: its first bytes and the last ones
+// before the read position. A log copied away and truncated in place keeps its inode
+// and may grow past the position again before the next block is read; then these
+// bytes are another file's.
+class ReadContent {
+public:
+    // The block just read from `position` (1-based), its pieces in order.
+    void keep(long position, const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces) {
+            if (position == 1 && head_.size() < kSample)
+                head_.append(piece, 0, std::min(piece.size(), kSample - head_.size()));
+            if (piece.size() >= kSample) {
+                tail_.assign(piece, piece.size() - kSample);
+            } else {
+                tail_ += piece;
+                if (tail_.size() > kSample) tail_.erase(0, tail_.size() - kSample);
+            }
+        }
+    }
+    // Whether `file` still begins with what was read before `position`.
+    bool heldBy(sys::File& file, long position) const {
+        return file.readAt(1, static_cast<long>(head_.size())) == head_ &&
+               file.readAt(position - static_cast<long>(tail_.size()), static_cast<long>(tail_.size())) == tail_;
+    }
+    // The copy a rotation made of the file read, beside it (a.log.1, a.log-20261213):
+    // a file whose name begins with its name and which holds what was read before
+    // `position`; "" when there is none.
+    std::string copyBeside(const std::string& path, long position) const {
+        namespace fs = std::filesystem;
+        const fs::path read(path);
+        const std::string name = read.filename().string();
+        std::vector<std::string> copies;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(read.parent_path(), ec)) {
+            const std::string other = e.path().filename().string();
+            if (other.size() > name.size() && other.starts_with(name) && e.is_regular_file(ec) &&
+                static_cast<long long>(e.file_size(ec)) >= position - 1)
+                copies.push_back(e.path().string());
+        }
+        std::sort(copies.begin(), copies.end());
+        for (const std::string& copy : copies) {
+            sys::File file;
+            try {
+                file.open(copy, sys::File::Access::Input);
+            } catch (const sys::RtError&) {
+                continue;
+            }
+            if (heldBy(file, position)) return copy;
+        }
+        return {};
+    }
+
+private:
+    static constexpr size_t kSample = 4096;
+    std::string head_, tail_;
+};
+
 }  // namespace
 
 long OPENX_LinesHandOn(const LinesHandler& handler, const std::vector<std::string_view>& lines,
@@ -341,7 +398,7 @@ long OPENX_LinesHandOn(const LinesHandler& handler, const std::vector<std::strin
 bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& handler, bool progress, bool wait,
                             const std::string& lineEnd, long blockLimit, const std::string& progressTitle,
                             const std::string& messagePrefix, const std::string* statusText,
-                            const OverlongHandler& overlong, std::string* readError) {
+                            const OverlongHandler& overlong, std::string* readError, std::string* copy) {
     const std::string path(core::trimBlanks(fileName));
     LineCutter cutter(lineEnd, blockLimit, overlong);
     std::vector<std::string> pieces, held, rest;
@@ -352,6 +409,7 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
     double nextUpdate = 0;
     long position = 1;
     long long longest = 0;  // the file's length as its reads found it
+    ReadContent content;
     // Read through the descriptor it was opened with: a log rotated meanwhile is read
     // to its end, and a file put under its name is none of its lines.
     sys::File file;
@@ -361,6 +419,12 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
         PIS_CloseAll();
         if (readError) *readError = why.empty() ? "The file cannot be read." : why;
         return false;
+    };
+    // Cut in place: what was read is handed on, the line cut at its end is not, and the
+    // copy a rotation made beside it holds the rest.
+    auto truncated = [&](const std::string& why) {
+        if (copy) *copy = content.copyBeside(path, position);
+        return failed(why);
     };
     gOpenIfMissing = "C";
     if (!OPENBIN_ReadAt(path, 1, false, file, errorText, emptyStart, options)) return failed(errorText);
@@ -376,7 +440,12 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
             const bool shrank = (!read && info.StartAfterEnd) || (read && length < longest);
             const bool cutInBlock = read && info.AtEnd && info.CharsRead < info.CharsToRead;
             longest = std::max(longest, length);
-            if (!read || shrank) return failed(shrank ? kFileShrankText : errorText);
+            // Written again past the position after a truncation, longer or shorter than
+            // before: the block is the middle of other lines, none of it is read.
+            if (read && position > 1 && !content.heldBy(file, position)) return truncated(kFileTruncatedText);
+            if (shrank) return truncated(kFileShrankText);
+            if (!read) return failed(errorText);
+            content.keep(position, pieces);
             if (progress && !started) {
                 PIS_Start(messagePrefix + "Read data for " + path, "bytes", info.CharsToRead, progressTitle, reportNo,
                           kProgressRedraw, 1, false);
@@ -404,7 +473,7 @@ bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& han
                 }
             }
             position += info.CharsRead;
-            if (cutInBlock) return failed(kFileShrankText);
+            if (cutInBlock) return truncated(kFileShrankText);
             if (info.AtEnd || info.CharsRead == 0) break;
         }
         if (started) PIS_End(reportNo, wait);
@@ -573,6 +642,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
 struct LinesRead {
     bool complete = false;
     std::string error;
+    std::string copy;  // of a file cut in place: the copy beside it that holds the rest
 };
 
 // Every line of the file through the per-line processing, in transactions committed
@@ -602,7 +672,8 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     LinesRead read;
     try {
         read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
-                                               counterText + run.captionText + gCR, &status, overlong, &read.error);
+                                               counterText + run.captionText + gCR, &status, overlong, &read.error,
+                                               &read.copy);
         tx.commit();
     } catch (const sys::RtError& e) {
         if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
@@ -640,13 +711,23 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
     } else if (!read.error.empty()) {
         // Not the user's Stop: the file went away or shrank while it was read. What
         // was read of it is stored and counted, and the run goes on.
-        const std::string why = !std::filesystem::exists(path)     ? "Log file disappeared while it was read."
-                                : read.error == kFileShrankText ? kFileShrankText
-                                                                : "Log file could not be read to its end.";
-        STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored.");
+        const bool cut = read.error == kFileShrankText || read.error == kFileTruncatedText;
+        const std::string why = !std::filesystem::exists(path) ? "Log file disappeared while it was read."
+                                : cut                          ? read.error
+                                                               : "Log file could not be read to its end.";
+        // Copied away and cut in place, as a rotation does: the copy holds the rest.
+        const std::string rest =
+            read.copy.empty()
+                ? (read.error == kFileTruncatedText
+                       ? "The rest of it is in the copy made of it before it was truncated, if one was made: "
+                         "add that file to store the rest."
+                       : std::string())
+                : "The rest of it is in its copy " + read.copy + ": add that file to store the rest.";
+        STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored." + (rest.empty() ? "" : " " + rest));
         logimport::askedIn(importRun, [&] {
             return core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
                                          "The lines read before are stored; the rest of the file was not read." +
+                                         (rest.empty() ? std::string() : gCRCR + rest) +
                                          (read.error == why ? std::string() : gCRCR + read.error),
                                      "0", "", "");
         });

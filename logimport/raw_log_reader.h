@@ -41,13 +41,18 @@ long OPENX_LinesHandOn(const LinesHandler& handler, const std::vector<std::strin
 // block could not be read, `readError` says why: kFileShrankText for a file cut short
 // in place, whose line cut there is not handed on. When its name no longer names the
 // file read (a log rotated while it was read), the result is True with
-// kFileRenamedText in `readError`.
+// kFileRenamedText in `readError`. A file truncated in place and grown again since
+// (copied away and truncated, as a rotation does) is read to the end of what was read
+// before, with kFileTruncatedText. For a file cut in place, `copy` gets the file beside
+// it that holds what was read and the rest ("" when there is none).
 inline const std::string kFileShrankText = "Log file became shorter while it was read.";
 inline const std::string kFileRenamedText = "Log file was renamed or deleted while it was read.";
+inline const std::string kFileTruncatedText = "Log file was truncated while it was read.";
 bool OPENX_ReadFileByBlocks(const std::string& fileName, const LinesHandler& handler, bool progress, bool wait,
                             const std::string& lineEnd, long blockLimit, const std::string& progressTitle,
                             const std::string& messagePrefix, const std::string* statusText = nullptr,
-                            const OverlongHandler& overlong = {}, std::string* readError = nullptr);
+                            const OverlongHandler& overlong = {}, std::string* readError = nullptr,
+                            std::string* copy = nullptr);
 
 namespace logimport {
 

@@ -232,14 +232,15 @@ size_t letterEnd(std::string_view text, size_t at) {
 
 }  // namespace
 
-std::string STTA_TextCut(std::string_view text, long limit) {
-    constexpr std::string_view kSuffix = "..";
-    const size_t room = static_cast<size_t>(std::max(0L, limit - static_cast<long>(kSuffix.size())));
-    if (text.size() <= room) return std::string(text);
-    if (room == 0) return TXT_FitLen(text, limit, kSuffix);
+std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark) {
+    // Compared with the column, not with the room the mark leaves: a text that fits is
+    // never cut, so a cut text cut again stays as it is.
+    if (text.size() <= static_cast<size_t>(std::max(0L, limit))) return std::string(text);
+    const size_t room = static_cast<size_t>(std::max(0L, limit - static_cast<long>(mark.size())));
+    if (room == 0) return TXT_FitLen(text, limit, mark);
     size_t cut = 0;
     for (size_t end = 0; cut < text.size() && (end = letterEnd(text, cut)) <= room;) cut = end;
-    return std::string(text.substr(0, cut)) + std::string(kSuffix);
+    return std::string(text.substr(0, cut)) + std::string(mark);
 }
 
 LineMark STTA_LineMarkRead(std::optional<long> visitID) {

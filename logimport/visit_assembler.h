@@ -80,10 +80,11 @@ bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earl
 // False only when both the visit and the line have a term and the standardised
 // terms or the engines differ.
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line);
-// The text cut to at most `limit` bytes with ".." at its end, as TXT_FitLen cuts, but
-// never inside a %xx escape or a UTF-8 sequence (each byte as it is or escaped): a cut
-// term still decodes to whole letters.
-std::string STTA_TextCut(std::string_view text, long limit);
+// A text longer than its column cut to at most `limit` bytes, `mark` included at its
+// end, as a column's field cut (TXT_FitLen) does, but never inside a %xx escape or a
+// UTF-8 sequence (each byte as it is or escaped): a cut term still decodes to whole
+// letters. A text that fits is left as it is.
+std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark = {});
 // "+" to blank, %xx decoded, control characters to blanks, every letter in lower case
 // (core::lowerCase), trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);

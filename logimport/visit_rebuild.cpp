@@ -32,10 +32,12 @@ struct Window {
 };
 
 // One address of a batch: its windows (by time, apart by more than the gap), the
-// stretch of its lines read so far, and those lines by number.
+// stretches of its lines read so far, and those lines by number.
 struct Address {
     std::vector<Window> Windows;
-    std::int64_t ReadFrom = 0, ReadTo = -1;  // nothing read while ReadTo < ReadFrom
+    // From -> to, apart: only what the windows reach is read, so that windows years
+    // apart cost their own hours, not every hour between them.
+    std::map<std::int64_t, std::int64_t> Read;
     // How far past its last window the next read reaches: it doubles while the window
     // keeps growing on, so that an address busy for months is read in a few stretches.
     long long Ahead = kVisitGapSeconds;
@@ -107,19 +109,32 @@ void readStretch(dao::Database& db, const std::string& ip, Address& address, std
     }
 }
 
+// Reads what of the stretch from `from` to `to` is not read yet, and keeps it read.
+void readMissing(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
+    std::int64_t at = from;
+    for (const auto& [readFrom, readTo] : address.Read) {
+        if (readFrom > to) break;
+        if (readTo < at) continue;
+        if (readFrom > at) readStretch(db, ip, address, at, readFrom - 1);
+        at = readTo + 1;
+    }
+    if (at <= to) readStretch(db, ip, address, at, to);
+    for (auto it = address.Read.begin(); it != address.Read.end();) {
+        if (it->second + 1 < from || it->first > to + 1) {
+            ++it;
+            continue;
+        }
+        from = std::min(from, it->first);
+        to = std::max(to, it->second);
+        it = address.Read.erase(it);
+    }
+    address.Read.emplace(from, to);
+}
+
 // Reads what the address's windows with their reach need that is not read yet.
 void readDue(dao::Database& db, const std::string& ip, Address& address) {
-    const std::int64_t from = STTA_ReachBefore(address.Windows.front().From);
-    const std::int64_t to = STTA_StampMoved(address.Windows.back().To, address.Ahead);
-    if (address.ReadTo < address.ReadFrom) {
-        readStretch(db, ip, address, from, to);
-        address.ReadFrom = from;
-    } else {
-        if (from < address.ReadFrom) readStretch(db, ip, address, from, address.ReadFrom - 1);
-        if (to > address.ReadTo) readStretch(db, ip, address, address.ReadTo + 1, to);
-        address.ReadFrom = std::min(from, address.ReadFrom);
-    }
-    address.ReadTo = std::max(to, address.ReadTo);
+    for (const Window& w : address.Windows)
+        readMissing(db, ip, address, STTA_ReachBefore(w.From), STTA_StampMoved(w.To, address.Ahead));
 }
 
 // Grows the address's windows over the lines read: to the right while its lines

@@ -520,7 +520,8 @@ enum class Runs {
     DeletedWhileRead,
     CutWhileRead,
     ShorterUnderItsName,
-    LongerUnderItsName
+    LongerUnderItsName,
+    CopiedAndTruncated
 };
 
 constexpr long long kSomeLines = -2;
@@ -565,8 +566,9 @@ enum Outcome {
 };
 
 // Changes the file at the first refresh of the read's progress, as a log rotation
-// does: deletes it, cuts it to 10.5 MB in place, or renames it and puts another file
-// (of lines of 10.2.0.1) under its name.
+// does: deletes it, cuts it to 10.5 MB in place, renames it and puts another file (of
+// lines of 10.2.0.1) under its name, or copies it away, truncates it in place and
+// writes that other file's lines into it.
 class ChangeWhileRead : public core::ProgressReports {
 public:
     ChangeWhileRead(std::string path, Runs runs) : path_(std::move(path)), runs_(runs) {}
@@ -579,12 +581,14 @@ public:
         std::error_code ec;
         if (runs_ == Runs::DeletedWhileRead) std::filesystem::remove(path_, ec);
         if (runs_ == Runs::CutWhileRead) std::filesystem::resize_file(path_, 10'500'000, ec);
-        if (runs_ != Runs::ShorterUnderItsName && runs_ != Runs::LongerUnderItsName) return;
-        std::filesystem::rename(path_, path_ + ".1", ec);
+        if (runs_ < Runs::ShorterUnderItsName) return;
+        if (runs_ == Runs::CopiedAndTruncated) std::filesystem::copy_file(path_, path_ + ".1", ec);
+        else std::filesystem::rename(path_, path_ + ".1", ec);
         std::string other;
         for (int i = runs_ == Runs::ShorterUnderItsName ? 50 : 120'000; i > 0; --i)
             other += combinedLine("10.2.0.1", "12:30:" + std::to_string(10 + i % 50), "/other.html");
-        testsupport::writeFile(path_, other);
+        // In place, as the server goes on writing into the file it holds open.
+        std::ofstream(path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc) << other;
     }
     void end(long, bool) override {}
     void closeAll() override {}
@@ -870,6 +874,11 @@ const BadInput kBadInputs[] = {
      "SELECT COUNT(*) FROM logline WHERE IP = '10.2.0.1'", 0},
     {"CutShortWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
      "Log file became shorter while it was read.", Runs::CutWhileRead, kSomeLines},
+    // Copied away and truncated in place, then longer than the read position again:
+    // the read stops where it was cut and names the copy.
+    {"CopiedAwayAndTruncatedWhileRead", [](auto& s) { return written(s, elevenMegabytesOfLines()); },
+     "Log file was truncated while it was read. The lines read before are stored. The rest of it is in its copy",
+     Runs::CopiedAndTruncated, kSomeLines, "SELECT COUNT(*) FROM logline WHERE IP = '10.2.0.1'", 0},
     {"NameWithColonQuotesAngleBracketsAndBar",
      [](auto& s) {
          const std::string path = s.home / "access-2026-01-08T10:00 \"x\" <y> |z.log";
@@ -887,6 +896,42 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputAddition,
                                     (std::get<1>(info.param) ? "WhileReading" : "") +
                                     (std::get<2>(info.param) ? "ValuesKept" : "");
                          });
+
+// The copy a rotation made of a log truncated while it was read holds what the read
+// left: adding it stores exactly that, and the site ends as adding the log whole.
+TEST(CopiedAwayAndTruncatedWhileRead, AddingTheCopyStoresExactlyTheRest) {
+    testsupport::FakeUserInterface ui;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    FirstButton boxes;
+    const std::string lines = elevenMegabytesOfLines();
+    std::vector<std::string> once;
+    {
+        testsupport::TempSite site;
+        ReadRec rec;
+        testsupport::addLogFile(site, written(site, lines), rec);
+        once = testsupport::siteRows(site, true);
+    }
+    testsupport::TempSite site;
+    const std::string path = written(site, lines);
+    {
+        ChangeWhileRead changing(path, Runs::CopiedAndTruncated);
+        testsupport::TickingClock clock;
+        sys::ScopedClock clockInstalled(clock);
+        core::setProgressReports(&changing);
+        ReadRec rec;
+        testsupport::addLogFile(site, path, rec);
+        core::setProgressReports(nullptr);
+    }
+    EXPECT_NE(boxes.shown.find("The rest of it is in its copy " + path + ".1"), std::string::npos) << boxes.shown;
+    const long long read = site.count("SELECT COUNT(*) FROM logline");
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, kElevenMegabyteLines);
+    ReadRec rec;
+    rec.NoPromptOverlap = true;
+    testsupport::addLogFile(site, path + ".1", rec);
+    EXPECT_EQ(testsupport::siteRows(site, true), once);
+}
 
 }  // namespace
 

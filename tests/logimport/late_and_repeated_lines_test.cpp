@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "core/ini_store.h"
 #include "core/progress.h"
@@ -388,6 +392,76 @@ TEST_P(LateAndRepeatedLines, AMergedLogWithALateServerAddedInPartsEndsAsTheWhole
     ASSERT_GT(visitsOf(once).size(), 100u);
     EXPECT_EQ(add({{parts[0]}, {parts[1]}, {parts[2]}}), once);
     EXPECT_EQ(add({{parts[2]}, {parts[1]}, {parts[0]}}), once);
+}
+
+// Two lines of one address, second, page and bytes that differ in their search (none
+// and one, two terms, two long queries whose referrers agree as far as the kept
+// referrer is cut) are two lines, in one file or in two.
+TEST_P(LateAndRepeatedLines, LinesOfOtherSearchesAreNeverDuplicatesOfAnEarlierFile) {
+    std::string chinese;
+    for (int i = 0; i < 29; ++i) chinese += "%E4%B8%AD";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"-", search("alpha")},
+        {search("alpha"), search("beta")},
+        {search(chinese + "%E6%96%87"), search(chinese + "%E5%9B%BD")},
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(second);
+        const std::string a = line("10.6.6.1", "10:00:00", "/a.html", first);
+        const std::string b = line("10.6.6.1", "10:00:00", "/a.html", second);
+        const std::vector<std::string> once = add({{a + b}});
+        EXPECT_EQ(std::count_if(once.begin(), once.end(), [](const std::string& r) { return r.starts_with("line "); }),
+                  2);
+        EXPECT_EQ(add({{a, b}}), once);
+    }
+}
+
+// Counts the runs of the rebuild's read of an address's lines of one hour on every
+// connection opened while it lives, and interrupts the statement past `kBound` runs,
+// so that a read of every hour up to the year 9999 ends at once.
+class HourReads {
+public:
+    static constexpr long long kBound = 10000;  // more than the hours of a year
+    HourReads() {
+        count_ = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&HourReads::attach));
+    }
+    ~HourReads() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&HourReads::attach)); }
+    HourReads(const HourReads&) = delete;
+    HourReads& operator=(const HourReads&) = delete;
+    long long count() const { return count_; }
+
+private:
+    static int attach(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &counted, db);
+        return SQLITE_OK;
+    }
+    static int counted(unsigned, void* db, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && std::strstr(sql, "FROM logline WHERE Timestamp / 10000 = ? AND IP") && ++count_ > kBound)
+            sqlite3_interrupt(static_cast<sqlite3*>(db));
+        return 0;
+    }
+    static inline std::atomic<long long> count_ = 0;
+};
+
+// An address whose stored lines and new lines lie in 2026 gets one new line of the
+// calendar's last usable hour: the rebuild reads the hours its windows reach, not the
+// 70 million between them, and the site ends as adding the lines at once.
+TEST_P(LateAndRepeatedLines, ALineOfTheYear9999CostsItsOwnHoursNotThoseBeforeIt) {
+    const std::string held = line("10.8.8.1", "09:00:00", "/a.html", search("far+line")) +
+                             line("10.8.8.1", "09:20:00", "/b.html") + line("10.8.8.2", "09:30:00", "/x.html");
+    const std::string added = line("10.8.8.1", "09:40:00", "/c.html") +
+                              "10.8.8.1 - - [31/Dec/9999:21:59:59 +0000] \"GET /z.html HTTP/1.1\" 200 700 \"-\" "
+                              "\"Mozilla/5.0\"\n";
+    HourReads reads;
+    const std::vector<std::string> once = add({{held + added}});
+    ASSERT_LE(reads.count(), HourReads::kBound);
+    EXPECT_EQ(add({{held}, {added}}), once);
+    EXPECT_LE(reads.count(), HourReads::kBound);
+    EXPECT_EQ(std::count_if(once.begin(), once.end(),
+                            [](const std::string& r) { return r.starts_with("line 10.8.8.1 99991231215959 "); }),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, LateAndRepeatedLines,

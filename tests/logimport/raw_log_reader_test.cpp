@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -210,6 +211,46 @@ TEST(BlockReader, AFileRotatedWhileReadIsReadToItsEndAndTheFileUnderItsNameIsLef
     LinesHandler none = [](const std::vector<std::string_view>&, long) { return 0L; };
     EXPECT_TRUE(OPENX_ReadFileByBlocks(path, none, false, false, "", 100000, "", "", nullptr, {}, &readError));
     EXPECT_EQ(readError, "");
+}
+
+// A log copied away and truncated in place (the same file, as the server holds it
+// open) that grows past the read position before the next block: the read stops where
+// it was before the cut, hands on none of the new lines, and names the copy when it
+// lies beside the file.
+TEST(BlockReader, AFileCopiedAwayAndTruncatedWhileReadStopsWhereItWasCut) {
+    testsupport::TempHome home;
+    std::filesystem::create_directories(home / "elsewhere");
+    const std::string path = home / "rotating.log";
+    auto linesOf = [](const std::string& word, int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i) lines += word + " " + std::string(90, '.') + std::to_string(i) + "\n";
+        return lines;
+    };
+    const std::string first = linesOf("first", 2000);  // about 200,000 bytes: two blocks
+    for (const std::string& copy : {path + ".1", home / "elsewhere/rotating.log.1"}) {
+        SCOPED_TRACE(copy);
+        testsupport::writeFile(path, first);
+        std::string got;
+        LinesHandler handler = [&](const std::vector<std::string_view>& lines, long i) {
+            if (got.empty()) {
+                std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+                std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc)
+                    << linesOf("second", 3000);
+            }
+            got += std::string(lines[size_t(i)]) + "\n";
+            return 0L;
+        };
+        std::string readError, named;
+        EXPECT_FALSE(OPENX_ReadFileByBlocks(path, handler, false, false, "", 100000, "", "", nullptr, {}, &readError,
+                                           &named));
+        EXPECT_EQ(readError, kFileTruncatedText);
+        EXPECT_EQ(named, copy == path + ".1" ? copy : "");
+        // The whole lines of the first block, and no other: the rest is in the copy.
+        EXPECT_GE(got.size(), 100000u - 100);
+        EXPECT_LT(got.size(), first.size());
+        EXPECT_TRUE(first.starts_with(got)) << got.substr(got.size() - 200);
+        std::filesystem::remove(copy);
+    }
 }
 
 namespace {

@@ -152,25 +152,60 @@ TEST(VisitAssembler, LineMarksKeepTheVisitAndSayWhy) {
 }  // namespace
 
 // A term cut to its column still decodes to whole letters: the cut backs off to the
-// start of a %xx escape or of a letter's UTF-8 bytes, escaped or not.
+// start of a %xx escape or of a letter's UTF-8 bytes, escaped or not. A text that fits
+// its column is never cut, whatever mark a cut would get.
 TEST(TermCut, NeverSplitsAnEscapeOrALetter) {
     const struct {
         const char* name;
         std::string text;
         long limit;
+        const char* mark;
         std::string cut;
     } cases[] = {
-        {"short enough", "red+shoes", 12, "red+shoes"},
-        {"plain letters", "abcdefghij", 8, "abcdef.."},
-        {"inside an escape", "ab%2Ccd", 6, "ab.."},
-        {"inside a letter's escapes", "ab%D0%BAcd", 9, "ab.."},
-        {"after a letter's escapes", "ab%D0%BAcd", 11, "ab%D0%BAc.."},
-        {"inside a letter's bytes", "ab\xD0\xBA" "cd", 5, "ab.."},
-        {"a four-byte letter", "a\xF0\x9F\x98\x80" "b", 6, "a.."},
-        {"a percent sign that escapes nothing", "ab%zzcd", 6, "ab%z.."},
+        {"short enough", "red+shoes", 12, "..", "red+shoes"},
+        {"as long as the column", "abcdefgh", 8, "..", "abcdefgh"},
+        {"plain letters", "abcdefghij", 8, "..", "abcdef.."},
+        {"plain letters without a mark", "abcdefghij", 8, "", "abcdefgh"},
+        {"inside an escape", "ab%2Ccd", 6, "..", "ab.."},
+        {"inside an escape without a mark", "ab%2Ccd", 4, "", "ab"},
+        {"inside a letter's escapes", "ab%D0%BAcd", 9, "..", "ab.."},
+        {"after a letter's escapes", "ab%D0%BAcde", 10, "..", "ab%D0%BA.."},
+        {"inside a letter's bytes", "ab\xD0\xBA" "cd", 5, "..", "ab.."},
+        {"inside a letter's bytes without a mark", "ab\xD0\xBA" "cd", 3, "", "ab"},
+        {"a four-byte letter", "a\xF0\x9F\x98\x80" "b", 5, "..", "a.."},
+        {"a percent sign that escapes nothing", "ab%zzcd", 6, "..", "ab%z.."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(STTA_TextCut(c.text, c.limit), c.cut);
+        EXPECT_EQ(STTA_TextCut(c.text, c.limit, c.mark), c.cut);
     }
+}
+
+// The visit's term column holds 250 bytes: a term that fits is the visit's term as it
+// is, so two searches that differ in their last letter are two visits; a longer one is
+// cut to the column at a whole letter, and the cut term read back (an upgraded site's
+// lines carry it) is the same search.
+TEST(TermCut, ATermThatFitsItsColumnIsKeptWholeAndACutTermIsNotCutAgain) {
+    for (size_t length : {248u, 249u, 250u, 251u}) {
+        SCOPED_TRACE(length);
+        const std::string stem(length - 1, 'a');
+        std::vector<VisitLine> lines = linesOf({{"10:00:00", "a"}, {"10:05:00", "b"}});
+        STTA_VisitLineTermSet(lines[0], stem + "x", "GOOGLE");
+        STTA_VisitLineTermSet(lines[1], stem + "y", "GOOGLE");
+        const std::vector<AssembledVisit> visits = STTA_VisitsAssemble(lines, 1000);
+        ASSERT_EQ(visits.size(), length <= 250 ? 2u : 1u);
+        EXPECT_EQ(visits[0].Row.StzdSearchTerm, length <= 250 ? stem + "x" : stem.substr(0, 250));
+    }
+    // "a" and 126 two-byte letters: cut to "a" and 124 of them, as the 125th would not
+    // fit; no cut leaves half a letter or a mark that a second cut would move.
+    std::string russian = "a";
+    for (int i = 0; i < 63; ++i) russian += "\xD0\xB4\xD0\xBB";
+    std::vector<VisitLine> lines = linesOf({{"10:00:00", "a"}, {"10:05:00", "b"}});
+    STTA_VisitLineTermSet(lines[0], russian, "GOOGLE");
+    const std::string cut = STTA_VisitsAssemble({lines[0]}, 1000)[0].Row.StzdSearchTerm.value_or("");
+    EXPECT_EQ(cut, russian.substr(0, 249));
+    STTA_VisitLineTermSet(lines[1], cut, "GOOGLE");
+    const std::vector<AssembledVisit> visits = STTA_VisitsAssemble(lines, 1000);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].Row.StzdSearchTerm, cut);
 }
