@@ -9,7 +9,10 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
+#include "core/progress.h"
 #include "logimport/visit_date_range.h"
+#include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 
 namespace {
 
@@ -100,8 +103,24 @@ void STTA_ReportAllWrite(ReportTable& table, STTA_Results& results) {
 }
 
 void ReportDispatch::runReport(long kind, long mode, long groupKind) {
-    IfrmPtr form;
-    if (STTA_ReportConfirmOps(kind, form) && form && reportShow) reportShow(mode, form, groupKind);
+    refusalsTold([&] {
+        IfrmPtr form;
+        if (STTA_ReportConfirmOps(kind, form) && form && reportShow) reportShow(mode, form, groupKind);
+    });
+}
+
+void ReportDispatch::refusalsTold(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const sys::RtError& e) {
+        PIS_CloseAll();
+        if (!shell::tellStoreRefusal(e, db_.path(),
+                                     {.stored = "everything as it was: a report only reads the site database.",
+                                      .notDone = "the report: nothing of it was analysed or shown.",
+                                      .then = "choose the report again from the Reports menu."},
+                                     "Reports"))
+            throw;
+    }
 }
 
 bool ReportDispatch::STTA_ReportConfirmOps(long kind, IfrmPtr& form) {

@@ -40,6 +40,10 @@ public:
 
     // A report command of the Reports menu.
     void runReport(long kind, long mode, long groupKind);
+    // Runs a command that reads the site for reports; a site that refuses the read (a
+    // lock another program holds past the wait) is told in the plain box, not as an
+    // internal error.
+    void refusalsTold(const std::function<void()>& work);
     bool STTA_ReportConfirmOps(long kind, IfrmPtr& form);
     bool STTA_AnalysisConfirmDlg(long kind, bool reuseSingle, IfrmPtr& form);
     // A new analysis of the kind; null when it did not complete.

@@ -18,11 +18,13 @@ AnalysisCommands::AnalysisCommands(Mainfrm& main) : main_(main), dispatch_(forms
                 main.wire(item.code, [this, kind = item.reportKind, mode = item.reportMode, group = item.listKey] {
                     dispatch_.runReport(kind, mode, group);
                 });
-    shell::setAnalysisOffer([this](const std::string& reason) { dispatch_.STTA_ReportNeedsAnalysis(reason, "", true, 1); });
+    shell::setAnalysisOffer([this](const std::string& reason) {
+        dispatch_.refusalsTold([&] { dispatch_.STTA_ReportNeedsAnalysis(reason, "", true, 1); });
+    });
     shell::setSiteRemoval([this](const std::string& siteDefFile) { closeSite(siteDefFile); });
-    main.wire("SW", [this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 1); });
-    main.wire("SN", [this] { dispatch_.STTA_PrevAnalysisSelect(); });
-    main.wire("RM", [this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 2); });
+    main.wire("SW", [this] { dispatch_.refusalsTold([this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 1); }); });
+    main.wire("SN", [this] { dispatch_.refusalsTold([this] { dispatch_.STTA_PrevAnalysisSelect(); }); });
+    main.wire("RM", [this] { dispatch_.refusalsTold([this] { dispatch_.STTA_ReportNeedsAnalysis("", "", true, 2); }); });
     main.wire("RR", [this] {
         if (SrchTmLstFrm* window = activeResults()) STTA_RowDetailShow(*window);
     });

@@ -1,5 +1,9 @@
 #include "logimport/addition_history.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "core/dates.h"
 #include "core/delimited_lists.h"
 #include "core/file_names.h"
@@ -13,6 +17,7 @@
 #include "logimport/filter_store.h"
 #include "logimport/import_run.h"
 #include "logimport/visit_building.h"
+#include "platform/sys/rt_error.h"
 
 namespace {
 
@@ -55,15 +60,70 @@ std::string selectedFilterNames(const std::string& iniFile) {
     return names == name ? name : name + ": " + names;
 }
 
-void appendRecord(const std::vector<std::string>& fields) {
+// One record of the history with what its companion files keep, written together.
+struct HistoryRecord {
+    std::string path;                 // the history file
+    std::vector<std::string> fields;  // from 1, as the fields are numbered
+    std::optional<std::pair<core::StrArray, core::StrArray>> problems;  // files and texts, for AddLog_Errs.ini
+    std::optional<EngineDayTally> summary;                              // for a new summary file
+};
+
+// Records a history file refused (a full disk, most often), in order: each is written
+// before the next record of its file, so the history keeps its order once there is room.
+std::vector<HistoryRecord> unwritten;
+
+// Writes the record's companions, then its line; each part written is not written
+// again. False, with nothing shown, when a part cannot be written.
+bool recordWritten(HistoryRecord& r, std::string& errorText) {
+    try {
+        if (r.problems) {
+            const long section = STTA_AddDataErrsSave(r.problems->first, r.problems->second);
+            if (section > 0) r.fields[35] = std::to_string(section);
+            r.problems.reset();
+        }
+        if (r.summary) {
+            const std::string path = newCompanionName("Add_SEsummary.ini");
+            if (!path.empty() && r.summary->Keys.hasBounds()) {
+                INI_Put(kMain, "Parm", CHUNKS_JoinEx(r.summary->Keys, ":::", kChunksNoExclusion, 0, false), path, 2);
+                INI_Put(kMain, "MaxNo", CHUNKS_JoinVariants(r.summary->Counts, 0), path, 2);
+                r.fields[36] = path;
+            }
+            r.summary.reset();
+        }
+    } catch (const sys::RtError& e) {
+        errorText = e.description();
+        return false;
+    }
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "?" : "") + logimport::historyField(fields[i]);
+    for (size_t i = 1; i < r.fields.size(); ++i) line += (i > 1 ? "?" : "") + logimport::historyField(r.fields[i]);
+    return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
+}
+
+// Writes the records of the file still waiting, then this one. A record that cannot be
+// written waits for the next; the first to wait is told unless the run has told
+// already that the site refused its writes (the same full disk, most often).
+void appendRecord(HistoryRecord record, bool refusalTold) {
     std::string errorText;
-    const std::string path = logimport::additionHistoryPath();
-    if (!OPENBIN_BinaryFilePut(path, line + "\r\n", errorText, "A"))
-        core::ui().info("The history of additions could not be written: " + path + gCRCR + errorText +
-                            gCRCR + "The data added is kept; only this line of its history is missing.",
-                        "History of additions");
+    const bool waiting = std::any_of(unwritten.begin(), unwritten.end(),
+                                     [&](const HistoryRecord& r) { return r.path == record.path; });
+    for (auto it = unwritten.begin(); it != unwritten.end();) {
+        if (it->path != record.path) {
+            ++it;
+        } else if (recordWritten(*it, errorText)) {
+            it = unwritten.erase(it);
+        } else {
+            unwritten.push_back(std::move(record));
+            return;
+        }
+    }
+    if (recordWritten(record, errorText)) return;
+    const std::string path = record.path;
+    unwritten.push_back(std::move(record));
+    if (waiting || refusalTold) return;
+    core::ui().info("The history of additions could not be written: " + path + gCRCR + errorText + gCRCR +
+                        "The data added is kept. Its record in the history is written with the next one, once the "
+                        "history's folder can be written (room made on a full disk).",
+                    "History of additions");
 }
 
 }  // namespace
@@ -157,18 +217,9 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[33] = STTA_FltrSetText(rec.RobotSet, "user agent");
         if (rec.RobotSet.Active) f[34] = STTA_AddDataBotsCopy();
     }
-    if (parts.problems) {
-        const long section = STTA_AddDataErrsSave(rec);
-        if (section > 0) f[35] = std::to_string(section);
-    }
-    if (parts.summary) {
-        const std::string path = newCompanionName("Add_SEsummary.ini");
-        if (!path.empty() && parts.summary->Keys.hasBounds()) {
-            INI_Put(kMain, "Parm", CHUNKS_JoinEx(parts.summary->Keys, ":::", kChunksNoExclusion, 0, false), path);
-            INI_Put(kMain, "MaxNo", CHUNKS_JoinVariants(parts.summary->Counts, 0), path);
-            f[36] = path;
-        }
-    }
+    HistoryRecord record{logimport::additionHistoryPath()};
+    if (parts.problems) record.problems.emplace(rec.ProblemFiles, rec.ProblemTexts);
+    if (parts.summary) record.summary = *parts.summary;
     f[1] = action;
     f[2] = FILENAM_FileName(fileSpec);
     f[3] = secondText;
@@ -212,7 +263,8 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
     f[24] = mainTime;
     f[25] = preprocessingTime;
     f[26] = core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss");
-    appendRecord(std::vector<std::string>(f.begin() + 1, f.end()));
+    record.fields = std::move(f);
+    appendRecord(std::move(record), run.StoreRefused);
 }
 
 std::string STTA_AddDataBotsCopy() {
@@ -237,19 +289,18 @@ std::string STTA_AddDataBotsCopy() {
 
 std::string STTA_AddLogErrsPath() { return paramFolder() + "AddLog_Errs.ini"; }
 
-long STTA_AddDataErrsSave(const ReadRec& rec) {
+long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts) {
     const std::string path = STTA_AddLogErrsPath();
     const long n = core::wholeOf<long>(INI_GetNumVar(kMain, "MaxNo", path, kIniMissingDefault, "0")) + 1;
-    INI_Put(kMain, "MaxNo", n, path);
+    INI_Put(kMain, "MaxNo", n, path, 2);
     const std::string section = std::to_string(n);
-    core::StrArray files = rec.ProblemFiles, texts = rec.ProblemTexts;
     if (!files.hasBounds()) files.redim(0, 0);
     if (!texts.hasBounds()) texts.redim(0, 0);
     if (texts.ubound() < files.ubound()) texts.redimPreserve(files.ubound());
-    INI_Put(section, "PAFNs", CHUNKS_JoinEx(files, "|", kChunksNoExclusion, 1, false), path);
+    INI_Put(section, "PAFNs", CHUNKS_JoinEx(files, "|", kChunksNoExclusion, 1, false), path, 2);
     INI_Put(section, "descs", CHUNKS_JoinEx(texts, "##", kChunksNoExclusion, 1, false, kChunksMarker,
                                             files.ubound()),
-            path);
+            path, 2);
     return n;
 }
 

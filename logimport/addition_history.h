@@ -35,8 +35,10 @@ struct AddDataLogParts {
 };
 
 // Appends one record. Nothing is written during a test read. Non-empty first- and
-// last-date texts stand in for the run's stamps. A record that cannot be written is
-// reported and the addition goes on.
+// last-date texts stand in for the run's stamps. A record that cannot be written (its
+// line or a companion file) waits in memory and is written before the next record of
+// the history; the first to wait is told in one box, unless the run has told that the
+// site refused its writes. The addition goes on.
 void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                           const logimport::ImportRun& run,
                           const std::string& preprocessingTime, const std::string& action,
@@ -47,9 +49,9 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
 // own folder: the last copy when it is there and the file is unchanged, else a new
 // one. "" when none could be made.
 std::string STTA_AddDataBotsCopy();
-// Stores the read record's problem lists as a new section of AddLog_Errs.ini; its
-// number, or 0 when nothing was stored.
-long STTA_AddDataErrsSave(const ReadRec& rec);
+// Stores the problem files (from 1) and their texts as a new section of
+// AddLog_Errs.ini; its number. Raises 1002 when the file cannot be written.
+long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts);
 std::string STTA_AddLogErrsPath();
 // The problem files (from 1) and their "|" lists of problems stored in the section.
 void STTA_AddDataSectionRead(const std::string& section, core::StrArray& files, core::StrArray& texts);

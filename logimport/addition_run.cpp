@@ -13,6 +13,8 @@
 #include "logimport/logline_store.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
+#include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 
 namespace logimport {
 
@@ -68,7 +70,18 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
     const double start = run.busyClock();
-    const long long visitsBefore = STTA_VisitCount(db);
+    long long visitsBefore = 0;
+    try {
+        visitsBefore = STTA_VisitCount(db);
+    } catch (const sys::RtError& e) {
+        if (!shell::tellStoreRefusal(e, db.path(),
+                                     {"nothing of this addition: no log file was read.", "the whole addition.",
+                                      "press Start again."},
+                                     "Add Log Data"))
+            throw;
+        run.StoreRefused = true;
+        return out;
+    }
     run.VisitsWhileReading = true;  // the visits are built right after
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;

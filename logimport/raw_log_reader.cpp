@@ -30,13 +30,13 @@
 #include "logimport/import_run.h"
 #include "logimport/queued_database.h"
 #include "logimport/read_session.h"
-#include "logimport/store_refusal.h"
 #include "logimport/visit_building.h"
 #include "logimport/visit_stream.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/file.h"
 #include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 
 namespace logimport {
 
@@ -889,7 +889,7 @@ void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long fir
 
 // What a read that the site database refused has stored and not done. Asked of the
 // database, which may refuse that too (a lock): then told without the figures.
-logimport::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
+shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
     long long added = -1;
     bool visitsDue = true;
     try {
@@ -901,7 +901,7 @@ logimport::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
     }
     const std::string file = run.importRun.CurrentFile;
     const bool waiting = visitsDue && added != 0;
-    logimport::StoreOutcome out;
+    shell::StoreOutcome out;
     out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
                  : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
                               : std::string("the log lines of this addition")) +
@@ -981,7 +981,7 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             throw;
         }
     } catch (const sys::RtError& e) {
-        if (logimport::tellStoreRefusal(e, db.path(), readRefusalOutcome(run, firstLogLnID))) {
+        if (shell::tellStoreRefusal(e, db.path(), readRefusalOutcome(run, firstLogLnID), "Add Log Data")) {
             importRun.StoreRefused = true;
             return false;
         }

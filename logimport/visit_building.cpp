@@ -19,11 +19,11 @@
 #include "logimport/engine_summary.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
-#include "logimport/store_refusal.h"
 #include "logimport/visit_pages.h"
 #include "logimport/visit_rebuild.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& r
 
 // What a visit building or clean-up that the site database refused has stored and not
 // done: each batch of visits is committed whole, so the lines wait or are placed.
-logimport::StoreOutcome visitsRefusalOutcome(bool visitsBuilt) {
+shell::StoreOutcome visitsRefusalOutcome(bool visitsBuilt) {
     if (visitsBuilt)
         return {"every log line read and every visit.",
                 "the clean-up at the end of the addition (the database's compaction).",
@@ -291,7 +291,7 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     } catch (const sys::RtError& e) {
         PIS_CloseAll();
         if (e.number() == sys::kErrUserAbort) return built + static_cast<long>(placed);
-        if (logimport::tellStoreRefusal(e, db.path(), visitsRefusalOutcome(visitsBuilt))) {
+        if (shell::tellStoreRefusal(e, db.path(), visitsRefusalOutcome(visitsBuilt), "Add Log Data")) {
             run.StoreRefused = true;
             return built + static_cast<long>(placed);
         }
@@ -304,7 +304,20 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
     const std::string added = INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty);
-    if (!STTA_VisitsDue(db)) {
+    bool due = false;
+    try {
+        due = STTA_VisitsDue(db);
+    } catch (const sys::RtError& e) {
+        if (!shell::tellStoreRefusal(e, db.path(),
+                                     {"every log line and visit the site held: nothing was changed.",
+                                      "the look for lines an earlier addition left without their visits.",
+                                      "choose File > Add new raw log data again: it offers to finish such an "
+                                      "addition."},
+                                     "Add Log Data"))
+            throw;
+        return;
+    }
+    if (!due) {
         // Left by a clean-up cut off after every line had its visit: nothing to ask.
         if (!added.empty()) INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
         return;

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 #include "shell/table_building.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string TBL_DataSetDBPath(const std::string& dataSet, const std::string& ini
 }
 
 void TBL_OpenDataSetDB(const std::string& dataSet, const std::string& iniPath, dao::Database& db) {
-    db = dao::Database(TBL_DataSetDBPath(dataSet, iniPath));
+    db = dao::Database(TBL_DataSetDBPath(dataSet, iniPath), {.lockWait = shell::siteLockWait()});
 }
 
 bool TBL_CompactDB(const std::string& dataSet, const std::string& iniPath, dao::Database& db) {
@@ -42,12 +43,12 @@ bool TBL_CompactDB(const std::string& dataSet, const std::string& iniPath, dao::
     std::string temp;
     // Numbered names ("x.db.0.temp", ...) when the plain one is taken; no memory file.
     if (!FNGEN_NewFileName(path + ".temp", temp, true, false, 1000000)) return false;
-    if (!db.isOpen() || db.path() != path) db = dao::Database(path);
+    if (!db.isOpen() || db.path() != path) TBL_OpenDataSetDB(dataSet, iniPath, db);
     try {
         db.compact(temp);
         return true;
     } catch (const sys::RtError&) {
-        if (!db.isOpen()) db = dao::Database(path);
+        if (!db.isOpen()) TBL_OpenDataSetDB(dataSet, iniPath, db);
         return false;
     }
 }

@@ -9,7 +9,8 @@
 // The database file of a data set: the text after the first ";" of the data set's
 // "DB definitions" in the definition INI, as a full path in the site folder.
 std::string TBL_DataSetDBPath(const std::string& dataSet, const std::string& iniPath);
-// Opens the data set's database (shared, read-write) into `db`.
+// Opens the data set's database (shared, read-write) into `db`; it waits a few seconds
+// for a lock another program holds, and says so.
 void TBL_OpenDataSetDB(const std::string& dataSet, const std::string& iniPath, dao::Database& db);
 // Compacts the data set's database file in place: a compact copy under an unused
 // name beside it replaces the file only when complete. True when compacted; on any

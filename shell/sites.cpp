@@ -24,7 +24,9 @@
 #include "shell/hooks.h"
 #include "shell/log_import_hooks.h"
 #include "shell/site_commands.h"
+#include "shell/site_identity.h"
 #include "shell/start_up.h"
+#include "shell/store_refusal.h"
 #include "shell/table_building.h"
 #include "shell/table_upgrade.h"
 
@@ -273,6 +275,10 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     INI_Put("Main", "Skip404", skip404, dbdef);
     INI_Put("Main", "RemQuery", removeQuery, dbdef);
     INI_Put("Main", "RemFrag", removeFragment, dbdef);
+    {
+        dao::Database db(siteDatabase(folder));
+        shell::giveSiteIdentity(db, dbdef, name);
+    }
     INI_Put(name, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
 }
 
@@ -385,13 +391,21 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
         switchToSite(folder);
     } catch (const sys::RtError& e) {
         // A file another program holds is sound: nothing may offer to replace it.
-        const bool held = e.number() == dao::kErrLocked;
-        core::ui().info("Database NOT changed. The database of site " + name +
-                            (held ? " is in use by another program:" : " cannot be opened:") + gCR + e.description() +
-                            gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
-                            (held ? shell::inUseAdvice()
-                                  : "Put back a copy of that file from a backup (with " + gProductName +
-                                        " ended), or remove the site from the list and make it again."),
+        if (e.number() == dao::kErrLocked) {
+            core::ui().info("Database NOT changed." + gCRCR +
+                                shell::storeRefusalText(
+                                    e.number(), siteDatabase(folder),
+                                    {.stored = "everything as it was: the database is not damaged.",
+                                     .notDone = "site " + name + " is not opened." +
+                                                (current.empty() ? "" : " " + current + " stays the current site."),
+                                     .then = "select site " + name + " again."}),
+                            "");
+            return false;
+        }
+        core::ui().info("Database NOT changed. The database of site " + name + " cannot be opened:" + gCR +
+                            e.description() + gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
+                            "Put back a copy of that file from a backup (with " + gProductName +
+                            " ended), or remove the site from the list and make it again.",
                         "");
         return false;
     }
@@ -407,6 +421,12 @@ void STTA_SiteOpen() {
     bool allowZeroLength = true;
     BLDTBL_CheckAllAndAddTbls(gIniDbDef, allowZeroLength);
     TBL_OpenDataSetDB("Site1", gIniDbDef, gDB);
+    try {
+        shell::checkSiteIdentity(gDB, gIniDbDef, STTA_SiteParmGet());
+    } catch (const sys::RtError&) {
+        gDB.close();  // not this site's: nothing is written to it, nor its stamp kept
+        throw;
+    }
     removeCompactionLeftovers(gDB.path());
     try {
         TBL_SiteTablesUpgrade(gDB);

@@ -18,6 +18,7 @@
 #include "shell/hooks.h"
 #include "shell/sites.h"
 #include "shell/site_commands.h"
+#include "shell/store_refusal.h"
 
 namespace shell {
 namespace {
@@ -28,7 +29,10 @@ const std::string kShippedSiteFolder = "FirstSite";
 
 bool cannotWrite(int number) { return number == 3027 || number == 70 || number == 75; }
 
-std::string recoveryMessage(const std::string& writeError, const std::string& settings) {
+std::string recoveryMessage(const std::string& writeError, const std::string& settings, const std::string& fault) {
+    if (!fault.empty())
+        return "Startup/Database error." + gCRCR + "The site database cannot be opened: " + fault + gCRCR +
+               "Put back a copy of this site's own database from a backup, or select another database.";
     if (!settings.empty())
         return "Startup/Database error." + gCRCR + settings + gCRCR +
                "Put back a copy of that file from a backup, or select another database.";
@@ -57,8 +61,10 @@ OpenFailure openCurrentSite() {
 }
 
 std::string inUseMessage() {
-    return "The site database " + TBL_DataSetDBPath("Site1", gIniDbDef) + " is in use by another program." +
-           gCRCR + shell::inUseAdvice();
+    return shell::storeRefusalText(dao::kErrLocked, TBL_DataSetDBPath("Site1", gIniDbDef),
+                                   {.stored = "everything as it was: the database is not damaged.",
+                                    .notDone = "the site is not opened.",
+                                    .then = "press Try Again, or select another site."});
 }
 
 // The folders of sites in the program folder (a site database and its dbdef.ini),
@@ -166,11 +172,6 @@ bool recordMadeFirstSite() {
 }
 
 }  // namespace
-
-std::string inUseAdvice() {
-    return "Close the program that holds it (a database browser, a backup or copying program), then try again." +
-           gCRCR + "The database is not damaged: nothing of it is changed.";
-}
 
 void setProgramFolder(const std::string& programFolder) {
     gAppPath = programFolder;
@@ -295,8 +296,9 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
         }
         const std::string writeError = cannotWrite(failure.number) ? failure.description : std::string();
         const std::string settings = failure.settings;
+        const std::string fault = failure.number == dao::kErrBadDatabaseFormat ? failure.description : std::string();
         failure = {};
-        int pressed = core::ui().msgBox(recoveryMessage(writeError, settings),
+        int pressed = core::ui().msgBox(recoveryMessage(writeError, settings, fault),
                                         "&Select Database|Create Ne&w Database|E&xit " + gProductName,
                                         "Esc=3|DfltButton=1|", gProductName);
         if (pressed == 1) {

@@ -50,8 +50,6 @@ struct OpenFailure {
     std::string description;
     std::string settings;  // what is wrong with the site's settings file, "" nothing
 };
-// What to do about a site database another program holds locked: the file is sound.
-std::string inUseAdvice();
 // The database test with the recovery box; false when the user chose Exit. A failure
 // to write the site's files is named in the box; a database another program holds
 // locked is named as in use, with an offer to try again and none to replace it.

@@ -1,6 +1,7 @@
 #pragma once
 // The state one open database shares with its recordsets and query definitions.
 // Internal to the database layer.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dao/database.h"
 #include "platform/dao/file_lock.h"
 #include "platform/dao/statement.h"
 
@@ -37,6 +39,10 @@ struct Connection {
     std::optional<std::string> damage;  // the quick check's finding, once it ran
     // What Database::opening() refers to; let go of at closing.
     std::shared_ptr<const void> openingMark = std::make_shared<const char>('\0');
+    LockWait lockWait;
+    // When the current wait for another program's lock began, and whether it was told.
+    std::chrono::steady_clock::time_point lockSought;
+    bool lockWaitTold = false;
 
     ~Connection();
     sqlite3* handle() const;  // raises 3420 when closed
@@ -54,6 +60,25 @@ struct Connection {
     // After a write outside a transaction, and after a commit or rollback: the file as
     // it now is, this program's own doing (FileLock::leftAs).
     void afterWrite();
+    // Outside a transaction: when the file is no longer as this program's last write
+    // left it, another program wrote it or put another file in its place, and no
+    // connection of this program knows it sound any longer.
+    void noteOutsideChange();
+    // Tells the end of a wait for another program's lock, if one was told.
+    void lockWaitOver();
+};
+
+// A wait for another program's lock that a statement met is told over when the
+// statement is done with, however it ends.
+class LockWaitOverOnExit {
+public:
+    explicit LockWaitOverOnExit(Connection& conn) : conn_(conn) {}
+    ~LockWaitOverOnExit() { conn_.lockWaitOver(); }
+    LockWaitOverOnExit(const LockWaitOverOnExit&) = delete;
+    LockWaitOverOnExit& operator=(const LockWaitOverOnExit&) = delete;
+
+private:
+    Connection& conn_;
 };
 
 int errorNumberFor(int extendedCode, const std::string& message);

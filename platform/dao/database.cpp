@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <regex>
+#include <thread>
+#include <utility>
 
 #include "platform/dao/connection.h"
 #include "platform/dao/errors.h"
@@ -22,6 +24,7 @@ void Database::forEachRow(std::string_view sql, const std::vector<Value>& params
                           const std::function<void(const Statement&)>& row) {
     auto& conn = connection();
     Statement& s = conn.cached(sql);
+    detail::LockWaitOverOnExit waitOver(conn);
     ResetOnExit reset(s);
     s.bindAll(params);
     while (s.step()) row(s);
@@ -49,6 +52,7 @@ sqlite3* Connection::handle() const {
 }
 
 Statement& Connection::cached(std::string_view sql) {
+    lockWaitOver();  // the statement that met it is done with
     auto it = cache.find(sql);
     if (it != cache.end()) return *it->second;
     // Callers bind their values, so the texts are few; a runaway is cut back.
@@ -77,13 +81,31 @@ void Connection::beforeWrite() {
     handle();
     if (!lock) return endRead();
     for (Connection* c : lock->connections) c->endRead();
+    noteOutsideChange();
 }
 
 void Connection::afterWrite() {
     if (lock && db && sqlite3_get_autocommit(db)) lock->leftAs = closedFileStamp(path);
 }
 
+void Connection::noteOutsideChange() {
+    if (!lock || lock->leftAs.empty() || !db || !sqlite3_get_autocommit(db)) return;
+    if (closedFileStamp(path) == lock->leftAs) return;
+    for (Connection* c : lock->connections) {
+        c->damage.reset();
+        // Pages kept from before may hide what the other program wrote.
+        if (c->db && sqlite3_get_autocommit(c->db)) sqlite3_db_release_memory(c->db);
+    }
+    lock->leftAs.clear();  // known again after the next write of this program
+}
+
+void Connection::lockWaitOver() {
+    if (!std::exchange(lockWaitTold, false)) return;
+    lockWait.told(-1);
+}
+
 void Connection::close() {
+    lockWaitOver();
     endRead();
     if (lock) std::erase(lock->connections, this);
     for (RecordsetCore* rs : recordsets) rs->detach();
@@ -121,6 +143,26 @@ void configureLibraryOnce() {
     (void)done;
 }
 
+// SQLite's busy handler: another program holds a lock this connection needs. It waits
+// in short steps, telling how long it has waited, until the lock goes or the time of
+// the connection's LockWait has passed (0: the statement fails at once).
+int waitForLock(void* arg, int attempt) {
+    auto& conn = *static_cast<detail::Connection*>(arg);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) conn.lockSought = now;
+    const double waited = std::chrono::duration<double>(now - conn.lockSought).count();
+    if (waited >= conn.lockWait.seconds) {
+        conn.lockWaitOver();
+        return 0;
+    }
+    if (conn.lockWait.told) {
+        conn.lockWaitTold = true;
+        conn.lockWait.told(waited);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 1;
+}
+
 std::shared_ptr<detail::Connection> openConnection(const std::string& path, OpenOptions options) {
     configureLibraryOnce();
     if (!fileExists(path)) {
@@ -132,6 +174,7 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     auto conn = std::make_shared<detail::Connection>();
     conn->path = path;
     conn->readOnly = options.readOnly;
+    conn->lockWait = options.lockWait;
     conn->lock = detail::FileLock::acquire(path, !options.readOnly);
     int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     // What fails here is the file, so the message names the file.
@@ -146,11 +189,12 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     // more of them the cursors of each step are not taken from the heap.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
     sqlite3_extended_result_codes(conn->db, 1);
+    sqlite3_busy_handler(conn->db, waitForLock, conn.get());
     conn->lock->connections.push_back(conn.get());
     // Reading the schema proves the file is a database now rather than at first use.
-    if (int rc = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        rc != SQLITE_OK)
-        refuse(rc);
+    const int schemaRead = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    conn->lockWaitOver();
+    if (schemaRead != SQLITE_OK) refuse(schemaRead);
     // 16 MiB of page cache: an addition writes its rows nearly in key order, so what it
     // touches again is the right edge of each tree; measured on 10 million lines a
     // cache four times as large saved no time and cost 64 MiB and the page faults of
@@ -225,6 +269,7 @@ bool Database::isOpen() const { return conn_ && conn_->db; }
 
 std::string Database::damage() {
     detail::Connection& c = connection();
+    c.noteOutsideChange();
     if (!c.damage) {
         std::string found;
         try {
@@ -287,6 +332,7 @@ long long Database::execute(std::string_view sql, std::vector<Value> params) {
     auto& conn = connection();
     conn.beforeWrite();
     Statement& s = conn.cached(sql);
+    detail::LockWaitOverOnExit waitOver(conn);
     ResetOnExit reset(s);
     s.bindAll(params);
     while (s.step()) {
@@ -510,6 +556,7 @@ long long QueryDef::execute(std::vector<Value> params) const {
     if (verb == "SELECT") raise(kErrExecuteSelect, "Cannot execute a select query");
     conn_->beforeWrite();
     Statement& s = conn_->cached(sql_);
+    detail::LockWaitOverOnExit waitOver(*conn_);
     ResetOnExit reset(s);
     s.bindAll(params);
     while (s.step()) {
@@ -617,6 +664,7 @@ void Transaction::commit() {
     if (!conn_->db) return;  // closed meanwhile: SQLite has rolled back
     try {
         conn_->beforeWrite();
+        detail::LockWaitOverOnExit waitOver(*conn_);
         runSql(*conn_, outer_ ? std::string("COMMIT") : "RELEASE dao_tx" + std::to_string(level_));
         --conn_->savepointDepth;
         conn_->afterWrite();

@@ -20,9 +20,19 @@ namespace detail {
 struct Connection;
 }
 
+// How a connection meets a lock another program holds on the file: it waits up to
+// `seconds` for the lock to go, then the statement fails with 3218. Meanwhile `told`
+// gets the seconds waited, a few times a second, and -1 once the wait is over, the
+// lock gone or not; it must not throw.
+struct LockWait {
+    double seconds = 0;
+    std::function<void(double waited)> told;
+};
+
 struct OpenOptions {
     bool readOnly = false;
     bool create = false;  // make an empty database when the file is missing
+    LockWait lockWait{};
 };
 
 // One opening of a database file: from its opening until it is closed, kept by a

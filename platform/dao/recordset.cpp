@@ -116,6 +116,7 @@ void RecordsetCore::openKeyset(const std::string& table, const std::string& colu
 
 void RecordsetCore::readWhole(const std::string& sql, std::vector<Value> params) {
     Statement s(conn_->handle(), sql);
+    LockWaitOverOnExit waitOver(*conn_);
     s.bindAll(params);
     for (int i = 0; i < s.columnCount(); ++i) names_.push_back(s.columnName(i));
     while (s.step()) {
@@ -132,6 +133,7 @@ void RecordsetCore::loadKeys() {
     checkOpen();
     conn_->beginRead();
     Statement& s = conn_->cached(keysSql_);
+    LockWaitOverOnExit waitOver(*conn_);
     ResetOnExit reset(s);
     s.bindAll(keysParams_);
     while (s.step()) keys_.push_back(s.column(0).asInteger());
@@ -282,6 +284,7 @@ const std::vector<Value>& RecordsetCore::currentRow() {
     if (!rowValid_) {
         conn_->beginRead();
         Statement& s = conn_->cached(fetchSql_);
+        LockWaitOverOnExit waitOver(*conn_);
         ResetOnExit reset(s);
         s.bind(1, Value(static_cast<long long>(keys_[static_cast<size_t>(pos_)])));
         rowMissing_ = !s.step();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "analysis/report_dispatch.h"
 #include "core/scoped_value.h"
 #include "core/text.h"
@@ -32,6 +34,28 @@ protected:
     ReportDispatch dispatch{forms, site.db};
     std::vector<Shown> shown;
 };
+
+// Another program's lock on the site past the wait: the report is told as not made in
+// the plain box, with what to do, not as an internal error; once let go of, it is made.
+TEST_F(ReportDispatchTest, ASiteLockedByAnotherProgramIsToldInThePlainBox) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    responder.press("is in use by another program", "&OK");
+    dispatch.runReport(kRkSearchTerm, kReportTop, 0);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_TRUE(shown.empty());
+    ASSERT_FALSE(responder.shown().empty());
+    const std::string& told = responder.shown().back().message;
+    for (const char* part : {"Stored: ", "Not yet done: the report", "What to do: Close the program that holds it"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << told;
+
+    confirmNewAnalysis();
+    dispatch.runReport(kRkSearchTerm, kReportTop, 0);
+    EXPECT_EQ(shown.size(), 1u);
+}
 
 TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalysis) {
     setMain("AnalStartEnd", "");  // a first report takes the whole stored range

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
 #include "platform/sys/clock.h"
+#include "shell/store_refusal.h"
 #include "tests/logimport/ticking_clock.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport/site_additions.h"
@@ -455,6 +458,176 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
             testsupport::addLogFile(site, second, rec);
         }
         EXPECT_TRUE(testsupport::siteRows(site, false) == clean);
+    }
+}
+
+// A disk that fills during an addition, with the site's history on it, and stays full:
+// the refusal is the one box (the history's records and companion files that the disk
+// refuses add none), and the history's records of the refused run are written at the
+// next start once there is room, before that start's own records.
+TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
+    testsupport::TempHome work;
+    const std::string small = work / "small.log", big = work / "big.log", later = work / "later.log";
+    testsupport::generateLog(small, work / "small.truth", 200, 3, 3);
+    testsupport::generateLog(big, work / "big.truth", 20000, 9, 5);
+    testsupport::generateLog(later, work / "later.truth", 200, 4, 3);
+    const int outcome = testsupport::runInChild([&] {
+        namespace fs = std::filesystem;
+        testsupport::TempSite site(false);
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        gPAFN_Errorlog = work / "errors.log";
+        const std::string folder = site.home / "site", aside = site.home / "site-aside";
+        site.db.close();
+        fs::copy(folder, aside, fs::copy_options::recursive);
+        if (!testsupport::mountSmallDisk(folder, 600 * 1024)) return 4;
+        fs::copy(aside, folder, fs::copy_options::recursive);
+        site.db = dao::Database(site.dbPath);
+        const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+        core::ScopedValue<std::string> formats(gIniLogFmts, src + "/resources/param/logfmts.ini");
+        core::ScopedValue<std::string> appPath(gAppPath, src + "/resources/");
+        STTA_SEDefsLoad();
+        const auto add = [&](const std::string& log) {
+            INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
+            ReadRec rec;
+            rec.NoPromptInvalid = true;
+            rec.NoPromptOverlap = true;
+            logimport::ImportRun run;
+            return logimport::additionMainPass(site.db, log, "Test", "", rec, run).read;
+        };
+        testsupport::ScriptedResponder boxes;
+        if (!add(small) || !boxes.shown().empty()) return 5;
+        // A little room left: the addition fills it, and the disk stays full.
+        testsupport::writeFile(folder + "/filler", std::string(500 * 1024 - fs::file_size(site.dbPath), 'f'));
+        boxes.expect({.expectMessage = "The disk is full", .act = [&](const core::DlgView&, core::DlgDriver& d) {
+                          std::ofstream rest(folder + "/rest", std::ios::binary);
+                          const std::string block(4096, 'r');
+                          while (rest.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+                          }
+                          d.press("&OK");
+                      }});
+        add(big);
+        if (boxes.shown().size() != 1 || !boxes.refused().empty()) {
+            for (const auto& box : boxes.shown()) std::cerr << box.message << "\n--\n";
+            return 6;
+        }
+        const auto stopped = [] {
+            long n = 0;
+            for (const auto& record : logimport::historyRecords()) n += record[0] == kHistoryStopped;
+            return n;
+        };
+        if (stopped() != 0) return 7;  // else the disk was not full for the history
+        fs::remove(folder + "/filler");
+        fs::remove(folder + "/rest");
+        add(later);
+        const auto records = logimport::historyRecords();
+        const auto at = std::find_if(records.begin(), records.end(),
+                                     [](const auto& r) { return r[0] == kHistoryStopped; });
+        if (at == records.end() || (*at)[34].empty() || boxes.shown().size() != 1) return 8;
+        // Written before the records of the start that wrote it.
+        const bool before = std::any_of(at + 1, records.end(),
+                                        [](const auto& r) { return r[0].rfind(kHistoryStartRead, 0) == 0; });
+        return before ? 0 : 9;
+    });
+    if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
+    EXPECT_EQ(outcome, 0);
+}
+
+// Keeps the messages of the progress reports started.
+class ProgressStarts : public core::ProgressReports {
+public:
+    ProgressStarts() { core::setProgressReports(this); }
+    ~ProgressStarts() override { core::setProgressReports(nullptr); }
+    void start(const std::string& message, const std::string&, int64_t, const std::string&, long& reportNo, double,
+               int, bool, const std::string&) override {
+        reportNo = ++reports_;
+        messages += message + "\n";
+    }
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void end(long, bool) override {}
+    void closeAll() override {}
+    std::string messages;
+
+private:
+    long reports_ = 0;
+};
+
+// Another program's lock on the site as an addition starts, a read (a backup, a
+// database browser) or a write lock: held for a second, the site's connection waits
+// for it, the progress says so, and the addition stores what it stores without it;
+// held on, one plain box says what is stored, what is not done and what to do, never
+// an internal error.
+TEST(AnotherProgramsLock, IsWaitedForAWhileThenToldInThePlainBox) {
+    testsupport::TempHome work;
+    const std::string log = twoLogs(work).first;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+    core::ScopedValue<std::string> formats(gIniLogFmts, src + "/resources/param/logfmts.ini");
+    core::ScopedValue<std::string> appPath(gAppPath, src + "/resources/");
+    STTA_SEDefsLoad();
+    const auto add = [&](testsupport::TempSite& site, logimport::ImportRun& run) {
+        INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        return logimport::additionMainPass(site.db, log, "Test", "", rec, run);
+    };
+    long long clean = 0;
+    {
+        testsupport::TempSite site(false);
+        FirstButton boxes;
+        logimport::ImportRun run;
+        ASSERT_TRUE(add(site, run).read);
+        clean = site.count("SELECT COUNT(*) FROM logline");
+    }
+    ASSERT_GT(clean, 0);
+    const struct {
+        const char* name;
+        const char* lock;
+        bool letGo;  // after a second
+    } cases[] = {
+        {"a read for a second", "BEGIN; SELECT COUNT(*) FROM logline", true},
+        {"a write lock for a second", "BEGIN EXCLUSIVE", true},
+        {"a read held on", "BEGIN; SELECT COUNT(*) FROM logline", false},
+        {"a write lock held on", "BEGIN EXCLUSIVE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site(false);
+        site.db = dao::Database(site.dbPath, {.lockWait = shell::siteLockWait()});  // as the program opens it
+        ProgressStarts progress;
+        FirstButton boxes;
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread lettingGo;
+        if (c.letGo)
+            lettingGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            });
+        logimport::ImportRun run;
+        const logimport::MainPassResult pass = add(site, run);
+        if (lettingGo.joinable()) lettingGo.join();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_NE(progress.messages.find("holds the site database locked"), std::string::npos) << progress.messages;
+        const std::string& shown = boxes.shown;
+        if (c.letGo) {
+            EXPECT_TRUE(pass.read);
+            EXPECT_EQ(shown, "");
+            EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), clean);
+            continue;
+        }
+        EXPECT_FALSE(pass.read);
+        EXPECT_TRUE(run.StoreRefused);
+        EXPECT_NE(shown.find("is in use by another program"), std::string::npos) << shown;
+        for (const char* part : {"Stored: ", "Not yet done: ", "What to do: "})
+            EXPECT_NE(shown.find(part), std::string::npos) << part << shown;
+        for (const char* never : {"INTERNAL", "3218"}) EXPECT_EQ(shown.find(never), std::string::npos) << never << shown;
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    boxes.press("Database NOT changed. The database of site Blog is in use by another program", "&OK");
+    boxes.press("Database NOT changed." + gCRCR + "The site database " + blog + " is in use by another program", "&OK");
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -224,8 +224,8 @@ TEST_F(Sites, OnlyADatabaseChangedWhileTheProgramWasClosedIsReadWholeAtOpening) 
 }
 
 // A file another program changes or replaces while the site is open is not the file the
-// program last wrote: the clean close that follows leaves no stamp of it, and the next
-// opening reads it whole and tells the damage.
+// program last wrote, even when the program writes after it: the clean close that
+// follows leaves no stamp of it, and the next opening reads it whole and tells the damage.
 TEST_F(Sites, ADatabaseChangedWhileTheSiteIsOpenIsReadWholeAtTheNextOpening) {
     const auto damage = [](const std::string& path) {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -243,6 +243,12 @@ TEST_F(Sites, ADatabaseChangedWhileTheSiteIsOpenIsReadWholeAtTheNextOpening) {
              std::filesystem::copy_file(path, path + ".copy");
              damage(path + ".copy");
              std::filesystem::rename(path + ".copy", path);
+         }},
+        // The program writes after the other program: its own write is no proof of the file.
+        {"Post",
+         [&](const std::string& path) {
+             damage(path);
+             gDB.execute("PRAGMA user_version = 7");
          }},
     };
     for (const auto& c : cases) {
@@ -264,6 +270,31 @@ TEST_F(Sites, ADatabaseChangedWhileTheSiteIsOpenIsReadWholeAtTheNextOpening) {
         ASSERT_EQ(boxes.shown().size(), before + 1);
         EXPECT_NE(gDB.damage(), "");
     }
+}
+
+// Another site's sound database moved over a site's file is not opened as that site:
+// the box names the site it was made for, and the site that was open stays current. A
+// copy of the site's own file put back from a backup opens.
+TEST_F(Sites, AnotherSitesDatabaseMovedOverTheFileIsNotOpenedAsThisSite) {
+    create("Blog");
+    const std::string blog = gDB.path();
+    create("News");
+    const std::string news = gDB.path();
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    std::filesystem::copy_file(blog, blog + ".backup");
+    std::filesystem::rename(news, blog);
+
+    boxes.press("Database NOT changed. The database of site Blog cannot be opened", "&OK");
+    EXPECT_FALSE(STTA_SiteSelect("Blog", false));
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find("is the database of another site (made as site \"News\")"),
+              std::string::npos)
+        << boxes.shown().back().message;
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+
+    std::filesystem::rename(blog + ".backup", blog);
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    EXPECT_EQ(STTA_SiteParmGet(), "Blog");
 }
 
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {

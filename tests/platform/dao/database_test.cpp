@@ -2,10 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "tests/platform/dao/dao_test_util.h"
 #include "tests/platform/dao/full_disk_vfs.h"
@@ -110,6 +114,71 @@ TEST_F(DaoDb, ALockedFileIsNotDamagedAndIsCheckedOnceFree) {
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(db.damage(), "");
+}
+
+// Another program's lock is waited for, as long as the opening allows: held a little
+// while it costs nothing but the wait, which is told from its first step to its end;
+// held longer, the statement fails with 3218 and the wait is told over as well.
+TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
+    db.createTable(peopleDef());
+    addPerson("a", 1);
+    const struct {
+        const char* name;
+        const char* lock;
+        double seconds;  // how long the opening waits
+        bool released;   // the other program lets go while it waits
+    } cases[] = {
+        {"read lock let go of", "BEGIN; SELECT COUNT(*) FROM people", 30, true},
+        {"write lock let go of", "BEGIN EXCLUSIVE", 30, true},
+        {"write lock held", "BEGIN EXCLUSIVE", 0.3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> told;
+        dao::Database waiting(path(), {.lockWait = {.seconds = c.seconds, .told = [&](double w) { told.push_back(w); }}});
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread lettingGo;
+        if (c.released)
+            lettingGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            });
+        const int error = errorOf([&] { waiting.execute("UPDATE people SET Age = Age + 1"); });
+        if (lettingGo.joinable()) lettingGo.join();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(error, c.released ? 0 : 3218);
+        ASSERT_GE(told.size(), 2u);
+        EXPECT_EQ(told.front(), 0);
+        EXPECT_EQ(told.back(), -1);
+        EXPECT_EQ(std::count(told.begin(), told.end(), -1), 1);
+    }
+    long long age = 0;
+    db.forEachRow("SELECT Age FROM people", {}, [&](const dao::Statement& s) { age = s.columnInt(0); });
+    EXPECT_EQ(age, 3);
+}
+
+// A file another program writes between two writes of this program is not the file
+// the program left: what the opening knew of it (sound) no longer holds, so the check
+// runs again and finds the damage, and the stamp of the program's next write does not
+// make it known sound.
+TEST_F(DaoDb, AFileWrittenFromOutsideBetweenTwoOwnWritesIsNoLongerKnownSound) {
+    db.createTable(peopleDef());
+    for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
+    db.knownSound();
+    db.execute("PRAGMA user_version = 1");
+    EXPECT_TRUE(db.soundKnown());
+    {
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);  // the head of the third page
+        const std::string junk(200, '\xA5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    db.execute("PRAGMA user_version = 2");
+    EXPECT_FALSE(db.soundKnown());
+    EXPECT_NE(db.damage(), "");
 }
 
 TEST_F(DaoDb, ADamagedFileTellsTheFaultFound) {

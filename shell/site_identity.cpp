@@ -1,0 +1,76 @@
+#include "shell/site_identity.h"
+
+#include <cstdio>
+#include <random>
+
+#include "core/ini_store.h"
+#include "platform/dao/database.h"
+#include "platform/dao/errors.h"
+#include "platform/sys/rt_error.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* kEntry = "SiteIdentity";
+
+struct Identity {
+    std::string id;
+    std::string madeAs;  // the site's name when the identity was given
+};
+
+std::string newIdentity() {
+    std::random_device random;
+    char text[33];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return text;
+}
+
+Identity heldIdentity(dao::Database& db) {
+    Identity held;
+    db.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'siteidentity'", {},
+                  [&](const dao::Statement&) { held.id = "?"; });
+    if (held.id.empty()) return held;
+    held.id.clear();
+    db.forEachRow("SELECT Identity, MadeAs FROM siteidentity", {}, [&](const dao::Statement& s) {
+        held = {std::string(s.columnText(0)), std::string(s.columnText(1))};
+    });
+    return held;
+}
+
+void holdIdentity(dao::Database& db, const Identity& identity) {
+    dao::Transaction tx(db);
+    db.execute("CREATE TABLE IF NOT EXISTS siteidentity (Identity TEXT NOT NULL, MadeAs TEXT NOT NULL)");
+    db.execute("DELETE FROM siteidentity");
+    db.execute("INSERT INTO siteidentity (Identity, MadeAs) VALUES (?, ?)",
+               {dao::Value(identity.id), dao::Value(identity.madeAs)});
+    tx.commit();
+}
+
+}  // namespace
+
+void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name) {
+    const Identity identity{newIdentity(), name};
+    holdIdentity(db, identity);
+    INI_Put("Main", kEntry, identity.id, dbdef);
+}
+
+void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name) {
+    const std::string kept = INI_Get("Main", kEntry, dbdef, kIniMissingEmpty);
+    const Identity held = heldIdentity(db);
+    if (!kept.empty() && !held.id.empty() && kept != held.id)
+        dao::raise(dao::kErrBadDatabaseFormat,
+                   "The file " + db.path() + " is the database of another site (made as site \"" + held.madeAs +
+                       "\"), not of site \"" + name + "\": it was moved or copied over this site's database.");
+    if (!kept.empty() && !held.id.empty()) return;
+    const Identity identity{!held.id.empty() ? held.id : !kept.empty() ? kept : newIdentity(),
+                            !held.id.empty() ? held.madeAs : name};
+    try {
+        if (held.id.empty()) holdIdentity(db, identity);
+        if (kept.empty()) INI_Put("Main", kEntry, identity.id, dbdef, 2);
+    } catch (const sys::RtError&) {
+        // A site that cannot be written (read-only, locked) opens as before.
+    }
+}
+
+}  // namespace shell

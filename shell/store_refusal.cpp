@@ -1,0 +1,89 @@
+#include "shell/store_refusal.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/progress.h"
+#include "core/text.h"
+#include "core/user_interface.h"
+#include "platform/dao/errors.h"
+#include "platform/sys/rt_error.h"
+
+namespace shell {
+
+namespace {
+
+// Long enough for another program's short read (a backup, a look with a database
+// browser) to end; a lock held longer is told.
+constexpr int kLockWaitSeconds = 5;
+
+const std::string kHolders = "a database browser, a backup or copying program";
+
+// The progress window of a wait for another program's lock: opened at the first word
+// of a wait, closed at its end. It never throws: SQLite is waiting in between.
+class LockWaitShown {
+public:
+    void operator()(double waited) {
+        try {
+            if (waited < 0) {
+                if (shown_) {
+                    shown_ = false;
+                    PIS_End(report_);
+                }
+                return;
+            }
+            const std::string message = "Another program (" + kHolders + ") holds the site database locked." +
+                                        gCR + "Waiting up to " + std::to_string(kLockWaitSeconds) +
+                                        " seconds for it to let go.";
+            if (!shown_) {
+                // Stop mode -1: a Stop pending for the work around it stays pending.
+                PIS_Start(message, "", kLockWaitSeconds * 10, "Waiting for the site database", report_, 0, -1, true);
+                shown_ = true;
+            }
+            int64_t tenths = static_cast<int64_t>(waited * 10) + 1;
+            PIS_Update(tenths, std::to_string(static_cast<int>(waited)) + " seconds so far.", report_, {.force = true});
+        } catch (const sys::RtError& e) {
+            // A Stop meant for the work around the wait: that work delivers it.
+            if (e.number() == sys::kErrUserAbort) gPISAbort = sys::kErrUserAbort;
+        } catch (...) {
+        }
+    }
+
+private:
+    long report_ = 0;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+std::string storeRefusalText(int number, const std::string& dbPath, const StoreOutcome& outcome) {
+    std::string cause, remedy;
+    if (number == dao::kErrDiskFull || number == sys::kErrDiskFull) {
+        const std::string folder = std::filesystem::path(dbPath).parent_path().string();
+        cause = "The disk is full: there is no room left to add the log data in " + folder + ".";
+        remedy = "Make room on that disk";
+    } else if (number == dao::kErrLocked) {
+        cause = "The site database " + dbPath + " is in use by another program (" + kHolders +
+                "), which holds it locked.";
+        remedy = "Close the program that holds it";
+    } else {
+        return {};
+    }
+    return cause + gCRCR + "Stored: " + outcome.stored + gCRCR + "Not yet done: " + outcome.notDone + gCRCR +
+           "What to do: " + remedy + ", then " + outcome.then;
+}
+
+bool tellStoreRefusal(const sys::RtError& e, const std::string& dbPath, const StoreOutcome& outcome,
+                      const std::string& caption) {
+    const std::string text = storeRefusalText(e.number(), dbPath, outcome);
+    if (text.empty()) return false;
+    core::ui().msgBox(text, "0", "", caption);
+    return true;
+}
+
+dao::LockWait siteLockWait() {
+    auto shown = std::make_shared<LockWaitShown>();
+    return {.seconds = kLockWaitSeconds, .told = [shown](double waited) { (*shown)(waited); }};
+}
+
+}  // namespace shell
