@@ -196,7 +196,7 @@ long STTA_TargetsEdit() {
         case dlg::kListDeleted:
             // The removed target's definition goes with it.
             if (const std::string section = STTA_TargetItemSection(list.selection); !section.empty())
-                INI_EraseSection(section, gIniTargets);
+                STTA_TargetErase(section);
             break;
         default: break;
         }

@@ -310,7 +310,7 @@ TEST_F(TargetDialogs, RemoveAsksAndLeavesNothingOfTheTargetBehind) {
     EXPECT_NE(responder.shown().at(1).message.find("Target 1 : cart"), std::string::npos);
     EXPECT_EQ(listed(), "Target 2 : shoes");
     const std::string file = testsupport::readFile(gIniTargets);
-    EXPECT_EQ(file.find("[Target 1]"), std::string::npos) << file;
+    EXPECT_EQ(file.find("Target 1"), std::string::npos) << file;  // nor its rules
     EXPECT_EQ(file.find("checkout"), std::string::npos) << file;
     EXPECT_EQ(load("Target 2").Rules[0].Val, "shoes");
 }
