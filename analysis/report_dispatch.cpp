@@ -16,6 +16,9 @@
 
 namespace {
 
+// Said again in a list of analyses whose button needs one chosen when none is.
+constexpr const char* kNoAnalysisChosen = "No analysis is selected: click an analysis in the list first.";
+
 std::vector<std::string> splitList(const std::string& list) {
     core::StrArray parts;
     CHUNKS_Split(list, parts, 0);
@@ -155,20 +158,28 @@ bool ReportDispatch::STTA_AnalysisConfirmDlg(long kind, bool reuseSingle, IfrmPt
     const std::string name = STTA_ReportTypeName(kind, col2, col1);
     if (!matches.empty()) {
         const std::vector<std::string> descs = STTA_PrevAnalysisDescs(matches, false);
-        std::string chosen;
-        long k = -1;  // by position: two analyses may read alike
-        const int button = core::ui().listPick(
-            descs, "Or select a previous analysis of " + name, "11000|1200||||||||1||{11000}",
-            "Use selected &analysis (dates && options as selected above)|"
-            "Read database (ne&w analysis - dates && options confirmed next)|&Cancel",
-            "Either Select an analysis or read database (new analysis): its dates and options are confirmed in the "
-            "next box.", "", chosen,
-            &k);
-        if (button == 1) {
-            form = k >= 0 && k < static_cast<long>(matches.size()) ? matches[static_cast<std::size_t>(k)] : nullptr;
-            return true;
+        std::string prompt;
+        for (;;) {
+            std::string chosen;
+            long k = -1;  // by position: two analyses may read alike
+            const int button = core::ui().listPick(
+                descs, "Or select a previous analysis of " + name, "11000|1200||||||||1||{11000}",
+                "Use selected &analysis (dates && options as selected above)|"
+                "Read database (ne&w analysis - dates && options confirmed next)|&Cancel",
+                "Either Select an analysis or read database (new analysis): its dates and options are confirmed in "
+                "the next box." + (prompt.empty() ? "" : gCRCR + prompt),
+                "", chosen, &k);
+            if (button == 1 && k >= 0 && k < static_cast<long>(matches.size())) {
+                form = matches[static_cast<std::size_t>(k)];
+                return true;
+            }
+            if (button == 1) {
+                prompt = kNoAnalysisChosen;
+                continue;
+            }
+            if (button != 2) return false;
+            break;
         }
-        if (button != 2) return false;
     }
     const std::string about = "Analyse by: " + name + gCR + "[When selected, 1st Distrib col: " + col1 +
                               (col2.empty() ? "" : ", 2nd Distrib col: " + col2) + "]";
@@ -224,14 +235,17 @@ bool ReportDispatch::STTA_PrevAnalysisSelect() {
     std::string chosen;
     long k = -1;  // by position: two analyses may read alike
     std::vector<std::string> descs;
-    if (!forms.empty()) {
+    std::string prompt;
+    while (!forms.empty()) {
         descs = STTA_PrevAnalysisDescs(forms, true);
         button = core::ui().listPick(
             descs, "Select a previous analysis to create a new report:", "12000|2400||||||||1||{12000}",
             "&OK - Use selected analysis to make new report|&Cancel|Enter options for ne&w analysis",
             gCR + "Select an analysis to use (dates & options as selected above) and press OK for a list of reports "
-                  "that can be created." + gCR,
+                  "that can be created." + gCR + (prompt.empty() ? "" : gCR + prompt),
             "", chosen, &k);
+        if (button != 1 || (k >= 0 && k < static_cast<long>(forms.size()))) break;
+        prompt = kNoAnalysisChosen;
     }
     if (button == 3) {
         STTA_ReportNeedsAnalysis("", "", true, 1);

@@ -550,8 +550,11 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
             if (area.empty()) area.insert(-1);
         }
 
+        // Visits from no engine that the report leaves out are not read, nor counted.
+        const long long toRead =
+            fresh.ShowNotSEitem ? visits : scalar(db, "SELECT COUNT(*)" + where + " AND StzdSearchTerm<>''");
         long report = 0;
-        PIS_Start("Read visits for selected date range. Check targets && compile statistics.", "visits", visits,
+        PIS_Start("Read visits for selected date range. Check targets && compile statistics.", "visits", toRead,
                   "Dates: " + core::vbFormat(core::DateTime{rangeFirst}, "dd mmm yy") + " to " +
                       core::vbFormat(core::DateTime{rangeLast}, "dd mmm yy"),
                   report, 0.3, 1, false);

@@ -1,5 +1,6 @@
 #include "core/dates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -307,6 +308,14 @@ void TXT_YearMonthRange(long& thisYearFirst, long& thisYearLast, long& thisMonth
     thisMonthLast = (m == 12 ? day(y + 1, 1, 1) : day(y, m + 1, 1)) - 1;
     lastMonthFirst = m == 1 ? day(y - 1, 12, 1) : day(y, m - 1, 1);
     lastMonthLast = thisMonthFirst - 1;
+}
+
+std::string TXT_DurationText(double start, double end) {
+    const long long seconds = std::max(0LL, core::serialSeconds(end) - core::serialSeconds(start));
+    if (seconds >= 86400) return countPhrase(seconds / 86400, "day");
+    if (seconds >= 3600) return countPhrase(seconds / 3600, "hour");
+    if (seconds >= 60) return countPhrase(seconds / 60, "minute");
+    return "less than one minute";
 }
 
 std::string TXT_ElapsedText(double time1, double time2, std::string_view dayWord,

@@ -81,6 +81,9 @@ bool TXT_DateRangesOverlap(const core::Variant& start1, const core::Variant& end
 void TXT_YearMonthRange(long& thisYearFirst, long& thisYearLast, long& thisMonthFirst,
                         long& thisMonthLast, long& lastYearFirst, long& lastYearLast,
                         long& lastMonthFirst, long& lastMonthLast);
+// How long a run took from `start` to `end` (date serials), in whole units of the
+// time that passed: "less than one minute", "3 minutes", "2 hours", "1 day".
+std::string TXT_DurationText(double start, double end);
 // "3 hours", "1 day before": the largest unit whose boundary lies between the times,
 // counting day, minute and (with a second word) second boundaries.
 std::string TXT_ElapsedText(double time1, double time2, std::string_view dayWord = "day",

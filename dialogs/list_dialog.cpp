@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -44,6 +45,17 @@ std::vector<std::string> specFields(std::string_view spec) {
         else out.back() += c;
     }
     return out;
+}
+
+// The grid's spec (Tag form) with its width and height grown by the twips given.
+std::string grownSpec(std::string spec, double width, double height) {
+    const std::pair<long, double> growths[] = {{dlg::kSfWidth, width}, {dlg::kSfHeight, height}};
+    for (const auto& [field, growth] : growths) {
+        if (growth <= 0) continue;
+        const double now = TXT_Val(CHUNKS_GetEx(field, dlg::kFieldSep, kChunksNoExclusion, spec, ""));
+        CHUNKS_SetEx(field, spec, dlg::kFieldSep, kChunksNoExclusion, std::to_string(std::lround(now + growth)));
+    }
+    return spec;
 }
 
 // The grid's position list with the chosen row moved; columns and scroll stay.
@@ -334,7 +346,7 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         const long count = std::max(0L, last - first + 1);
 
         MB_CtlEntry ctl;
-        std::string spec = MB_SpecToTagForm(gridSpec);
+        std::string spec = grownSpec(MB_SpecToTagForm(gridSpec), args.grownWidth, args.grownHeight);
         if (MB_CtlSpec::parse("Grid" + std::string(dlg::kFieldSep) + spec).isEmpty(dlg::kSfSelectAll))
             CHUNKS_SetEx(dlg::kSfSelectAll, spec, dlg::kFieldSep, kChunksNoExclusion, std::to_string(count + 1));
         const long k = MB_AddControl("Grid", spec, tabbed(args.header, args.separator), ctl, true);
@@ -363,6 +375,10 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         Msgbxform* form = nullptr;
         const long r = MB_Show("", buttons, options, b.caption, ctl, boxState, form);
         keeper.shown(form);
+        if (form) {
+            args.grownWidth += form->listGrowthTwips().width();
+            args.grownHeight += form->listGrowthTwips().height();
+        }
         args.state = ARR_Item2D(ctl.rows, k, 0);
         const MB_RememberedCtls& rem = args.remembered;
         if (b.remembered.hasBounds()) {

@@ -83,8 +83,12 @@ struct MB_ListDlgArgs {
     std::string commentEntry{};
 
     bool guard = false;  // with addAllowed, refuses action A and B captions as unsupported
+    bool askRemove = false;  // list box: Remove asks before the item goes
 
     std::string gridSpec{};        // grid: blank fields take "8000|3500|||||True"
+    // Grid, in and out: twips the user's resizing added to the grid's width and height,
+    // kept for its next showing.
+    double grownWidth = 0, grownHeight = 0;
     std::string header{};          // grid: the first row
     std::string separator = "tab"; // grid: what separates columns in the items and header
     bool startAtEnd = false;       // grid: the last item is chosen at first

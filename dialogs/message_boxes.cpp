@@ -67,7 +67,7 @@ int listOnCallersButtons(const std::vector<std::string>& rows, const std::string
     const std::vector<std::string> list = core::buttonCaptions(buttons);
     for (const std::string& c : list) captions += (captions.empty() ? "" : "|") + c;
     // The caller's way out (Cancel), or else its last button (Continue), is what Esc and
-    // the close box press; an "&OK" first is what Enter presses.
+    // the close box press; the first button, unless it is the way out, is what Enter presses.
     core::StrArray own;
     CHUNKS_Split(captions, own, 1);
     const long wayOut = dlg::wayOutButton(own);
@@ -77,7 +77,7 @@ int listOnCallersButtons(const std::vector<std::string>& rows, const std::string
                         .pickOnly = true,
                         .furtherCaptions = captions,
                         .furtherEsc = wayOut ? wayOut : static_cast<long>(list.size()),
-                        .furtherDefault = !list.empty() && list.front() == "&OK" ? 1 : 0,
+                        .furtherDefault = !list.empty() && (list.front() == "&OK" || wayOut != 1) ? 1 : 0,
                         .gridSpec = gridSpec,
                         .header = header};
     const long r = MB_ListDlg(items, args);
@@ -129,10 +129,10 @@ public:
         for (const std::string& item : items) list.append(item);
         const std::vector<std::string> captions = core::buttonCaptions(buttons);
         std::string further;
-        for (std::size_t n = 1; n < captions.size(); ++n) further += "|" + captions[n];
+        for (std::size_t n = 1; n < captions.size(); ++n) further += (n > 1 ? "|" : "") + captions[n];
         long selected = -1;
-        // Up and Down come first (1, 2), then the caller's closing button (3); the others
-        // follow an empty slot (4), so the caller's second button is 5.
+        // Up and Down come first (1, 2), then the caller's closing button (3) and its others
+        // (4 on), so the caller's second button is 4.
         const long r = MB_Sequence(message, "|" + caption, list, 1, selected,
                                    {.spec = spec,
                                     .closingCaption = captions.empty() ? std::string() : captions[0],
@@ -140,7 +140,7 @@ public:
                                     .escOffset = static_cast<long>(captions.size()) - 1});
         for (std::size_t n = 0; n < items.size(); ++n) items[n] = list[static_cast<long>(n) + 1];
         if (r == 3) return 1;
-        return r >= 5 ? static_cast<int>(r) - 3 : 0;
+        return r >= 4 ? static_cast<int>(r) - 2 : 0;
     }
     void info(const std::string& message, const std::string& caption) override {
         MB_Info(message, nullptr, false, {}, caption);

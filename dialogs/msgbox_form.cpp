@@ -323,6 +323,10 @@ QWidget* onlyList(const QWidget* form) {
 
 }  // namespace
 
+QSizeF Msgbxform::listGrowthTwips() const {
+    return {listGrowth_.width() * ui::twipsPerPixelX(), listGrowth_.height() * ui::twipsPerPixelY()};
+}
+
 void Msgbxform::growListToBox() {
     QWidget* list = onlyList(this);
     if (!list) return;

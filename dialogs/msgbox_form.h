@@ -119,6 +119,8 @@ public:
     void setResult(int number);
     // Whether a result step ran since the box was shown.
     bool resultWritten() const { return resultWritten_; }
+    // Twips the user's resizing of the box added to its one grid or list.
+    QSizeF listGrowthTwips() const;
     void clearResultWritten() { resultWritten_ = false; }
 
     // Whether the box's modal show began while another modal show was open.

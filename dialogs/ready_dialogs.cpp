@@ -120,7 +120,7 @@ long MB_ShowEx(const std::string& message, const std::string& buttons, const std
         r = show(message, buttons.empty() ? "1" : buttons, passed, caption, ctl, st);
         MB_UnloadStray("");
         if (r == gMBCancelNo) {
-            cancelled = true;
+            cancelled = !args.escKeeps;
             break;
         }
         if (args.validatingButton == -1 || args.validatingButton == r)

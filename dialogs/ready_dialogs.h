@@ -49,6 +49,7 @@ struct MB_ShowExArgs {
     bool shift = false;           // number the box's own buttons from 1, after the extra ones
     long dfltButton = -1;         // -1 none
     long escButton = -1;          // -1 none
+    bool escKeeps = false;        // the Esc button closes a box of options kept as set: values are saved
 };
 // A box whose extra controls come from their INI definition with their remembered values.
 // It is shown again, with the problem and the focus on the failing control, until the

@@ -89,7 +89,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     const bool build = out.read || (!run.StoreRefused && stoppedReadFinished(db, run));
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
     run.VisitsLeft = partial || !build;
-    out.mainTime = TXT_ElapsedText(start, run.busyClock());
+    out.mainTime = TXT_DurationText(start, run.busyClock());
     out.engineDays = std::move(run.engineDays());
     if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
     // The completion speaks of the whole run, not of the file read last; the reader

@@ -81,7 +81,7 @@ std::vector<std::string> seSummaryRows(const core::StrArray& keys, const core::L
             last = splitKey(keys[i]).day;
         }
         const double share = total > 0 ? sum / total : 0;
-        rows.push_back(engine + "\t" + std::to_string(days) + " days. [" + core::vbFormat(first, "@@@@-@@-@@") +
+        rows.push_back(engine + "\t" + std::to_string(days) + (days == 1 ? " day. [" : " days. [") + core::vbFormat(first, "@@@@-@@-@@") +
                        " to " + core::vbFormat(last, "@@@@-@@-@@ ]") + "\t" + visitors(sum) + "\t" +
                        core::vbFormat(sum / days, "0.0") + "\t" + core::vbFormat(share, "0.0 %"));
     }

@@ -695,7 +695,7 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
         STTA_ProblemAdd(rec, importRun, finding);
         noteOnce(rec, FILENAM_FileName(path) + ": " + finding);
     }
-    const std::string took = TXT_ElapsedText(started, importRun.busyClock());
+    const std::string took = TXT_DurationText(started, importRun.busyClock());
     if (read.complete && read.error == kFileRenamedText) {
         // Rotated while it was read: the file opened was read to its end. What has its
         // name now is another file, which a later addition can take.

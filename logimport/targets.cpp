@@ -109,6 +109,13 @@ std::string STTA_TargetSectionNew(core::StrArray& ruleNames) {
     return section;
 }
 
+void STTA_TargetErase(const std::string& section) {
+    core::StrArray names;
+    splitList(INI_Get(section, "FltrLst", gIniTargets, kIniMissingEmpty), names, 0);
+    for (long n = 0; n < names.count(); ++n) INI_EraseSection(names[names.lbound() + n], gIniTargets);
+    INI_EraseSection(section, gIniTargets);
+}
+
 std::string STTA_TargetItemSection(const std::string& item) {
     const size_t cut = item.find(" : ");
     return cut == std::string::npos ? std::string() : item.substr(0, cut);

@@ -37,6 +37,8 @@ bool STTA_FltrLstLoad(const std::string& section, TargetSpec& target);
 // targets.ini, with its one rule section listed in FltrLst and returned in `ruleNames`.
 // A number whose section is already in use is passed over.
 std::string STTA_TargetSectionNew(core::StrArray& ruleNames);
+// Erases the target's section and the rule sections it lists.
+void STTA_TargetErase(const std::string& section);
 // The section name of a target list item: its text before " : ", "" without one.
 std::string STTA_TargetItemSection(const std::string& item);
 

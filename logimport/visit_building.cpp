@@ -337,7 +337,7 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = std::move(run.engineDays());
     if (rec.LastRunSEDays.Keys.hasBounds()) logimport::seDayKeysSort(rec.LastRunSEDays.Keys, rec.LastRunSEDays.Counts);
-    STTA_AddDataLogWrite("**", TXT_ElapsedText(start, core::vbNow()), rec, run, "",
+    STTA_AddDataLogWrite("**", TXT_DurationText(start, core::vbNow()), rec, run, "",
                          std::string("** Incomplete Reads ") + (interrupted ? "Part " : "") + "Done **",
                          "** End Incomplete Reads. Create visits data. **", {},
                          "Analysing log records. Creating stats for each visit.", "", logimport::historyCount(lines));

@@ -454,7 +454,7 @@ void STTA_SiteRemove(const std::string& name) {
     std::error_code ec;
     if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {  // else never made, or gone
         const bool goes = core::ui().msgBox("Site removed from this List." + gCRCR +
-                                                "Do you also want to delete all parameters and data for this site?" +
+                                                "Do you also want to move this site's folder, with all its parameters and data, out of the program folder?" +
                                                 gCRCR + "*** WARNING This will move the entire directory " +
                                                 whereFolderGoes(folder) +
                                                 ". Any files you created manually or with any other program in the "

@@ -157,6 +157,7 @@ long STTA_TargetsEdit() {
     list.furtherCaption = "&Done";
     dlg::useStandardListButtons(list);
     list.commentEntry = kCommentEntry;
+    list.askRemove = true;
     for (;;) {
         const long result = MB_EditList("Main", "LstTgts", gIniTargets, list);
         switch (result) {
@@ -192,6 +193,11 @@ long STTA_TargetsEdit() {
             list.state.clear();
             break;
         }
+        case dlg::kListDeleted:
+            // The removed target's definition goes with it.
+            if (const std::string section = STTA_TargetItemSection(list.selection); !section.empty())
+                STTA_TargetErase(section);
+            break;
         default: break;
         }
     }

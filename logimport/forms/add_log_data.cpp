@@ -150,7 +150,8 @@ void STTA_AddLogData() {
     long visits = 0;
     STTA_IncompleteAddFinish(logimport::siteDatabase(), gReadRec, visits);
     const MB_ShowExArgs args{.controls = {.section = "Main", .entry = "AddLogData", .iniFile = gIniScreens,
-                                          .valuesFile = "::*"}};
+                                          .valuesFile = "::*"},
+                              .escKeeps = true};
     std::string status;
     for (;;) {
         const std::string site = STTA_SiteParmGet();

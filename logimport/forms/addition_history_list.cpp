@@ -119,6 +119,7 @@ void STTA_AddDataLogList() {
     }
     bool hide = false;
     std::string state;
+    double grownWidth = 0, grownHeight = 0;  // the list keeps the size the user gave it
     for (;;) {
         const std::vector<size_t> shown = logimport::historyShownRows(records, hide);
         std::vector<std::string> texts;
@@ -131,10 +132,14 @@ void STTA_AddDataLogList() {
                        (hide ? "S&how Lines: " : "&Hide Lines: ") + "\"Start Read File\"",
             .back = "Don&e",
             .title = "Logged Additions of raw log data to this site database",
-            .state = state};
+            .state = state,
+            .grownWidth = grownWidth,
+            .grownHeight = grownHeight};
         long chosen = 0;
         const int pressed = logimport::showResultList(rows, list, chosen);
         state = list.state;
+        grownWidth = list.grownWidth;
+        grownHeight = list.grownHeight;
         if (pressed == kToggle) {
             hide = !hide;
             state.clear();

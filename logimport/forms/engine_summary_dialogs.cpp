@@ -33,7 +33,9 @@ void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts
                    "- full trend reports including all raw log data added to the database." + gCR +
                    "- reports on keywords." + gCR +
                    "- trends for each word found within search terms [keywords].",
-        .hint = "SE to display detail"};
+        .hint = "search engine",
+        .title = "Select SE to display detail",
+        .firstActsOnRow = true};
     for (;;) {
         long chosen = 0;
         if (logimport::showResultList(items, list, chosen) != 1) return;

@@ -115,7 +115,7 @@ MB_ListDlgArgs logFileListArgs(const std::string& entry) {
     args.selection = entry;
     args.remembered = {.section = kEnterLogFile, .entry = "Xctls", .iniFile = kRouted};
     args.ok = true;
-    args.furtherCaptions = "Add";
+    args.furtherCaptions = "&Add";
     // Esc and the close box press Cancel, which keeps the entry and the default format.
     args.further = true;
     args.furtherCaption = "&Cancel";

@@ -23,11 +23,18 @@ int showResultList(core::StrArray& rows, ResultList& list, long& chosen) {
                         .further = true,
                         .furtherCaption = list.back,
                         .furtherCaptions = list.buttons,
+                        .furtherDefault = list.firstActsOnRow ? 1 : 0,
                         .gridSpec = list.layout,
+                        .grownWidth = list.grownWidth,
+                        .grownHeight = list.grownHeight,
                         .header = list.header,
                         .separator = "tab"};
+    // The back button is button 1, so the caller's first is button 2.
+    if (list.firstActsOnRow) args.needChoice = "|1";
     const long result = MB_ListDlg(rows, args);
     list.state = args.state;
+    list.grownWidth = args.grownWidth;
+    list.grownHeight = args.grownHeight;
     std::array<long, 8> nums{};
     std::string state = args.state, rest;
     long next = 0;
@@ -113,8 +120,9 @@ long askThreshold(long threshold) {
         MB_Input("Count of unique referrers required to Appear on this list", "", std::to_string(threshold + 1)), "",
         true, false, false, "", "");
     if (answer.empty()) return threshold;
-    if (answer.find_first_not_of("0123456789") != std::string::npos || answer.size() > 9) {
-        MB_Info("Enter the count as a whole number, such as 4.");
+    if (answer.find_first_not_of("0123456789") != std::string::npos || answer.size() > 9 ||
+        answer.find_first_not_of('0') == std::string::npos) {
+        MB_Info("Enter the count as a whole number from 1 to 999,999,999, such as 4.");
         return threshold;
     }
     return std::max(0L, std::stol(answer) - 1);

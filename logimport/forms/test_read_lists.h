@@ -32,6 +32,10 @@ struct ResultList {
     std::string hint{};     // what the user selects ("Select " + hint)
     std::string title{};    // "" is "Select " + hint
     std::string state{};    // in and out: the grid's chosen row and scroll state
+    // The caller's first button acts on the chosen row: Enter presses it, and with no row
+    // chosen the box says to choose one.
+    bool firstActsOnRow = false;
+    double grownWidth = 0, grownHeight = 0;  // in and out: what the user's resizing added
 };
 // Shows the rows; 0 for the back button or closing, else the number of the caller's
 // button pressed (1 for the first). `chosen` gets the chosen row from 1, 0 for none.

@@ -60,6 +60,16 @@ int installHelpPages(const fs::path& shipped, const fs::path& help) {
 
 }  // namespace
 
+namespace {
+
+// "C" and a control's number: the entry rules of that control, which are the program's
+// own, not a value the user set.
+bool isEntryRule(const std::string& key) {
+    return key.size() > 1 && key[0] == 'c' && key.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+}  // namespace
+
 WriteResult addMissingEntries(const std::string& file, const std::string& shipped) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec) || !fs::is_regular_file(shipped, ec)) return {};
@@ -70,11 +80,23 @@ WriteResult addMissingEntries(const std::string& file, const std::string& shippe
         std::vector<std::string> own = sectionLines(section, file).value_or(std::vector<std::string>{});
         std::set<std::string> present;
         for (const std::string& line : own) present.insert(keyOf(line));
-        const std::size_t before = own.size();
-        for (const std::string& line : wanted)
-            if (const std::string key = keyOf(line); !key.empty() && !present.count(key)) own.push_back(line);
+        bool changed = false;
+        for (const std::string& line : wanted) {
+            const std::string key = keyOf(line);
+            if (key.empty()) continue;
+            if (!present.count(key)) {
+                own.push_back(line);
+                changed = true;
+            } else if (isEntryRule(key)) {
+                for (std::string& mine : own)
+                    if (keyOf(mine) == key && mine != line) {
+                        mine = line;
+                        changed = true;
+                    }
+            }
+        }
         const bool sectionMissing = !sectionLines(section, file).has_value();
-        if (own.size() == before && !sectionMissing) continue;
+        if (!changed && !sectionMissing) continue;
         if (const WriteResult r = writeSection(section, own, file); !r.ok()) return r;
     }
     return {};

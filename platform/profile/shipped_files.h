@@ -10,8 +10,9 @@
 namespace profile {
 
 // Adds to the INI file every section and entry of the shipped one that it lacks,
-// written as the shipped file writes them; its own entries stay as they are. Nothing
-// is written when nothing is missing, or when either file is missing.
+// written as the shipped file writes them; its own entries stay as they are, but for
+// the controls' entry rules (C1, C2, ...), which become the shipped ones. Nothing is
+// written when nothing is missing or changed, or when either file is missing.
 WriteResult addMissingEntries(const std::string& file, const std::string& shipped);
 
 // The running program's help pages, in place of any that differ, and the missing

@@ -316,13 +316,19 @@ TEST_F(ReportDispatchTest, OfTwoAnalysesThatReadAlikeTheChosenLineIsUsed) {
     ASSERT_TRUE(first && second);
     ASSERT_EQ(STTA_PrevAnalysisDescs({first}, false), STTA_PrevAnalysisDescs({second}, false));
 
-    responder.expect({.expectMessage = "Either Select an analysis", .sets = {{"#1", "1"}},
+    // The button with no analysis chosen says what to do, and the list is shown again.
+    responder.expect({.expectMessage = "Either Select an analysis",
+                      .press = "Use selected &analysis (dates && options as selected above)"});
+    responder.expect({.expectMessage = "No analysis is selected: click an analysis in the list first.",
+                      .sets = {{"#1", "1"}},
                       .press = "Use selected &analysis (dates && options as selected above)"});
     IfrmPtr form;
     ASSERT_TRUE(dispatch.STTA_AnalysisConfirmDlg(kRkSearchTerm, false, form));
     EXPECT_EQ(form, second);
 
-    responder.expect({.expectMessage = "Select an analysis to use", .sets = {{"#1", "1"}},
+    responder.expect({.expectMessage = "Select an analysis to use", .press = "&OK - Use selected analysis to make new report"});
+    responder.expect({.expectMessage = "No analysis is selected: click an analysis in the list first.",
+                      .sets = {{"#1", "1"}},
                       .press = "&OK - Use selected analysis to make new report"});
     responder.expect({.expectMessage = "Analysis results selected: ", .sets = {{"#1", "0"}}, .press = "&OK"});
     EXPECT_TRUE(dispatch.STTA_PrevAnalysisSelect());

@@ -207,6 +207,40 @@ TEST_F(VisitAnalysis, StopLeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(cnt(r, "google"), 4);
 }
 
+// What the progress window is told: the total it started with and the count at "Complete".
+class ProgressSeen : public core::ProgressReports {
+public:
+    void start(const std::string&, const std::string&, int64_t total, const std::string&, long& reportNo, double, int,
+               bool, const std::string&) override {
+        reportNo = 1;
+        totals.push_back(total);
+    }
+    void update(int64_t& done, const std::string& message, long, PIS_UpdateFlags) override {
+        if (message.starts_with("Complete")) complete = done;
+    }
+    void end(long, bool) override {}
+    void closeAll() override {}
+    std::vector<int64_t> totals;
+    int64_t complete = -1;
+};
+
+// The count reaches its total whether visits from no engine are read or left out.
+TEST_F(VisitAnalysis, ProgressReachesItsTotalAtComplete) {
+    for (const char* withNonSE : {"True", "False"}) {
+        SCOPED_TRACE(withNonSE);
+        setMain("ShowNotSEitem", withNonSE);
+        ProgressSeen seen;
+        core::setProgressReports(&seen);
+        struct Restore {
+            ~Restore() { core::setProgressReports(nullptr); }
+        } restore;
+        analyse(kRkSearchEngine);
+        ASSERT_FALSE(seen.totals.empty());
+        EXPECT_EQ(seen.complete, seen.totals.back());
+        EXPECT_EQ(seen.complete, std::string(withNonSE) == "True" ? 6 : 5);
+    }
+}
+
 // A visit that starts on a page of a skipped type shows its first counted page as the
 // start: seeing that page again is no more a stay than seeing a real start again.
 TEST_F(VisitAnalysis, AStartPageStandingInForASkippedOneIsNoStayWhenSeenAgain) {

@@ -156,6 +156,39 @@ TEST_F(AnalysisOptions, ReportOptionsAreCheckedBeforeTheyAreKept) {
     EXPECT_EQ(responder.pending(), 0u);
 }
 
+// The number fields of the report options: what a field cannot mean is named with its
+// range and nothing is stored.
+TEST_F(AnalysisOptions, ReportOptionNumbersOutsideTheirRangeAreNamedAndNothingStored) {
+    const std::string days = "The days in the last days period must be a number from 1 to 3,650.";
+    const std::string top = "The number of values in Top reports must be a number from 1 to 100,000.";
+    struct Case {
+        const char* label;
+        const char* typed;
+        const std::string& notice;
+    } cases[] = {
+        {"Days in the", "0", days},   {"Days in the", "-2", days},  {"Days in the", "abc", days},
+        {"Days in the", "3651", days}, {"Number of values in Top reports", "0", top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.typed);
+        ScriptedResponder responder;
+        responder.expect({.expectCaption = "- Enter Report Options.",
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                              d.setText(boxAfter(v, c.label).entry, c.typed);
+                              d.press("&OK");
+                          }});
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.notice, c.notice);
+            d.press("OK");  // the panel with the problem
+            d.press("&Cancel");
+        }});
+        EXPECT_EQ(STTA_OptionsDialogShow("ER"), 2);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(mainValue("DevDays"), "5");
+        EXPECT_EQ(mainValue("CntTopVals"), "25");
+    }
+}
+
 TEST_F(AnalysisOptions, ProgramOptionsKeepTheFileTypes) {
     INI_Put("Main", "CDSNoCntSurfToFileTypes", "gif|jpg", "::*");
     ScriptedResponder responder;

@@ -177,6 +177,28 @@ TEST_F(TargetDialogs, SwitchingBackToSimpleMakesAOnePageTargetAndCancelChangesNo
     EXPECT_EQ(INI_Get("Main", "Parm", gIniTargets, 3), "");
 }
 
+// The least bytes of a size target is refused outside its range, with the range named.
+TEST_F(TargetDialogs, TheBytesOfASizeTargetAreRefusedOutsideTheirRange) {
+    for (const char* typed : {"-1", "abc", "1000000000000"}) {
+        SCOPED_TRACE(typed);
+        simpleAnswer("order", "Com&plex Target");
+        responder.expect({.expectMessage = kComplex, .act = [typed](const core::DlgView&, core::DlgDriver& d) {
+                              d.setCheck(4, 1);
+                              d.setText(5, typed);
+                              d.press("&OK");
+                          }});
+        responder.expect({.expectMessage = kComplex, .act = [](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_EQ(v.notice, "The number of bytes must be a number from 0 to 999,999,999,999.");
+                              d.press("OK");  // the panel with the problem
+                              d.press("&Cancel");
+                          }});
+        std::string item;
+        STTA_TargetDefine(item);
+        EXPECT_EQ(item, "");
+        EXPECT_EQ(responder.pending(), 0u);
+    }
+}
+
 // A target that names no page is refused as an empty site name is, in either dialog,
 // and nothing is stored; a name typed after the refusal makes the target.
 TEST_F(TargetDialogs, ATargetWithoutAPageNameIsRefusedAndNothingStored) {
@@ -268,6 +290,29 @@ TEST_F(TargetDialogs, TheListShowsEachTargetsCommentWhichAnEditKeeps) {
     EXPECT_EQ(listed(), "Target 1 : basket");
     EXPECT_EQ(MB_ListComment("Main", "LstCmnts", gIniTargets, "Target 1 : basket"), "checkout");
     EXPECT_EQ(MB_ListComment("Main", "LstCmnts", gIniTargets, "Target 1 : cart"), "");
+}
+
+// Remove asks first; Yes takes the target's definition and comment with it, No keeps all.
+TEST_F(TargetDialogs, RemoveAsksAndLeavesNothingOfTheTargetBehind) {
+    simpleTarget("Target 1", "cart");
+    simpleTarget("Target 2", "shoes");
+    INI_Put("Main", "LstTgts", "Target 1 : cart|Target 2 : shoes", gIniTargets);
+    INI_Put("Main", "Parm", "2", gIniTargets);
+    MB_ListCommentPut("Main", "LstCmnts", gIniTargets, "Target 1 : cart", "checkout");
+    for (const char* answer : {"&No", "&Yes"}) {
+        SCOPED_TRACE(answer);
+        listAnswer("R&emove ", 0);
+        responder.press("Do you want to remove it from the list?", answer);
+        listAnswer("&Done");
+        STTA_TargetsEdit();
+        EXPECT_EQ(responder.pending(), 0u);
+    }
+    EXPECT_NE(responder.shown().at(1).message.find("Target 1 : cart"), std::string::npos);
+    EXPECT_EQ(listed(), "Target 2 : shoes");
+    const std::string file = testsupport::readFile(gIniTargets);
+    EXPECT_EQ(file.find("Target 1"), std::string::npos) << file;  // nor its rules
+    EXPECT_EQ(file.find("checkout"), std::string::npos) << file;
+    EXPECT_EQ(load("Target 2").Rules[0].Val, "shoes");
 }
 
 TEST_F(TargetDialogs, ACopyOfATargetWithoutLabelEndsInTheSeparator) {

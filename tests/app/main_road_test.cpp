@@ -367,7 +367,8 @@ TEST_F(MainRoad, FromAFirstStartThroughEveryReportToASecondSiteAndAnEnd) {
             if (item.reportKind == 0) continue;
             SCOPED_TRACE(item.code);
             if (analysed.insert(item.reportKind).second)
-                boxes.press("for new analysis below", " &OK - Start New Analysis ");
+                boxes.expect(pictured({.expectMessage = "for new analysis below", .press = " &OK - Start New Analysis "},
+                                      "date-range-dialog"));
             const SrchTmLstFrm* before = activeResults();
             frame.menuItem(item.code)->trigger();
             ASSERT_EQ(boxes.pending(), 0u);

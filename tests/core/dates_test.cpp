@@ -267,6 +267,29 @@ TEST(ElapsedText, CountsUnitBoundaries) {
     }
 }
 
+// A run's time is the time that passed, whatever the clock read at either end.
+TEST(DurationText, CountsWholeUnitsOfTheTimePassed) {
+    const double s = 1.0 / 86400;
+    struct Case {
+        const char* name;
+        double t1, t2;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"under a second across a minute", at(2003, 1, 5, 10, 59, 59) + 0.3 * s, at(2003, 1, 5, 10, 59, 59) + 0.71 * s,
+                  "less than one minute"},
+             Case{"seconds across an hour", at(2003, 1, 5, 10, 59, 50), at(2003, 1, 5, 11, 0, 10), "less than one minute"},
+             Case{"a minute", at(2003, 1, 5, 10), at(2003, 1, 5, 10, 1), "1 minute"},
+             Case{"59 minutes", at(2003, 1, 5, 10, 0, 30), at(2003, 1, 5, 11, 0, 29), "59 minutes"},
+             Case{"hours", at(2003, 1, 5, 10), at(2003, 1, 5, 12, 30), "2 hours"},
+             Case{"seconds across midnight", at(2003, 1, 5, 23, 59, 59), at(2003, 1, 6), "less than one minute"},
+             Case{"a day", at(2003, 1, 5, 10), at(2003, 1, 6, 10), "1 day"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TXT_DurationText(c.t1, c.t2), c.expected);
+    }
+}
+
 TEST(ElapsedText, WordsSecondsAndDirection) {
     const double t = at(2003, 1, 5, 10);
     EXPECT_EQ(TXT_ElapsedText(t + 3 / 24.0, t, "day", "hour", "minute", "now", true), "3 hours after");

@@ -417,7 +417,8 @@ TEST_F(BoxTest, RendersATidyBox) {
              }
              gMBForm->show();
              const QImage image = gMBForm->grab().toImage();
-             const QString path = QDir::current().absoluteFilePath("dialog_box.png");
+             // Beside the test program, in the build folder, wherever the test is run from.
+             const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("dialog_box.png");
              EXPECT_TRUE(image.save(path));
              d.press("&OK");
          });

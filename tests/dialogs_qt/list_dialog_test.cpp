@@ -468,4 +468,39 @@ TEST_F(ListDlgTest, ABoxMadeLargerGrowsItsGrid) {
     }
 }
 
+// A list shown again after one of its buttons (a box of its own in between) keeps the size
+// the user dragged it to.
+TEST_F(ListDlgTest, AListDraggedWiderIsAsWideWhenShownAgain) {
+    core::StrArray items;
+    CHUNKS_Split("a\t1|b\t2", items, 1);
+    args.header = "Name\tCount";
+    args.gridSpec = "5000|2000|||||||||1||{3000|1500}";
+    args.pickOnly = true;
+    args.furtherCaptions = "&Details";
+    int dragged = 0;
+    ScriptedResponder responder;
+    responder.expect({.act = [&](const core::DlgView&, core::DlgDriver& d) {
+        auto* g = gMBForm->findChild<grid::FlexGrid*>();
+        ASSERT_NE(g, nullptr);
+        gMBForm->show();
+        QApplication::processEvents();
+        const QSize box = gMBForm->size();
+        const int before = g->width();
+        gMBForm->windowHandle()->resize(box.width() + 300, box.height() + 100);
+        for (int i = 0; i < 10 && gMBForm->size() == box; ++i) QApplication::processEvents();
+        dragged = g->width();
+        ASSERT_GT(dragged, before);
+        d.press("&Details");
+    }});
+    EXPECT_EQ(MB_ListDlg(items, args), dlg::kListOther);
+    responder.expect({.act = [&](const core::DlgView&, core::DlgDriver& d) {
+        auto* g = gMBForm->findChild<grid::FlexGrid*>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_NEAR(g->width(), dragged, 2);
+        d.closeBox();
+    }});
+    MB_ListDlg(items, args);
+    EXPECT_EQ(responder.pending(), 0u);
+}
+
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(InterfaceListTest, EscAndTheCloseBoxPressTheCallersCancelOrElseItsLastBut
     }
 }
 
-TEST_F(InterfaceListTest, EnterPressesTheCallersOkButtonWhenThereIsOne) {
+TEST_F(InterfaceListTest, EnterPressesTheCallersFirstButtonUnlessItIsTheWayOut) {
     struct Case {
         const char* name;
         std::string buttons;
@@ -115,7 +115,9 @@ TEST_F(InterfaceListTest, EnterPressesTheCallersOkButtonWhenThereIsOne) {
     };
     const Case cases[] = {
         {"a site list", "&OK|R&emove |Show Op&tions for Site DB|&Cancel", 1},
-        {"no OK", "&Continue|&Back", 0},
+        {"OK alone", "&OK", 1},
+        {"an action first", "Use selected &analysis|Read database (ne&w analysis)|&Cancel", 1},
+        {"the way out first", "&Cancel|&Retry", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +184,8 @@ TEST_F(InterfaceListTest, SequenceBoxGivesBackTheOrderShownAndTheCallersButton) 
         EXPECT_EQ(core::ui().sequenceBox("Files to read", "Confirm", files, "9400|6000", "&Yes|&Cancel"), c.result);
         EXPECT_EQ(files, c.order);
         EXPECT_EQ(responder.shown().at(0).caption, "Confirm");
+        EXPECT_EQ(responder.shown().at(0).buttons, (std::vector<std::string>{"&Up", "Do&wn", "&Yes", "&Cancel"}));
+        EXPECT_EQ(responder.shown().at(0).escButton, 4);
         EXPECT_EQ(loadedBoxes(), 0);
     }
 }

@@ -24,7 +24,7 @@ TEST(EngineSummary, OneRowPerEngineWithDaysRangeAverageAndShare) {
     Tally t({{"20240301|Finder", 3}, {"20240303|Finder", 1}, {"20240302|Seeker", 4}});
     EXPECT_EQ(logimport::seSummaryRows(t.keys, t.counts),
               (Rows{"Finder\t2 days. [2024-03-01 to 2024-03-03 ]\t4\t2.0\t50.0 %",
-                    "Seeker\t1 days. [2024-03-02 to 2024-03-02 ]\t4\t4.0\t50.0 %"}));
+                    "Seeker\t1 day. [2024-03-02 to 2024-03-02 ]\t4\t4.0\t50.0 %"}));
 }
 
 TEST(EngineSummary, ZeroCountsGiveZeroSharesAndDeviationsNotAFault) {

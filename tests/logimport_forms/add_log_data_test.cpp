@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/delimited_lists.h"
+#include "core/ini_store.h"
 #include "logimport/addition_history.h"
 #include "logimport/forms/add_log_data.h"
 #include "logimport/forms/addition_history_list.h"
@@ -63,6 +65,25 @@ TEST(AddLogData, DoneLeavesAtOnceAndCancelReadsNothing) {
     STTA_AddLogData();
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 0);
+}
+
+// The dialog's options stay as the user left them, whichever way it was closed.
+TEST(AddLogData, DoneKeepsTheOptionsAsSet) {
+    testsupport::TestReadSite s;
+    INI_Put("Main", "newbots", "1", "::*");
+    const std::string newBots = "cap:&Look for new robots and crawlers first [preprocessing]";
+    testsupport::ScriptedResponder responder;
+    responder.expect({.expectMessage = "Select File to add", .sets = {{newBots, "0"}}, .press = "Don&e"})
+        .expect({.expectMessage = "Select File to add", .press = "Don&e"});
+    STTA_AddLogData();
+    STTA_AddLogData();
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_FALSE(INI_GetFlag("Main", "newbots", "::*", kIniMissingEmpty));
+    const core::DlgView& again = responder.shown().back();
+    const auto box = std::find_if(again.ctls.begin(), again.ctls.end(),
+                                  [](const core::CtlView& c) { return c.caption.starts_with("&Look for new robots"); });
+    ASSERT_NE(box, again.ctls.end());
+    EXPECT_EQ(box->value, "0");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     STTA_SESummaryShow(keys, counts);
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(summary, (Texts{"Finder\t2 days. [2024-03-01 to 2024-03-02 ]\t4\t2.0\t50.0 %",
-                              "Seeker\t1 days. [2024-03-01 to 2024-03-01 ]\t4\t4.0\t50.0 %"}));
+                              "Seeker\t1 day. [2024-03-01 to 2024-03-01 ]\t4\t4.0\t50.0 %"}));
     EXPECT_EQ(detail, (Texts{"Seeker\t2024-03-01\t4\t0 %"}));
     EXPECT_NE(detailCaption.find("Detail for SE: Seeker."), std::string::npos) << detailCaption;
 
@@ -52,6 +52,31 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     STTA_SESummaryShow(none, counts);
     boxes.press("Files were all read without problems.", "&OK");
     STTA_ProblemFilesShow(none, none);
+    EXPECT_EQ(boxes.pending(), 0u);
+}
+
+// Enter presses "SE to display detail"; with no engine chosen the box says what to do.
+TEST(EngineSummaryDialogs, EnterWithNoEngineChosenSaysWhatToDo) {
+    TXT_CrLfInit();
+    core::StrArray keys;
+    core::LngArray counts;
+    keys.redim(0, 0);
+    counts.redim(0, 0);
+    keys.append("20240301|Finder");
+    counts.append(2);
+    testsupport::ScriptedResponder boxes;
+    boxes
+        .expect({.act =
+                     [](const core::DlgView& v, core::DlgDriver& d) {
+                         ASSERT_GT(v.dfltButton, 0);
+                         EXPECT_EQ(v.buttons.at(static_cast<std::size_t>(v.dfltButton - 1)), "SE to display &detail");
+                         d.key(13, 0);
+                     }})
+        .expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.notice, "Select a search engine and press SE to display detail again.");
+            d.press("Don&e");
+        }});
+    STTA_SESummaryShow(keys, counts);
     EXPECT_EQ(boxes.pending(), 0u);
 }
 

@@ -68,7 +68,7 @@ TEST_F(LogFileList, EmptyListOpensTheEntryDialogAndListsTheNewEntry) {
                           EXPECT_EQ(v.buttons.at(0), "&OK");
                           EXPECT_EQ(v.buttons.at(1), "Edi&t Log file definition");
                           EXPECT_EQ(v.buttons.at(v.buttons.size() - 2), "&Cancel");
-                          EXPECT_EQ(v.buttons.back(), "Add");
+                          EXPECT_EQ(v.buttons.back(), "&Add");
                           d.press("OK");  // the notice's own
                           d.press("&OK");
                       }});

@@ -101,6 +101,7 @@ TEST_F(ResultLists, TheThresholdOfUnknownEnginesCanBeChanged) {
         {"1", "at least 1 unique referrers", 2, false},
         {"5", "at least 5 unique referrers", 0, false},
         {"abc", "at least 4 unique referrers", 1, true},
+        {"0", "at least 4 unique referrers", 1, true},
         {nullptr, "at least 4 unique referrers", 1, false},
     };
     for (const Case& c : cases) {
@@ -116,7 +117,7 @@ TEST_F(ResultLists, TheThresholdOfUnknownEnginesCanBeChanged) {
                                   if (c.answer) d.setText(box.entry, c.answer);
                               }
                           }});
-        if (c.refused) responder.press("Enter the count as a whole number", "&OK");
+        if (c.refused) responder.press("Enter the count as a whole number from 1 to 999,999,999", "&OK");
         responder.expect({.act = [&c](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_NE(listText(v).find(c.shown), std::string::npos) << listText(v);
             EXPECT_EQ(testsupport::gridRows(v).size(), c.rows);

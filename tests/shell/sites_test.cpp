@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -312,6 +313,13 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
     shell::siteListCommand();
     shell::setLogImportHooks({});
     EXPECT_EQ(finishOffers, 1);  // after the switch, not after Remove or the options
+    // The question asks for what YES does: a move, not a deletion.
+    const auto question = std::find_if(boxes.shown().begin(), boxes.shown().end(), [](const core::DlgView& v) {
+        return v.message.find("Press YES to move the folder") != std::string::npos;
+    });
+    ASSERT_NE(question, boxes.shown().end());
+    EXPECT_NE(question->message.find("Do you also want to move this site's folder"), std::string::npos);
+    EXPECT_EQ(question->message.find("want to delete"), std::string::npos);
 
     EXPECT_EQ(list(), "Shop|News");
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");

@@ -20,8 +20,9 @@ TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     testsupport::TempHome home;
     const std::string shipped = home / "res/param/screens.ini", own = home / "prog/param/screens.ini";
     testsupport::writeFile(shipped, "[Main]\nAddLogData=AddLogData|Defs\nNewDB=NewDB|Defs\n\n"
-                                    "[AddLogData]\nDoAddVal=1\n\n[NewDB]\nDefs={CheckBox|A|B|1}\n");
-    testsupport::writeFile(own, "[main]\nAddLogData=AddLogData|Defs\nWinPos=10|20\n[AddLogData]\nDoAddVal=0\n");
+                                    "[AddLogData]\nDoAddVal=1\nC3={>0|From 1 to 9.}\n\n[NewDB]\nDefs={CheckBox|A|B|1}\n");
+    testsupport::writeFile(own, "[main]\nAddLogData=AddLogData|Defs\nWinPos=10|20\n[AddLogData]\nDoAddVal=0\n"
+                                "C3={+|Not negative.}\n");
     testsupport::writeFile(home / "res/help/helpcont.htm", "<html>contents</html>");
     testsupport::writeFile(home / "res/help/sub/S.htm", "<html>sites</html>");
     testsupport::writeFile(home / "prog/help/helpcont.htm", "<html>old contents</html>");
@@ -32,6 +33,7 @@ TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     EXPECT_EQ(value("NewDB", "Defs", own), "{CheckBox|A|B|1}");    // a new section
     EXPECT_EQ(value("Main", "WinPos", own), "10|20");              // its own entries stay
     EXPECT_EQ(value("AddLogData", "DoAddVal", own), "0");          // and its own values
+    EXPECT_EQ(value("AddLogData", "C3", own), "{>0|From 1 to 9.}");  // a control's rules are the program's
     EXPECT_EQ(testsupport::readFile(home / "prog/help/helpcont.htm"), "<html>contents</html>");
     EXPECT_EQ(testsupport::readFile(home / "prog/help/sub/S.htm"), "<html>sites</html>");
     EXPECT_EQ(testsupport::readFile(home / "prog/help/F.htm"), "<html>mine</html>");  // not shipped
