@@ -256,7 +256,9 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     if (!FMAN_MakeDirs(folder + "data", 0, created, kSilent))
         throw sys::RtError(75, "The folder " + folder + "data cannot be made.");
     // An empty database: table building adds the tables.
-    dao::Database(siteDatabase(folder), dao::OpenOptions{.create = true});
+    dao::Database made(siteDatabase(folder), dao::OpenOptions{.create = true});
+    TBL_SiteVersionStamp(made);
+    made.close();
     for (const char* def : {"param/def/visit.def", "param/def/page.def", "param/def/visitpages.def"})
         copyFromCurrentSite(folder, def);
     bool noMore = true;
@@ -408,11 +410,7 @@ void STTA_SiteOpen() {
     BLDTBL_CheckAllAndAddTbls(gIniDbDef, allowZeroLength);
     TBL_OpenDataSetDB("Site1", gIniDbDef, gDB);
     removeCompactionLeftovers(gDB.path());
-    try {
-        TBL_SiteTablesUpgrade(gDB);
-    } catch (const sys::RtError&) {
-        // Rolled back: the old indexes serve every query as before; the next opening tries again.
-    }
+    TBL_SiteUpToDate(gDB, false);
     showCaption();
     warnIfDamaged(closedAsLeft);
 }
