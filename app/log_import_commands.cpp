@@ -6,6 +6,7 @@
 #include "logimport/forms/log_file_lists.h"
 #include "logimport/forms/search_engine_editor.h"
 #include "logimport/forms/test_reads.h"
+#include "logimport/old_line_terms.h"
 #include "logimport/visit_building.h"
 #include "shell/log_import_hooks.h"
 #include "shell/forms/main_window.h"
@@ -18,7 +19,9 @@ void wireLogImportCommands(Mainfrm& main) {
                                   long visits = 0;
                                   if (db) STTA_IncompleteAddFinish(*db, gReadRec, visits);
                               },
-                              .logFieldValuesList = [] { STTA_LogFldValuesList(); }});
+                              .logFieldValuesList = [] { STTA_LogFldValuesList(); },
+                              .oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                              .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });
     main.wire("FM", [] {

@@ -301,6 +301,17 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return built + static_cast<long>(placed);
 }
 
+void STTA_WaitingVisitsBuild(dao::Database& db) {
+    if (!STTA_VisitsDue(db)) return;
+    // A kill leaves the offer to finish, as for an addition cut off.
+    INI_Put("Main", kVisitsDueEntry, core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
+    ReadRec rec;
+    logimport::ImportRun run;
+    run.Options = logimport::siteReadOptions();
+    bool interrupted = true;
+    LogLnRaw_Add(db, rec, run, interrupted);
+}
+
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
     const std::string added = INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty);

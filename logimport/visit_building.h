@@ -96,6 +96,10 @@ bool STTA_CompactionDue(dao::Database& db);
 // the error handler.
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);
 
+// Builds the visits of the stored lines that wait for them, without asking (they wait
+// because the site was brought up to date), as a run of its own.
+void STTA_WaitingVisitsBuild(dao::Database& db);
+
 // When stored lines wait for their visits (an addition cut off, or one whose finishing
 // was declined), offers to build them now and does so on the first answer, as a run of
 // its own whose summary per engine becomes the record's LastRunSEDays. The line count

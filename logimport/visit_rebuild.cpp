@@ -63,11 +63,25 @@ StoredLine lineOf(const dao::Statement& s) {
     return l;
 }
 
-// The stamps of each address's lines without a visit, in time order.
-std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db) {
+// The windows' first stamps of the next addresses with lines without a visit: those
+// after `after` (from the first when none), whole addresses, until `lines` lines are
+// taken. A page at a time, so that what is held stays small however many lines wait.
+std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db,
+                                                                const std::optional<std::string>& after,
+                                                                long long lines) {
+    dao::Statement& rows =
+        after ? db.prepared("SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL AND IP > ? ORDER BY IP", false)
+              : db.prepared("SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", false);
+    dao::ResetOnExit reset(rows);
+    if (after) rows.bindText(1, *after);
     std::map<std::string, std::vector<std::int64_t>> stamps;
-    db.forEachRow("SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", {},
-                  [&](const dao::Statement& s) { stamps[std::string(s.columnText(0))].push_back(s.columnInt(1)); });
+    long long taken = 0;
+    while (rows.step()) {
+        std::string ip(rows.columnText(0));
+        if (taken >= lines && stamps.count(ip) == 0) break;
+        stamps[std::move(ip)].push_back(rows.columnInt(1));
+        ++taken;
+    }
     for (auto& [ip, list] : stamps) std::sort(list.begin(), list.end());
     return stamps;
 }
@@ -308,16 +322,20 @@ void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
 long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec,
                                   logimport::ImportRun& run, const std::function<void(long long, long long)>& progress) {
     STTA_PageListOf(db);  // lines of one second are ordered by their pages' names
-    std::map<std::string, std::vector<std::int64_t>> pending = pendingStamps(db);
-    long long total = 0, done = 0;
-    for (const auto& [ip, stamps] : pending) total += static_cast<long long>(stamps.size());
+    const long long total = STTA_LinesWithoutVisit(db);
     if (total == 0) return 0;
     progress(0, total);
     long lastVisitID = STTA_VisitIDLast(db);
-    Batch batch;
-    long long inBatch = 0;
-    auto flush = [&] {
-        if (batch.empty()) return;
+    long long done = 0;
+    for (std::optional<std::string> after;;) {
+        Batch batch;
+        long long inBatch = 0;
+        for (const auto& [ip, stamps] : pendingStamps(db, after, run.VisitCommitLines)) {
+            batch[ip].Windows = firstWindows(stamps);
+            inBatch += static_cast<long long>(stamps.size());
+        }
+        if (batch.empty()) return done;
+        after = batch.rbegin()->first;
         dao::Transaction tx(db);
         WindowRebuild rebuild(db, options, lastVisitID, rec, run);
         rebuildBatch(db, batch, rebuild);
@@ -325,14 +343,5 @@ long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options
         STTA_VisitIDLastKeep(lastVisitID);
         done += inBatch;
         progress(done, total);
-        batch.clear();
-        inBatch = 0;
-    };
-    for (auto& [ip, stamps] : pending) {
-        batch[ip].Windows = firstWindows(stamps);
-        inBatch += static_cast<long long>(stamps.size());
-        if (inBatch >= run.VisitCommitLines) flush();
     }
-    flush();
-    return done;
 }

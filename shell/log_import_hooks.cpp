@@ -1,5 +1,7 @@
 #include "shell/log_import_hooks.h"
 
+#include "platform/sys/rt_error.h"
+
 namespace shell {
 
 namespace {
@@ -23,6 +25,15 @@ void incompleteAddFinish() {
 
 void logFieldValuesList() {
     if (registered().logFieldValuesList) registered().logFieldValuesList();
+}
+
+void oldLinesPlaceAgain(dao::Database& db) {
+    if (!registered().oldLinesPlaceAgain) throw sys::RtError(3000, "The log lines of the site cannot be placed again.");
+    registered().oldLinesPlaceAgain(db);
+}
+
+void waitingVisitsBuild(dao::Database& db) {
+    if (registered().waitingVisitsBuild) registered().waitingVisitsBuild(db);
 }
 
 }  // namespace shell

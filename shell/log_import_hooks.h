@@ -4,17 +4,27 @@
 // shell, so the program registers them at start-up; until then they do nothing.
 #include <functional>
 
+#include "platform/dao/database.h"
+
 namespace shell {
 
 struct LogImportHooks {
     std::function<void()> addLogData{};          // File > "Add ne&w raw log data"
     std::function<void()> incompleteAddFinish{}; // offers to finish an addition whose visits were not built
     std::function<void()> logFieldValuesList{};  // lists the field values of one log line
+    // An upgrade of a site database made by an earlier version: lines stored before they
+    // kept their search terms get them, and wait to be placed again; then their visits
+    // are built.
+    std::function<void(dao::Database&)> oldLinesPlaceAgain{};
+    std::function<void(dao::Database&)> waitingVisitsBuild{};
 };
 
 void setLogImportHooks(LogImportHooks hooks);
 void addLogData();
 void incompleteAddFinish();
 void logFieldValuesList();
+// Without the log import the lines cannot be placed: the upgrade is refused (raised).
+void oldLinesPlaceAgain(dao::Database& db);
+void waitingVisitsBuild(dao::Database& db);
 
 }  // namespace shell

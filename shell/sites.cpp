@@ -258,7 +258,9 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     if (!FMAN_MakeDirs(folder + "data", 0, created, kSilent))
         throw sys::RtError(75, "The folder " + folder + "data cannot be made.");
     // An empty database: table building adds the tables.
-    dao::Database(siteDatabase(folder), dao::OpenOptions{.create = true});
+    dao::Database made(siteDatabase(folder), dao::OpenOptions{.create = true});
+    TBL_SiteVersionStamp(made);
+    made.close();
     for (const char* def : {"param/def/visit.def", "param/def/page.def", "param/def/visitpages.def"})
         copyFromCurrentSite(folder, def);
     bool noMore = true;
@@ -428,11 +430,7 @@ void STTA_SiteOpen() {
         throw;
     }
     removeCompactionLeftovers(gDB.path());
-    try {
-        TBL_SiteTablesUpgrade(gDB);
-    } catch (const sys::RtError&) {
-        // Rolled back: the old indexes serve every query as before; the next opening tries again.
-    }
+    TBL_SiteUpToDate(gDB, false);
     showCaption();
     warnIfDamaged(closedAsLeft);
 }

@@ -1,6 +1,17 @@
 #include "shell/table_upgrade.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+
+#include "core/program_paths.h"
+#include "core/progress.h"
+#include "core/site_name.h"
+#include "core/text.h"
+#include "core/user_interface.h"
+#include "platform/dao/errors.h"
+#include "platform/sys/rt_error.h"
+#include "shell/log_import_hooks.h"
 
 namespace {
 
@@ -28,11 +39,9 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     // exactly one of the two, and the second is empty once visits are built.
     const dao::Index visit{.name = "Visit", .fields = "VisitID", .rowsField = "VisitID", .rowsNotNull = true};
     const dao::Index newLines{.name = "NewLines", .fields = "IP;LogLnID", .rowsField = "VisitID"};
-    dao::Transaction tx(db);
     db.dropIndex("logline", "VisitIPID");
     for (const dao::Index& ix : {visit, newLines})
         if (!hasIndex(def, ix.name, ix.fields)) db.createIndex("logline", ix);
-    tx.commit();
     return true;
 }
 
@@ -41,10 +50,8 @@ bool loglineIndexesUpgrade(dao::Database& db) {
 bool loglineStampIndexUpgrade(dao::Database& db) {
     const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/10000;IP;Timestamp"};
     if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
-    dao::Transaction tx(db);
     db.dropIndex("logline", stamp.name);
     db.createIndex("logline", stamp);
-    tx.commit();
     return true;
 }
 
@@ -54,10 +61,8 @@ bool visitIndexesUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("visit");
     const bool old = hasIndexNamed(def, "IPStart") || hasIndexNamed(def, "IPEnd");
     if (!old) return false;
-    dao::Transaction tx(db);
     for (const char* name : {"IPStart", "IPEnd"})
         if (hasIndexNamed(def, name)) db.dropIndex("visit", name);
-    tx.commit();
     return true;
 }
 
@@ -71,31 +76,99 @@ bool loglineReferrerUpgrade(dao::Database& db) {
 }
 
 // Each line keeps the search term and engine the read found in its referrer, so that a
-// later addition builds its visit again from the line alone. Lines stored before take
-// the term of the visit they were stored in.
-bool loglineTermUpgrade(dao::Database& db, bool withVisits) {
+// later addition builds its visit again from the line alone. The log import gives the
+// lines stored before their terms and builds every visit again by this version's rule:
+// an earlier version built them by another.
+bool loglineTermUpgrade(dao::Database& db) {
     if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
-    dao::Transaction tx(db);
     for (const char* name : {"SearchTerm", "SearchEngine"})
         db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
-    if (withVisits)
-        db.execute(
-            "UPDATE logline SET (SearchTerm, SearchEngine) = (SELECT COALESCE(v.SearchTerm, v.StzdSearchTerm), "
-            "v.SearchEngine FROM visit v WHERE v.VisitID = logline.VisitID) "
-            "WHERE VisitID IN (SELECT VisitID FROM visit WHERE StzdSearchTerm <> '')");
-    tx.commit();
+    shell::oldLinesPlaceAgain(db);
     return true;
 }
 
+// A step of the upgrade: true when it changed anything.
+struct Step {
+    int number;
+    const char* what;  // as the progress window tells it
+    const char* table;  // the table it works on: nothing to do without it
+    std::function<bool(dao::Database&)> run;
+};
+
+// In the order they are done; a new step takes the next number at the end.
+const Step kSteps[] = {
+    {1, "Log lines: the indexes by visit and of lines waiting for their visits", "logline", loglineIndexesUpgrade},
+    {2, "Log lines: the referrers of lines with a search term", "logline", loglineReferrerUpgrade},
+    {3, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
+    {4, "Log lines: the stamp index by the hour", "logline", loglineStampIndexUpgrade},
+    {5, "Visits: no index by address", "visit", visitIndexesUpgrade},
+};
+
+int versionOf(dao::Database& db) {
+    int version = 0;
+    db.forEachRow("PRAGMA user_version", {}, [&](const dao::Statement& s) { version = static_cast<int>(s.columnInt(0)); });
+    return version;
+}
+
+void versionSet(dao::Database& db, int version) { db.execute("PRAGMA user_version = " + std::to_string(version)); }
+
 }  // namespace
 
+int TBL_SiteVersionLatest() { return std::end(kSteps)[-1].number; }
+
+void TBL_SiteVersionStamp(dao::Database& db) { versionSet(db, TBL_SiteVersionLatest()); }
+
+bool TBL_SiteUpgradeDue(dao::Database& db) { return versionOf(db) < TBL_SiteVersionLatest(); }
+
 bool TBL_SiteTablesUpgrade(dao::Database& db) {
+    const int version = versionOf(db);
+    if (version >= TBL_SiteVersionLatest()) return false;
     const auto tables = db.listTables();
+    const dao::SortsOnDisk sorts(db);
+    const std::string message = "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " +
+                                gProductName + ": it is brought up to date once. What it holds is kept.";
+    long reportNo = 0;
+    PIS_Start(message, "step", TBL_SiteVersionLatest() - version, "Upgrade.", reportNo, 0, 0, true);
     bool upgraded = false;
-    if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
-    if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
-    if (hasTable(tables, "logline")) upgraded = loglineTermUpgrade(db, hasTable(tables, "visit")) || upgraded;
-    if (hasTable(tables, "logline")) upgraded = loglineStampIndexUpgrade(db) || upgraded;
-    if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
+    try {
+        int64_t done = 0;
+        for (const Step& step : kSteps) {
+            if (step.number <= version) continue;
+            PIS_Update(done, message + gCRCR + step.what, reportNo, {.force = true});
+            dao::Transaction tx(db);
+            if (hasTable(tables, step.table)) upgraded = step.run(db) || upgraded;
+            versionSet(db, step.number);
+            tx.commit();
+            ++done;
+        }
+    } catch (...) {
+        PIS_End(reportNo);
+        throw;
+    }
+    PIS_End(reportNo);
+    if (upgraded) shell::waitingVisitsBuild(db);
     return upgraded;
+}
+
+bool TBL_SiteUpToDate(dao::Database& db, bool adding) {
+    try {
+        TBL_SiteTablesUpgrade(db);
+        return true;
+    } catch (const sys::RtError& e) {
+        const bool held = e.number() == dao::kErrLocked;
+        core::ui().msgBox(
+            "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " + gProductName +
+                " and cannot be brought up to date now: " +
+                (held ? "another program holds its database " + db.path() + " (" + e.description() + ")."
+                      : e.description()) +
+                gCRCR + "Nothing of it is changed. " +
+                (adding ? "Nothing is added: log data are added once the site is up to date."
+                        : "Reports show what it holds; log data can be added once it is up to date.") +
+                gCRCR + "What to do: " +
+                (held ? "close the program that holds it, then " : std::string()) +
+                "open the site again (File > Select site database, or start " + gProductName +
+                " again), which brings it up to date.",
+            "0", "", "Site DB from an earlier version");
+        return false;
+    }
 }

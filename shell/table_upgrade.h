@@ -1,11 +1,30 @@
 #pragma once
-// Brings the tables of a site database made by an earlier version to the shape the
-// shipped definitions give a new one. Runs when the site is opened; what the tables
-// hold is kept: indexes change, and columns are added.
+// Brings a site database made by an earlier version to the shape and content the
+// shipped definitions and rules give a new one. The work is a list of numbered steps;
+// the database's user_version holds the number of the last step done. Each step is
+// committed with its number in one transaction, so a step refused or cut off leaves
+// the database as it was and is done at the next opening. A database made before the
+// numbers holds 0: each step also finds for itself whether it has anything to do.
+//
+// To add a step: write it as a function of the database that changes what it must
+// and gives true when it did anything, and append it with the next number to the list
+// in table_upgrade.cpp.
 #include "platform/dao/database.h"
 
-// The logline index on (VisitID, IP, LogLnID) becomes two: the visit's lines by
-// VisitID, and the lines still without a visit by IP and LogLnID. The visit index on
-// (FirstIP, StartTimeStamp) goes. Lines gain a Referrer, and a SearchTerm and
-// SearchEngine filled from the visits they are in. True when it did any.
+// The number of the last step: what a database made now holds.
+int TBL_SiteVersionLatest();
+// Gives a new, empty site database the latest number: it needs none of the steps.
+void TBL_SiteVersionStamp(dao::Database& db);
+// Whether steps remain to be done on the database.
+bool TBL_SiteUpgradeDue(dao::Database& db);
+
+// Runs the steps the database has not had, in their order, with a progress window
+// from the first; then the visits of lines a step left waiting are built. True when a
+// step changed anything. A step the database refuses (another program holds it) is
+// raised, the steps before it kept.
 bool TBL_SiteTablesUpgrade(dao::Database& db);
+
+// Brings the database up to date where steps remain. When that is refused, one box
+// says why, that additions wait for it and what to do; false then. `adding`: asked as
+// an addition starts, which then adds nothing.
+bool TBL_SiteUpToDate(dao::Database& db, bool adding);

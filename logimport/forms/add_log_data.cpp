@@ -22,6 +22,7 @@
 #include "logimport/log_format.h"
 #include "logimport/robot_preprocessing.h"
 #include "logimport/visit_building.h"
+#include "shell/table_upgrade.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void forgetOtherSitesRead() {
 }  // namespace
 
 void STTA_AddLogData() {
+    if (!TBL_SiteUpToDate(logimport::siteDatabase(), true)) return;
     forgetOtherSitesRead();
     long visits = 0;
     STTA_IncompleteAddFinish(logimport::siteDatabase(), gReadRec, visits);

@@ -697,4 +697,12 @@ void Transaction::tick() {
     begin();
 }
 
+SortsOnDisk::SortsOnDisk(Database& db) : conn_(db.conn_) {
+    if (conn_ && conn_->db) sqlite3_exec(conn_->db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+}
+
+SortsOnDisk::~SortsOnDisk() {
+    if (conn_ && conn_->db) sqlite3_exec(conn_->db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
 }  // namespace dao

@@ -159,6 +159,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class SortsOnDisk;
     std::shared_ptr<detail::Connection> conn_;
     OpenOptions options_;
 };
@@ -191,6 +192,20 @@ private:
     int level_ = 0;
     bool open_ = false;
     bool outer_ = false;  // began the transaction itself (BEGIN), not a savepoint in one
+};
+
+// While it lives, the connection sorts in a temporary file instead of the heap: making
+// an index over millions of rows sorts them all, and in memory that costs hundreds of
+// megabytes for no gain in time.
+class SortsOnDisk {
+public:
+    explicit SortsOnDisk(Database& db);
+    ~SortsOnDisk();
+    SortsOnDisk(const SortsOnDisk&) = delete;
+    SortsOnDisk& operator=(const SortsOnDisk&) = delete;
+
+private:
+    std::shared_ptr<detail::Connection> conn_;
 };
 
 }  // namespace dao

@@ -18,6 +18,8 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
+#include "logimport/old_line_terms.h"
+#include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/site_additions.h"
 #include "tests/support/fake_user_interface.h"
@@ -385,39 +387,84 @@ TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
     }
 }
 
-// A site made before its lines kept their search terms gets them from the visits they
-// are in, so that a later addition that builds those visits again keeps their terms
-// (and, with visits without a term erased, the visits).
-TEST_P(VisitOrder, ASiteFromBeforeLinesKeptTheirTermsKeepsThemWhenItsVisitsAreBuiltAgain) {
-    const std::string first = logLine("10.7.7.7", "10:00:00", "/a.html", g("old+term")) +
-                              logLine("10.7.7.7", "10:10:00", "/b.html") +
-                              logLine("10.7.7.8", "10:00:00", "/x.html", g("other")) +
-                              logLine("10.7.7.9", "10:00:00", "/plain.html");
-    const std::string second = logLine("10.7.7.7", "10:05:00", "/c.html") + logLine("10.7.7.8", "10:20:00", "/y.html") +
-                               logLine("10.7.7.9", "10:20:00", "/plain2.html");
-    const std::vector<std::string> whole = visitsWithTerms(siteAfter({first + second}, 1000));
-    ASSERT_EQ(whole, (std::vector<std::string>{"10.7.7.7 20261210100000 a.html 20261210101000 3 old term",
-                                                "10.7.7.8 20261210100000 x.html 20261210102000 2 other"}));
-
-    testsupport::TempSite site(std::get<0>(GetParam()));
-    testsupport::FakeUserInterface ui;
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
-    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
-    int files = 0;
-    Told told;
-    add(site, first, files, told);
-    // As the site was: no term kept with a line, and without kept line values no referrer.
+// A site made by an earlier version: no search term kept with a line, the old indexes
+// and, where `withoutReferrer`, no referrer column either (a site of lean lines from
+// before it).
+void makeOld(dao::Database& db, bool withoutReferrer) {
     std::vector<std::string> old = {"SearchTerm", "SearchEngine"};
-    if (!std::get<0>(GetParam())) old.push_back("Referrer");
+    if (withoutReferrer) old.push_back("Referrer");
     for (const std::string& column : old) {
-        const auto fields = site.db.tableDef("logline").fields;
+        const auto fields = db.tableDef("logline").fields;
         if (std::any_of(fields.begin(), fields.end(), [&](const dao::Field& f) { return f.name == column; }))
-            site.db.execute("ALTER TABLE logline DROP COLUMN " + column);
+            db.execute("ALTER TABLE logline DROP COLUMN " + column);
     }
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
-    add(site, second, files, told);
-    EXPECT_EQ(visitsWithTerms(testsupport::siteRows(site, std::get<0>(GetParam()))), whole);
+    for (const char* index : {"Visit", "NewLines", "Stamp"}) db.dropIndex("logline", index);
+    db.execute("CREATE INDEX \"logline.VisitIPID\" ON logline (VisitID, IP, LogLnID)");
+    db.execute("CREATE INDEX \"logline.Stamp\" ON logline (Timestamp, IP)");
+    db.execute("PRAGMA user_version = 0");
+}
+
+// An earlier version's site brought up to date holds what a site made now from the same
+// lines holds: each line's term is its own referrer's where it kept one, its visit's
+// start where nothing tells; every visit is built again by the rule; lines waiting for
+// their visits take their terms too.
+TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
+    const bool keep = std::get<0>(GetParam());
+    const std::string xray = logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) +
+                             logLine("10.7.7.7", "10:30:00", "/c.html");
+    const std::string yank = logLine("10.7.7.7", "10:20:00", "/b.html", g("yank"));
+    const std::string tie = logLine("10.7.7.8", "12:00:00", "/style.css") +
+                            logLine("10.7.7.8", "12:00:00", "/land.html", g("tie")) +
+                            logLine("10.7.7.8", "12:05:00", "/next.html");
+    enum class Then { Nothing, VisitsLost, StartMoved };
+    const struct {
+        const char* name;
+        std::string stored, later;
+        bool withoutReferrer;
+        Then then;
+    } cases[] = {
+        {"a search's line without a term, a second search added between", xray, yank, false, Then::Nothing},
+        {"the same on lean lines from before the referrer column", xray, yank, !keep, Then::Nothing},
+        {"lines stored, their visits not built yet", xray + tie, yank, false, Then::VisitsLost},
+        {"a visit whose start an earlier rule chose otherwise", tie, "", !keep, Then::StartMoved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> fresh;
+        {
+            LimitedSite limited(keep, 1000);
+            int files = 0;
+            Told told;
+            add(limited.site, c.stored + c.later, files, told);
+            fresh = testsupport::siteRows(limited.site, keep);
+        }
+        if (c.stored == xray)
+            EXPECT_EQ(visitsWithTerms(fresh), (std::vector<std::string>{
+                                                  "10.7.7.7 20261210100000 a.html 20261210100000 1 xray",
+                                                  "10.7.7.7 20261210102000 b.html 20261210103000 2 yank"}));
+
+        LimitedSite limited(keep, 1000);
+        testsupport::TempSite& site = limited.site;
+        shell::setLogImportHooks(
+            {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain, .waitingVisitsBuild = STTA_WaitingVisitsBuild});
+        int files = 0;
+        Told told;
+        add(site, c.stored, files, told);
+        if (c.then == Then::VisitsLost) {
+            site.db.execute("UPDATE logline SET VisitID = NULL");
+            site.db.execute("DELETE FROM visit");
+            site.db.execute("DELETE FROM visitpages");
+        }
+        if (c.then == Then::StartMoved)
+            site.db.execute("UPDATE visit SET (StartLogLnID, StartPageID) = (SELECT LogLnID, PageID FROM logline "
+                            "WHERE Timestamp = 20261210120000 AND SearchTerm IS NULL)");
+        makeOld(site.db, c.withoutReferrer);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+        EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));
+        if (!c.later.empty()) add(site, c.later, files, told);
+        EXPECT_EQ(testsupport::siteRows(site, keep), fresh);
+        shell::setLogImportHooks({});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,

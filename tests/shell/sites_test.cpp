@@ -10,6 +10,7 @@
 
 #include "shell/database_utilities.h"
 #include "shell/log_import_hooks.h"
+#include "shell/table_upgrade.h"
 #include "tests/shell/shell_home.h"
 #include "tests/support/child_process.h"
 
@@ -181,6 +182,55 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     for (const char* word : {"Put back a copy", "remove the site"}) EXPECT_EQ(told.find(word), std::string::npos) << told;
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));  // once let go of, it opens
+}
+
+// A site made by an earlier version that another program reads as it is opened cannot
+// be brought up to date: the opening and the addition say so and change nothing, and
+// the next opening brings it up to date.
+TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
+    create("Blog");
+    const std::string blog = gDB.path();
+    EXPECT_FALSE(TBL_SiteUpgradeDue(gDB));  // made now: nothing to bring up to date
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
+    auto stampIndex = [&] {
+        std::string sql;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other, "SELECT sql FROM sqlite_master WHERE name = 'logline.Stamp'", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return sql;
+    };
+    const std::string shipped = stampIndex();
+    ASSERT_EQ(sqlite3_exec(other,
+                           "DROP INDEX \"logline.Stamp\"; CREATE INDEX \"logline.Stamp\" ON logline (Timestamp, IP); "
+                           "PRAGMA user_version = 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const std::string old = stampIndex();
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM logline", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    boxes.press("Site DB Blog was made by an earlier version", "&OK");
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    boxes.press("Site DB Blog was made by an earlier version", "&OK");
+    EXPECT_FALSE(TBL_SiteUpToDate(gDB, true));
+    ASSERT_EQ(boxes.pending(), 0u);
+    const std::string told = boxes.shown().back().message;
+    for (const std::string& word : {blog, std::string("Nothing is added"), std::string("close the program")})
+        EXPECT_NE(told.find(word), std::string::npos) << told;
+    EXPECT_EQ(stampIndex(), old);
+    EXPECT_TRUE(TBL_SiteUpgradeDue(gDB));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    EXPECT_FALSE(TBL_SiteUpgradeDue(gDB));
+    std::string now;
+    gDB.forEachRow("SELECT sql FROM sqlite_master WHERE name = 'logline.Stamp'", {},
+                   [&](const dao::Statement& s) { now = s.columnText(0); });
+    EXPECT_EQ(now, shipped);
 }
 
 // The quick check reads the whole file at opening. A file the program wrote, compacted

@@ -16,10 +16,11 @@ using testsupport::writeFile;
 
 namespace {
 
-// The logline definition as earlier versions shipped it.
+// The logline definition as earlier versions shipped it, with the term columns (which
+// the log import fills, tested there).
 const char* const kOldLogline =
     "FIELD DEFINITIONS START\nLogLnID,Long,0\nVisitID,Long,0\nPageID,Long,0\nBytes,Long,0\nCntDupes,Long,0\n"
-    "Timestamp,Long,0\nIP,String,50\nFIELD DEFINITIONS END\n"
+    "Timestamp,Long,0\nIP,String,50\nSearchTerm,Memo,0\nSearchEngine,Memo,0\nFIELD DEFINITIONS END\n"
     "INDEX DEFINITIONS START\nPrimaryKey,LogLnID,UQ,P\nVisitIPID,VisitID;IP;LogLnID\nStamp,Timestamp;IP\n"
     "INDEX DEFINITIONS END\n";
 
@@ -77,42 +78,6 @@ TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
     EXPECT_EQ(plan(db, "SELECT LogLnID FROM logline WHERE VisitID IS NULL ORDER BY IP, LogLnID"),
               "SCAN logline USING INDEX logline.NewLines; ");
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline WHERE VisitID = 7 OR VisitID IS NULL"), 2);
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
-}
-
-// Lines stored before they kept their search terms take the term and engine of the
-// visit they are in, as the read would have kept them.
-TEST_F(SiteTablesUpgrade, OldLinesTakeTheTermOfTheirVisit) {
-    oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
-    build("visit", src + "/resources/FirstSite/param/def/visit.def");
-    dao::Database db(dbPath());
-    db.execute("INSERT INTO visit (VisitID, SearchTerm, StzdSearchTerm, SearchEngine) VALUES "
-               "(7, NULL, 'red shoes', 'GOOGLE'), (8, 'Red+Shoes', 'red shoes', 'BING'), (9, NULL, NULL, NULL)");
-    const struct {
-        long id;
-        const char* visit;
-        const char* kept;  // term and engine
-    } lines[] = {
-        {1, "7", "red shoes GOOGLE"},  // the term as logged is the standardised one
-        {2, "8", "Red+Shoes BING"},
-        {3, "9", "~ ~"},     // a visit without a term
-        {4, "NULL", "~ ~"},  // no visit yet
-    };
-    for (const auto& l : lines)
-        db.execute("INSERT INTO logline (LogLnID, VisitID, PageID, Timestamp, IP) VALUES (" + std::to_string(l.id) +
-                   ", " + l.visit + ", 1, 20240101000000, '10.0.0.1')");
-
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-    for (const auto& l : lines) {
-        SCOPED_TRACE(l.id);
-        std::string kept;
-        db.forEachRow("SELECT SearchTerm, SearchEngine FROM logline WHERE LogLnID = ?", {l.id},
-                      [&](const dao::Statement& s) {
-                          kept = (s.columnIsNull(0) ? "~" : std::string(s.columnText(0))) + " " +
-                                 (s.columnIsNull(1) ? "~" : std::string(s.columnText(1)));
-                      });
-        EXPECT_EQ(kept, l.kept);
-    }
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// A site database made by an earlier version, before each line kept its search term:
+// the lines get their terms, and every line waits to be placed again by the visit rule
+// (visit_rebuild.h), so that the site's visits are those a new site gets from the
+// same lines.
+#include "platform/dao/database.h"
+
+// A line with a kept referrer gets the term the read finds in it; a visit with a term
+// none of whose lines tells it gives its term to the lines of its first second (a
+// search visit lands there from the engine). Then the visits go and every line waits.
+// Runs inside the caller's transaction.
+void STTA_OldLinesPlaceAgain(dao::Database& db);
