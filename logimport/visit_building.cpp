@@ -308,6 +308,8 @@ void STTA_WaitingVisitsBuild(dao::Database& db) {
     ReadRec rec;
     logimport::ImportRun run;
     run.Options = logimport::siteReadOptions();
+    // Every line of the site may wait, and a batch's lines are held in memory at once.
+    run.VisitCommitLines = 50000;
     bool interrupted = true;
     LogLnRaw_Add(db, rec, run, interrupted);
 }

@@ -134,19 +134,23 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         int64_t done = 0;
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
-            PIS_Update(done, message + gCRCR + step.what, reportNo, {.force = true});
+            PIS_Update(done, step.what, reportNo, {.force = true});
             dao::Transaction tx(db);
             if (hasTable(tables, step.table)) upgraded = step.run(db) || upgraded;
             versionSet(db, step.number);
             tx.commit();
             ++done;
         }
+        // Under the same window: the build's own shows only after its first batch.
+        if (upgraded) {
+            PIS_Update(done, "Visits: built again by this version's rule", reportNo, {.force = true});
+            shell::waitingVisitsBuild(db);
+        }
     } catch (...) {
         PIS_End(reportNo);
         throw;
     }
     PIS_End(reportNo);
-    if (upgraded) shell::waitingVisitsBuild(db);
     return upgraded;
 }
 
