@@ -817,10 +817,14 @@ std::vector<std::string> MBX_FindByWord(const std::string& word, const core::Str
             for (const char* joint : {"", "-", "_", " ", " ## "}) looked.push_back(x + joint + y);
     }
     std::vector<std::string> matches;
+    std::vector<std::string> lowered;
+    for (const std::string& item : list.items()) lowered.push_back(core::lowerCase(item));
     for (const std::string& text : looked) {
         if (text.empty()) continue;
+        const std::string wanted = core::lowerCase(text);
         for (long i = list.ubound(); i >= list.lbound(); --i)
-            if (TXT_InStrEx(list[i], text, false)) matches.push_back(list[i]);
+            if (lowered[static_cast<std::size_t>(i - list.lbound())].find(wanted) != std::string::npos)
+                matches.push_back(list[i]);
     }
     return matches;
 }

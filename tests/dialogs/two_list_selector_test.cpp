@@ -50,13 +50,15 @@ TEST(TwoListLeftList, NothingLeftIsOneEmptyItem) {
 }
 
 TEST(TwoListFindByWord, FindsContainedWordsLastItemFirst) {
-    const core::StrArray list = strArray({"Googlebot", "msnBOT - 3", "Slurp", "bot-net", "net_bot", "net ## bot"});
+    const core::StrArray list =
+        strArray({"Googlebot", "msnBOT - 3", "Slurp", "bot-net", "net_bot", "net ## bot", "Москва погода"});
     struct Case {
         const char* word;
         std::vector<std::string> matches;
     } cases[] = {
         {"bot", {"net ## bot", "net_bot", "bot-net", "msnBOT - 3", "Googlebot"}},
         {"slurp", {"Slurp"}},
+        {"МОСКВА", {"Москва погода"}},
         // Each joint and order is a scan of its own, so one item can match twice.
         {"NET[]bot", {"net_bot", "net ## bot", "bot-net"}},
         {"bot[]x[]net", {"bot-net", "net_bot", "net ## bot"}},
