@@ -217,7 +217,8 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
         f[33] = STTA_FltrSetText(rec.RobotSet, "user agent");
         if (rec.RobotSet.Active) f[34] = STTA_AddDataBotsCopy();
     }
-    HistoryRecord record{logimport::additionHistoryPath()};
+    HistoryRecord record;
+    record.path = logimport::additionHistoryPath();
     if (parts.problems) record.problems.emplace(rec.ProblemFiles, rec.ProblemTexts);
     if (parts.summary) record.summary = *parts.summary;
     f[1] = action;

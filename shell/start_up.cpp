@@ -30,9 +30,6 @@ const std::string kShippedSiteFolder = "FirstSite";
 bool cannotWrite(int number) { return number == 3027 || number == 70 || number == 75; }
 
 std::string recoveryMessage(const std::string& writeError, const std::string& settings, const std::string& fault) {
-    if (!fault.empty())
-        return "Startup/Database error." + gCRCR + "The site database cannot be opened: " + fault + gCRCR +
-               "Put back a copy of this site's own database from a backup, or select another database.";
     if (!settings.empty())
         return "Startup/Database error." + gCRCR + settings + gCRCR +
                "Put back a copy of that file from a backup, or select another database.";
@@ -40,7 +37,8 @@ std::string recoveryMessage(const std::string& writeError, const std::string& se
         return "Startup/Database error." + gCRCR + "The files of the current site cannot be written." +
                gCRCR + writeError + gCRCR +
                "Give yourself write permission on the site's folder and its files, or select another database.";
-    return "Startup/Database error." + gCRCR + "Site database cannot be read." + gCRCR + "Possible reasons include:" +
+    return "Startup/Database error." + gCRCR + "Site database cannot be read." +
+           (fault.empty() ? std::string() : gCR + "Fault found: " + fault) + gCRCR + "Possible reasons include:" +
            gCR + "You have deleted site database folders or files" + gCR +
            "You have deleted site parameter folders or files" + gCR + "Corrupt installation." + gCR +
            "Corrupt database." + gCRCR + "To Recover, first try to select a another database." + gCR +
