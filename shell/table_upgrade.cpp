@@ -36,10 +36,12 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
-// The stamp index as the definitions declare it: by the hour first, so that visit
-// building reads an address's lines hour by hour, not every line of the site in them.
-bool loglineStampIndexUpgrade(dao::Database& db) {
-    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/10000;IP;Timestamp"};
+// The stamp index as the definitions declare it, by the ten minutes first, from any
+// older key (by the stamp, or by the hour): visit building reads an address's lines
+// ten minutes by ten minutes, and an import inserts each line among a sixth of the keys
+// an hour would put it among.
+bool loglineStampTenMinutesUpgrade(dao::Database& db) {
+    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"};
     if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
     dao::Transaction tx(db);
     db.dropIndex("logline", stamp.name);
@@ -95,7 +97,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     if (hasTable(tables, "logline")) upgraded = loglineIndexesUpgrade(db);
     if (hasTable(tables, "logline")) upgraded = loglineReferrerUpgrade(db) || upgraded;
     if (hasTable(tables, "logline")) upgraded = loglineTermUpgrade(db, hasTable(tables, "visit")) || upgraded;
-    if (hasTable(tables, "logline")) upgraded = loglineStampIndexUpgrade(db) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = loglineStampTenMinutesUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
     return upgraded;
 }
