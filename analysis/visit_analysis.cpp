@@ -33,6 +33,8 @@ namespace {
 
 constexpr const char* kMain = "Main";
 constexpr const char* kParams = "::*";
+// The start of a visit that requested no page of a counted type.
+constexpr const char* kNoPagesStart = "No pages requested of selected types";
 
 // A [Main] entry of the site's parameters; "" when missing.
 std::string mainValue(const std::string& entry) { return INI_Get(kMain, entry, kParams, kIniMissingEmpty); }
@@ -140,6 +142,7 @@ private:
         bool known = false;  // the rest is filled
         bool counted = false;
         bool stay = false;
+        std::uint32_t piece = 0;  // the name's number among the track pieces; 0 until asked
     };
     // What a visit adds to the distribution lists, kept once for all its held values;
     // the texts are in heldTexts_, null where a list is not shown.
@@ -164,9 +167,12 @@ private:
         std::int32_t first = -1, last = -1;
     };
 
-    const PageInfo& page(long pageID);
+    PageInfo& page(long pageID);
     KeyState& state(const std::string& text);
     std::string_view keyOf(const std::string& text);
+    std::uint32_t pieceNumber(std::string_view text);
+    bool literalStartCounted();
+    bool trackKeyOfPages();
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
     const std::string* heldText(const std::string& text) { return &*heldTexts_.insert(text).first; }
     void hold(KeyState& s, const HeldSighting& h);
@@ -196,6 +202,12 @@ private:
     // visit; the further pages' names are read in pages_.
     std::string start_;
     std::vector<std::string_view> further_;
+    // The pages the visit's track is made of, start first (none: the start is no page),
+    // and whether pieceKey_ holds the track's key, made from them.
+    PageInfo* startInfo_ = nullptr;
+    std::vector<PageInfo*> furtherInfo_;
+    bool trackKeyMade_ = false;
+    std::optional<bool> literalCounted_;  // whether the start that is no page is of a counted type
     std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
 };
 
@@ -203,7 +215,7 @@ const std::string& text(const std::string& s) { return s; }
 const std::string& text(const std::string* s) { return *s; }
 std::string text(std::string_view s) { return std::string(s); }
 
-const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
+AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
     PageInfo& p = pages_[static_cast<std::size_t>(pageID >= 0 && pageID < pageIDs_ ? pageID : pageIDs_)];
     if (!p.known) {
         p.known = true;
@@ -214,20 +226,54 @@ const AnalysisRun::PageInfo& AnalysisRun::page(long pageID) {
     return p;
 }
 
+// A start taken from a page is of a counted type; the stand-in of a visit without one
+// is asked once.
+bool AnalysisRun::literalStartCounted() {
+    if (!literalCounted_) literalCounted_ = STTA_PageIsCounted(kNoPagesStart, r_.NoCntSurfToFileTypes);
+    return *literalCounted_;
+}
+
+std::uint32_t AnalysisRun::pieceNumber(std::string_view text) {
+    bool added = false;
+    return static_cast<std::uint32_t>(LISTX_KeyNumber(pieces_, text, added));
+}
+
 // The numbers of the text's pieces stand for it, each piece once a run: the text split at
 // every "\r", the last piece (empty after a final "\r") included, so that one text has one key.
 std::string_view AnalysisRun::keyOf(const std::string& text) {
     if (!byPieces_) return text;
+    if (trackKeyMade_) return pieceKey_;
     pieceKey_.clear();
     for (std::size_t from = 0;;) {
         const std::size_t end = std::min(text.find('\r', from), text.size());
-        bool added = false;
-        const auto number = static_cast<std::uint32_t>(
-            LISTX_KeyNumber(pieces_, std::string_view(text).substr(from, end - from), added));
+        const std::uint32_t number = pieceNumber(std::string_view(text).substr(from, end - from));
         pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
         if (end == text.size()) return pieceKey_;
         from = end + 1;
     }
+}
+
+// The key keyOf makes of the visit's track, made of its pages' numbers, each page's
+// looked up once a run: the track is the start page and the further pages with a name,
+// each followed by "\r". Not where a name holds a "\r" or the start is no page.
+bool AnalysisRun::trackKeyOfPages() {
+    if (!startInfo_ || startInfo_->name.find('\r') != std::string::npos) return false;
+    pieceKey_.clear();
+    const auto append = [&](std::uint32_t number) {
+        pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    if (startInfo_->piece == 0) startInfo_->piece = pieceNumber(startInfo_->name);
+    append(startInfo_->piece);
+    for (PageInfo* p : furtherInfo_) {
+        if (p->name.empty()) continue;
+        if (p->piece == 0) {
+            if (p->name.find('\r') != std::string::npos) return false;
+            p->piece = pieceNumber(p->name);
+        }
+        append(p->piece);
+    }
+    append(pieceNumber({}));
+    return true;
 }
 
 AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
@@ -316,27 +362,34 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
                         const std::unordered_set<long>& area) {
     // The visit's pages: start page, further counted pages and stays.
     STTA_VisitFurtherPageIDs(db_, row.VisitID, furtherIDs, furtherIDs_);
-    const PageInfo& startPage = page(row.StartPageID);
+    PageInfo& startPage = page(row.StartPageID);
     std::string& start = start_;
     if (startPage.counted) start = startPage.name;
     else start.clear();
+    startInfo_ = &startPage;
+    furtherInfo_.clear();
     // Where the start is no counted page, the first counted page stands in for it,
     // and views of that page again are no more stays than views of a real start.
     long startID = row.StartPageID;
     further_.clear();
     std::int64_t stays = 0;
     for (const long long id : furtherIDs_) {
-        const PageInfo& p = page(static_cast<long>(id));
+        PageInfo& p = page(static_cast<long>(id));
         if (!p.counted || id == startID) continue;
         if (start.empty()) {
             start = p.name;
+            startInfo_ = &p;
             startID = static_cast<long>(id);
             continue;
         }
         further_.push_back(p.name);
+        if (byPieces_) furtherInfo_.push_back(&p);
         if (p.stay) ++stays;
     }
-    if (start.empty()) start = "No pages requested of selected types";
+    if (start.empty()) {
+        start = kNoPagesStart;
+        startInfo_ = nullptr;
+    }
     if (!area.empty() && !STTA_VisitInSiteArea(area, furtherIDs_)) return;
 
     // The byte counts matter only to targets.
@@ -362,7 +415,8 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
         STTA_ValueListAdd(day, *r.Vals, "", inc, -1);
         return;
     }
-    STTA_VisitReportValues(kind, r, db_, row, start, further_, values_);
+    STTA_VisitReportValues(kind, db_, row, start, startInfo_ || literalStartCounted(), further_, values_);
+    trackKeyMade_ = byPieces_ && trackKeyOfPages();
 
     std::uint8_t targets = 0;
     for (int t = 1; t <= 4; ++t)

@@ -95,11 +95,9 @@ std::string STTA_StartPageOfTermValue(const std::string& value) {
     return value.substr(0, value.find(kStartPageTermJoint));
 }
 
-void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Database& db, const AnalysedVisit& visit,
-                            const std::string& start, std::vector<std::string_view>& further, VisitValues& out) {
+void STTA_VisitReportValues(long kind, dao::Database& db, const AnalysedVisit& visit, const std::string& start,
+                            bool startCounted, std::vector<std::string_view>& further, VisitValues& out) {
     const std::string& term = visit.StzdSearchTerm.empty() ? kNotSearchEngine : visit.StzdSearchTerm;
-    // Asked only by the kinds that list pages besides the start page.
-    const auto startCounted = [&] { return STTA_PageIsCounted(start, results.NoCntSurfToFileTypes); };
     out.dist1.clear();
     const ReportKindSpec& spec = STTA_ReportKind(kind);
     switch (spec.values) {
@@ -110,7 +108,7 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
             const std::string exit(further.empty() ? std::string_view() : further.back());
             oneValue(out) = exit.empty() ? start : exit;
             if (!exit.empty()) {
-                if (startCounted()) further.push_back(start);
+                if (startCounted) further.push_back(start);
                 const std::string lowerExit = core::lowerCase(exit);
                 auto it = std::find_if(further.begin(), further.end(),
                                        [&](std::string_view p) { return core::lowerCase(p) == lowerExit; });
@@ -121,7 +119,7 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
         case VisitValueRule::Track: {
             std::string& track = oneValue(out);
             track.clear();
-            if (startCounted()) track.append(start).push_back('\r');
+            if (startCounted) track.append(start).push_back('\r');
             for (const std::string_view p : further)
                 if (!p.empty()) track.append(p).push_back('\r');
             if (track.empty()) track = "Only Skipped File Types";
@@ -136,7 +134,7 @@ void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Databas
                 const std::size_t slash = page.rfind('/');
                 values.add(slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1));
             };
-            if (startCounted()) visited(start);
+            if (startCounted) visited(start);
             for (const std::string_view p : further)
                 if (!p.empty()) visited(p);
             values.end();

@@ -40,12 +40,12 @@ void STTA_PhrasesAdd(const std::string& term, int n, std::vector<std::string>& v
 // The words and phrases the kind (12 to 21) asks for, shortest first.
 void STTA_PhraseValuesForKind(const std::string& lowerTerm, long kind, std::vector<std::string>& values);
 
-// The values of one visit. `start` is the start page name and `further` the names of
-// its further counted pages, in order; kind 4 may change `further` (and refer to
-// `start` from it). `dist2` keeps what the caller passed where the kind sets nothing
-// (kinds 8 to 10).
-void STTA_VisitReportValues(long kind, const STTA_Results& results, dao::Database& db, const AnalysedVisit& visit,
-                            const std::string& start, std::vector<std::string_view>& further, VisitValues& out);
+// The values of one visit. `start` is the start page name, `startCounted` whether it is
+// of a type counted (STTA_PageIsCounted), and `further` the names of its further counted
+// pages, in order; kind 4 may change `further` (and refer to `start` from it). `dist2`
+// keeps what the caller passed where the kind sets nothing (kinds 8 to 10).
+void STTA_VisitReportValues(long kind, dao::Database& db, const AnalysedVisit& visit, const std::string& start,
+                            bool startCounted, std::vector<std::string_view>& further, VisitValues& out);
 
 // The referrer as the referrer report shows it: the visit's own non-engine referrer,
 // else its engine, else the host of its log lines' first usable referrer, else

@@ -338,11 +338,11 @@ long STTA_LogLnIDStoredMax(dao::Database& db) {
 void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last) {
     first = 0;
     last = -1;
-    // Each from its end of the stamp index: its first or last hour, then that hour's lines.
-    db.forEachRow("SELECT (SELECT MIN(Timestamp) FROM logline WHERE Timestamp / 10000 = "
-                  "(SELECT MIN(Timestamp / 10000) FROM logline)), "
-                  "(SELECT MAX(Timestamp) FROM logline WHERE Timestamp / 10000 = "
-                  "(SELECT MAX(Timestamp / 10000) FROM logline))",
+    // Each from its end of the stamp index: its first or last ten minutes, then their lines.
+    db.forEachRow("SELECT (SELECT MIN(Timestamp) FROM logline WHERE Timestamp / 1000 = "
+                  "(SELECT MIN(Timestamp / 1000) FROM logline)), "
+                  "(SELECT MAX(Timestamp) FROM logline WHERE Timestamp / 1000 = "
+                  "(SELECT MAX(Timestamp / 1000) FROM logline))",
                   {},
                   [&](const dao::Statement& s) {
                       if (s.columnIsNull(0)) return;
@@ -353,9 +353,9 @@ void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t
 
 bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t to) {
     bool any = false;
-    db.forEachRow("SELECT 1 FROM logline WHERE Timestamp / 10000 BETWEEN ? AND ? AND Timestamp >= ? AND Timestamp < ? "
+    db.forEachRow("SELECT 1 FROM logline WHERE Timestamp / 1000 BETWEEN ? AND ? AND Timestamp >= ? AND Timestamp < ? "
                   "LIMIT 1",
-                  {dao::Value(STTA_StampHour(from)), dao::Value(STTA_StampHour(to)), dao::Value(from), dao::Value(to)},
+                  {dao::Value(STTA_StampSpan(from)), dao::Value(STTA_StampSpan(to)), dao::Value(from), dao::Value(to)},
                   [&](const dao::Statement&) { any = true; });
     return any;
 }
@@ -365,15 +365,15 @@ namespace {
 // The columns the duplicate find reads, in this order; the kept values only where the
 // site keeps them, as its table has them only then. Every row holds its line's search
 // term and engine: lines that differ in them are never one line. The stamp is asked as
-// a range of one: an equality would let SQLite put the stamp into the hour and miss the
+// a range of one: an equality would let SQLite put the stamp into the ten minutes and miss the
 // index.
 constexpr int kFindLean = 6;  // LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine
 constexpr const char* kFindSql[2] = {
-    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine FROM logline WHERE Timestamp / 10000 = ? "
+    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine FROM logline WHERE Timestamp / 1000 = ? "
     "AND IP = ? AND Timestamp BETWEEN ? AND ?",
     "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine, Filename, numIP, Query, Browser, Browser2, "
     "UserNo, VirtualHost, "
-    "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer FROM logline WHERE Timestamp / 10000 = ? AND IP = ? "
+    "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer FROM logline WHERE Timestamp / 1000 = ? AND IP = ? "
     "AND Timestamp BETWEEN ? AND ?"};
 
 bool sameValues(const dao::Statement& s, const LogLineValues& v) {
@@ -395,7 +395,7 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     // One statement kept prepared for every line of a read: a re-added file asks once a line.
     dao::Statement& s = db.prepared(kFindSql[row.Kept != nullptr], false);
     dao::ResetOnExit reset(s);
-    s.bindInt(1, STTA_StampHour(row.Timestamp));
+    s.bindInt(1, STTA_StampSpan(row.Timestamp));
     s.bind(2, textValue(row.IP));
     s.bindInt(3, row.Timestamp);
     s.bindInt(4, row.Timestamp);

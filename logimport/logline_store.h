@@ -53,10 +53,13 @@ struct LogLineRow {
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);
 // The highest line number stored (committed) in the logline table; 0 when it is empty.
 long STTA_LogLnIDStoredMax(dao::Database& db);
-// Stored lines are indexed by the hour of their stamp, then address and stamp (the
-// Stamp index): new lines go to its end, and an address's lines of an hour lie
-// together. A query by stamp names the hour as the index does ("Timestamp / 10000").
-inline std::int64_t STTA_StampHour(std::int64_t stamp) { return stamp / 10000; }
+// Stored lines are indexed by the ten minutes of their stamp, then address and stamp
+// (the Stamp index): new lines go near its end, and an address's lines of ten minutes
+// lie together. Ten minutes, not an hour: each insert then lands among a sixth of the
+// keys, and the index's inserts cost a sixth less. A query by stamp names the ten
+// minutes as the index does ("Timestamp / 1000").
+constexpr long kStampSpanSeconds = 600;
+inline std::int64_t STTA_StampSpan(std::int64_t stamp) { return stamp / 1000; }
 // The stamps of the first and last stored line; last below first when none is stored.
 void STTA_LogLineStampRange(dao::Database& db, std::int64_t& first, std::int64_t& last);
 // Whether a stored line is stamped from `from` up to, not including, `to` (yyyymmddhhnnss).

@@ -99,20 +99,21 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     return windows;
 }
 
-// Reads the address's lines stamped from `from` to `to`, hour by hour through the
-// stamp index (the hour, then the address): a stretch costs the address's own lines,
-// not every line of the site in it. Lines without an address are the address "".
+// Reads the address's lines stamped from `from` to `to`, ten minutes by ten minutes
+// through the stamp index (the ten minutes, then the address): a stretch costs the
+// address's own lines, not every line of the site in it. Lines without an address are
+// the address "".
 void readStretch(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
     dao::Statement& rows = db.prepared(std::string("SELECT ") + kLineColumns +
-                                           " FROM logline WHERE Timestamp / 10000 = ? AND " +
+                                           " FROM logline WHERE Timestamp / 1000 = ? AND " +
                                            (ip.empty() ? "(IP = ? OR IP IS NULL)" : "IP = ?") +
                                            " AND Timestamp BETWEEN ? AND ?",
                                        false);
-    for (std::int64_t hour = from / 10000 * 10000, next = 0; hour <= to; hour = next) {
-        next = STTA_StampMoved(hour, 3600);
-        if (next <= hour) break;  // no stamp: nothing stored past it
+    for (std::int64_t span = from / 1000 * 1000, next = 0; span <= to; span = next) {
+        next = STTA_StampMoved(span, kStampSpanSeconds);
+        if (next <= span) break;  // no stamp: nothing stored past it
         dao::ResetOnExit reset(rows);
-        rows.bindInt(1, STTA_StampHour(hour));
+        rows.bindInt(1, STTA_StampSpan(span));
         rows.bindText(2, ip);
         rows.bindInt(3, from);
         rows.bindInt(4, to);

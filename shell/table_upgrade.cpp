@@ -45,10 +45,12 @@ bool loglineIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
-// The stamp index as the definitions declare it: by the hour first, so that visit
-// building reads an address's lines hour by hour, not every line of the site in them.
-bool loglineStampIndexUpgrade(dao::Database& db) {
-    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/10000;IP;Timestamp"};
+// The stamp index as the definitions declare it, by the ten minutes first, from any
+// older key (by the stamp, or by the hour): visit building reads an address's lines
+// ten minutes by ten minutes, and an import inserts each line among a sixth of the keys
+// an hour would put it among.
+bool loglineStampTenMinutesUpgrade(dao::Database& db) {
+    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"};
     if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
     db.dropIndex("logline", stamp.name);
     db.createIndex("logline", stamp);
@@ -100,7 +102,7 @@ const Step kSteps[] = {
     {1, "Log lines: the indexes by visit and of lines waiting for their visits", "logline", loglineIndexesUpgrade},
     {2, "Log lines: the referrers of lines with a search term", "logline", loglineReferrerUpgrade},
     {3, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
-    {4, "Log lines: the stamp index by the hour", "logline", loglineStampIndexUpgrade},
+    {4, "Log lines: the stamp index by the ten minutes", "logline", loglineStampTenMinutesUpgrade},
     {5, "Visits: no index by address", "visit", visitIndexesUpgrade},
 };
 

@@ -26,7 +26,7 @@ dao::TableDef loglineDef() {
     t.fields = {{"LogLnID", FieldType::Long},  {"VisitID", FieldType::Long},  {"PageID", FieldType::Long},
                 {"Bytes", FieldType::Long},    {"Timestamp", FieldType::Long}, {"IP", FieldType::Text, 50, 0, true}};
     t.indexes = {{"PrimaryKey", "LogLnID", true, true}, {"Visit", "VisitID", false, false, "VisitID", true},
-                 {"NewLines", "IP;LogLnID", false, false, "VisitID"}, {"Stamp", "Timestamp/10000;IP;Timestamp"}};
+                 {"NewLines", "IP;LogLnID", false, false, "VisitID"}, {"Stamp", "Timestamp/1000;IP;Timestamp"}};
     return t;
 }
 

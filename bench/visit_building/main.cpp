@@ -29,7 +29,7 @@ void makeTables(dao::Database& db) {
         "CntDupes INTEGER, Timestamp INTEGER, IP TEXT, Referrer TEXT)");
     db.execute("CREATE INDEX LineVisit ON logline (VisitID) WHERE VisitID IS NOT NULL");
     db.execute("CREATE INDEX NewLines ON logline (IP, LogLnID) WHERE VisitID IS NULL");
-    db.execute("CREATE INDEX Stamp ON logline ((Timestamp / 10000), IP, Timestamp)");
+    db.execute("CREATE INDEX Stamp ON logline ((Timestamp / 1000), IP, Timestamp)");
     db.execute(
         "CREATE TABLE visit (VisitID INTEGER PRIMARY KEY, StartPageID INTEGER, StartLogLnID INTEGER, "
         "StartTimeStamp INTEGER, EndTimeStamp INTEGER, Files INTEGER, FirstIP TEXT, CDSIPs TEXT, SearchTerm TEXT, "

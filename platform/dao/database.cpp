@@ -200,6 +200,10 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     // cache four times as large saved no time and cost 64 MiB and the page faults of
     // filling it. Reads of large ranges go straight through anyway.
     sqlite3_exec(conn->db, "PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // 8 KiB pages: fewer splits and shallower trees for the line inserts (5-10% of an
+    // import's CPU), nothing lost on reads. A file with pages keeps their size until
+    // its next compaction, whose copy takes this one.
+    if (!options.readOnly) sqlite3_exec(conn->db, "PRAGMA page_size = 8192", nullptr, nullptr, nullptr);
     // After the schema read, which rolls back what a crash left half-written.
     if (conn->lock->leftAs.empty()) conn->lock->leftAs = closedFileStamp(path);
     return conn;

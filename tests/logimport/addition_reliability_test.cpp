@@ -164,6 +164,12 @@ long long pragmaNumber(dao::Database& db, const std::string& pragma) {
     return n;
 }
 
+// Lets the database grow by `kib` KiB more and no further, whatever its page size.
+void roomLeft(dao::Database& db, long long kib) {
+    const long long pages = kib * 1024 / pragmaNumber(db, "page_size");
+    pragmaNumber(db, "max_page_count = " + std::to_string(pragmaNumber(db, "page_count") + pages));
+}
+
 long long linesWithoutTheirVisit(testsupport::TempSite& site) {
     return site.count("SELECT COUNT(*) FROM logline l WHERE l.VisitID > 0 AND NOT EXISTS "
                       "(SELECT 1 FROM visit v WHERE v.VisitID = l.VisitID)");
@@ -192,7 +198,7 @@ TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition)
         run.VisitsWhileReading = whileReading;
         testsupport::addLogFile(site, first, rec, run);
         if (diskFills) {
-            pragmaNumber(site.db, "max_page_count = " + std::to_string(pragmaNumber(site.db, "page_count") + 40));
+            roomLeft(site.db, 160);
             boxes.shown.clear();
             ReadRec failed;
             logimport::ImportRun failedRun;
@@ -262,7 +268,7 @@ TEST(FullDisk, WhileTheHeldVisitsAreWrittenLeavesNoLineWithoutItsVisit) {
     run.VisitsWhileReading = true;
     testsupport::addLogFile(site, first, rec, run);
 
-    pragmaNumber(site.db, "max_page_count = " + std::to_string(pragmaNumber(site.db, "page_count") + 4));
+    roomLeft(site.db, 16);
     ReadRec failed;
     logimport::ImportRun failedRun;
     failedRun.VisitsWhileReading = true;
@@ -409,8 +415,7 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
         sqlite3* other = nullptr;
         auto refuse = [&] {
             if (c.cause == Cause::FullDisk) {
-                pragmaNumber(site.db, "max_page_count = " + std::to_string(pragmaNumber(site.db, "page_count") +
-                                                                            (c.step == Step::Read ? 40 : 0)));
+                roomLeft(site.db, c.step == Step::Read ? 160 : 0);
                 return;
             }
             ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
@@ -852,7 +857,7 @@ protected:
         if (input.runs == Runs::OnAFullDisk)  // leave a little room: the addition fills it
             testsupport::writeFile(folder + "/filler", std::string(500 * 1024 - fs::file_size(site.dbPath), 'f'));
         if (input.runs == Runs::OnAFullDatabase)
-            pragmaNumber(site.db, "max_page_count = " + std::to_string(pragmaNumber(site.db, "page_count") + 40));
+            roomLeft(site.db, 160);
         // The site stays open, as it is in the program when its files turn read-only.
         if (input.runs == Runs::AsOrdinaryUser && !testsupport::becomeOrdinaryUser()) return kNoDisk;
         // Past the first block, inside a line.

@@ -93,20 +93,24 @@ TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     EXPECT_EQ(indexes(db, "logline"), before);
 }
 
-// A site whose stamp index is by time first gains the one by the hour, once, its rows kept.
-TEST_F(SiteTablesUpgrade, LoglineStampIndexByTimeBecomesTheOneByTheHour) {
-    std::string def = testsupport::readFile(src + "/resources/param/def/logline_keep.def");
-    const std::string hourly = "Stamp,Timestamp/10000;IP;Timestamp\n";
-    def.replace(def.find(hourly), hourly.size(), "Stamp,Timestamp;IP\n");
-    oldTableBesideFresh("logline", def, src + "/resources/param/def/logline_keep.def");
-    dao::Database db(dbPath());
-    db.execute("INSERT INTO logline (LogLnID, VisitID, Timestamp, IP) VALUES (1, 7, 20240101000000, '10.0.0.1')");
-    ASSERT_NE(indexes(db, "logline"), indexes(db, "fresh"));
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline INDEXED BY \"logline.Stamp\" "
-                        "WHERE Timestamp / 10000 = 2024010100 AND IP = '10.0.0.1'"), 1);
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
+// A site whose stamp index is by time first, or by the hour, gains the one by the ten
+// minutes, once, its rows kept.
+TEST_F(SiteTablesUpgrade, LoglineStampIndexOfOlderKeysBecomesTheOneByTheTenMinutes) {
+    for (const char* older : {"Stamp,Timestamp;IP\n", "Stamp,Timestamp/10000;IP;Timestamp\n"}) {
+        SCOPED_TRACE(older);
+        std::string def = testsupport::readFile(src + "/resources/param/def/logline_keep.def");
+        const std::string shipped = "Stamp,Timestamp/1000;IP;Timestamp\n";
+        def.replace(def.find(shipped), shipped.size(), older);
+        oldTableBesideFresh("logline", def, src + "/resources/param/def/logline_keep.def");
+        dao::Database db(dbPath());
+        db.execute("INSERT INTO logline (LogLnID, VisitID, Timestamp, IP) VALUES (1, 7, 20240101001000, '10.0.0.1')");
+        ASSERT_NE(indexes(db, "logline"), indexes(db, "fresh"));
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+        EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline INDEXED BY \"logline.Stamp\" "
+                            "WHERE Timestamp / 1000 = 20240101001 AND IP = '10.0.0.1'"), 1);
+        EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
+    }
 }
 
 // Each query made on logline finds its rows through an index of the shipped
@@ -120,21 +124,21 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         // visit building: the lines without a visit by address, whether any wait
         {"SELECT IP, Timestamp FROM logline WHERE VisitID IS NULL ORDER BY IP", "NewLines"},
         {"SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)", "NewLines"},
-        // an address's lines hour by hour around them, and the lines of a visit by its marks
+        // an address's lines ten minutes by ten minutes around them, and the lines of a visit by its marks
         {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
-         "WHERE Timestamp / 10000 = 2026121010 AND IP = 'a' AND Timestamp BETWEEN 1 AND 2", "Stamp"},
+         "WHERE Timestamp / 1000 = 20261210100 AND IP = 'a' AND Timestamp BETWEEN 1 AND 2", "Stamp"},
         {"SELECT LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, Referrer, VisitID FROM logline "
          "WHERE VisitID IN (3, -8, -9)", "Visit"},
         {"SELECT MIN(VisitID) FROM logline WHERE VisitID IS NOT NULL", "Visit"},
         // the first and last stored stamps
-        {"SELECT MIN(Timestamp) FROM logline WHERE Timestamp / 10000 = (SELECT MIN(Timestamp / 10000) FROM logline)",
+        {"SELECT MIN(Timestamp) FROM logline WHERE Timestamp / 1000 = (SELECT MIN(Timestamp / 1000) FROM logline)",
          "Stamp"},
         // a visit's referrers
         {"SELECT Referrer FROM logline WHERE VisitID = 3 ORDER BY Timestamp", "Visit"},
         // the overlap check of a new file and the duplicate check of its lines
-        {"SELECT 1 FROM logline WHERE Timestamp / 10000 BETWEEN 1 AND 2 AND Timestamp >= 1 AND Timestamp < 2 LIMIT 1",
+        {"SELECT 1 FROM logline WHERE Timestamp / 1000 BETWEEN 1 AND 2 AND Timestamp >= 1 AND Timestamp < 2 LIMIT 1",
          "Stamp"},
-        {"SELECT * FROM logline WHERE Timestamp / 10000 = 1 AND IP = 'a' AND Timestamp BETWEEN 1 AND 1", "Stamp"},
+        {"SELECT * FROM logline WHERE Timestamp / 1000 = 1 AND IP = 'a' AND Timestamp BETWEEN 1 AND 1", "Stamp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -147,7 +151,7 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
             EXPECT_EQ(p.find("TEMP B-TREE"), std::string::npos) << p;
         }
         if (std::string(c.index) == "Stamp") {
-            EXPECT_EQ(p.find("SCAN"), std::string::npos) << p;  // a search by the hour, not a walk over it
+            EXPECT_EQ(p.find("SCAN"), std::string::npos) << p;  // a search by the ten minutes, not a walk over them
         }
     }
 }

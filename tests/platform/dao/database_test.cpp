@@ -377,6 +377,32 @@ TEST_F(DaoDb, CompactionKeepsTheDataAndReplacesTheFile) {
     EXPECT_EQ(errorOf([&] { rs.moveFirst(); }), 3420);  // recordsets close with the database
 }
 
+// New files take 8 KiB pages; a file made with smaller ones keeps them while it is
+// opened and written, and its compaction's copy takes the larger ones.
+TEST_F(DaoDb, NewFilesTakeLargerPagesAndOlderFilesAtTheirCompaction) {
+    const auto pageSize = [](dao::Database& d) {
+        long long size = 0;
+        d.forEachRow("PRAGMA page_size", {}, [&](const dao::Statement& s) { size = s.columnInt(0); });
+        return size;
+    };
+    db.createTable(peopleDef());
+    EXPECT_EQ(pageSize(db), 8192);
+
+    const std::string old = home / "old.db";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA page_size = 4096; CREATE TABLE t (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    dao::Database opened(old);
+    opened.execute("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(pageSize(opened), 4096);
+    opened.compact(home / "old.db.temp");
+    EXPECT_EQ(pageSize(opened), 8192);
+    long long rows = 0;
+    opened.forEachRow("SELECT COUNT(*) FROM t", {}, [&](const dao::Statement& s) { rows = s.columnInt(0); });
+    EXPECT_EQ(rows, 1);
+}
+
 TEST_F(DaoDb, FailedCompactionLeavesTheOriginalOpenAndWhole) {
     db.createTable(peopleDef());
     addPerson("ann", 1);
