@@ -81,7 +81,7 @@ TEST(AddLogData, DoneKeepsTheOptionsAsSet) {
     EXPECT_FALSE(INI_GetFlag("Main", "newbots", "::*", kIniMissingEmpty));
     const core::DlgView& again = responder.shown().back();
     const auto box = std::find_if(again.ctls.begin(), again.ctls.end(),
-                                  [](const core::CtlView& c) { return c.caption.starts_with("&Look for new robots"); });
+                                  [](const core::CtlView& c) { return c.caption.find("Look for new robots") != std::string::npos; });
     ASSERT_NE(box, again.ctls.end());
     EXPECT_EQ(box->value, "0");
 }

@@ -74,6 +74,7 @@ TEST(EngineSummaryDialogs, EnterWithNoEngineChosenSaysWhatToDo) {
                      }})
         .expect({.act = [](const core::DlgView& v, core::DlgDriver& d) {
             EXPECT_EQ(v.notice, "Select a search engine and press SE to display detail again.");
+            d.press("OK");  // the notice's own
             d.press("Don&e");
         }});
     STTA_SESummaryShow(keys, counts);
