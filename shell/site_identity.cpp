@@ -57,7 +57,12 @@ void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::st
 
 void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name) {
     const std::string kept = INI_Get("Main", kEntry, dbdef, kIniMissingEmpty);
-    const Identity held = heldIdentity(db);
+    Identity held;
+    try {
+        held = heldIdentity(db);
+    } catch (const sys::RtError&) {
+        return;  // a damaged file tells no identity: the damage check of the opening says what is wrong
+    }
     if (!kept.empty() && !held.id.empty() && kept != held.id)
         dao::raise(dao::kErrBadDatabaseFormat,
                    "The file " + db.path() + " is the database of another site (made as site \"" + held.madeAs +
