@@ -160,9 +160,10 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     const std::string visitsLeft =
         run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "
                                "until the addition is finished (the next start, or the next addition, offers to "
-                               "finish it)." + gCRCR
-                       : gCRCR;
-    text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + visitsLeft : statusText) + skippedText + gCRCR;
+                               "finish it)."
+                       : "";
+    text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + visitsLeft : statusText) +
+            (skippedText.empty() ? "" : gCRCR + skippedText) + gCRCR;
     if (!detail.empty()) text += detail + gCRCR;
     text += STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
     // A run that added nothing has no dates (never the zero date, 30 Dec 1899).

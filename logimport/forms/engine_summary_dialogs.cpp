@@ -27,7 +27,7 @@ void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts
     logimport::ResultList list{
         .header = "SE referrer\tDays changed / Dates\tVisitors added\tTaken back or moved\tAverage added per "
                   "day\t% of SE visitors added",
-        .layout = "12500|6000||||||||1||{1800|3600|1300|1800|1900|2000}",
+        .layout = "13000|6000||||||||1||{1800|3000|1300|1900|2000|2300}",
         .buttons = "SE to display &detail",
         .back = "Don&e",
         .message = "What " + addition + " changed in the visitors sent by search engines: visitors added, and " +
