@@ -64,7 +64,48 @@ bool stoppedReadFinished(dao::Database& db, const ImportRun& run) {
     }) == 1;
 }
 
+// Whether stored lines wait for their visits; a database that cannot answer (a lock)
+// may hold some.
+bool linesWait(dao::Database& db) {
+    try {
+        return STTA_VisitsDue(db);
+    } catch (const sys::RtError&) {
+        return true;
+    }
+}
+
+// The paths of a completion, one a line, the first ten; the rest counted.
+std::string pathLines(const std::vector<std::string>& paths) {
+    constexpr size_t kShown = 10;
+    std::string text;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i) text += gCR + "    " + paths[i];
+    if (paths.size() > kShown) text += gCR + "    and " + historyCount(double(paths.size() - kShown)) + " more.";
+    return text;
+}
+
+// What the run did not read, and why; "" when it read every file it was given.
+std::string notReadText(const ImportRun& run) {
+    std::string text;
+    if (const auto& stop = run.StoppedAt)
+        text += "The read was stopped " +
+                (stop->line > 0 ? "at line " + historyCount(double(stop->line)) + " of " + stop->file +
+                                      ": the rest of that file was not read."
+                                : "before the first line of " + stop->file + ".") +
+                gCR;
+    if (!run.NotRead.empty()) text += "Not read:" + pathLines(run.NotRead) + gCR;
+    if (!run.Declined.empty())
+        text += "Not added: you answered No to adding these log files, whose dates overlap the stored data:" +
+                pathLines(run.Declined) + gCR;
+    return text.empty() ? text : text + gCR;
+}
+
 }  // namespace
+
+std::string completionCaption(bool read, const ImportRun& run) {
+    if (!read || !run.NotRead.empty()) return "Read Log Data Stopped";  // a cancelled list of files ends it too
+    if (run.File.LinesRead == 0 && !run.Declined.empty()) return "Log Data Not Added";
+    return "Read Log Data Complete";
+}
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
@@ -88,7 +129,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     // A refused write was told with what to do: building visits would meet it again.
     const bool build = out.read || (!run.StoreRefused && stoppedReadFinished(db, run));
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
-    run.VisitsLeft = partial || !build;
+    run.VisitsLeft = (partial || !build) && linesWait(db);
     out.mainTime = TXT_DurationText(start, run.busyClock());
     out.engineDays = std::move(run.engineDays());
     if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
@@ -119,8 +160,9 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     std::string skippedText, detail;
     double skipped = 0;
     STTA_SkipStatsText(skippedText, detail, rec, run, true, skipped);
+    if (run.File.LinesRead == 0) skippedText.clear();  // "None skipped" of no line read hides a file not read
     const double added = run.File.LinesAccepted;
-    std::string text =
+    std::string text = logimport::notReadText(run) +
         "Total log lines read: " + historyCount(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
     // A file skipped has no line among those read: the count alone would hide it.
@@ -130,9 +172,10 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
     const std::string visitsLeft =
         run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "
                                "until the addition is finished (the next start, or the next addition, offers to "
-                               "finish it)." + gCRCR
-                       : gCRCR;
-    text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + visitsLeft : statusText) + skippedText + gCRCR;
+                               "finish it)."
+                       : "";
+    text += gCR + (statusText.empty() ? "Added: " + historyCount(added) + visitsLeft : statusText) +
+            (skippedText.empty() ? "" : gCRCR + skippedText) + gCRCR;
     if (!detail.empty()) text += detail + gCRCR;
     text += STTA_FltrChoiceText(fileSpec, rec) + gCRCR;
     // A run that added nothing has no dates (never the zero date, 30 Dec 1899).

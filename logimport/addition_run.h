@@ -37,12 +37,17 @@ struct MainPassResult {
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run);
 
+// The caption of the completion box: a read that did not run through, or left files
+// unread, was stopped; one that read nothing because its files were declined added nothing.
+std::string completionCaption(bool read, const ImportRun& run);
+
 // The run's totals in place of the last file's counters.
 void runTotalsToFileCounters(ImportRun& run);
 
 }  // namespace logimport
 
-// The body of the completion message of a run.
+// The body of the completion message of a run: where a stop ended it and the files not
+// read or declined, then what was read.
 std::string STTA_AddCompletionText(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                                    const logimport::ImportRun& run, const std::string& preprocessingTime,
                                    const std::string& statusText);

@@ -153,6 +153,15 @@ public:
     // write): its completion says so.
     bool VisitsLeft = false;
     long FilesSkipped = 0;  // files the checks refused (missing, empty, no valid line ...); each told
+    // Where the user stopped the read (Stop, or Cancel at an unreadable line): the file and
+    // its lines read, the stopping one included. Its completion says so.
+    struct StopPoint {
+        std::string file;
+        long long line = 0;
+    };
+    std::optional<StopPoint> StoppedAt;
+    std::vector<std::string> NotRead;   // files and list items a stop or a cancelled list left unread
+    std::vector<std::string> Declined;  // files the user chose not to add at the question on overlapping dates
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;

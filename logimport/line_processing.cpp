@@ -75,8 +75,9 @@ void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line) {
     STTA_ProblemAdd(rec, run, kNoMatchText + " Line[s] Skipped.");
     if (rec.NoPromptInvalid) return;
     const std::string message = "FileName: " + run.CurrentFile + gCRCR + kNoMatchText + gCRCR +
-                                "Press OK to skip line and continue with this log file. Press Cancel to skip rest of "
-                                "log file." +
+                                "Press OK to skip line and continue with this log file. Press Cancel to stop the read: "
+                                "the rest of this file and the files after it are not read; the lines read before "
+                                "stay stored." +
                                 gCRCR + "Line:" + gCR + promptedLine(line) + gCRCR +
                                 "Check box to skip prompt for all invalid lines. [Invalid lines will be skipped]";
     const int answer = logimport::askedIn(

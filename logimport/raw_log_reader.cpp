@@ -634,7 +634,10 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
     else ++importRun.FilesSkipped;
-    return usable && (!importRun.DupCheck || rec.Test.Active || overlapAccepted(run, path));
+    if (!usable) return false;
+    if (!importRun.DupCheck || rec.Test.Active || overlapAccepted(run, path)) return true;
+    importRun.Declined.push_back(path);
+    return false;
 }
 
 // How the read of a file's lines ended: read to its end, stopped by the user, or
@@ -757,11 +760,13 @@ bool readOneFile(RunState& run, const std::string& path, const LogFmtCompiled& f
     ctx.run = &importRun;
     ctx.visits = run.visits;
     const LinesRead read = readLines(run, path, ctx, counterText);
+    const bool stopped = !read.complete && read.error.empty();
+    if (stopped) importRun.StoppedAt = logimport::ImportRun::StopPoint{path, importRun.File.LinesRead};
     recordFileRead(run, path, ctx, read, started, fileCounter);
     // What was stored counts in the run's totals, also before a Stop.
     addToRunTotals(importRun);
     resetFileCounters(importRun);
-    return read.complete || !read.error.empty();
+    return !stopped;
 }
 
 // Splits "folder/pattern" of a wildcard item.
@@ -837,12 +842,15 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
     });
     if (answer != 1) {
         run.listCancelled = true;  // anything but Yes (after Up and Down) ends the run
+        importRun.NotRead.insert(importRun.NotRead.end(), files.begin(), files.end());
         return;
     }
-    for (long j = 1; j <= m && !run.stopped; ++j) {
+    for (long j = 1; j <= m; ++j) {
         const std::string counter = itemText + "File: " + std::to_string(j) + "/" + std::to_string(m) + ". ";
-        if (!readOneFile(run, files[static_cast<std::size_t>(j - 1)], formats, counter, fileCounter(j, m)))
-            run.stopped = true;
+        if (readOneFile(run, files[static_cast<std::size_t>(j - 1)], formats, counter, fileCounter(j, m))) continue;
+        run.stopped = true;
+        importRun.NotRead.insert(importRun.NotRead.end(), files.begin() + j, files.end());
+        return;
     }
 }
 
@@ -854,8 +862,14 @@ void readFileList(RunState& run, const std::string& fileList) {
     const long n = items.ubound();
     if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
     run.importRun.NoUsableFormat = true;
-    for (long i = 1; i <= n && !run.stopped && !run.listCancelled; ++i) {
+    for (long i = 1; i <= n; ++i) {
         if (core::trimBlanks(items[i]).empty()) continue;
+        if (run.stopped || run.listCancelled) {
+            std::string spec, formatName;
+            STTA_LogFileEntrySplit(items[i], spec, formatName);
+            run.importRun.NotRead.push_back(spec);
+            continue;
+        }
         const std::string itemText =
             n > 1 ? "Definition: " + std::to_string(i) + "/" + std::to_string(n) + ". " : std::string();
         const std::string listText =
@@ -953,6 +967,9 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     run.visits = visits ? &*visits : nullptr;
     importRun.Run = ReadCounters{};
     importRun.FilesSkipped = 0;
+    importRun.StoppedAt.reset();
+    importRun.NotRead.clear();
+    importRun.Declined.clear();
     rec.FormatNotes.clear();
     if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
         std::error_code ec;

@@ -64,8 +64,11 @@ void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run) {
     const std::string message = "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Clean up and Compact database";
     PIS_Start(message, "step", 2, "Add. Step 3/3.", reportNo, 0, 1, false);
     // What the addition changed: a rebuild may give lines past a limit their visit again.
-    if (run.Visits.RobotLines != 0)
-        STTA_ProblemAdd(rec, run, "Probable Bot. Total log lines ignored: " + std::to_string(run.Visits.RobotLines));
+    if (const long long n = run.Visits.RobotLines; n != 0)
+        STTA_ProblemAdd(rec, run,
+                        n > 0 ? "Probable Bot. Total log lines ignored: " + std::to_string(n)
+                              : "Lines no longer taken for a robot's (their visits, rebuilt, are within the limit): " +
+                                    std::to_string(-n));
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);

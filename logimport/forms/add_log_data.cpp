@@ -101,6 +101,8 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     gReadRec.LastRunSEDays = std::move(pass.engineDays);
     if (!pass.read)
         status = "Read raw log data cancelled or failed.";
+    else if (run.Run.LinesRead == 0 && !run.Declined.empty())
+        status = "No lines added: you declined the log file, whose dates overlap the stored data.";
     else if (pass.dated)
         status = "Data added." + gCRCR + "Press Done and select a report from the Reports menu to analyse data.";
     else  // no file could be read: nothing was added, whatever the read says
@@ -111,8 +113,8 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     if (run.NoUsableFormat || run.StoreRefused) return;
     if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, ""),
                   "&OK|Show SE Summar&y", MB_OptDfltButton(1) + MB_OptEsc(1),
-                  "Read Log Data Complete. Site DB: " + STTA_SiteParmGet()) == 2)
-        STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts);
+                  logimport::completionCaption(pass.read, run) + ". Site DB: " + STTA_SiteParmGet()) == 2)
+        STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts, "the last addition");
 }
 
 void run(std::string& status) {
@@ -182,7 +184,7 @@ void STTA_AddLogData() {
         } else if (r == extra + 3) {
             STTA_ReadLogOptionsEdit();
         } else if (r == extra + 4) {
-            STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts);
+            STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts, "the last addition");
         } else if (r == extra + 5) {
             STTA_ProblemFilesShow(gReadRec.ProblemFiles, gReadRec.ProblemTexts);
         }

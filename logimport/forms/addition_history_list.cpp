@@ -104,7 +104,7 @@ void showSummary(const std::vector<std::string>& record) {
         MB_Info("No SE referrals found.");
         return;
     }
-    STTA_SESummaryShow(keys, counts);
+    STTA_SESummaryShow(keys, counts, "the addition of " + record[1] + " on " + record[25]);
 }
 
 }  // namespace

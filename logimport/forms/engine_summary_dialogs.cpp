@@ -16,23 +16,25 @@ core::StrArray logimport::rowsFromOne(const std::vector<std::string>& rows) {
     return items;
 }
 
-void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts) {
+void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts, const std::string& addition) {
     const std::vector<std::string> rows = logimport::seSummaryRows(keys, counts);
     if (rows.empty()) {
-        MB_Info("No SE referrals found.");
+        MB_Info("No search-engine visitors were added, taken back or moved by " + addition + ".");
         return;
     }
-    const std::vector<std::string> engines = logimport::seEngines(keys);
+    const std::vector<std::string> engines = logimport::seEngines(keys, counts);
     core::StrArray items = logimport::rowsFromOne(rows);
     logimport::ResultList list{
-        .header = "SE referrer\tNo of distinct days / Dates\tVisitors\tAverage per day\t% of total SE visitors",
-        .layout = "10500|6000||||||||1||{1800|3900|1200|1500|1800}",
+        .header = "SE referrer\tDays changed / Dates\tVisitors added\tTaken back or moved\tAverage added per "
+                  "day\t% of SE visitors added",
+        .layout = "13000|6000||||||||1||{1800|3000|1300|1900|2000|2300}",
         .buttons = "SE to display &detail",
         .back = "Don&e",
-        .message = "This is a summary of data you have just added." + gCR + "Use the reports menu for" + gCR +
-                   "- full trend reports including all raw log data added to the database." + gCR +
-                   "- reports on keywords." + gCR +
-                   "- trends for each word found within search terms [keywords].",
+        .message = "What " + addition + " changed in the visitors sent by search engines: visitors added, and " +
+                   "visitors taken back or moved to another day (an addition may join its lines to visits stored " +
+                   "before, or give lines once taken for a robot's their visits)." + gCR + "Use the reports menu " +
+                   "for" + gCR + "- full trend reports including all raw log data added to the database." + gCR +
+                   "- reports on keywords." + gCR + "- trends for each word found within search terms [keywords].",
         .hint = "search engine",
         .title = "Select SE to display detail",
         .firstActsOnRow = true};
@@ -47,14 +49,14 @@ void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts
 void STTA_SEDetailShow(const core::StrArray& keys, const core::LngArray& counts, const std::string& engine) {
     double average = 0;
     core::StrArray items = logimport::rowsFromOne(logimport::seDetailRows(keys, counts, engine, average));
-    MB_ListDlgArgs args{.title = "Detail for SE: " + engine + ". Show visitor counts for each date.",
-                        .message = "% Deviation is change in no of visitors from average # of visitors per day [" +
-                                   core::vbFormat(average, "0.0") + "]",
+    MB_ListDlgArgs args{.title = "Detail for SE: " + engine + ". Visitors added, taken back or moved, per date.",
+                        .message = "% Deviation: a day's visitors added against their average per day [" +
+                                   core::vbFormat(average, "0.0") + "], on the days with visitors added.",
                         .pickOnly = true,
                         .further = true,
                         .furtherCaption = "Don&e",
-                        .gridSpec = "6000|5000||||||||1||{1800|1200|1200}",
-                        .header = "SE referrer\tDate\t# of Visitors\t% Deviation"};
+                        .gridSpec = "8000|5000||||||||1||{1800|1200|1300|1800}",
+                        .header = "SE referrer\tDate\tVisitors added\tTaken back or moved\t% Deviation"};
     MB_ListDlg(items, args);
 }
 

@@ -6,8 +6,9 @@
 
 #include "core/typed_array.h"
 
-// Keys "yyyymmdd|engine" grouped by engine, days ascending, with their visitor counts.
-void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts);
+// Keys "yyyymmdd|engine" grouped by engine, days ascending, with what an addition changed
+// in their visitors; `addition` names it in the box ("the last addition").
+void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts, const std::string& addition);
 void STTA_SEDetailShow(const core::StrArray& keys, const core::LngArray& counts, const std::string& engine);
 // Problem files from index 1 and, at the same index, a "|" list of their problems.
 void STTA_ProblemFilesShow(const core::StrArray& files, const core::StrArray& texts);

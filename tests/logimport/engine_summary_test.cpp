@@ -1,4 +1,5 @@
-// The summary per search engine: rows per engine and per day from the day tally.
+// The summary per search engine: rows per engine and per day from what an addition
+// changed per day, visitors added and visitors taken back or moved told apart.
 #include "logimport/engine_summary.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,51 @@ struct Tally {
     }
 };
 
-TEST(EngineSummary, OneRowPerEngineWithDaysRangeAverageAndShare) {
-    Tally t({{"20240301|Finder", 3}, {"20240303|Finder", 1}, {"20240302|Seeker", 4}});
-    EXPECT_EQ(logimport::seSummaryRows(t.keys, t.counts),
-              (Rows{"Finder\t2 days. [2024-03-01 to 2024-03-03 ]\t4\t2.0\t50.0 %",
-                    "Seeker\t1 day. [2024-03-02 to 2024-03-02 ]\t4\t4.0\t50.0 %"}));
+TEST(EngineSummary, AddedAndTakenBackAreToldApartAndADayLeftAsItWasIsNoRow) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, long>> days;
+        Rows summary;
+        Rows detail;  // of the first engine
+    } cases[] = {
+        {"added only",
+         {{"20240301|Finder", 3}, {"20240303|Finder", 1}, {"20240302|Seeker", 4}},
+         {"Finder\t2 days: 2024-03-01 to 2024-03-03\t4\t\t2.0\t50.0 %", "Seeker\t1 day: 2024-03-02\t4\t\t4.0\t50.0 %"},
+         {"Finder\t2024-03-01\t3\t\t+50 %", "Finder\t2024-03-03\t1\t\t-50 %"}},
+        {"a visit moved to the day before",
+         {{"20261209|GOOGLE", 1}, {"20261210|GOOGLE", -1}},
+         {"GOOGLE\t2 days: 2026-12-09 to 2026-12-10\t1\t1\t1.0\t100.0 %"},
+         {"GOOGLE\t2026-12-09\t1\t\t0 %", "GOOGLE\t2026-12-10\t\t1\t"}},
+        {"a day that came to nothing",
+         {{"20240301|Finder", 0}, {"20240302|Finder", 2}, {"20240302|Seeker", 0}},
+         {"Finder\t1 day: 2024-03-02\t2\t\t2.0\t100.0 %"},
+         {"Finder\t2024-03-02\t2\t\t0 %"}},
+        {"taken back only",
+         {{"20240301|Finder", -3}, {"20240302|Finder", -1}},
+         {"Finder\t2 days: 2024-03-01 to 2024-03-02\t\t4\t\t"},
+         {"Finder\t2024-03-01\t\t3\t", "Finder\t2024-03-02\t\t1\t"}},
+        {"nothing changed", {{"20240301|Finder", 0}}, {}, {}},
+        {"no days", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tally t(c.days);
+        EXPECT_EQ(logimport::seSummaryRows(t.keys, t.counts), c.summary);
+        const Rows engines = logimport::seEngines(t.keys, t.counts);
+        EXPECT_EQ(engines.size(), c.summary.size());  // the row chosen names its engine
+        if (engines.empty()) continue;
+        double average = -1;
+        EXPECT_EQ(logimport::seDetailRows(t.keys, t.counts, engines.front(), average), c.detail);
+    }
 }
 
-TEST(EngineSummary, ZeroCountsGiveZeroSharesAndDeviationsNotAFault) {
-    Tally t({{"20240301|Finder", 0}, {"20240302|Finder", 0}});
-    EXPECT_EQ(logimport::seSummaryRows(t.keys, t.counts),
-              (Rows{"Finder\t2 days. [2024-03-01 to 2024-03-02 ]\t0\t0.0\t0.0 %"}));
-    double average = -1;
-    EXPECT_EQ(logimport::seDetailRows(t.keys, t.counts, "Finder", average),
-              (Rows{"Finder\t2024-03-01\t0\t0 %", "Finder\t2024-03-02\t0\t0 %"}));
-    EXPECT_EQ(average, 0);
-    EXPECT_TRUE(logimport::seSummaryRows(Tally({}).keys, Tally({}).counts).empty());
-}
-
-TEST(EngineSummary, DeviationFromTheEnginesAveragePerDay) {
-    Tally t({{"20240301|Finder", 2}, {"20240302|Finder", 4}, {"20240303|Finder", 6}, {"20240301|Other", 9}});
+TEST(EngineSummary, DeviationFromTheAverageOfTheDaysWithVisitorsAdded) {
+    Tally t({{"20240301|Finder", 2}, {"20240302|Finder", 4}, {"20240303|Finder", 6}, {"20240304|Finder", -5},
+             {"20240301|Other", 9}});
     double average = 0;
     EXPECT_EQ(logimport::seDetailRows(t.keys, t.counts, "Finder", average),
-              (Rows{"Finder\t2024-03-01\t2\t-50 %", "Finder\t2024-03-02\t4\t0 %", "Finder\t2024-03-03\t6\t+50 %"}));
+              (Rows{"Finder\t2024-03-01\t2\t\t-50 %", "Finder\t2024-03-02\t4\t\t0 %", "Finder\t2024-03-03\t6\t\t+50 %",
+                    "Finder\t2024-03-04\t\t5\t"}));
     EXPECT_EQ(average, 4);
 }
 
@@ -56,7 +79,7 @@ TEST(EngineSummary, SortingGroupsEnginesWithTheirDaysAscendingAndKeepsCounts) {
     EXPECT_EQ(keys, (Rows{"20240301|Finder", "20240303|Finder", "20240301|Seeker", "20240302|Seeker"}));
     EXPECT_EQ((std::vector<long>{t.counts[1], t.counts[2], t.counts[3], t.counts[4]}),
               (std::vector<long>{4, 2, 3, 1}));
-    EXPECT_EQ(logimport::seEngines(t.keys), (Rows{"Finder", "Seeker"}));
+    EXPECT_EQ(logimport::seEngines(t.keys, t.counts), (Rows{"Finder", "Seeker"}));
 }
 
 }  // namespace

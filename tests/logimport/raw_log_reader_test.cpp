@@ -47,17 +47,21 @@ std::string statusLine(const std::string& ip, const std::string& time, const std
            " 512 \"-\" \"" + agent + "\"";
 }
 
-// Stops the read at the chosen refresh of any report, as the Stop button would.
+// Stops the read at the chosen refresh of any report (or only of the steps whose action
+// name holds `step`), as the Stop button would.
 class StoppingProgress : public core::ProgressReports {
 public:
-    explicit StoppingProgress(int stopAt) : stopAt_(stopAt) { core::setProgressReports(this); }
+    explicit StoppingProgress(int stopAt, std::string step = "") : stopAt_(stopAt), step_(std::move(step)) {
+        core::setProgressReports(this);
+    }
     ~StoppingProgress() override { core::setProgressReports(nullptr); }
-    void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
-               const std::string&) override {
+    void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo, double,
+               int, bool, const std::string&) override {
         reportNo = ++started;
+        counted_ = actionName.find(step_) != std::string::npos;
     }
     void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {
-        if (++updates == stopAt_) throw sys::RtError(sys::kErrUserAbort, "Aborted by user");
+        if (counted_ && ++updates == stopAt_) throw sys::RtError(sys::kErrUserAbort, "Aborted by user");
     }
     void end(long, bool) override {}
     void closeAll() override {}
@@ -65,6 +69,8 @@ public:
 
 private:
     int stopAt_;
+    std::string step_;
+    bool counted_ = true;
 };
 
 }  // namespace
@@ -605,6 +611,22 @@ TEST_F(ReadRun, AStoppedAdditionWithEveryLineInAVisitAsksNothingAndLeavesNothing
     bool usable = false;
     EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, later, "Test", "Add. Step 1/3: ", usable, rec));
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 20);
+}
+
+// An addition stopped after every line had its visit (in its clean-up) leaves no line
+// waiting: its completion does not say that visits are still to be built.
+TEST_F(ReadRun, AnAdditionStoppedWithEveryVisitBuiltDoesNotSayVisitsAreLeft) {
+    const std::string path = site.home / "logs/1.log";
+    testsupport::writeFile(path, manyLines(20, "1.0.0."));
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    logimport::ImportRun addition;
+    StoppingProgress stop(1, "Step 3/3");
+    const logimport::MainPassResult pass = logimport::additionMainPass(site.db, path, "Add", "", rec, addition);
+    ASSERT_EQ(stop.updates, 1);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+    const std::string done = STTA_AddCompletionText(path, pass.mainTime, rec, addition, "", "");
+    EXPECT_EQ(done.find("not built yet"), std::string::npos) << done;
 }
 
 // A line of the last two hours of 31 December 9999 names a moment whose visit would

@@ -186,12 +186,15 @@ public:
         if (tally.Keys.hasBounds())
             for (long i = 1; i <= tally.Keys.ubound(); ++i)
                 if (tally.Counts.inBounds(i)) visits_[tally.Keys[i]] += tally.Counts[i];
-        const std::string robots = "Probable Bot. Total log lines ignored: ";
+        const std::pair<std::string, int> robots[] = {
+            {"Probable Bot. Total log lines ignored: ", 1},
+            {"Lines no longer taken for a robot's (their visits, rebuilt, are within the limit): ", -1}};
         if (rec.ProblemTexts.hasBounds())
             for (long i = rec.ProblemTexts.lbound(); i <= rec.ProblemTexts.ubound(); ++i) {
                 const std::string& texts = rec.ProblemTexts[i];
-                for (size_t at = texts.find(robots); at != std::string::npos; at = texts.find(robots, at + 1))
-                    robotLines_ += std::stoll(texts.substr(at + robots.size()));
+                for (const auto& [told, sign] : robots)
+                    for (size_t at = texts.find(told); at != std::string::npos; at = texts.find(told, at + 1))
+                        robotLines_ += sign * std::stoll(texts.substr(at + told.size()));
             }
     }
     std::vector<std::string> rows() const {

@@ -96,7 +96,8 @@ TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
                      }})
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
-                         EXPECT_NE(textOf(v).find("This is a summary of data you have just added."),
+                         EXPECT_NE(textOf(v).find("What the last addition changed in the visitors sent by "
+                                                  "search engines"),
                                    std::string::npos);
                          engineRows = gridOf(v).items;
                          d.press("Don&e");
@@ -168,6 +169,8 @@ TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
                          EXPECT_EQ(gridOf(v).items, engineRows);  // the run's summary, kept with its record
+                         // Named as the addition it is, not as the one just made.
+                         EXPECT_NE(textOf(v).find("What the addition of "), std::string::npos) << textOf(v);
                          d.press("Don&e");
                      }})
         .expect({.expectCaption = "Logged Additions", .press = "Don&e"});
@@ -198,7 +201,7 @@ TEST_F(NewUserRoad, TheLastAdditionsSummaryStaysWithItsSite) {
     INI_Put("Main", "PAFNlog", "", "::*");
     const auto summaryRows = [&](Texts& rows) {
         return testsupport::Answer{.act = [&rows](const core::DlgView& v, core::DlgDriver& d) {
-            EXPECT_NE(textOf(v).find("This is a summary of data you have just added."), std::string::npos);
+            EXPECT_NE(textOf(v).find("What the last addition changed"), std::string::npos);
             rows = gridOf(v).items;
             d.press("Don&e");
         }};
@@ -232,7 +235,7 @@ TEST_F(NewUserRoad, TheLastAdditionsSummaryStaysWithItsSite) {
     boxes.expect(answer("Enter a name for the new site database", "Blog", "&OK"))
         .press("Site DB >>Blog<< created.", "&No")
         .press("Select File to add", "SE Summar&y")
-        .press("No SE referrals found.", "&OK")
+        .press("No search-engine visitors were added, taken back or moved by the last addition.", "&OK")
         .press("Select File to add", "Don&e");
     shell::newSiteCommand();
     STTA_AddLogData();

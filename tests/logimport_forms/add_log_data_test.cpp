@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/progress.h"
 #include "logimport/addition_history.h"
 #include "logimport/forms/add_log_data.h"
 #include "logimport/forms/addition_history_list.h"
 #include "logimport/forms/log_file_entry_dialog.h"
 #include "logimport/search_engine_store.h"
+#include "platform/sys/rt_error.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport_forms/test_read_site.h"
 #include "tests/support/dialog_views.h"
@@ -411,6 +414,114 @@ TEST(AddLogData, PreprocessingAloneTurnsAChosenNewRobotIntoAFilter) {
     EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 0);
     gIniPPFindBots.clear();
     gIniPPFindBotsSkipUAs.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the read of a file at the first refresh of its progress, as its Stop button would.
+class StopTheFirstFileRead : public core::ProgressReports {
+public:
+    StopTheFirstFileRead() { core::setProgressReports(this); }
+    ~StopTheFirstFileRead() override { core::setProgressReports(nullptr); }
+    void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
+               const std::string&) override {
+        reportNo = 1;
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override {
+        if (!stopped_ && message.find("Read data for") != std::string::npos) {
+            stopped_ = true;
+            throw sys::RtError(sys::kErrUserAbort, "Aborted by user");
+        }
+    }
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+private:
+    bool stopped_ = false;
+};
+
+// A read that does not take every file it was given says so: where the user stopped it
+// and which files were not read, or which file was declined as overlapping stored data.
+TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
+    using testsupport::combinedLine;
+    enum class End { CancelAtUnreadableLine, Stop, DeclinedOverlap };
+    const struct {
+        const char* name;
+        End end;
+        std::vector<std::string> told;  // in the box after the read, in this order; "<v>", "<w>" the files
+        std::string caption, status;
+        long long stored;
+    } cases[] = {
+        {"Cancel at an unreadable line", End::CancelAtUnreadableLine,
+         {"The read was stopped at line 3 of <v>: the rest of that file was not read.", "Not read:", "<w>",
+          "Total log lines read: 3 in", "Added: 2"},
+         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 2},
+        {"Stop", End::Stop,
+         {"The read was stopped at line 4 of <v>: the rest of that file was not read.", "Not read:", "<w>",
+          "Added: 3"},
+         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 3},
+        {"declined at the overlap question", End::DeclinedOverlap,
+         {"Not added: you answered No to adding these log files, whose dates overlap the stored data:", "<w>"},
+         "Log Data Not Added", "No lines added: you declined the log file", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestReadSite s;
+        INI_Put("Main", "DoAdd", "1", "::*");
+        const std::string logs = s.site.home / "logs/", v = logs + "v.log", w = logs + "w.log";
+        testsupport::writeFile(v, combinedLine("/a.html", "-", "Mozilla", "200", "10:00:00") +
+                                      combinedLine("/b.html", "-", "Mozilla", "200", "10:00:01") + "no log line\n" +
+                                      combinedLine("/c.html", "-", "Mozilla", "200", "10:00:02"));
+        testsupport::writeFile(w, combinedLine("/d.html", "-", "Mozilla", "200", "11:00:00"));
+        std::optional<StopTheFirstFileRead> stop;
+        testsupport::ScriptedResponder boxes;
+        if (c.end == End::DeclinedOverlap) {
+            INI_Put("Main", "PAFNlog", w, "::*");
+            boxes.press("Select File to add", "Sta&rt. Read Log File")
+                .press("Main Processing [add lines]", "&OK")
+                .press("Total log lines read", "&OK")
+                .press("Data added.", "Don&e");
+            STTA_AddLogData();
+            boxes.press("Select File to add", "Sta&rt. Read Log File")
+                .press("Main Processing [add lines]", "&OK")
+                .press("Do you want to add records from this file anyway?", "&No");
+        } else {
+            INI_Put("Main", "PAFNlog", logs + "?.log", "::*");
+            boxes.press("Select File to add", "Sta&rt. Read Log File")
+                .press("Main Processing [add lines]", "&OK")
+                .press("The following files will be processed", "&Yes");
+            if (c.end == End::Stop) stop.emplace();
+            gReadRec.NoPromptInvalid = c.end == End::Stop;
+            // The box says what Cancel leaves unread.
+            if (c.end == End::CancelAtUnreadableLine)
+                boxes.expect({.expectMessage = "Press Cancel to stop the read: the rest of this file and the files "
+                                               "after it are not read; the lines read before stay stored.",
+                              .press = "&Cancel"});
+        }
+        std::string caption, told;
+        boxes
+            .expect({.act =
+                         [&](const core::DlgView& view, core::DlgDriver& d) {
+                             caption = view.caption;
+                             told = view.message;
+                             d.press("&OK");
+                         }})
+            .press(c.status, "Don&e");
+        STTA_AddLogData();
+        EXPECT_EQ(boxes.pending(), 0u);
+        EXPECT_EQ(caption.rfind(c.caption + ". Site DB: ", 0), 0u) << caption;
+        size_t at = 0;
+        for (std::string part : c.told) {
+            part = TXT_Replace(TXT_Replace(part, "<v>", v, true), "<w>", w, true);
+            const size_t found = told.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << "\n" << told;
+            if (found != std::string::npos) at = found + part.size();
+        }
+        EXPECT_EQ(told.find("None skipped"), std::string::npos) << told;
+        EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), c.stored);
+    }
 }
 
 }  // namespace

@@ -19,17 +19,18 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     keys.redim(0, 0);
     counts.redim(0, 0);
     for (const auto& [key, n] : std::vector<std::pair<std::string, long>>{
-             {"20240301|Finder", 1}, {"20240302|Finder", 3}, {"20240301|Seeker", 4}}) {
+             {"20240301|Finder", 1}, {"20240302|Finder", 3}, {"20240301|Seeker", 4}, {"20240302|Seeker", -1}}) {
         keys.append(key);
         counts.append(n);
     }
     Texts summary, detail;
-    std::string detailCaption;
+    std::string detailCaption, message;
     testsupport::ScriptedResponder boxes;
     boxes
         .expect({.act =
                      [&](const core::DlgView& v, core::DlgDriver& d) {
                          summary = testsupport::gridIn(v).items;
+                         for (const auto& c : v.ctls) message += c.caption + "\n";
                          d.choose(testsupport::gridIn(v).entry, {2});
                          d.press("SE to display &detail");
                      }})
@@ -40,16 +41,18 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
                          d.press("Don&e");
                      }})
         .expect({.expectCaption = "SE to display detail", .press = "Don&e"});
-    STTA_SESummaryShow(keys, counts);
+    STTA_SESummaryShow(keys, counts, "the addition of a.log on 2024-03-03 10:00.00");
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_EQ(summary, (Texts{"Finder\t2 days. [2024-03-01 to 2024-03-02 ]\t4\t2.0\t50.0 %",
-                              "Seeker\t1 day. [2024-03-01 to 2024-03-01 ]\t4\t4.0\t50.0 %"}));
-    EXPECT_EQ(detail, (Texts{"Seeker\t2024-03-01\t4\t0 %"}));
+    EXPECT_EQ(summary, (Texts{"Finder\t2 days: 2024-03-01 to 2024-03-02\t4\t\t2.0\t50.0 %",
+                              "Seeker\t2 days: 2024-03-01 to 2024-03-02\t4\t1\t4.0\t50.0 %"}));
+    EXPECT_NE(message.find("What the addition of a.log on 2024-03-03 10:00.00 changed"), std::string::npos)
+        << message;
+    EXPECT_EQ(detail, (Texts{"Seeker\t2024-03-01\t4\t\t0 %", "Seeker\t2024-03-02\t\t1\t"}));
     EXPECT_NE(detailCaption.find("Detail for SE: Seeker."), std::string::npos) << detailCaption;
 
     core::StrArray none;
-    boxes.press("No SE referrals found.", "&OK");
-    STTA_SESummaryShow(none, counts);
+    boxes.press("No search-engine visitors were added, taken back or moved by the last addition.", "&OK");
+    STTA_SESummaryShow(none, counts, "the last addition");
     boxes.press("Files were all read without problems.", "&OK");
     STTA_ProblemFilesShow(none, none);
     EXPECT_EQ(boxes.pending(), 0u);
