@@ -80,7 +80,7 @@ TEST(EngineSummaryDialogs, EnterWithNoEngineChosenSaysWhatToDo) {
             d.press("OK");  // the notice's own
             d.press("Don&e");
         }});
-    STTA_SESummaryShow(keys, counts);
+    STTA_SESummaryShow(keys, counts, "the last addition");
     EXPECT_EQ(boxes.pending(), 0u);
 }
 
