@@ -89,6 +89,18 @@ bool loglineTermUpgrade(dao::Database& db, bool withVisits) {
 
 }  // namespace
 
+bool TBL_AdditionTablesAdd(dao::Database& db) {
+    if (hasTable(db.listTables(), "addition")) return false;
+    dao::Transaction tx(db);
+    db.execute("CREATE TABLE addition (AdditionID INTEGER PRIMARY KEY, Closed INTEGER NOT NULL DEFAULT 0, "
+               "LinesStored INTEGER NOT NULL DEFAULT 0, Visits INTEGER NOT NULL DEFAULT 0, "
+               "RobotLines INTEGER NOT NULL DEFAULT 0)");
+    db.execute("CREATE TABLE additionday (AdditionID INTEGER NOT NULL, Day INTEGER NOT NULL, Engine TEXT NOT NULL, "
+               "Visits INTEGER NOT NULL, PRIMARY KEY (AdditionID, Day, Engine))");
+    tx.commit();
+    return true;
+}
+
 bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const auto tables = db.listTables();
     bool upgraded = false;
@@ -97,5 +109,6 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     if (hasTable(tables, "logline")) upgraded = loglineTermUpgrade(db, hasTable(tables, "visit")) || upgraded;
     if (hasTable(tables, "logline")) upgraded = loglineStampIndexUpgrade(db) || upgraded;
     if (hasTable(tables, "visit")) upgraded = visitIndexesUpgrade(db) || upgraded;
+    if (hasTable(tables, "logline")) upgraded = TBL_AdditionTablesAdd(db) || upgraded;
     return upgraded;
 }

@@ -9,3 +9,8 @@
 // (FirstIP, StartTimeStamp) goes. Lines gain a Referrer, and a SearchTerm and
 // SearchEngine filled from the visits they are in. True when it did any.
 bool TBL_SiteTablesUpgrade(dao::Database& db);
+
+// What each addition changed (its search visits per day and engine, its visits and its
+// lines past a visit's limit) is kept in tables addition and additionday, which a site
+// made before them gains empty. True when it added them.
+bool TBL_AdditionTablesAdd(dao::Database& db);

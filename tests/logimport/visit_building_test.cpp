@@ -71,7 +71,7 @@ protected:
         run.Options.LastKeepVal = 1;
         if (commitLines > 0) run.VisitCommitLines = commitLines;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
-        engineDays_ = run.engineDays();
+        engineDays_ = run.additionTally().stored().engineDays();
         if (interruptedOut) *interruptedOut = interrupted;
         else EXPECT_FALSE(interrupted);
         return n;
@@ -456,9 +456,9 @@ TEST_F(VisitBuilding, IncompleteAdditionIsOfferedAndFinished) {
     // Only the finished run leaves its record in the history of additions.
     const auto history = logimport::historyRecords();
     ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0][0], "** Incomplete Reads Done **");
-    EXPECT_EQ(history[0][2], "** End Incomplete Reads. Create visits data. **");
-    EXPECT_EQ(history[0][3], "2");
+    EXPECT_EQ(history[0].Action, "** Incomplete Reads Done **");
+    EXPECT_EQ(history[0].Detail, "** End Incomplete Reads. Create visits data. **");
+    EXPECT_EQ(history[0].LinesInVisits, "2");
 }
 
 TEST(StampArithmetic, DiffAndMoveAcrossDays) {
