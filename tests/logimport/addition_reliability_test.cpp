@@ -1007,6 +1007,11 @@ protected:
         }
         testsupport::writeFile(path, out);
     }
+    // Whether the kill point is met where the visits are built as this case builds them.
+    bool meets(const KillPoint& point) const {
+        const bool whileReading = std::get<1>(GetParam());
+        return !(point.scanOnly && whileReading) && !(point.streamOnly && !whileReading);
+    }
     // Adds the log to the current site in a child, killed at `point` (none: not
     // killed); the child's exit status.
     int addInChild(const KillPoint* point, testsupport::TempSite& site, const std::string& dump = {}) {
@@ -1068,8 +1073,7 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
         {"as the visits of the read are written", nullptr, 2},
     };
     for (const KillPoint& point : points) {
-        if (point.scanOnly && std::get<1>(GetParam())) continue;
-        if (point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(point)) continue;
         SCOPED_TRACE(point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -1099,8 +1103,7 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         {{"as the mark is written, the visits placed", nullptr, 0, false, 0, false, true, true}, true, false},
     };
     for (const Case& c : cases) {
-        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
-        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(c.point)) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -1157,8 +1160,7 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         {{"as the read ends, its lines placed with its commit", nullptr, 2, false, 0, false, true}, false},
     };
     for (const auto& c : cases) {
-        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
-        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(c.point)) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         if (c.point.inCompaction) {
@@ -1188,8 +1190,7 @@ TEST_P(KilledAddition, TheHistorySumsToWhatTheSiteHoldsAfterTheNextStartAndAddin
         {"during the clean-up", "Step 3/3", 1},
     };
     for (const KillPoint& point : points) {
-        if (point.scanOnly && std::get<1>(GetParam())) continue;
-        if (point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(point)) continue;
         SCOPED_TRACE(point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&point, site), 128 + SIGKILL) << "the kill point was not reached";
