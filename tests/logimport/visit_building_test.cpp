@@ -72,6 +72,7 @@ protected:
         if (commitLines > 0) run.VisitCommitLines = commitLines;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
         engineDays_ = run.additionTally().stored().engineDays();
+        robotLines_ = run.additionTally().stored().RobotLines;
         if (interruptedOut) *interruptedOut = interrupted;
         else EXPECT_FALSE(interrupted);
         return n;
@@ -116,6 +117,7 @@ protected:
     testsupport::TempSite site_;
     ReadRec rec_;
     EngineDayTally engineDays_;  // of the last build
+    long long robotLines_ = 0;   // lines past a visit's limit the last build changed
 };
 
 TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
@@ -297,7 +299,7 @@ TEST_F(VisitBuilding, ProbableRobotKeepsOnlyTheFirstLines) {
     EXPECT_NE(problems.find("Probable Bot. Single visitor accessed more than 3 files. Only first 3 log lines saved "
                             "for that visit. Visit at: " + std::to_string(stamp(10))),
               std::string::npos);
-    EXPECT_NE(problems.find("Probable Bot. Total log lines ignored: 2"), std::string::npos);
+    EXPECT_EQ(robotLines_, 2);
 
     SCOPED_TRACE("no limit with 0");
     setDbDef("LmtVisitLines", "0");
