@@ -1,6 +1,7 @@
 #include "logimport/addition_history.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -60,33 +61,66 @@ std::string selectedFilterNames(const std::string& iniFile) {
     return names == name ? name : name + ": " + names;
 }
 
+using logimport::HistoryRecord;
+
+// The fields in the order stored.
+constexpr std::string HistoryRecord::*kStored[] = {
+    &HistoryRecord::Action,          &HistoryRecord::FileName,          &HistoryRecord::Detail,
+    &HistoryRecord::LinesInVisits,   &HistoryRecord::FirstDate,         &HistoryRecord::LastDate,
+    &HistoryRecord::LinesRead,       &HistoryRecord::LinesAccepted,     &HistoryRecord::BytesAccepted,
+    &HistoryRecord::DupCheck,        &HistoryRecord::Duplicates,        &HistoryRecord::MainFilterOn,
+    &HistoryRecord::MainFilterHits,  &HistoryRecord::RobotFilterOn,     &HistoryRecord::RobotFilterHits,
+    &HistoryRecord::CompFilterOn,    &HistoryRecord::CompFilterHits,    &HistoryRecord::BytesSkipped,
+    &HistoryRecord::RemFrag,         &HistoryRecord::RemQuery,          &HistoryRecord::KeepValues,
+    &HistoryRecord::Skip404,         &HistoryRecord::FileSpec,          &HistoryRecord::MainTime,
+    &HistoryRecord::PreprocessingTime, &HistoryRecord::Written,         &HistoryRecord::FirstLogLine,
+    &HistoryRecord::LastLogLine,     &HistoryRecord::MainFilterKind,    &HistoryRecord::MainFilterNames,
+    &HistoryRecord::CompFilterKind,  &HistoryRecord::CompFilterNames,   &HistoryRecord::RobotFilterKind,
+    &HistoryRecord::RobotFiltersCopy, &HistoryRecord::ProblemSection,   &HistoryRecord::SummaryFile,
+    &HistoryRecord::ErrorStatus,     &HistoryRecord::Unmatched,         &HistoryRecord::Overlong,
+    &HistoryRecord::Empty,           &HistoryRecord::VisitsBuilt};
+static_assert(std::size(kStored) == kHistoryFields);
+
+// What a closing record's summary file keeps: the addition's change per engine and day,
+// its visits and lines past the limit, and the addition's number.
+struct SummaryCompanion {
+    EngineDayTally days;
+    long long visits = 0;
+    long long robotLines = 0;
+    long additionID = 0;
+};
+
 // One record of the history with what its companion files keep, written together.
-struct HistoryRecord {
-    std::string path;                 // the history file
-    std::vector<std::string> fields;  // from 1, as the fields are numbered
+struct PendingRecord {
+    std::string path;  // the history file
+    HistoryRecord record;
     std::optional<std::pair<core::StrArray, core::StrArray>> problems;  // files and texts, for AddLog_Errs.ini
-    std::optional<EngineDayTally> summary;                              // for a new summary file
+    std::optional<SummaryCompanion> summary;                            // for a new summary file
 };
 
 // Records a history file refused (a full disk, most often), in order: each is written
 // before the next record of its file, so the history keeps its order once there is room.
-std::vector<HistoryRecord> unwritten;
+std::vector<PendingRecord> unwritten;
 
 // Writes the record's companions, then its line; each part written is not written
 // again. False, with nothing shown, when a part cannot be written.
-bool recordWritten(HistoryRecord& r, std::string& errorText) {
+bool recordWritten(PendingRecord& r, std::string& errorText) {
     try {
         if (r.problems) {
             const long section = STTA_AddDataErrsSave(r.problems->first, r.problems->second);
-            if (section > 0) r.fields[35] = std::to_string(section);
+            if (section > 0) r.record.ProblemSection = std::to_string(section);
             r.problems.reset();
         }
         if (r.summary) {
             const std::string path = newCompanionName("Add_SEsummary.ini");
-            if (!path.empty() && r.summary->Keys.hasBounds()) {
-                INI_Put(kMain, "Parm", CHUNKS_JoinEx(r.summary->Keys, ":::", kChunksNoExclusion, 0, false), path, 2);
-                INI_Put(kMain, "MaxNo", CHUNKS_JoinVariants(r.summary->Counts, 0), path, 2);
-                r.fields[36] = path;
+            if (!path.empty()) {
+                const SummaryCompanion& c = *r.summary;
+                INI_Put(kMain, "Parm", CHUNKS_JoinEx(c.days.Keys, ":::", kChunksNoExclusion, 0, false), path, 2);
+                INI_Put(kMain, "MaxNo", CHUNKS_JoinVariants(c.days.Counts, 0), path, 2);
+                INI_Put(kMain, "Visits", std::to_string(c.visits), path, 2);
+                INI_Put(kMain, "RobotLines", std::to_string(c.robotLines), path, 2);
+                INI_Put(kMain, "Addition", std::to_string(c.additionID), path, 2);
+                r.record.SummaryFile = path;
             }
             r.summary.reset();
         }
@@ -94,18 +128,19 @@ bool recordWritten(HistoryRecord& r, std::string& errorText) {
         errorText = e.description();
         return false;
     }
+    const std::vector<std::string> fields = r.record.fields();
     std::string line;
-    for (size_t i = 1; i < r.fields.size(); ++i) line += (i > 1 ? "?" : "") + logimport::historyField(r.fields[i]);
+    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "?" : "") + logimport::historyField(fields[i]);
     return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
 }
 
 // Writes the records of the file still waiting, then this one. A record that cannot be
 // written waits for the next; the first to wait is told unless the run has told
 // already that the site refused its writes (the same full disk, most often).
-void appendRecord(HistoryRecord record, bool refusalTold) {
+void appendRecord(PendingRecord record, bool refusalTold) {
     std::string errorText;
     const bool waiting = std::any_of(unwritten.begin(), unwritten.end(),
-                                     [&](const HistoryRecord& r) { return r.path == record.path; });
+                                     [&](const PendingRecord& r) { return r.path == record.path; });
     for (auto it = unwritten.begin(); it != unwritten.end();) {
         if (it->path != record.path) {
             ++it;
@@ -130,12 +165,27 @@ void appendRecord(HistoryRecord record, bool refusalTold) {
 
 namespace logimport {
 
+HistoryRecord HistoryRecord::fromFields(const std::vector<std::string>& fields) {
+    HistoryRecord record;
+    for (size_t i = 0; i < std::size(kStored) && i < fields.size(); ++i) record.*kStored[i] = fields[i];
+    return record;
+}
+
+std::vector<std::string> HistoryRecord::fields() const {
+    std::vector<std::string> out;
+    for (const auto field : kStored) out.push_back(this->*field);
+    return out;
+}
+
 std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
 
 bool historyClosingRecord(const std::string& action) {
-    return action == kHistoryDone || action == kHistoryPartDone || action == kHistoryStopped;
+    for (const std::string* closing :
+         {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryFinished, &kHistoryPartFinished, &kHistoryCutOff})
+        if (action == *closing) return true;
+    return false;
 }
 
 std::string historyField(const std::string& text) {
@@ -145,8 +195,8 @@ std::string historyField(const std::string& text) {
     return out;
 }
 
-std::vector<std::vector<std::string>> historyRecords() {
-    std::vector<std::vector<std::string>> records;
+std::vector<HistoryRecord> historyRecords() {
+    std::vector<HistoryRecord> records;
     bool ok = false;
     const std::string text = readWhole(additionHistoryPath(), ok);
     size_t start = 0;
@@ -165,15 +215,14 @@ std::vector<std::vector<std::string>> historyRecords() {
             if (q == std::string::npos) break;
             from = q + 1;
         }
-        fields.resize(std::max<size_t>(fields.size(), kHistoryFields));
-        records.push_back(std::move(fields));
+        records.push_back(HistoryRecord::fromFields(fields));
     }
     return records;
 }
 
-std::vector<std::string> historyRecordShown(std::vector<std::string> record) {
-    for (const size_t k : {4u, 5u}) {
-        std::string& date = record[k];
+HistoryRecord historyRecordShown(HistoryRecord record) {
+    for (std::string* const field : {&record.FirstDate, &record.LastDate}) {
+        std::string& date = *field;
         if (date.size() != 19 || date[4] != '-' || date[16] != '.') continue;
         std::string readable = date;
         readable[16] = ':';
@@ -183,9 +232,9 @@ std::vector<std::string> historyRecordShown(std::vector<std::string> record) {
     return record;
 }
 
-std::vector<size_t> historyShownRows(const std::vector<std::vector<std::string>>& records, bool hideStartLines) {
+std::vector<size_t> historyShownRows(const std::vector<HistoryRecord>& records, bool hideStartLines) {
     auto contains = [&](size_t i, const std::string& text) {
-        for (const auto& f : records[i])
+        for (const auto& f : records[i].fields())
             if (f.find(text) != std::string::npos) return true;
         return false;
     };
@@ -208,64 +257,67 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
                           const std::string& firstDate, const std::string& lastDate,
                           const std::string& visitsCount) {
     if (rec.Test.Active) return;
-    std::vector<std::string> f(kHistoryFields + 1);  // from 1, as the fields are numbered
+    HistoryRecord r;
     if (parts.filters) {
-        f[29] = STTA_FltrSetText(rec.MainSet, "");
-        f[30] = rec.MainSet.Active ? selectedFilterNames(gIniLdLnFltr) : "filter not selected";
-        f[31] = STTA_FltrSetText(rec.CompSet, "page component");
-        f[32] = rec.CompSet.Active ? selectedFilterNames(gIniFltrFiles) : "filter not selected";
-        f[33] = STTA_FltrSetText(rec.RobotSet, "user agent");
-        if (rec.RobotSet.Active) f[34] = STTA_AddDataBotsCopy();
+        r.MainFilterKind = STTA_FltrSetText(rec.MainSet, "");
+        r.MainFilterNames = rec.MainSet.Active ? selectedFilterNames(gIniLdLnFltr) : "filter not selected";
+        r.CompFilterKind = STTA_FltrSetText(rec.CompSet, "page component");
+        r.CompFilterNames = rec.CompSet.Active ? selectedFilterNames(gIniFltrFiles) : "filter not selected";
+        r.RobotFilterKind = STTA_FltrSetText(rec.RobotSet, "user agent");
+        if (rec.RobotSet.Active) r.RobotFiltersCopy = STTA_AddDataBotsCopy();
     }
-    HistoryRecord record;
-    record.path = logimport::additionHistoryPath();
-    if (parts.problems) record.problems.emplace(rec.ProblemFiles, rec.ProblemTexts);
-    if (parts.summary) record.summary = *parts.summary;
-    f[1] = action;
-    f[2] = FILENAM_FileName(fileSpec);
-    f[3] = secondText;
-    f[4] = visitsCount;
+    PendingRecord pending;
+    pending.path = logimport::additionHistoryPath();
+    if (parts.problems) pending.problems.emplace(rec.ProblemFiles, rec.ProblemTexts);
+    if (parts.change) {
+        pending.summary = SummaryCompanion{parts.change->engineDays(), parts.change->Visits,
+                                           parts.change->RobotLines, parts.additionID};
+        r.VisitsBuilt = logimport::historyCount(double(parts.change->Visits));
+    }
+    r.Action = action;
+    r.FileName = FILENAM_FileName(fileSpec);
+    r.Detail = secondText;
+    r.LinesInVisits = visitsCount;
     if (!firstDate.empty() || !lastDate.empty()) {
-        f[5] = firstDate;
-        f[6] = lastDate;
+        r.FirstDate = firstDate;
+        r.LastDate = lastDate;
     } else {
-        f[5] = stampText(run.File.FirstStamp, kDateForm);
-        f[6] = stampText(run.File.LastStamp, kDateForm);
-        f[27] = stampText(run.File.FirstStamp, "yyyy-mm-dd hh:nn.ss");
-        f[28] = stampText(run.File.LastStamp, "yyyy-mm-dd hh:nn.ss");
+        r.FirstDate = stampText(run.File.FirstStamp, kDateForm);
+        r.LastDate = stampText(run.File.LastStamp, kDateForm);
+        r.FirstLogLine = stampText(run.File.FirstStamp, "yyyy-mm-dd hh:nn.ss");
+        r.LastLogLine = stampText(run.File.LastStamp, "yyyy-mm-dd hh:nn.ss");
     }
     if (parts.counters) {
         using logimport::historyCount;
-        f[7] = historyCount(run.File.LinesRead);
-        f[8] = historyCount(run.File.LinesAccepted);
-        f[9] = historyCount(run.File.BytesAccepted);
-        f[10] = yesNo(run.DupCheck);
-        f[11] = historyCount(run.File.Duplicates);
-        f[12] = yesNo(rec.MainSet.Active);
-        f[13] = historyCount(run.File.MainHits);
-        f[14] = yesNo(rec.RobotSet.Active);
-        f[15] = historyCount(run.File.RobotHits);
-        f[16] = yesNo(rec.CompSet.Active);
-        f[17] = historyCount(run.File.CompHits);
-        f[18] = historyCount(run.File.BytesMatched - run.File.BytesAccepted);
-        f[37] = historyCount(run.File.ErrorStatus);
-        f[38] = historyCount(run.File.Unmatched);
-        f[39] = historyCount(run.File.Overlong);
-        f[40] = historyCount(run.File.Empty);
+        r.LinesRead = historyCount(run.File.LinesRead);
+        r.LinesAccepted = historyCount(run.File.LinesAccepted);
+        r.BytesAccepted = historyCount(run.File.BytesAccepted);
+        r.DupCheck = yesNo(run.DupCheck);
+        r.Duplicates = historyCount(run.File.Duplicates);
+        r.MainFilterOn = yesNo(rec.MainSet.Active);
+        r.MainFilterHits = historyCount(run.File.MainHits);
+        r.RobotFilterOn = yesNo(rec.RobotSet.Active);
+        r.RobotFilterHits = historyCount(run.File.RobotHits);
+        r.CompFilterOn = yesNo(rec.CompSet.Active);
+        r.CompFilterHits = historyCount(run.File.CompHits);
+        r.BytesSkipped = historyCount(run.File.BytesMatched - run.File.BytesAccepted);
+        r.ErrorStatus = historyCount(run.File.ErrorStatus);
+        r.Unmatched = historyCount(run.File.Unmatched);
+        r.Overlong = historyCount(run.File.Overlong);
+        r.Empty = historyCount(run.File.Empty);
     }
-    if (parts.visitsBuilt) f[41] = logimport::historyCount(double(*parts.visitsBuilt));
     if (parts.options) {
-        f[19] = yesNo(run.Options.RemFrag);
-        f[20] = yesNo(run.Options.RemQuery);
-        f[21] = yesNo(run.Options.LastKeepVal != 0);
-        f[22] = yesNo(run.Options.Skip404);
+        r.RemFrag = yesNo(run.Options.RemFrag);
+        r.RemQuery = yesNo(run.Options.RemQuery);
+        r.KeepValues = yesNo(run.Options.LastKeepVal != 0);
+        r.Skip404 = yesNo(run.Options.Skip404);
     }
-    f[23] = fileSpec;
-    f[24] = mainTime;
-    f[25] = preprocessingTime;
-    f[26] = core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss");
-    record.fields = std::move(f);
-    appendRecord(std::move(record), run.StoreRefused);
+    r.FileSpec = fileSpec;
+    r.MainTime = mainTime;
+    r.PreprocessingTime = preprocessingTime;
+    r.Written = core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss");
+    pending.record = std::move(r);
+    appendRecord(std::move(pending), run.StoreRefused);
 }
 
 std::string STTA_AddDataBotsCopy() {
@@ -325,4 +377,23 @@ bool STTA_AddDataSummaryRead(const std::string& path, core::StrArray& keys, core
     for (long i = 0; i <= keys.ubound(); ++i)
         counts.set(i, numbers.inBounds(i) ? core::wholeOf<long>(TXT_Val(numbers[i])) : 0);
     return true;
+}
+
+logimport::AdditionChange STTA_AddDataChangeRead(const std::string& path) {
+    logimport::AdditionChange change;
+    core::StrArray keys;
+    core::LngArray counts;
+    if (STTA_AddDataSummaryRead(path, keys, counts))
+        for (long i = 0; i <= keys.ubound(); ++i)
+            if (!core::trimBlanks(keys[i]).empty() && counts[i] != 0) change.SearchVisits[keys[i]] += counts[i];
+    auto number = [&](const char* key) {
+        return core::wholeOf<long long>(TXT_Val(INI_Get(kMain, key, path, kIniMissingDefault, "0")));
+    };
+    change.Visits = number("Visits");
+    change.RobotLines = number("RobotLines");
+    return change;
+}
+
+long STTA_AddDataAdditionRead(const std::string& path) {
+    return core::wholeOf<long>(TXT_Val(INI_Get(kMain, "Addition", path, kIniMissingDefault, "0")));
 }

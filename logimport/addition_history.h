@@ -1,16 +1,15 @@
 #pragma once
 // The history of additions of raw log data: adddata.log in the site's param folder,
-// one "?"-separated record of 41 fields per line (older ones hold the first 36), appended
-// by the read (run and file
-// records), by finishing an incomplete addition and by the add-data command (the
-// closing record of a run). Three companion files beside it keep what a closing record
-// refers to: a copy of the robot filter file as used, the run's problem lists and its
-// summary per search engine.
-#include <optional>
+// one "?"-separated record of 41 fields per line (older ones hold the first 36), each a
+// HistoryRecord, appended by the read (run and file records) and by the closing of an
+// addition (addition_closing.h). Three companion files beside it keep what a closing
+// record refers to: a copy of the robot filter file as used, the run's problem lists
+// and its summary per search engine.
 #include <string>
 #include <vector>
 
 #include "core/typed_array.h"
+#include "logimport/addition_tally.h"
 #include "logimport/read_record.h"
 
 namespace logimport {
@@ -21,24 +20,30 @@ inline constexpr int kHistoryFields = 41;
 inline const std::string kHistoryDone = "** Done **";
 inline const std::string kHistoryPartDone = "** Part Done **";
 inline const std::string kHistoryStopped = "** Stopped **";
+inline const std::string kHistoryFinished = "** Incomplete Reads Done **";
+inline const std::string kHistoryPartFinished = "** Incomplete Reads Part Done **";
+inline const std::string kHistoryCutOff = "** Cut Off **";
+inline const std::string kHistoryStartAdd = "** Start ADD **";
 inline const std::string kHistoryStartRead = "Start Read File: ";
 inline const std::string kHistoryDoneRead = "Done. Read File. ";
 
 // Which parts of a record are written; the others stay empty.
 struct AddDataLogParts {
-    const EngineDayTally* summary = nullptr;  // the run's summary per search engine, into a new file
-    bool counters = false;     // line, byte, filter and skip counts (fields 7 to 18, 37 to 40)
-    bool options = false;      // the site's read options (fields 19 to 22)
-    bool filters = false;      // the filters used (fields 29 to 34)
+    // What an addition stored, for its closing record: its summary per search engine
+    // into a new file (which names the addition), its visits.
+    const logimport::AdditionChange* change = nullptr;
+    long additionID = 0;
+    bool counters = false;     // line, byte, filter and skip counts
+    bool options = false;      // the site's read options
+    bool filters = false;      // the filters used
     bool problems = false;     // the problem lists, into AddLog_Errs.ini
-    std::optional<long long> visitsBuilt{};  // the visits the run added (field 41)
 };
 
-// Appends one record. Nothing is written during a test read. Non-empty first- and
-// last-date texts stand in for the run's stamps. A record that cannot be written (its
-// line or a companion file) waits in memory and is written before the next record of
-// the history; the first to wait is told in one box, unless the run has told that the
-// site refused its writes. The addition goes on.
+// The one writer of the history: appends one record. Nothing is written during a test
+// read. Non-empty first- and last-date texts stand in for the run's stamps. A record
+// that cannot be written (its line or a companion file) waits in memory and is written
+// before the next record of the history; the first to wait is told in one box, unless
+// the run has told that the site refused its writes. The addition goes on.
 void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                           const logimport::ImportRun& run,
                           const std::string& preprocessingTime, const std::string& action,
@@ -57,24 +62,61 @@ std::string STTA_AddLogErrsPath();
 void STTA_AddDataSectionRead(const std::string& section, core::StrArray& files, core::StrArray& texts);
 // The summary per search engine a closing record saved: keys and counts from 0.
 bool STTA_AddDataSummaryRead(const std::string& path, core::StrArray& keys, core::LngArray& counts);
+// What the closing record's summary file says the addition stored: its search visits
+// per day and engine, its visits and its lines past a visit's limit (the last two 0 in
+// the files of records written before they were kept).
+logimport::AdditionChange STTA_AddDataChangeRead(const std::string& path);
+// The addition the summary file was written for; 0 when it names none.
+long STTA_AddDataAdditionRead(const std::string& path);
 
 namespace logimport {
+
+// One record of the history, its fields by name in the order they are stored.
+struct HistoryRecord {
+    std::string Action;         // a run's start or end, a file's start or read
+    std::string FileName;       // the file (or list) read, without its folder
+    std::string Detail;         // what the action did, in words
+    std::string LinesInVisits;  // lines given a visit by the run
+    std::string FirstDate, LastDate;  // of the lines read, as shown
+    std::string LinesRead, LinesAccepted, BytesAccepted;
+    std::string DupCheck, Duplicates;       // whether lines were checked against stored ones; lines skipped
+    std::string MainFilterOn, MainFilterHits;
+    std::string RobotFilterOn, RobotFilterHits;
+    std::string CompFilterOn, CompFilterHits;
+    std::string BytesSkipped;
+    std::string RemFrag, RemQuery, KeepValues, Skip404;  // the site's read options
+    std::string FileSpec;       // the file (or list) read, in full
+    std::string MainTime, PreprocessingTime;
+    std::string Written;        // when the record was written
+    std::string FirstLogLine, LastLogLine;  // of a file's start record, as stored
+    std::string MainFilterKind, MainFilterNames;
+    std::string CompFilterKind, CompFilterNames;
+    std::string RobotFilterKind, RobotFiltersCopy;  // the copy of the robot filter file used
+    std::string ProblemSection;  // of AddLog_Errs.ini
+    std::string SummaryFile;     // the summary per search engine of an addition's closing record
+    std::string ErrorStatus, Unmatched, Overlong, Empty;  // lines skipped for each reason
+    std::string VisitsBuilt;     // the visits an addition added
+
+    // From the stored fields; those an older record lacks stay empty.
+    static HistoryRecord fromFields(const std::vector<std::string>& fields);
+    // The fields in the order stored.
+    std::vector<std::string> fields() const;
+};
 
 std::string additionHistoryPath();
 // A count as the records give it: "12,345".
 std::string historyCount(double n);
-// Whether the action is that of a run's closing record, the one that names its filters,
-// problem lists and summary per engine.
+// Whether the action is that of an addition's closing record, the one that names its
+// filters, problem lists and summary per engine.
 bool historyClosingRecord(const std::string& action);
 // A field as stored: "?" would split the record and a line break would end it.
 std::string historyField(const std::string& text);
-// The records of adddata.log, each split into its fields (padded to 41); none when the
-// file is missing or unreadable.
-std::vector<std::vector<std::string>> historyRecords();
+// The records of adddata.log; none when the file is missing or unreadable.
+std::vector<HistoryRecord> historyRecords();
 // A record as the list shows it: a start-of-file record stores its first and last
 // dates as yyyy-mm-dd hh:nn.ss, shown in the form of the other records.
-std::vector<std::string> historyRecordShown(std::vector<std::string> record);
+HistoryRecord historyRecordShown(HistoryRecord record);
 // The records without each start-of-file record that the record after it closes.
-std::vector<size_t> historyShownRows(const std::vector<std::vector<std::string>>& records, bool hideStartLines);
+std::vector<size_t> historyShownRows(const std::vector<HistoryRecord>& records, bool hideStartLines);
 
 }  // namespace logimport

@@ -6,8 +6,8 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
+#include "logimport/addition_closing.h"
 #include "logimport/addition_history.h"
-#include "logimport/engine_summary.h"
 #include "logimport/filter_store.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
@@ -111,18 +111,6 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
     const double start = run.busyClock();
-    long long visitsBefore = 0;
-    try {
-        visitsBefore = STTA_VisitCount(db);
-    } catch (const sys::RtError& e) {
-        if (!shell::tellStoreRefusal(e, db.path(),
-                                     {"nothing of this addition: no log file was read.", "the whole addition.",
-                                      "press Start again."},
-                                     "Add Log Data"))
-            throw;
-        run.StoreRefused = true;
-        return out;
-    }
     run.VisitsWhileReading = true;  // the visits are built right after
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
@@ -131,18 +119,16 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
     run.VisitsLeft = (partial || !build) && linesWait(db);
     out.mainTime = TXT_DurationText(start, run.busyClock());
-    out.engineDays = std::move(run.engineDays());
-    if (out.engineDays.Keys.hasBounds()) seDayKeysSort(out.engineDays.Keys, out.engineDays.Counts);
+    out.engineDays = run.additionTally().stored().engineDays();
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
     runTotalsToFileCounters(run);
-    // A stopped read records what it stored, as one that ran through does.
-    STTA_AddDataLogWrite(fileSpec, out.mainTime, rec, run, preprocessingTime,
-                         !out.read ? kHistoryStopped : partial ? kHistoryPartDone : kHistoryDone,
-                         out.read ? "** End ADD ** Totals. All Files." : "** End ADD ** Stopped. Lines stored.",
-                         {.summary = &out.engineDays, .counters = true, .options = true, .filters = true,
-                          .problems = true, .visitsBuilt = STTA_VisitCount(db) - visitsBefore},
-                         "", "", historyCount(out.visits));
+    // A stopped or refused read records what it stored, as one that ran through does.
+    additionClose(db, fileSpec, out.mainTime, rec, run, preprocessingTime,
+                  !out.read ? kHistoryStopped : partial ? kHistoryPartDone : kHistoryDone,
+                  out.read ? "** End ADD ** Totals. All Files." : "** End ADD ** Stopped. Lines stored.",
+                  {.counters = true, .options = true, .filters = true, .problems = true}, "",
+                  historyCount(out.visits));
     return out;
 }
 

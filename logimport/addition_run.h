@@ -28,7 +28,8 @@ struct MainPassResult {
     bool dated = false;  // a log file could be read
     long visits = 0;     // lines given a visit
     std::string mainTime;
-    EngineDayTally engineDays;  // the run's search-engine visits per day and engine, sorted
+    // The search visits per day and engine the run's commits stored, sorted.
+    EngineDayTally engineDays;
 };
 // Reads the files and builds the visits of the lines stored, as the import run given
 // (a fresh one); after a stopped read the user is asked first. The run's summary per

@@ -23,6 +23,7 @@
 #include "core/dates.h"
 #include "logimport/line_terms.h"
 #include "logimport/line_timestamp.h"
+#include "logimport/addition_tally.h"
 #include "logimport/read_record.h"
 #include "logimport/referrer_store.h"
 #include "platform/dao/database.h"
@@ -128,8 +129,8 @@ public:
 
     ReferrerStore& referrers() { return referrers_; }
     RequestPages& requestPages() { return pages_; }
-    // The search-engine visits per day and engine of the visits built in the run.
-    EngineDayTally& engineDays() { return engineDays_; }
+    // What the run's commits stored and changed, kept with its addition.
+    AdditionTally& additionTally() { return additionTally_; }
     StoredLineMatches& storedMatches() { return storedMatches_; }
     SearchTermCache& searchTerms() { return searchTerms_; }
     LineStamps& lineStamps() { return lineStamps_; }
@@ -179,7 +180,7 @@ public:
 private:
     ReferrerStore referrers_;
     RequestPages pages_;
-    EngineDayTally engineDays_;
+    AdditionTally additionTally_;
     StoredLineMatches storedMatches_;
     SearchTermCache searchTerms_;
     LineStamps lineStamps_;

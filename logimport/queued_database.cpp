@@ -23,8 +23,12 @@ QueuedDatabase::Lease QueuedDatabase::use() {
 }
 
 QueuedTransaction::QueuedTransaction(QueuedDatabase& site, long batchSize, std::function<void()> beforeCommit,
-                                     std::function<void()> afterCommit)
-    : site_(site), batchSize_(batchSize), beforeCommit_(std::move(beforeCommit)), afterCommit_(std::move(afterCommit)) {
+                                     std::function<void()> afterCommit, std::function<void()> afterRollback)
+    : site_(site),
+      batchSize_(batchSize),
+      beforeCommit_(std::move(beforeCommit)),
+      afterCommit_(std::move(afterCommit)),
+      afterRollback_(std::move(afterRollback)) {
     auto db = site_.use();
     tx_.emplace(*db, dao::Transaction::OnExit::Commit);
 }
@@ -44,6 +48,7 @@ QueuedTransaction::~QueuedTransaction() {
         if (afterCommit_) afterCommit_();
     } catch (...) {
         // The commit failed and rolled back, or what notes it did: nothing to raise here.
+        if (tx_ && afterRollback_) afterRollback_();
     }
     tx_.reset();
 }
@@ -73,6 +78,7 @@ void QueuedTransaction::rollback() {
         // SQLite has rolled back already.
     }
     tx_.reset();
+    if (afterRollback_) afterRollback_();
 }
 
 void QueuedTransaction::commit() {

@@ -67,9 +67,10 @@ class QueuedTransaction {
 public:
     // `beforeCommit` runs before each commit of commit() and tick(), to post what must
     // belong to it; `afterCommit` after each commit that went through, the one at the
-    // end included, to note what is now stored (never raising from the end).
+    // end included, to note what is now stored (never raising from the end);
+    // `afterRollback` after the work since the last commit went back.
     explicit QueuedTransaction(QueuedDatabase& site, long batchSize = 0, std::function<void()> beforeCommit = {},
-                               std::function<void()> afterCommit = {});
+                               std::function<void()> afterCommit = {}, std::function<void()> afterRollback = {});
     ~QueuedTransaction();
     QueuedTransaction(const QueuedTransaction&) = delete;
     QueuedTransaction& operator=(const QueuedTransaction&) = delete;
@@ -87,7 +88,7 @@ private:
 
     QueuedDatabase& site_;
     const long batchSize_;
-    std::function<void()> beforeCommit_, afterCommit_;
+    std::function<void()> beforeCommit_, afterCommit_, afterRollback_;
     long pending_ = 0;
     std::optional<dao::Transaction> tx_;
 };

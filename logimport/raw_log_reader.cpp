@@ -560,6 +560,7 @@ struct RunState {
     bool& anyUsable;
     VisitStream* visits = nullptr;
     bool fileRecorded = false;  // a "Start Read File" record holds the run's start time
+    ReadCounters fileCommitted{};  // the file's counters as its last commit left them
     // A run of several files (or a wildcard) opens its history with a "** Start ADD **"
     // record on its first file: the list it was given, until that is written.
     std::optional<std::string> startAddPending{};
@@ -579,10 +580,12 @@ std::string unreadableReason(const std::string& path) {
 
 // A write failed (a full disk): its transaction goes back to the last commit, and
 // nothing the read still holds may be written after it, or visits would be stored
-// without the lines they lost. Adding the file again then takes it on from there.
+// without the lines they lost. Adding the file again then takes it on from there, and
+// the file's counts are those of what is stored.
 void undoFailedWrite(RunState& run, logimport::QueuedTransaction& tx) {
     if (run.visits) run.visits->abandon();
     tx.rollback();
+    run.importRun.File = run.fileCommitted;
     PageTable.clear();  // pages added since the last commit are gone
 }
 
@@ -613,7 +616,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     logimport::ImportRun& importRun = run.importRun;
     if (run.startAddPending) {
         STTA_AddDataLogWrite(*run.startAddPending, core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss"),
-                             rec, importRun, "", "** Start ADD **", "START ADD", {}, "..", "..", "");
+                             rec, importRun, "", kHistoryStartAdd, "START ADD", {}, "..", "..", "");
         run.startAddPending.reset();
     }
     importRun.CurrentFile = path;
@@ -658,9 +661,16 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     // What a commit keeps is every line read so far, never some visits' lines ahead of
     // others': after a crash, adding the file again finds a part of the file stored.
     // The mark that visits are due follows a commit: a kill before it leaves no mark.
+    run.fileCommitted = importRun.File;
+    logimport::AdditionTally& tally = importRun.additionTally();
     logimport::QueuedTransaction tx(
         run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
-        [&] { logimport::markVisitsDue(rec, importRun); });
+        [&] {
+            tally.committed();
+            run.fileCommitted = importRun.File;
+            logimport::markVisitsDue(rec, importRun);
+        },
+        [&] { tally.rolledBack(); });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
         long r = STTA_LogLineProcess(ctx, lines, index, status);
         tx.tick();

@@ -68,8 +68,7 @@ struct ReadCounters {
 // clean-up and the counts it reports.
 struct ReadVisits {
     bool CleanUpDue = false;
-    long Lines = 0;            // lines given a visit (or found a probable robot's)
-    long long RobotLines = 0;  // lines found past a visit's limit
+    long Lines = 0;  // lines given a visit (or found a probable robot's)
 };
 
 struct ReadRec {

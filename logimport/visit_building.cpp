@@ -15,8 +15,8 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
+#include "logimport/addition_closing.h"
 #include "logimport/addition_history.h"
-#include "logimport/engine_summary.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
 #include "logimport/visit_pages.h"
@@ -57,18 +57,12 @@ void compactSite(dao::Database& db) {
     }
 }
 
-// Step 3: the lines of probable robots are reported, the mark of an addition due is
+// Step 3: the mark of an addition due is
 // cleared, the database compacted when worth it and the referrer store emptied.
-void cleanUp(dao::Database& db, ReadRec& rec, logimport::ImportRun& run) {
+void cleanUp(dao::Database& db, logimport::ImportRun& run) {
     long reportNo = 0;
     const std::string message = "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Clean up and Compact database";
     PIS_Start(message, "step", 2, "Add. Step 3/3.", reportNo, 0, 1, false);
-    // What the addition changed: a rebuild may give lines past a limit their visit again.
-    if (const long long n = run.Visits.RobotLines; n != 0)
-        STTA_ProblemAdd(rec, run,
-                        n > 0 ? "Probable Bot. Total log lines ignored: " + std::to_string(n)
-                              : "Lines no longer taken for a robot's (their visits, rebuilt, are within the limit): " +
-                                    std::to_string(-n));
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);
@@ -104,10 +98,13 @@ shell::StoreOutcome visitsRefusalOutcome(bool visitsBuilt) {
         return {"every log line read and every visit.",
                 "the clean-up at the end of the addition (the database's compaction).",
                 "add log data as usual: the next addition does it."};
+    // The refusal may come before the lines waiting are known: the offer is promised
+    // only where lines wait.
     return {"every log line read, and the visits built before the write was refused.",
-            "the visits of the other stored lines: reports leave those lines out until they are built.",
-            "start " + gProductName + " again, or choose File > Add new raw log data: either offers to finish the "
-            "visits, and the site then holds what a complete addition gives."};
+            "the visits of any stored lines still waiting for them: reports leave those lines out until they are "
+            "built.",
+            "start " + gProductName + " again, or choose File > Add new raw log data: where lines wait for their "
+            "visits, either offers to finish them, and the site then holds what a complete addition gives."};
 }
 
 }  // namespace
@@ -137,7 +134,7 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
             long mark = erased ? STTA_ErasedLineMark(row.VisitID) : row.VisitID;
             if (i >= kept) {
                 mark = STTA_RobotLineMark(row.VisitID);
-                ++out.RobotLines;
+                ++out.Change.RobotLines;
                 newRobots = newRobots || isNew(line);
             }
             out.Marks.emplace_back(line.Ref, mark);
@@ -150,7 +147,8 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
                                           std::to_string(row.StartTimeStamp));
         }
         if (erased) continue;
-        if (row.StzdSearchTerm) STTA_SEVisitDayTally(run.engineDays(), row.SearchEngine.value_or(""), row.StartTimeStamp);
+        if (row.StzdSearchTerm) out.Change.searchVisit(row.SearchEngine.value_or(""), row.StartTimeStamp, 1);
+        ++out.Change.Visits;
         SettledVisit& settled = out.Rows.emplace_back();
         settled.Row = row;
         STTA_VisitPagesCollect(visit.Lines, kept, settled.Pages, settled.Bytes);
@@ -210,7 +208,7 @@ void STTA_VisitSave(dao::Database& db, const SettledVisit& visit) {
     s.step();
 }
 
-void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, EngineDayTally& tally) {
+void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, logimport::AdditionChange& change) {
     dao::Statement& search =
         db.prepared("SELECT SearchEngine, StartTimeStamp FROM visit WHERE VisitID = ? AND StzdSearchTerm IS NOT NULL",
                     false);
@@ -218,10 +216,10 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, Eng
         {
             dao::ResetOnExit reset(search);
             search.bindInt(1, id);
-            if (search.step()) STTA_SEVisitDayTally(tally, std::string(search.columnText(0)), search.columnInt(1), -1);
+            if (search.step()) change.searchVisit(std::string(search.columnText(0)), search.columnInt(1), -1);
         }
         db.execute("DELETE FROM visitpages WHERE visitID = ?", {id});
-        db.execute("DELETE FROM visit WHERE VisitID = ?", {id});
+        change.Visits -= db.execute("DELETE FROM visit WHERE VisitID = ?", {id});
     }
 }
 
@@ -231,24 +229,6 @@ void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
     s.bindInt(1, visitID);
     s.bindInt(2, logLnID);
     s.step();
-}
-
-void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp,
-                          long by) {
-    char day[16];
-    std::snprintf(day, sizeof day, "%08lld", static_cast<long long>(timestamp / 1000000));
-    std::string key = std::string(day) + "|" + searchEngine;
-    core::StrArray& keys = tally.Keys;
-    core::LngArray& counts = tally.Counts;
-    if (!keys.hasBounds()) keys.redim(0, 0);
-    long i = keys.find(key, keys.lbound(), core::Match::Exact);
-    if (i < 0) {
-        keys.append(key);
-        i = keys.ubound();
-    }
-    if (!counts.hasBounds()) counts.redim(0, 0);
-    if (counts.ubound() < i) counts.redimPreserve(i);
-    counts.set(i, counts[i] + by);
 }
 
 long STTA_VisitIDLast(dao::Database& db) {
@@ -270,7 +250,6 @@ long long STTA_LinesWithoutVisit(dao::Database& db) {
     return queryNumber(db, "SELECT COUNT(*) FROM logline WHERE VisitID IS NULL");
 }
 
-long long STTA_VisitCount(dao::Database& db) { return queryNumber(db, "SELECT COUNT(*) FROM visit"); }
 
 bool STTA_CompactionDue(dao::Database& db) {
     const dao::Database::PageUse use = db.pageUse();
@@ -281,14 +260,13 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     interrupted = true;
     const long built = run.Visits.Lines;
     long long placed = 0;
-    if (!run.Visits.CleanUpDue) run.engineDays() = EngineDayTally{};
     bool visitsBuilt = false;
     try {
         // An addition cut off in its clean-up placed every line and left its mark.
         const bool cleanUpLeft = !INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty).empty();
         pendingVisitsBuild(db, rec, run, placed);
         visitsBuilt = true;
-        if (placed > 0 || run.Visits.CleanUpDue || cleanUpLeft) cleanUp(db, rec, run);
+        if (placed > 0 || run.Visits.CleanUpDue || cleanUpLeft) cleanUp(db, run);
         run.Visits = ReadVisits{};
         interrupted = false;
     } catch (const sys::RtError& e) {
@@ -319,6 +297,7 @@ void STTA_WaitingVisitsBuild(dao::Database& db) {
 
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
+    logimport::cutOffAdditionsClose(db);
     const std::string added = INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty);
     bool due = false;
     try {
@@ -351,10 +330,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     logimport::ImportRun run;
     run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
-    rec.LastRunSEDays = std::move(run.engineDays());
-    if (rec.LastRunSEDays.Keys.hasBounds()) logimport::seDayKeysSort(rec.LastRunSEDays.Keys, rec.LastRunSEDays.Counts);
-    STTA_AddDataLogWrite("**", TXT_DurationText(start, core::vbNow()), rec, run, "",
-                         std::string("** Incomplete Reads ") + (interrupted ? "Part " : "") + "Done **",
-                         "** End Incomplete Reads. Create visits data. **", {},
-                         "Analysing log records. Creating stats for each visit.", "", logimport::historyCount(lines));
+    rec.LastRunSEDays = run.additionTally().stored().engineDays();
+    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "",
+                             interrupted ? kHistoryPartFinished : kHistoryFinished,
+                             "** End Incomplete Reads. Create visits data. **", {.problems = true},
+                             "Analysing log records. Creating stats for each visit.", logimport::historyCount(lines));
 }

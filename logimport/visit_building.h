@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "logimport/addition_tally.h"
 #include "logimport/visit_assembler.h"
 #include "logimport/read_record.h"
 #include "platform/dao/database.h"
@@ -42,16 +43,15 @@ struct SettledVisit {
 struct SettledVisits {
     std::vector<SettledVisit> Rows;                   // the visits with a row
     std::vector<std::pair<std::size_t, long>> Marks;  // each line's Ref and VisitID
-    long long RobotLines = 0;                         // lines past a visit's limit
+    // The rows and search visits added, the lines past a visit's limit.
+    logimport::AdditionChange Change;
 };
 // Whether the visit goes for want of a search term.
 bool STTA_NonSEVisitsErase(const VisitOptions& options, const AssembledVisit& visit);
 // The visits as the tables keep them: a number for each visit without one (after
-// `lastVisitID`), the erasing decided, a mark for each line, the further pages. Each
-// visit with a row and a search term is counted in the run's visits per engine and day
-// (the caller takes back those its rows replace, STTA_VisitsDelete), so that what an
-// addition tells is what it changed. A visit with new (`isNew`) lines past its limit
-// is reported.
+// `lastVisitID`), the erasing decided, a mark for each line, the further pages, and
+// what they add (the caller takes back the rows they replace, STTA_VisitsDelete). A
+// visit with new (`isNew`) lines past its limit is reported.
 void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& options, long& lastVisitID,
                        const std::function<bool(const VisitLine&)>& isNew, ReadRec& rec,
                        logimport::ImportRun& run, SettledVisits& out);
@@ -64,15 +64,10 @@ void STTA_VisitPagesCollect(const std::vector<VisitLine>& lines, std::size_t cou
                             std::string& bytes);
 // Adds the visit's row with its further pages.
 void STTA_VisitSave(dao::Database& db, const SettledVisit& visit);
-// Deletes the visits' rows and visit pages, and takes those with a search term off the
-// tally of visits per engine and day.
-void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, EngineDayTally& tally);
+// Deletes the visits' rows and visit pages, and takes them off the change.
+void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, logimport::AdditionChange& change);
 // Gives the stored line its VisitID (a visit's number or a mark).
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
-// Counts a search visit (`by` 1), or takes one back (-1), under the day its stamp
-// falls on and its engine.
-void STTA_SEVisitDayTally(EngineDayTally& tally, const std::string& searchEngine, std::int64_t timestamp,
-                          long by = 1);
 
 // The highest visit number given: in the table, in the marks of lines, or in [Main]
 // LastVisitID (numbers of visits a stopped run never committed are not given again).
@@ -82,8 +77,6 @@ void STTA_VisitIDLastKeep(long visitID);
 bool STTA_VisitsDue(dao::Database& db);
 // The stored lines that wait for their visits.
 long long STTA_LinesWithoutVisit(dao::Database& db);
-// The visits stored.
-long long STTA_VisitCount(dao::Database& db);
 
 // Compacting rewrites the whole file, so the clean-up compacts only when a real share
 // of it is free pages: a quarter or more, as a removed site area leaves. A plain
@@ -100,8 +93,9 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
 // because the site was brought up to date), as a run of its own.
 void STTA_WaitingVisitsBuild(dao::Database& db);
 
-// When stored lines wait for their visits (an addition cut off, or one whose finishing
-// was declined), offers to build them now and does so on the first answer, as a run of
-// its own whose summary per engine becomes the record's LastRunSEDays. The line count
-// is returned in `lines`.
+// First gives each addition cut off (its run killed) its closing record. Then, when
+// stored lines wait for their visits (an addition cut off, or one whose finishing was
+// declined), offers to build them now and does so on the first answer, as an addition
+// of its own whose summary per engine becomes the record's LastRunSEDays. The line
+// count is returned in `lines`.
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "logimport/import_run.h"
 #include "logimport/line_terms.h"
@@ -229,6 +230,9 @@ public:
         write(visits, active);
     }
 
+    // What the windows rebuilt since the last call changed.
+    logimport::AdditionChange changeTaken() { return std::exchange(change_, {}); }
+
 private:
     VisitLine take(const StoredLine& l) {
         lines_.push_back(&l);
@@ -271,16 +275,16 @@ private:
         STTA_VisitsSettle(visits, options_, lastVisitID_,
                           [&](const VisitLine& l) { return !lines_[l.Ref]->VisitID.has_value(); }, rec_, run_,
                           settled);
-        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()), run_.engineDays());
+        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()), change_);
         for (const SettledVisit& v : settled.Rows) STTA_VisitSave(db_, v);
         for (const auto& [ref, mark] : settled.Marks) {
             const StoredLine& l = *lines_[ref];
             if (l.VisitID != mark) STTA_LogLineVisitSet(db_, l.LogLnID, mark);
         }
         // What the window changed: the lines past a limit now, less those before.
-        run_.Visits.RobotLines += settled.RobotLines;
         for (const StoredLine* l : lines_)
-            if (STTA_LineMarkRead(l->VisitID).kind == LineMark::Kind::Robot) --run_.Visits.RobotLines;
+            if (STTA_LineMarkRead(l->VisitID).kind == LineMark::Kind::Robot) --settled.Change.RobotLines;
+        change_.add(settled.Change);
     }
 
     // A visit made again keeps the number of the first of its lines (in time order)
@@ -305,6 +309,7 @@ private:
     logimport::ImportRun& run_;
     std::vector<const StoredLine*> lines_;  // by the Ref of their VisitLine
     std::deque<StoredLine> seedLines_;      // the open visits' lines before the window
+    logimport::AdditionChange change_;
 };
 
 // Grows the batch's windows until they reach no further, then rebuilds each.
@@ -337,10 +342,18 @@ long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options
         }
         if (batch.empty()) return done;
         after = batch.rbegin()->first;
-        dao::Transaction tx(db);
-        WindowRebuild rebuild(db, options, lastVisitID, rec, run);
-        rebuildBatch(db, batch, rebuild);
-        tx.commit();
+        logimport::AdditionTally& tally = run.additionTally();
+        try {
+            dao::Transaction tx(db);
+            WindowRebuild rebuild(db, options, lastVisitID, rec, run);
+            rebuildBatch(db, batch, rebuild);
+            tally.store(db, rebuild.changeTaken());
+            tx.commit();
+        } catch (...) {
+            tally.rolledBack();
+            throw;
+        }
+        tally.committed();
         STTA_VisitIDLastKeep(lastVisitID);
         done += inBatch;
         progress(done, total);

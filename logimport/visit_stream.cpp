@@ -39,7 +39,6 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
         storedFrom_ = STTA_ReachBefore(first);
         storedTo_ = STTA_ReachAfter(last);
     }
-    run.engineDays() = EngineDayTally{};
 }
 
 void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
@@ -102,10 +101,12 @@ void VisitStream::sweep() {
 void VisitStream::place(Addresses::value_type& waiting) {
     Address& address = waiting.second;
     std::vector<HeldLine> held = std::exchange(address.Held, {});
-    if (address.Rebuild)
+    if (address.Rebuild) {
+        writes_.Change.LinesStored += static_cast<long long>(held.size());
         writes_.Lines.push_back({std::move(held), {}});
-    else
+    } else {
         placeHere(std::move(held));
+    }
     address.Waiting = address.Rebuild = false;
     address.PlacedReach = std::max(address.PlacedReach, STTA_ReachAfter(address.HeldLast));
     address.HeldLast = 0;
@@ -133,7 +134,8 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options_.Limit);
     SettledVisits settled;
     STTA_VisitsSettle(visits, options_, lastVisitID_, [](const VisitLine&) { return true; }, rec_, run_, settled);
-    run_.Visits.RobotLines += settled.RobotLines;
+    settled.Change.LinesStored = static_cast<long long>(held.size());
+    writes_.Change.add(settled.Change);
     run_.Visits.Lines += static_cast<long>(held.size());
     std::vector<long> visitIDs(held.size());
     for (const auto& [ref, mark] : settled.Marks) visitIDs[ref] = mark;
@@ -145,10 +147,12 @@ void VisitStream::flush() {
     if (writes_.Lines.empty() && writes_.Visits.empty()) return;
     // Shared: a queued job must be copyable, and held lines are not.
     auto writes = std::make_shared<Writes>(std::exchange(writes_, {}));
-    site_.post([keepValues = keepValues_, writes](dao::Database& db) { write(db, *writes, keepValues); });
+    site_.post([keepValues = keepValues_, writes, tally = &run_.additionTally()](dao::Database& db) {
+        write(db, *writes, keepValues, *tally);
+    });
 }
 
-void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues) {
+void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues, logimport::AdditionTally& tally) {
     // In number order, so that the inserts walk each tree from left to right.
     std::vector<LogLineInsert> lines;
     for (const Placed& placed : writes.Lines)
@@ -158,6 +162,7 @@ void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues) {
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
     STTA_LogLineRowsInsert(db, lines, keepValues);
     for (const SettledVisit& v : writes.Visits) STTA_VisitSave(db, v);
+    tally.store(db, writes.Change);
 }
 
 void VisitStream::placeHeld() {
@@ -173,7 +178,8 @@ void VisitStream::placeAll() {
 void VisitStream::finish() {
     if (finished_) return;
     finished_ = true;
-    logimport::QueuedTransaction tx(site_);
+    logimport::AdditionTally& tally = run_.additionTally();
+    logimport::QueuedTransaction tx(site_, 0, {}, [&] { tally.committed(); }, [&] { tally.rolledBack(); });
     try {
         placeAll();
         site_.use();  // a failed write is raised before the run is marked built

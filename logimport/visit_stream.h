@@ -39,7 +39,8 @@ public:
     // for it.
     static bool usable(const ReadRec& rec, const logimport::ImportRun& run);
 
-    // Writes through the read's queued connection; the run keeps the engine/day tally.
+    // Writes through the read's queued connection, each write with what it changes in
+    // the run's addition.
     VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimport::ImportRun& run);
     VisitStream(const VisitStream&) = delete;
     VisitStream& operator=(const VisitStream&) = delete;
@@ -76,6 +77,7 @@ private:
     struct Writes {
         std::vector<Placed> Lines;
         std::vector<SettledVisit> Visits;
+        logimport::AdditionChange Change;
     };
 
     void sweep();
@@ -84,7 +86,7 @@ private:
     void placeAll();
     void placeHere(std::vector<HeldLine>&& held);
     void flush();
-    static void write(dao::Database& db, Writes& writes, bool keepValues);
+    static void write(dao::Database& db, Writes& writes, bool keepValues, logimport::AdditionTally& tally);
 
     logimport::QueuedDatabase& site_;
     ReadRec& rec_;

@@ -104,6 +104,7 @@ const Step kSteps[] = {
     {3, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
     {4, "Log lines: the stamp index by the ten minutes", "logline", loglineStampTenMinutesUpgrade},
     {5, "Visits: no index by address", "visit", visitIndexesUpgrade},
+    {6, "Additions: what each changed", "logline", TBL_AdditionTablesAdd},
 };
 
 int versionOf(dao::Database& db) {
@@ -116,9 +117,22 @@ void versionSet(dao::Database& db, int version) { db.execute("PRAGMA user_versio
 
 }  // namespace
 
+bool TBL_AdditionTablesAdd(dao::Database& db) {
+    if (hasTable(db.listTables(), "addition")) return false;
+    db.execute("CREATE TABLE addition (AdditionID INTEGER PRIMARY KEY, Closed INTEGER NOT NULL DEFAULT 0, "
+               "LinesStored INTEGER NOT NULL DEFAULT 0, Visits INTEGER NOT NULL DEFAULT 0, "
+               "RobotLines INTEGER NOT NULL DEFAULT 0)");
+    db.execute("CREATE TABLE additionday (AdditionID INTEGER NOT NULL, Day INTEGER NOT NULL, Engine TEXT NOT NULL, "
+               "Visits INTEGER NOT NULL, PRIMARY KEY (AdditionID, Day, Engine))");
+    return true;
+}
+
 int TBL_SiteVersionLatest() { return std::end(kSteps)[-1].number; }
 
-void TBL_SiteVersionStamp(dao::Database& db) { versionSet(db, TBL_SiteVersionLatest()); }
+void TBL_SiteVersionStamp(dao::Database& db) {
+    TBL_AdditionTablesAdd(db);
+    versionSet(db, TBL_SiteVersionLatest());
+}
 
 bool TBL_SiteUpgradeDue(dao::Database& db) { return versionOf(db) < TBL_SiteVersionLatest(); }
 

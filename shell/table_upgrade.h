@@ -13,7 +13,8 @@
 
 // The number of the last step: what a database made now holds.
 int TBL_SiteVersionLatest();
-// Gives a new, empty site database the latest number: it needs none of the steps.
+// Gives a new, empty site database the tables its definitions lack and the latest
+// number: it needs none of the steps.
 void TBL_SiteVersionStamp(dao::Database& db);
 // Whether steps remain to be done on the database.
 bool TBL_SiteUpgradeDue(dao::Database& db);
@@ -28,3 +29,8 @@ bool TBL_SiteTablesUpgrade(dao::Database& db);
 // says why, that additions wait for it and what to do; false then. `adding`: asked as
 // an addition starts, which then adds nothing.
 bool TBL_SiteUpToDate(dao::Database& db, bool adding);
+
+// What each addition changed (its search visits per day and engine, its visits and its
+// lines past a visit's limit) is kept in tables addition and additionday, which a site
+// made before them gains empty. True when it added them.
+bool TBL_AdditionTablesAdd(dao::Database& db);

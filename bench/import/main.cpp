@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                 interrupted ? "interrupted" : "complete");
     // Visit building ends with the clean-up and the compaction, as in an addition.
     std::printf("visit building, clean-up and compaction: %.2f s (peak %ld MiB)\n", building, bench::peakMiB());
-    writeEngineDays(run.engineDays(), folder + "/engine-days.txt");
+    writeEngineDays(run.additionTally().stored().engineDays(), folder + "/engine-days.txt");
     std::printf("total: %.2f s (%.0f lines/s, peak %ld MiB)\n", total, double(lines) / total, bench::peakMiB());
     if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
         logimport::ImportRun again;

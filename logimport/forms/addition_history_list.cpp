@@ -18,27 +18,58 @@
 
 namespace {
 
-// Each column as the list shows it: the field of the record (from 0), its header and
-// width in twips. The counts of every reason a line was skipped stand together, and
-// the records written before some fields existed show them empty.
+using logimport::HistoryRecord;
+
+// Each column as the list shows it: the field of the record, its header and width in
+// twips. The counts of every reason a line was skipped stand together, and the records
+// written before some fields existed show them empty.
 struct Column {
-    size_t field;
+    std::string HistoryRecord::*field;
     const char* header;
     int width;
 };
-constexpr Column kColumns[] = {
-    {0, "Record", 2600}, {1, "File Spec.", 1800}, {2, "Action", 2600}, {3, "Lines in Visits", 1100},
-    {40, "Visits Built", 1000}, {4, "First Date", 1900}, {5, "Last Date", 1900}, {6, "Total Lines", 1000},
-    {7, "Accept Lines", 1000}, {8, "Accept Bytes", 1300}, {9, "Skip Dupes", 700}, {10, "Lines Skpd", 900},
-    {11, "Add By Filter", 700}, {12, "Lines Skpd", 900}, {13, "Excl Bots", 700}, {14, "Lines Skpd", 900},
-    {15, "Excl Files", 700}, {16, "Lines Skpd", 900}, {36, "HTTP Errors", 1000}, {37, "Unmatched Lines", 1100},
-    {38, "Too Long Lines", 1100}, {39, "Empty Lines", 1000}, {17, "Bytes Skpd", 1300}, {18, "Rem Fragm", 700},
-    {19, "Rem Query", 700}, {20, "All Data", 700}, {21, "Skip 4xx, 5xx", 900},
-    {22, "Full File Name Log Data", 7800}, {23, "Mins Add Data", 1300}, {24, "Mins PreProcess", 1300},
-    {25, "Added Day", 1900}, {26, "First Log Line", 1900}, {27, "Last Log Line", 1900},
-    {28, "Add By Filter - Only Lines or Exclude Lines", 1920}, {29, "Filter[s] Used", 3000},
-    {30, "Excl Files", 1920}, {31, "Filter[s] Used", 3000}, {32, "Excl Bots", 1920},
-    {33, "Filters copied to", 5000}, {34, "Problem List No.", 1100}, {35, "SE Summary saved in", 5000}};
+const Column kColumns[] = {
+    {&HistoryRecord::Action, "Record", 2600},
+    {&HistoryRecord::FileName, "File Spec.", 1800},
+    {&HistoryRecord::Detail, "Action", 2600},
+    {&HistoryRecord::LinesInVisits, "Lines in Visits", 1100},
+    {&HistoryRecord::VisitsBuilt, "Visits Built", 1000},
+    {&HistoryRecord::FirstDate, "First Date", 1900},
+    {&HistoryRecord::LastDate, "Last Date", 1900},
+    {&HistoryRecord::LinesRead, "Total Lines", 1000},
+    {&HistoryRecord::LinesAccepted, "Accept Lines", 1000},
+    {&HistoryRecord::BytesAccepted, "Accept Bytes", 1300},
+    {&HistoryRecord::DupCheck, "Skip Dupes", 700},
+    {&HistoryRecord::Duplicates, "Lines Skpd", 900},
+    {&HistoryRecord::MainFilterOn, "Add By Filter", 700},
+    {&HistoryRecord::MainFilterHits, "Lines Skpd", 900},
+    {&HistoryRecord::RobotFilterOn, "Excl Bots", 700},
+    {&HistoryRecord::RobotFilterHits, "Lines Skpd", 900},
+    {&HistoryRecord::CompFilterOn, "Excl Files", 700},
+    {&HistoryRecord::CompFilterHits, "Lines Skpd", 900},
+    {&HistoryRecord::ErrorStatus, "HTTP Errors", 1000},
+    {&HistoryRecord::Unmatched, "Unmatched Lines", 1100},
+    {&HistoryRecord::Overlong, "Too Long Lines", 1100},
+    {&HistoryRecord::Empty, "Empty Lines", 1000},
+    {&HistoryRecord::BytesSkipped, "Bytes Skpd", 1300},
+    {&HistoryRecord::RemFrag, "Rem Fragm", 700},
+    {&HistoryRecord::RemQuery, "Rem Query", 700},
+    {&HistoryRecord::KeepValues, "All Data", 700},
+    {&HistoryRecord::Skip404, "Skip 4xx, 5xx", 900},
+    {&HistoryRecord::FileSpec, "Full File Name Log Data", 7800},
+    {&HistoryRecord::MainTime, "Mins Add Data", 1300},
+    {&HistoryRecord::PreprocessingTime, "Mins PreProcess", 1300},
+    {&HistoryRecord::Written, "Added Day", 1900},
+    {&HistoryRecord::FirstLogLine, "First Log Line", 1900},
+    {&HistoryRecord::LastLogLine, "Last Log Line", 1900},
+    {&HistoryRecord::MainFilterKind, "Add By Filter - Only Lines or Exclude Lines", 1920},
+    {&HistoryRecord::MainFilterNames, "Filter[s] Used", 3000},
+    {&HistoryRecord::CompFilterKind, "Excl Files", 1920},
+    {&HistoryRecord::CompFilterNames, "Filter[s] Used", 3000},
+    {&HistoryRecord::RobotFilterKind, "Excl Bots", 1920},
+    {&HistoryRecord::RobotFiltersCopy, "Filters copied to", 5000},
+    {&HistoryRecord::ProblemSection, "Problem List No.", 1100},
+    {&HistoryRecord::SummaryFile, "SE Summary saved in", 5000}};
 
 std::string headers() {
     std::string text;
@@ -54,53 +85,54 @@ std::string widths() {
 
 enum HistoryButton { kRobots = 1, kProblems, kSummary, kToggle };
 
-std::string row(const std::vector<std::string>& fields) {
+std::string row(const HistoryRecord& record) {
     std::string text;
     for (const Column& c : kColumns)
-        text += (&c == kColumns ? "" : "\t") + TXT_Replace(fields[c.field], "\t", " ", true);
+        text += (&c == kColumns ? "" : "\t") + TXT_Replace(record.*c.field, "\t", " ", true);
     return text;
 }
 
-void showRobotFilters(const std::vector<std::string>& record) {
-    if (core::trimBlanks(record[33]).empty()) {
+void showRobotFilters(const HistoryRecord& record) {
+    const std::string& copy = record.RobotFiltersCopy;
+    if (core::trimBlanks(copy).empty()) {
         MB_Info("Filters not available for that line.");
         return;
     }
     // Older additions may name a copy in the folder of a site since removed.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(record[33], ec)) {
-        MB_Info("The copy of the robot filters used for that line is no longer there:" + gCR + record[33]);
+    if (!std::filesystem::is_regular_file(copy, ec)) {
+        MB_Info("The copy of the robot filters used for that line is no longer there:" + gCR + copy);
         return;
     }
     // The copy records what that addition applied: it is shown, never edited (the live
     // list is edited from File > Add new raw log data).
     core::StrArray captions, names, descs, items;
     STTA_FltrColTypeCaptions(captions);
-    FLTR_FilterListDescs("SkipRobotUserAgents", record[33], captions, "", false, names, descs);
+    FLTR_FilterListDescs("SkipRobotUserAgents", copy, captions, "", false, names, descs);
     for (long i = 1; i <= descs.ubound(); ++i)
         if (!descs[i].empty()) items.append(descs[i]);
     if (items.count() == 0) items.append("(no robot filters)");
     long selected = -1;
-    MB_Sequence("Robot filters of the addition of " + record[1] + " on " + record[25] +
-                    ", as they were then. A record: it cannot be changed." + gCR + "Copy kept in: " + record[33],
-                "|Copy of the robot filters used by the addition of " + record[1] + " on " + record[25], items,
+    MB_Sequence("Robot filters of the addition of " + record.FileName + " on " + record.Written +
+                    ", as they were then. A record: it cannot be changed." + gCR + "Copy kept in: " + copy,
+                "|Copy of the robot filters used by the addition of " + record.FileName + " on " + record.Written, items,
                 items.lbound(), selected, {.spec = "10000|5000", .closingCaption = "&OK", .noMove = true});
 }
 
-void showProblems(const std::vector<std::string>& record) {
-    if (core::trimBlanks(record[34]).empty()) {
+void showProblems(const HistoryRecord& record) {
+    if (core::trimBlanks(record.ProblemSection).empty()) {
         MB_Info("Error List not available for that line.");
         return;
     }
     core::StrArray files, texts;
-    STTA_AddDataSectionRead(std::string(core::trimBlanks(record[34])), files, texts);
+    STTA_AddDataSectionRead(std::string(core::trimBlanks(record.ProblemSection)), files, texts);
     STTA_ProblemFilesShow(files, texts);
 }
 
-void showSummary(const std::vector<std::string>& record) {
+void showSummary(const HistoryRecord& record) {
     core::StrArray keys;
     core::LngArray counts;
-    if (core::trimBlanks(record[35]).empty() || !STTA_AddDataSummaryRead(record[35], keys, counts)) {
+    if (core::trimBlanks(record.SummaryFile).empty() || !STTA_AddDataSummaryRead(record.SummaryFile, keys, counts)) {
         MB_Info("No SE referrals found.");
         return;
     }
@@ -147,8 +179,8 @@ void STTA_AddDataLogList() {
         }
         if (pressed < kRobots || pressed > kSummary) return;
         if (chosen < 1 || chosen > static_cast<long>(shown.size())) continue;
-        const std::vector<std::string>& record = records[shown[static_cast<size_t>(chosen - 1)]];
-        if (!logimport::historyClosingRecord(record[0])) {
+        const HistoryRecord& record = records[shown[static_cast<size_t>(chosen - 1)]];
+        if (!logimport::historyClosingRecord(record.Action)) {
             MB_Info("First select the line that ends a run (\"** Done **\" or \"** Stopped **\" in the first column).");
             continue;
         }

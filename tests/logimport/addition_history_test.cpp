@@ -60,27 +60,36 @@ TEST_F(AdditionHistory, AClosingRecordHasAllItsFieldsWhateverTheyHold) {
     size_t lines = 0;
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
     EXPECT_EQ(lines, 2u);
-    for (const auto& r : records) EXPECT_EQ(r.size(), size_t(kHistoryFields));
+    for (const auto& r : records) EXPECT_EQ(r.fields().size(), size_t(kHistoryFields));
     EXPECT_EQ(std::count(text.begin(), text.end(), '?'), 2 * (kHistoryFields - 1));
 
     const auto& full = records[0];
-    EXPECT_EQ(full[0], "** Done **");
-    EXPECT_EQ(full[1], "access*/*.log");
-    EXPECT_EQ(full[3], "321");
-    EXPECT_EQ(full[4], "15 Mar 2024 06:00.00");
-    EXPECT_EQ(full[5], "18 Mar 2024 12:00.00");
-    EXPECT_EQ((Texts{full[6], full[7], full[8], full[10], full[13], full[14], full[17]}),
+    EXPECT_EQ(full.Action, "** Done **");
+    EXPECT_EQ(full.FileName, "access*/*.log");
+    EXPECT_EQ(full.LinesInVisits, "321");
+    EXPECT_EQ(full.FirstDate, "15 Mar 2024 06:00.00");
+    EXPECT_EQ(full.LastDate, "18 Mar 2024 12:00.00");
+    EXPECT_EQ((Texts{full.LinesRead, full.LinesAccepted, full.BytesAccepted, full.Duplicates, full.RobotFilterOn,
+                     full.RobotFilterHits, full.BytesSkipped}),
               (Texts{"1,200", "1,000", "40,000", "12", "Yes", "150", "10,000"}));
-    EXPECT_EQ(full[22], "/logs/access*/*.log");
-    EXPECT_EQ(full[26], "2024-03-15 06:00.00");
-    EXPECT_FALSE(full[33].empty());  // the robot filters' copy
-    EXPECT_FALSE(full[34].empty());  // the problem lists' section
+    EXPECT_EQ(full.FileSpec, "/logs/access*/*.log");
+    EXPECT_EQ(full.FirstLogLine, "2024-03-15 06:00.00");
+    EXPECT_FALSE(full.RobotFiltersCopy.empty());
+    EXPECT_FALSE(full.ProblemSection.empty());
 
     const auto& bare = records[1];
-    EXPECT_EQ(bare[22], "/logs/one line*/*two");
+    EXPECT_EQ(bare.FileSpec, "/logs/one line*/*two");
     // Without counters, options and filters their fields stay empty.
-    for (int f : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 28, 29, 30, 31, 32, 33})
-        EXPECT_EQ(bare[static_cast<size_t>(f)], "") << "field " << f + 1;
+    using logimport::HistoryRecord;
+    for (const auto field :
+         {&HistoryRecord::LinesRead, &HistoryRecord::LinesAccepted, &HistoryRecord::BytesAccepted,
+          &HistoryRecord::DupCheck, &HistoryRecord::Duplicates, &HistoryRecord::MainFilterOn,
+          &HistoryRecord::MainFilterHits, &HistoryRecord::RobotFilterOn, &HistoryRecord::RobotFilterHits,
+          &HistoryRecord::CompFilterOn, &HistoryRecord::CompFilterHits, &HistoryRecord::BytesSkipped,
+          &HistoryRecord::RemFrag, &HistoryRecord::RemQuery, &HistoryRecord::KeepValues, &HistoryRecord::Skip404,
+          &HistoryRecord::MainFilterKind, &HistoryRecord::MainFilterNames, &HistoryRecord::CompFilterKind,
+          &HistoryRecord::CompFilterNames, &HistoryRecord::RobotFilterKind, &HistoryRecord::RobotFiltersCopy})
+        EXPECT_EQ(bare.*field, "");
 }
 
 TEST_F(AdditionHistory, ATestReadWritesNoHistory) {
@@ -129,20 +138,17 @@ TEST_F(AdditionHistory, ProblemListsAndTheEngineSummaryReadBackFromTheirFiles) {
     rec_.ProblemTexts.append("Log file is empty or does not exist. File Skipped.|second ## problem");
     rec_.ProblemFiles.append("/logs/c.log");
     rec_.ProblemTexts.append("Log line does not match");
-    EngineDayTally days;
-    days.Keys.redim(0, 0);
-    days.Counts.redim(0, 0);
-    days.Keys.append("20240318|Finder");
-    days.Counts.append(17);
+    logimport::AdditionChange change;
+    change.searchVisit("Finder", 20240318101500, 17);
     AddDataLogParts parts = kAll;
-    parts.summary = &days;
+    parts.change = &change;
     closingRecord("/logs/*.log", parts);
     closingRecord("/logs/*.log", parts);
     const auto record = logimport::historyRecords().back();
-    EXPECT_EQ(record[34], "2");  // a section per closing record
+    EXPECT_EQ(record.ProblemSection, "2");  // a section per closing record
 
     core::StrArray files, texts;
-    STTA_AddDataSectionRead(record[34], files, texts);
+    STTA_AddDataSectionRead(record.ProblemSection, files, texts);
     ASSERT_EQ(files.ubound(), 2);
     EXPECT_EQ(files[1], "/logs/a|b.log");
     EXPECT_EQ(texts[1], "Log file is empty or does not exist. File Skipped.|second ## problem");
@@ -150,19 +156,15 @@ TEST_F(AdditionHistory, ProblemListsAndTheEngineSummaryReadBackFromTheirFiles) {
 
     core::StrArray keys;
     core::LngArray counts;
-    ASSERT_TRUE(STTA_AddDataSummaryRead(record[35], keys, counts));
+    ASSERT_TRUE(STTA_AddDataSummaryRead(record.SummaryFile, keys, counts));
     ASSERT_EQ(keys.ubound(), 1);
     EXPECT_EQ(keys[1], "20240318|Finder");
     EXPECT_EQ(counts[1], 17);
 }
 
 TEST(AdditionHistoryList, HidingDropsOnlyStartRecordsThatTheNextRecordCloses) {
-    auto rec = [](const std::string& first) {
-        std::vector<std::string> r(36);
-        r[0] = first;
-        return r;
-    };
-    const std::vector<std::vector<std::string>> records{
+    auto rec = [](const std::string& action) { return logimport::HistoryRecord{.Action = action}; };
+    const std::vector<logimport::HistoryRecord> records{
         rec("Start Read File: /a.log"), rec("Done. Read File. 1/1"),
         rec("Start Read File: /b.log"), rec("File Read Stopped.1/1"), rec("** Done **")};
     EXPECT_EQ(logimport::historyShownRows(records, false), (std::vector<size_t>{0, 1, 2, 3, 4}));

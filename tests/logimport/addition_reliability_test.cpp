@@ -384,7 +384,8 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
         INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
         FirstButton yes;  // to the overlap
         ReadRec rec;
-        testsupport::addLogFile(site, first, rec);
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, first, rec, run);
     };
     std::vector<std::string> clean;
     {
@@ -396,7 +397,7 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
         clean = testsupport::siteRows(site, false);
     }
     enum class Step { Read, Visits };
-    enum class Cause { FullDisk, Lock };
+    enum class Cause { FullDisk, Lock, ReadersKeptOut };
     const struct {
         const char* name;
         Step step;
@@ -407,6 +408,8 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
         {"lock while reading", Step::Read, Cause::Lock, "is in use by another program"},
         {"full disk while building visits", Step::Visits, Cause::FullDisk, "The disk is full: there is no room left"},
         {"lock while building visits", Step::Visits, Cause::Lock, "is in use by another program"},
+        {"lock that keeps readers out while building visits", Step::Visits, Cause::ReadersKeptOut,
+         "is in use by another program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,7 +422,8 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
                 return;
             }
             ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            const char* begin = c.cause == Cause::Lock ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE";
+            ASSERT_EQ(sqlite3_exec(other, begin, nullptr, nullptr, nullptr), SQLITE_OK);
         };
         {
             const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
@@ -450,19 +454,23 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
                 EXPECT_NE(STTA_AddCompletionText(second, pass.mainTime, rec, run, "", "").find(
                               "The visits of some of these lines are not built yet"),
                           std::string::npos);
+            EXPECT_TRUE(logimport::historyClosingRecord(logimport::historyRecords().back().Action));
         }
         if (other) {
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(other);
         }
         pragmaNumber(site.db, "max_page_count = 1073741823");
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "after the refusal";
         testsupport::finishAtNextStart(site.db, c.step == Step::Visits);
         if (c.step == Step::Read) {
             FirstButton yes;  // to the overlap
             ReadRec rec;
-            testsupport::addLogFile(site, second, rec);
+            logimport::ImportRun run;
+            testsupport::addAsTheCommand(site, second, rec, run);
         }
         EXPECT_TRUE(testsupport::siteRows(site, false) == clean);
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "once ended as a clean addition";
     }
 }
 
@@ -1222,6 +1230,11 @@ protected:
         }
         testsupport::writeFile(path, out);
     }
+    // Whether the kill point is met where the visits are built as this case builds them.
+    bool meets(const KillPoint& point) const {
+        const bool whileReading = std::get<1>(GetParam());
+        return !(point.scanOnly && whileReading) && !(point.streamOnly && !whileReading);
+    }
     // Adds the log to the current site in a child, killed at `point` (none: not
     // killed); the child's exit status.
     int addInChild(const KillPoint* point, testsupport::TempSite& site, const std::string& dump = {}) {
@@ -1283,8 +1296,7 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
         {"as the visits of the read are written", nullptr, 2},
     };
     for (const KillPoint& point : points) {
-        if (point.scanOnly && std::get<1>(GetParam())) continue;
-        if (point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(point)) continue;
         SCOPED_TRACE(point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -1296,11 +1308,12 @@ TEST_P(KilledAddition, AddingTheFileAgainEndsAsOneCleanAddition) {
     }
 }
 
-// A kill before the read's first commit stores nothing, so the next start has nothing
-// to finish and writes no record; once a commit stored lines without their visits, it
-// offers to finish them. The read places the lines it holds with its commit: a kill
-// after it leaves lines stored and nothing to finish. The mark that visits are due is
-// written once the lines are: a kill right after it finds them stored.
+// The next start records the addition cut off. A kill before the read's first commit
+// stores nothing, which the next start tells, with nothing to finish; once a commit
+// stored lines without their visits, it offers to finish them. The read places the
+// lines it holds with its commit: a kill after it leaves lines stored and nothing to
+// finish. The mark that visits are due is written once the lines are: a kill right
+// after it finds them stored.
 TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem) {
     struct Case {
         KillPoint point;
@@ -1313,8 +1326,7 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         {{"as the mark is written, the visits placed", nullptr, 0, false, 0, false, true, true}, true, false},
     };
     for (const Case& c : cases) {
-        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
-        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(c.point)) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         ASSERT_EQ(addInChild(&c.point, site), 128 + SIGKILL) << "the kill point was not reached";
@@ -1329,16 +1341,21 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
         testsupport::ScriptedResponder boxes;
+        if (!c.stored) boxes.press("was cut off (the program ended) before anything of it was stored", "OK");
         if (c.offered) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
         ReadRec rec;
         long lines = -1;
         STTA_IncompleteAddFinish(site.db, rec, lines);
-        EXPECT_EQ(boxes.shown().size(), c.offered ? 1u : 0u);
+        EXPECT_EQ(boxes.shown().size(), c.offered || !c.stored ? 1u : 0u);
+        EXPECT_EQ(boxes.pending(), 0u);
         const auto history = logimport::historyRecords();
-        ASSERT_EQ(history.size(), records + (c.offered ? 1 : 0));
+        ASSERT_EQ(history.size(), records + 1 + (c.offered ? 1 : 0));
+        EXPECT_EQ(history[records].Action, "** Cut Off **");
+        EXPECT_EQ(history[records].Detail.find("Nothing of it was stored") != std::string::npos, !c.stored);
         if (c.offered) {
-            EXPECT_EQ(history.back()[0], "** Incomplete Reads Done **");
+            EXPECT_EQ(history.back().Action, "** Incomplete Reads Done **");
         }
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
         EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "");
     }
 }
@@ -1366,8 +1383,7 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         {{"as the read ends, its lines placed with its commit", nullptr, 2, false, 0, false, true}, false},
     };
     for (const auto& c : cases) {
-        if (c.point.scanOnly && std::get<1>(GetParam())) continue;
-        if (c.point.streamOnly && !std::get<1>(GetParam())) continue;
+        if (!meets(c.point)) continue;
         SCOPED_TRACE(c.point.name);
         testsupport::TempSite site(std::get<0>(GetParam()));
         if (c.point.inCompaction) {
@@ -1383,6 +1399,39 @@ TEST_P(KilledAddition, FinishingItAtTheNextStartEndsAsOneCleanAddition) {
         const std::string finished = tablesText(site, std::get<0>(GetParam()));
         EXPECT_EQ(finished.size(), cleanRows.size());
         EXPECT_TRUE(finished == cleanRows);
+    }
+}
+
+// Whatever cut an addition off, the closing records of the history sum to what the
+// site holds, per engine and day, in visits and in lines past a limit: once the next
+// start has recorded the addition cut off and finished it, and once the file is added
+// again.
+TEST_P(KilledAddition, TheHistorySumsToWhatTheSiteHoldsAfterTheNextStartAndAddingAgain) {
+    const KillPoint points[] = {
+        {"at the read's commit", nullptr, 2, false, 0, false, true},
+        {"inside the rebuild, after one of its commits", "Step 2/3", 3, true, 1000},
+        {"during the clean-up", "Step 3/3", 1},
+    };
+    for (const KillPoint& point : points) {
+        if (!meets(point)) continue;
+        SCOPED_TRACE(point.name);
+        testsupport::TempSite site(std::get<0>(GetParam()));
+        ASSERT_EQ(addInChild(&point, site), 128 + SIGKILL) << "the kill point was not reached";
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        FirstButton boxes;  // Yes to finishing, and to adding a file that overlaps stored data
+        ReadRec rec;
+        long lines = 0;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+        const auto history = logimport::historyRecords();
+        EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const auto& r) { return r.Action == "** Cut Off **"; }));
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "after the next start";
+        ReadRec again;
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, log, again, run);
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "after adding the file again";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
+#include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/raw_log_reader.h"
@@ -53,8 +54,8 @@ struct GeneratedLog {
 // format, robots named in their user agents filtered, then the visits), with `rec`
 // as the read record and `run` as the import run. The caller routes [Main] of "::*" to the site's LastVals.ini.
 // `readThrough` is what the read is expected to give (false: it failed or stopped).
-inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec, logimport::ImportRun& run,
-                            bool readThrough = true) {
+// The log formats, search engines and robot filters the test additions read by.
+inline void readSetUp(ReadRec& rec) {
     const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
     gIniLogFmts = src + "/resources/param/logfmts.ini";
     gAppPath = src + "/resources/";
@@ -65,6 +66,11 @@ inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec
                            .Rules = {{}, {kFltrContains, "bot", false}, {kFltrContains, "spider", false}},
                            .Any = true,
                            .ColTypes = {0, kFldUserAgent, kFldUserAgent}};
+}
+
+inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec, logimport::ImportRun& run,
+                            bool readThrough = true) {
+    readSetUp(rec);
     bool usable = false;
     EXPECT_EQ(RawLog_AddData_ReadLogFiles_OK(site.db, log, "Test", "Add. Step 1/3: ", usable, rec, run), readThrough);
     bool interrupted = true;
@@ -78,6 +84,16 @@ inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec
 inline long long addLogFile(TempSite& site, const std::string& log, ReadRec& rec, bool readThrough = true) {
     logimport::ImportRun run;
     return addLogFile(site, log, rec, run, readThrough);
+}
+
+// An addition as the add-data command makes it, which writes its closing record.
+inline logimport::MainPassResult addAsTheCommand(TempSite& site, const std::string& log, ReadRec& rec,
+                                                 logimport::ImportRun& run) {
+    readSetUp(rec);
+    logimport::MainPassResult pass = logimport::additionMainPass(site.db, log, "Test", "", rec, run);
+    gAppPath.clear();
+    gIniLogFmts.clear();
+    return pass;
 }
 
 // Writes `lines` lines with the seed over `days` days from 1 January 2026 into `log`,

@@ -567,8 +567,7 @@ TEST(ByteCounts, AreKeptWholeUpTo64BitsAndDigitsPastThatDoNotMatch) {
             if (c.acceptedShown) {
                 const auto history = logimport::historyRecords();
                 ASSERT_FALSE(history.empty());
-                const auto& fields = history.back();
-                EXPECT_NE(std::find(fields.begin(), fields.end(), c.acceptedShown), fields.end());
+                EXPECT_EQ(history.back().BytesAccepted, c.acceptedShown);
             }
             if (!c.stored) {
                 EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 1);

@@ -741,14 +741,14 @@ TEST_F(ReadRun, AStoppedAdditionRecordsWhatItStored) {
     ASSERT_GE(records.size(), 3u);
     const auto& file = records[records.size() - 2];
     const auto& closing = records.back();
-    EXPECT_EQ(file[0], "File Read Stopped.1/1 [List 2/2]");
-    EXPECT_EQ(historyNumber(file[7]), rows() - 20);
-    EXPECT_EQ(historyNumber(file[6]), rows() - 20);
-    EXPECT_EQ(closing[0], kHistoryStopped);
-    EXPECT_EQ(historyNumber(closing[6]), rows());
-    EXPECT_EQ(historyNumber(closing[7]), rows());
-    EXPECT_EQ(historyNumber(closing[40]), site.count("SELECT COUNT(*) FROM visit"));
-    EXPECT_GT(historyNumber(closing[40]), 0);
+    EXPECT_EQ(file.Action, "File Read Stopped.1/1 [List 2/2]");
+    EXPECT_EQ(historyNumber(file.LinesAccepted), rows() - 20);
+    EXPECT_EQ(historyNumber(file.LinesRead), rows() - 20);
+    EXPECT_EQ(closing.Action, kHistoryStopped);
+    EXPECT_EQ(historyNumber(closing.LinesRead), rows());
+    EXPECT_EQ(historyNumber(closing.LinesAccepted), rows());
+    EXPECT_EQ(historyNumber(closing.VisitsBuilt), site.count("SELECT COUNT(*) FROM visit"));
+    EXPECT_GT(historyNumber(closing.VisitsBuilt), 0);
 }
 
 // The columns of a closing record account for every line read: the lines added and
@@ -766,19 +766,24 @@ TEST_F(ReadRun, EveryLineOfARunHasItsColumnInTheHistory) {
     logimport::ImportRun addition;
     EXPECT_TRUE(logimport::additionMainPass(site.db, path, "Add", "", rec, addition).read);
     const auto closing = logimport::historyRecords().back();
-    ASSERT_EQ(closing[0], kHistoryDone);
+    ASSERT_EQ(closing.Action, kHistoryDone);
+    using logimport::HistoryRecord;
     struct Column {
-        size_t field;
+        std::string HistoryRecord::*field;
         long long count;
     };
-    const Column columns[] = {{7, 2}, {10, 0}, {12, 0}, {14, 0}, {16, 0}, {36, 2}, {37, 1}, {38, 1}, {39, 1}};
+    const Column columns[] = {{&HistoryRecord::LinesAccepted, 2},  {&HistoryRecord::Duplicates, 0},
+                              {&HistoryRecord::MainFilterHits, 0}, {&HistoryRecord::RobotFilterHits, 0},
+                              {&HistoryRecord::CompFilterHits, 0}, {&HistoryRecord::ErrorStatus, 2},
+                              {&HistoryRecord::Unmatched, 1},      {&HistoryRecord::Overlong, 1},
+                              {&HistoryRecord::Empty, 1}};
     long long sum = 0;
     for (const Column& c : columns) {
-        EXPECT_EQ(historyNumber(closing[c.field]), c.count) << "field " << c.field + 1;
-        sum += historyNumber(closing[c.field]);
+        EXPECT_EQ(historyNumber(closing.*c.field), c.count);
+        sum += historyNumber(closing.*c.field);
     }
-    EXPECT_EQ(historyNumber(closing[6]), sum);
-    EXPECT_EQ(historyNumber(closing[40]), site.count("SELECT COUNT(*) FROM visit"));
+    EXPECT_EQ(historyNumber(closing.LinesRead), sum);
+    EXPECT_EQ(historyNumber(closing.VisitsBuilt), site.count("SELECT COUNT(*) FROM visit"));
 }
 
 // The times a run reports leave out the time its questions waited for the user.
@@ -800,7 +805,7 @@ TEST_F(ReadRun, TheReadTimeLeavesOutTheTimeAQuestionWaited) {
         const logimport::MainPassResult pass = logimport::additionMainPass(site.db, path, "Add", "", rec, addition);
         EXPECT_EQ(pass.mainTime, "less than one minute");
         const auto records = logimport::historyRecords();
-        EXPECT_EQ(records.back()[23], "less than one minute");
+        EXPECT_EQ(records.back().MainTime, "less than one minute");
         const std::string done = STTA_AddCompletionText(path, pass.mainTime, rec, addition, "", "");
         EXPECT_NE(done.find(" in less than one minute."), std::string::npos) << done;
     }
@@ -1017,8 +1022,8 @@ TEST_F(ReadRun, OnlyARunOfSeveralFilesOpensWithAStartRecord) {
     EXPECT_TRUE(read(one));
     const auto records = logimport::historyRecords();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0][0], "Start Read File: " + one);
-    EXPECT_NE(records[0][23], "..");  // the run's start time
+    EXPECT_EQ(records[0].Action, "Start Read File: " + one);
+    EXPECT_NE(records[0].MainTime, "..");  // the run's start time
 }
 
 // Each file that passes its checks gets a start record with its first and last stamp,
@@ -1059,17 +1064,17 @@ TEST_F(ReadRun, HistoryRecordsOfEachFile) {
         SCOPED_TRACE(expected[k].action);
         const Row& e = expected[k];
         const auto& r = records[k];
-        EXPECT_EQ(r[0], e.action);
+        EXPECT_EQ(r.Action, e.action);
         if (e.action.starts_with("** ")) continue;
-        EXPECT_EQ(r[1], e.file);
+        EXPECT_EQ(r.FileName, e.file);
         if (!e.action.starts_with("Start")) continue;
         if (e.time == any) {
-            EXPECT_NE(r[23], "..");
-            EXPECT_FALSE(r[23].empty());
+            EXPECT_NE(r.MainTime, "..");
+            EXPECT_FALSE(r.MainTime.empty());
         } else {
-            EXPECT_EQ(r[23], e.time);
+            EXPECT_EQ(r.MainTime, e.time);
         }
-        EXPECT_EQ(r[4], e.first);
-        EXPECT_EQ(r[5], e.last);
+        EXPECT_EQ(r.FirstDate, e.first);
+        EXPECT_EQ(r.LastDate, e.last);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/scoped_value.h"
+#include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_building.h"
@@ -116,6 +117,44 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
         });
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// What the site holds: "summary day|engine n" for each day and engine of its search
+// visits, then "visits n" and "robot lines n" (lines past a visit's limit).
+inline std::vector<std::string> heldCounts(TempSite& site) {
+    std::vector<std::string> rows;
+    site.db.forEachRow(
+        "SELECT StartTimeStamp / 1000000, SearchEngine, COUNT(*) FROM visit WHERE StzdSearchTerm IS NOT NULL "
+        "GROUP BY 1, 2",
+        {}, [&](const dao::Statement& s) {
+            rows.push_back("summary " + std::to_string(s.columnInt(0)) + "|" + std::string(s.columnText(1)) + " " +
+                           std::to_string(s.columnInt(2)));
+        });
+    std::sort(rows.begin(), rows.end());
+    rows.push_back("visits " + std::to_string(site.count("SELECT COUNT(*) FROM visit")));
+    rows.push_back("robot lines " +
+                   std::to_string(site.count("SELECT COUNT(*) FROM logline WHERE VisitID <= -4 AND VisitID % 2 = 0")));
+    return rows;
+}
+
+// What additions told, summed in the rows of heldCounts.
+inline std::vector<std::string> changeRows(const logimport::AdditionChange& change) {
+    std::vector<std::string> rows;
+    for (const auto& [key, n] : change.SearchVisits)
+        rows.push_back("summary " + key + " " + std::to_string(n));
+    std::sort(rows.begin(), rows.end());
+    rows.push_back("visits " + std::to_string(change.Visits));
+    rows.push_back("robot lines " + std::to_string(change.RobotLines));
+    return rows;
+}
+
+// What the closing records of the site's history say their additions stored, summed.
+inline std::vector<std::string> historySummed() {
+    logimport::AdditionChange sum;
+    for (const auto& record : logimport::historyRecords())
+        if (logimport::historyClosingRecord(record.Action) && !record.SummaryFile.empty())
+            sum.add(STTA_AddDataChangeRead(record.SummaryFile));
+    return changeRows(sum);
 }
 
 // The next start: its offer to finish an addition left unfinished, answered Yes where

@@ -12,6 +12,7 @@
 #include "logimport/page_table.h"
 #include "platform/dao/database.h"
 #include "shell/table_building.h"
+#include "shell/table_upgrade.h"
 #include "tests/support/temp_home.h"
 
 namespace testsupport {
@@ -55,6 +56,7 @@ private:
             BLDTBL_BuildTableFromDef(t, dbPath, src + "/resources/FirstSite/param/def/" + std::string(t) + ".def",
                                      allow);
         db = dao::Database(dbPath);
+        TBL_AdditionTablesAdd(db);
     }
 
     core::ScopedValue<std::string> mainDataDir_{gMainDataDir, home / "site"};

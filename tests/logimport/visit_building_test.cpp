@@ -71,7 +71,8 @@ protected:
         run.Options.LastKeepVal = 1;
         if (commitLines > 0) run.VisitCommitLines = commitLines;
         long n = LogLnRaw_Add(site_.db, rec_, run, interrupted);
-        engineDays_ = run.engineDays();
+        engineDays_ = run.additionTally().stored().engineDays();
+        robotLines_ = run.additionTally().stored().RobotLines;
         if (interruptedOut) *interruptedOut = interrupted;
         else EXPECT_FALSE(interrupted);
         return n;
@@ -116,6 +117,7 @@ protected:
     testsupport::TempSite site_;
     ReadRec rec_;
     EngineDayTally engineDays_;  // of the last build
+    long long robotLines_ = 0;   // lines past a visit's limit the last build changed
 };
 
 TEST_F(VisitBuilding, GroupsLinesByAddressTimeAndTerm) {
@@ -297,7 +299,7 @@ TEST_F(VisitBuilding, ProbableRobotKeepsOnlyTheFirstLines) {
     EXPECT_NE(problems.find("Probable Bot. Single visitor accessed more than 3 files. Only first 3 log lines saved "
                             "for that visit. Visit at: " + std::to_string(stamp(10))),
               std::string::npos);
-    EXPECT_NE(problems.find("Probable Bot. Total log lines ignored: 2"), std::string::npos);
+    EXPECT_EQ(robotLines_, 2);
 
     SCOPED_TRACE("no limit with 0");
     setDbDef("LmtVisitLines", "0");
@@ -456,9 +458,9 @@ TEST_F(VisitBuilding, IncompleteAdditionIsOfferedAndFinished) {
     // Only the finished run leaves its record in the history of additions.
     const auto history = logimport::historyRecords();
     ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0][0], "** Incomplete Reads Done **");
-    EXPECT_EQ(history[0][2], "** End Incomplete Reads. Create visits data. **");
-    EXPECT_EQ(history[0][3], "2");
+    EXPECT_EQ(history[0].Action, "** Incomplete Reads Done **");
+    EXPECT_EQ(history[0].Detail, "** End Incomplete Reads. Create visits data. **");
+    EXPECT_EQ(history[0].LinesInVisits, "2");
 }
 
 TEST(StampArithmetic, DiffAndMoveAcrossDays) {

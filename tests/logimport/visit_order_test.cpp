@@ -177,55 +177,6 @@ std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& 
     return ways;
 }
 
-// What the additions told, summed: "summary day|engine n" for each day and engine of
-// their search visits, and "robot lines n" for the lines past a visit's limit.
-class Told {
-public:
-    void add(logimport::ImportRun& run, const ReadRec& rec) {
-        const EngineDayTally& tally = run.engineDays();
-        if (tally.Keys.hasBounds())
-            for (long i = 1; i <= tally.Keys.ubound(); ++i)
-                if (tally.Counts.inBounds(i)) visits_[tally.Keys[i]] += tally.Counts[i];
-        const std::pair<std::string, int> robots[] = {
-            {"Probable Bot. Total log lines ignored: ", 1},
-            {"Lines no longer taken for a robot's (their visits, rebuilt, are within the limit): ", -1}};
-        if (rec.ProblemTexts.hasBounds())
-            for (long i = rec.ProblemTexts.lbound(); i <= rec.ProblemTexts.ubound(); ++i) {
-                const std::string& texts = rec.ProblemTexts[i];
-                for (const auto& [told, sign] : robots)
-                    for (size_t at = texts.find(told); at != std::string::npos; at = texts.find(told, at + 1))
-                        robotLines_ += sign * std::stoll(texts.substr(at + told.size()));
-            }
-    }
-    std::vector<std::string> rows() const {
-        std::vector<std::string> rows;
-        for (const auto& [key, n] : visits_)
-            if (n != 0) rows.push_back("summary " + key + " " + std::to_string(n));
-        rows.push_back("robot lines " + std::to_string(robotLines_));
-        return rows;
-    }
-
-private:
-    std::map<std::string, long long> visits_;
-    long long robotLines_ = 0;
-};
-
-// What the site holds, as Told gives what the additions told.
-std::vector<std::string> heldCounts(testsupport::TempSite& site) {
-    std::vector<std::string> rows;
-    site.db.forEachRow(
-        "SELECT StartTimeStamp / 1000000, SearchEngine, COUNT(*) FROM visit WHERE StzdSearchTerm IS NOT NULL "
-        "GROUP BY 1, 2 ORDER BY 1, 2",
-        {}, [&](const dao::Statement& s) {
-            rows.push_back("summary " + std::to_string(s.columnInt(0)) + "|" + std::string(s.columnText(1)) + " " +
-                           std::to_string(s.columnInt(2)));
-        });
-    std::sort(rows.begin(), rows.end());
-    rows.push_back("robot lines " +
-                   std::to_string(site.count("SELECT COUNT(*) FROM logline WHERE VisitID <= -4 AND VisitID % 2 = 0")));
-    return rows;
-}
-
 // With line values kept or not, the visits built while reading or by the rebuild.
 class VisitOrder : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
@@ -246,20 +197,20 @@ protected:
         LimitedSite limited(std::get<0>(GetParam()), limit);
         testsupport::TempSite& site = limited.site;
         int files = 0;
-        Told told;
+        logimport::AdditionChange told;
         for (const std::string& text : additions) add(site, text, files, told);
         std::vector<std::string> rows = testsupport::siteRows(site, std::get<0>(GetParam()));
-        const std::vector<std::string> summed = told.rows();
-        EXPECT_EQ(summed, heldCounts(site)) << "what the additions told is not what the site holds";
+        const std::vector<std::string> summed = testsupport::changeRows(told);
+        EXPECT_EQ(summed, testsupport::heldCounts(site)) << "what the additions told is not what the site holds";
         rows.insert(rows.end(), summed.begin(), summed.end());
         return rows;
     }
-    void add(testsupport::TempSite& site, const std::string& text, int& files, Told& told) {
+    void add(testsupport::TempSite& site, const std::string& text, int& files, logimport::AdditionChange& told) {
         ReadRec rec;
         logimport::ImportRun run;
         run.VisitsWhileReading = std::get<1>(GetParam());
         testsupport::addLogTexts(site, {text}, rec, run, files);
-        told.add(run, rec);
+        told.add(run.additionTally().stored());
     }
 };
 
@@ -314,7 +265,7 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     LimitedSite limited(std::get<0>(GetParam()), limit);
     testsupport::TempSite& site = limited.site;
     int files = 0;
-    Told told;
+    logimport::AdditionChange told;
     add(site, stored, files, told);
     std::map<long long, long long> before;
     site.db.forEachRow("SELECT LogLnID, VisitID FROM logline", {},
@@ -335,7 +286,7 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     EXPECT_EQ(pushedPast.size(), 24u);
     EXPECT_EQ(rewrittenStored, pushedPast);
     std::vector<std::string> rows = testsupport::siteRows(site, std::get<0>(GetParam()));
-    const std::vector<std::string> summed = told.rows();
+    const std::vector<std::string> summed = testsupport::changeRows(told);
     rows.insert(rows.end(), summed.begin(), summed.end());
     EXPECT_EQ(rows, whole);
 }
@@ -437,7 +388,7 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         {
             LimitedSite limited(keep, 1000);
             int files = 0;
-            Told told;
+            logimport::AdditionChange told;
             add(limited.site, c.stored + c.later, files, told);
             fresh = testsupport::siteRows(limited.site, keep);
         }
@@ -451,7 +402,7 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         shell::setLogImportHooks(
             {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain, .waitingVisitsBuild = STTA_WaitingVisitsBuild});
         int files = 0;
-        Told told;
+        logimport::AdditionChange told;
         add(site, c.stored, files, told);
         if (c.then == Then::VisitsLost) {
             site.db.execute("UPDATE logline SET VisitID = NULL");

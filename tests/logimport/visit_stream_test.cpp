@@ -165,7 +165,7 @@ std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Desc
         logimport::ImportRun run;
         run.VisitsWhileReading = whileReading;
         s.add(files, run);
-        outcomes.push_back(described(s.site, s.built, run.engineDays()));
+        outcomes.push_back(described(s.site, s.built, run.additionTally().stored().engineDays()));
     }
     return outcomes;
 }

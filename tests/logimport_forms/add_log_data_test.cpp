@@ -293,9 +293,9 @@ TEST(AddLogData, TheCompletionCountsEveryLineOnceAndTheHistoryAgrees) {
     const auto records = logimport::historyRecords();
     ASSERT_FALSE(records.empty());
     const auto& closing = records.back();
-    EXPECT_EQ(closing[0], kHistoryDone);
-    EXPECT_EQ(closing[6], "12");  // Total Lines
-    EXPECT_EQ(closing[7], "3");   // Accept Lines
+    EXPECT_EQ(closing.Action, kHistoryDone);
+    EXPECT_EQ(closing.LinesRead, "12");
+    EXPECT_EQ(closing.LinesAccepted, "3");
 }
 
 // The list of additions: the first column names the record, and the dates of a file's
@@ -345,13 +345,12 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     const std::string gone = s.site.home / "removed/param/AddCpy_fltrbots.ini";
     for (const std::string& path : {kept, gone}) {
         SCOPED_TRACE(path);
-        std::vector<std::string> record(kHistoryFields);
-        record[0] = kHistoryDone;
-        record[1] = "access.log";
-        record[25] = "2026-12-10 10:05.00";
-        record[33] = path;
-        std::string line = record[0];
-        for (size_t i = 1; i < record.size(); ++i) line += "?" + record[i];
+        const logimport::HistoryRecord record{.Action = kHistoryDone,
+                                              .FileName = "access.log",
+                                              .Written = "2026-12-10 10:05.00",
+                                              .RobotFiltersCopy = path};
+        std::string line;
+        for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
         testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
         testsupport::ScriptedResponder boxes;
         boxes.expect({.press = "List E&xclude Robots Filters",

@@ -219,8 +219,8 @@ TEST_F(TestReads, FinishingAnAdditionAfterATestReadWritesItsHistoryRecord) {
     EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM visit"), 1);
     const auto records = logimport::historyRecords();
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back()[0], "** Incomplete Reads Done **");
-    EXPECT_EQ(records.back()[3], "2");
+    EXPECT_EQ(records.back().Action, "** Incomplete Reads Done **");
+    EXPECT_EQ(records.back().LinesInVisits, "2");
 }
 
 TEST(SERefCheckLists, SplitsReferrersIntoUndefinedTermsAndUnknownHosts) {

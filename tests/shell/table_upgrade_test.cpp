@@ -89,6 +89,10 @@ TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     build("logline", src + "/resources/param/def/logline_keep.def");
     dao::Database db(dbPath());
     const auto before = indexes(db, "logline");
+    // A site made by the shipped definitions gains only the tables of what each
+    // addition changed, empty, once.
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM addition") + count(db, "SELECT COUNT(*) FROM additionday"), 0);
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
     EXPECT_EQ(indexes(db, "logline"), before);
 }

@@ -1,0 +1,105 @@
+#include "logimport/addition_tally.h"
+
+#include <cstdio>
+
+#include "logimport/engine_summary.h"
+
+namespace logimport {
+
+namespace {
+
+std::string dayKey(long long day, const std::string& engine) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%08lld", day);
+    return std::string(text) + "|" + engine;
+}
+
+long nextAdditionID(dao::Database& db) {
+    long id = 1;
+    db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) + 1 FROM addition", {},
+                  [&](const dao::Statement& s) { id = static_cast<long>(s.columnInt(0)); });
+    return id;
+}
+
+}  // namespace
+
+bool AdditionChange::empty() const {
+    return SearchVisits.empty() && Visits == 0 && RobotLines == 0 && LinesStored == 0;
+}
+
+void AdditionChange::add(const AdditionChange& other) {
+    for (const auto& [key, n] : other.SearchVisits)
+        if ((SearchVisits[key] += n) == 0) SearchVisits.erase(key);
+    Visits += other.Visits;
+    RobotLines += other.RobotLines;
+    LinesStored += other.LinesStored;
+}
+
+void AdditionChange::searchVisit(const std::string& engine, std::int64_t timestamp, long long by) {
+    const std::string key = dayKey(timestamp / 1000000, engine);
+    if ((SearchVisits[key] += by) == 0) SearchVisits.erase(key);
+}
+
+EngineDayTally AdditionChange::engineDays() const {
+    EngineDayTally days;
+    days.Keys.redim(0, 0);
+    days.Counts.redim(0, 0);
+    for (const auto& [key, n] : SearchVisits) {
+        days.Keys.append(key);
+        days.Counts.append(static_cast<long>(n));
+    }
+    seDayKeysSort(days.Keys, days.Counts);
+    return days;
+}
+
+void AdditionTally::store(dao::Database& db, const AdditionChange& change) {
+    if (change.empty()) return;
+    if (id_ == 0) id_ = nextAdditionID(db);
+    // The row goes with a transaction rolled back, and comes again with the next change.
+    db.execute("INSERT INTO addition (AdditionID, Closed, LinesStored, Visits, RobotLines) VALUES (?, 0, ?, ?, ?) "
+               "ON CONFLICT (AdditionID) DO UPDATE SET LinesStored = LinesStored + excluded.LinesStored, "
+               "Visits = Visits + excluded.Visits, RobotLines = RobotLines + excluded.RobotLines",
+               {id_, change.LinesStored, change.Visits, change.RobotLines});
+    for (const auto& [key, n] : change.SearchVisits) {
+        const size_t bar = key.find('|');
+        db.execute("INSERT INTO additionday (AdditionID, Day, Engine, Visits) VALUES (?, ?, ?, ?) "
+                   "ON CONFLICT (AdditionID, Day, Engine) DO UPDATE SET Visits = Visits + excluded.Visits",
+                   {id_, std::stoll(key.substr(0, bar)), key.substr(bar + 1), n});
+    }
+    pending_.add(change);
+}
+
+void AdditionTally::committed() {
+    stored_.add(pending_);
+    pending_ = {};
+}
+
+void AdditionTally::rolledBack() { pending_ = {}; }
+
+AdditionChange additionChangeRead(dao::Database& db, long id) {
+    AdditionChange change;
+    db.forEachRow("SELECT LinesStored, Visits, RobotLines FROM addition WHERE AdditionID = ?", {id},
+                  [&](const dao::Statement& s) {
+                      change.LinesStored = s.columnInt(0);
+                      change.Visits = s.columnInt(1);
+                      change.RobotLines = s.columnInt(2);
+                  });
+    db.forEachRow("SELECT Day, Engine, Visits FROM additionday WHERE AdditionID = ? AND Visits <> 0", {id},
+                  [&](const dao::Statement& s) {
+                      change.SearchVisits[dayKey(s.columnInt(0), std::string(s.columnText(1)))] = s.columnInt(2);
+                  });
+    return change;
+}
+
+std::vector<long> additionsUnclosed(dao::Database& db) {
+    std::vector<long> ids;
+    db.forEachRow("SELECT AdditionID FROM addition WHERE Closed = 0 ORDER BY AdditionID", {},
+                  [&](const dao::Statement& s) { ids.push_back(static_cast<long>(s.columnInt(0))); });
+    return ids;
+}
+
+void additionClosedMark(dao::Database& db, long id) {
+    db.execute("UPDATE addition SET Closed = 1 WHERE AdditionID = ?", {id});
+}
+
+}  // namespace logimport

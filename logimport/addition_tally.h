@@ -1,0 +1,60 @@
+#pragma once
+// What each addition changed in the site, stored with the change itself: every commit
+// that stores lines or stores, replaces or deletes visits also adds, in the same
+// transaction, its search visits per day and engine, its visit rows and its lines past
+// a visit's limit to the rows of its addition (tables addition and additionday). The
+// history's record of an addition is written from there, so that whatever ends a run
+// (a kill, a full disk, a lock, a Stop), the records of all additions sum to what the
+// site holds.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "logimport/read_record.h"
+#include "platform/dao/database.h"
+
+namespace logimport {
+
+struct AdditionChange {
+    // Search visits added less those taken back, by "yyyymmdd|engine".
+    std::map<std::string, long long> SearchVisits;
+    long long Visits = 0;       // visit rows added less those deleted
+    long long RobotLines = 0;   // lines past a visit's limit now, less before
+    long long LinesStored = 0;  // log lines stored
+
+    bool empty() const;
+    void add(const AdditionChange& other);
+    // A search visit of the engine starting at the stamp, added (1) or taken back (-1).
+    void searchVisit(const std::string& engine, std::int64_t timestamp, long long by);
+    // The search visits as the per-engine summary reads them: sorted, none that net to 0.
+    EngineDayTally engineDays() const;
+};
+
+// The change an addition's commits stored, and the part of it its open transaction
+// holds. The addition gets its number with the first change it stores.
+class AdditionTally {
+public:
+    // Adds the change to the addition's rows in the transaction under way.
+    void store(dao::Database& db, const AdditionChange& change);
+    // The transaction that stored the changes since the last commit went through, or not.
+    void committed();
+    void rolledBack();
+    // What the committed transactions stored: read without the database, which may
+    // refuse a query after it refused a write.
+    const AdditionChange& stored() const { return stored_; }
+    long id() const { return id_; }
+
+private:
+    long id_ = 0;
+    AdditionChange pending_, stored_;
+};
+
+// What the site holds of the addition.
+AdditionChange additionChangeRead(dao::Database& db, long id);
+// The additions whose run ended without its closing record (a kill), in order.
+std::vector<long> additionsUnclosed(dao::Database& db);
+// Notes that the addition's closing record is written.
+void additionClosedMark(dao::Database& db, long id);
+
+}  // namespace logimport
