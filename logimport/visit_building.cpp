@@ -297,15 +297,18 @@ void STTA_WaitingVisitsBuild(dao::Database& db) {
 
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = 0;
-    logimport::cutOffAdditionsClose(db);
+    // A damaged site takes nothing, and Start says so: nothing to finish or close here.
+    if (!db.damage().empty()) return;
     const std::string added = INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty);
     bool due = false;
     try {
+        logimport::cutOffAdditionsClose(db);
         due = STTA_VisitsDue(db);
     } catch (const sys::RtError& e) {
         if (!shell::tellStoreRefusal(e, db.path(),
                                      {"every log line and visit the site held: nothing was changed.",
-                                      "the look for lines an earlier addition left without their visits.",
+                                      "the closing of additions cut off and the look for lines an earlier addition "
+                                      "left without their visits.",
                                       "choose File > Add new raw log data again: it offers to finish such an "
                                       "addition."},
                                      "Add Log Data"))

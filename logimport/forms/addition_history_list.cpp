@@ -136,7 +136,7 @@ void showSummary(const HistoryRecord& record) {
         MB_Info("No SE referrals found.");
         return;
     }
-    STTA_SESummaryShow(keys, counts, "the addition of " + record[1] + " on " + record[25]);
+    STTA_SESummaryShow(keys, counts, "the addition of " + record.FileName + " on " + record.Written);
 }
 
 }  // namespace

@@ -527,7 +527,7 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         }
         const auto stopped = [] {
             long n = 0;
-            for (const auto& record : logimport::historyRecords()) n += record[0] == kHistoryStopped;
+            for (const auto& record : logimport::historyRecords()) n += record.Action == kHistoryStopped;
             return n;
         };
         if (stopped() != 0) return 7;  // else the disk was not full for the history
@@ -536,11 +536,11 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         add(later);
         const auto records = logimport::historyRecords();
         const auto at = std::find_if(records.begin(), records.end(),
-                                     [](const auto& r) { return r[0] == kHistoryStopped; });
-        if (at == records.end() || (*at)[34].empty() || boxes.shown().size() != 1) return 8;
+                                     [](const auto& r) { return r.Action == kHistoryStopped; });
+        if (at == records.end() || at->ProblemSection.empty() || boxes.shown().size() != 1) return 8;
         // Written before the records of the start that wrote it.
         const bool before = std::any_of(at + 1, records.end(),
-                                        [](const auto& r) { return r[0].rfind(kHistoryStartRead, 0) == 0; });
+                                        [](const auto& r) { return r.Action.rfind(kHistoryStartRead, 0) == 0; });
         return before ? 0 : 9;
     });
     if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";

@@ -82,10 +82,12 @@ TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
 }
 
 TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
-    writeFile(dbPath(), "");
-    dao::Database empty(dbPath());
+    const std::string emptyPath = home / "data/empty.db";
+    writeFile(emptyPath, "");
+    dao::Database empty(emptyPath);
     EXPECT_FALSE(TBL_SiteTablesUpgrade(empty));
     empty.close();
+    writeFile(dbPath(), "");
     build("logline", src + "/resources/param/def/logline_keep.def");
     dao::Database db(dbPath());
     const auto before = indexes(db, "logline");
