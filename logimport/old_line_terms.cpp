@@ -6,6 +6,7 @@
 
 #include "logimport/line_terms.h"
 #include "logimport/referrer_store.h"
+#include "logimport/visit_building.h"
 
 namespace {
 
@@ -61,17 +62,10 @@ void termsOfUntoldVisits(dao::Database& db) {
     db.execute("DROP TABLE untold");
 }
 
-// The indexes on VisitID are dropped and made again around the change of every row: a
-// sort costs far less than ten million moves within them.
 void linesWait(dao::Database& db) {
     for (const char* table : {"visit", "visitpages"})
         if (hasTable(db, table)) db.execute(std::string("DELETE FROM ") + table);
-    std::vector<dao::Index> byVisit;
-    for (const dao::Index& ix : db.tableDef("logline").indexes)
-        if (ix.rowsField == "VisitID" || ix.fields.find("VisitID") != std::string::npos) byVisit.push_back(ix);
-    for (const dao::Index& ix : byVisit) db.dropIndex("logline", ix.name);
-    db.execute("UPDATE logline SET VisitID = NULL WHERE VisitID IS NOT NULL");
-    for (const dao::Index& ix : byVisit) db.createIndex("logline", ix);
+    STTA_EveryLineVisitSet(db, [&] { db.execute("UPDATE logline SET VisitID = NULL WHERE VisitID IS NOT NULL"); });
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& r
     bool started = false;
     const std::string message =
         "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Analysing log records. Creating stats for each visit.";
-    placed = STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, [&](long long done, long long total) {
-        placed = done;
+    STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, placed, [&](long long done, long long total) {
         if (!started) {
             PIS_Start(message, "log line", total, "Add. Step 2/3:", reportNo, 0.5, 1, false);
             started = true;
@@ -223,6 +222,16 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
     }
 }
 
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change) {
+    std::vector<dao::Index> byVisit;
+    for (const dao::Index& ix : db.tableDef("logline").indexes)
+        if (ix.rowsField == "VisitID" || ix.fields.find("VisitID") != std::string::npos) byVisit.push_back(ix);
+    for (const dao::Index& ix : byVisit) db.dropIndex("logline", ix.name);
+    change();
+    const dao::SortsOnDisk sorts(db);
+    for (const dao::Index& ix : byVisit) db.createIndex("logline", ix);
+}
+
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
     dao::Statement& s = db.prepared("UPDATE logline SET VisitID = ? WHERE LogLnID = ?", true);
     dao::ResetOnExit reset(s);
@@ -244,6 +253,10 @@ void STTA_VisitIDLastKeep(long visitID) { INI_Put("Main", "LastVisitID", visitID
 
 bool STTA_VisitsDue(dao::Database& db) {
     return queryNumber(db, "SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NULL)") != 0;
+}
+
+bool STTA_AnyLinePlaced(dao::Database& db) {
+    return queryNumber(db, "SELECT EXISTS (SELECT 1 FROM logline WHERE VisitID IS NOT NULL)") != 0;
 }
 
 long long STTA_LinesWithoutVisit(dao::Database& db) {

@@ -68,6 +68,9 @@ void STTA_VisitSave(dao::Database& db, const SettledVisit& visit);
 void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, logimport::AdditionChange& change);
 // Gives the stored line its VisitID (a visit's number or a mark).
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
+// Runs `change`, which gives most lines another VisitID, with the indexes on it dropped
+// and made again after: a sort costs far less than ten million moves within them.
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change);
 
 // The highest visit number given: in the table, in the marks of lines, or in [Main]
 // LastVisitID (numbers of visits a stopped run never committed are not given again).
@@ -75,6 +78,8 @@ long STTA_VisitIDLast(dao::Database& db);
 void STTA_VisitIDLastKeep(long visitID);
 // Whether stored lines wait for their visits.
 bool STTA_VisitsDue(dao::Database& db);
+// Whether any stored line has its visit (or its mark past a limit or erased).
+bool STTA_AnyLinePlaced(dao::Database& db);
 // The stored lines that wait for their visits.
 long long STTA_LinesWithoutVisit(dao::Database& db);
 

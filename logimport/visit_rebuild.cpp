@@ -1,6 +1,7 @@
 #include "logimport/visit_rebuild.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -323,16 +324,119 @@ void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
         for (const Window& w : address.Windows) rebuild.rebuild(address, w);
 }
 
+// Each line's mark while every visit is built, by line number: its visit's place in
+// the build (from 1) and its kind in two bits, 0 for a line without one. Four bytes a
+// line keep ten million lines' marks within 40 MB.
+class BuiltMarks {
+public:
+    BuiltMarks(long firstLine, long lastLine, long firstVisit)
+        : firstLine_(firstLine), firstVisit_(firstVisit),
+          marks_(lastLine >= firstLine ? static_cast<std::size_t>(lastLine - firstLine) + 1 : 0) {}
+
+    void set(long line, long mark) {
+        const LineMark m = STTA_LineMarkRead(mark);
+        const auto kind = static_cast<std::uint32_t>(m.kind == LineMark::Kind::Robot    ? 2
+                                                     : m.kind == LineMark::Kind::Erased ? 3
+                                                                                        : 1);
+        marks_[static_cast<std::size_t>(line - firstLine_)] =
+            static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
+    }
+
+    // Calls `write` with each line's number and mark, by number.
+    void forEach(const std::function<void(long line, long mark)>& write) const {
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            if (marks_[i] == 0) continue;
+            const long visitID = firstVisit_ + static_cast<long>(marks_[i] >> 2) - 1;
+            const std::uint32_t kind = marks_[i] & 3;
+            write(firstLine_ + static_cast<long>(i), kind == 2   ? STTA_RobotLineMark(visitID)
+                                                     : kind == 3 ? STTA_ErasedLineMark(visitID)
+                                                                 : visitID);
+        }
+    }
+
+private:
+    long firstLine_, firstVisit_;
+    std::vector<std::uint32_t> marks_;
+};
+
+// The visits of one address's lines, none of them placed before, stored; their marks kept.
+void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, const VisitOptions& options,
+                  long& lastVisitID, BuiltMarks& marks, ReadRec& rec, logimport::ImportRun& run,
+                  logimport::AdditionChange& change) {
+    std::vector<VisitLine> lines;
+    lines.reserve(address.size());
+    for (const StoredLine& l : address) lines.push_back(visitLine(l, lines.size()));
+    std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options.Limit);
+    SettledVisits settled;
+    STTA_VisitsSettle(visits, options, lastVisitID, [](const VisitLine&) { return true; }, rec, run, settled);
+    for (const SettledVisit& v : settled.Rows) STTA_VisitSave(db, v);
+    for (const auto& [ref, mark] : settled.Marks) marks.set(address[ref].LogLnID, mark);
+    change.add(settled.Change);
+}
+
+// Where no line has a visit, no window reaches a stored one: the lines are read once,
+// address by address through the index of waiting lines, and each address's visits
+// built from scratch; the lines' marks are written last, in the order of the table.
+// One transaction: a stop or a kill leaves every line waiting, to be built the same way.
+void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
+                    long long total, long long& placed, const std::function<void(long long, long long)>& progress) {
+    long firstLine = 0, lastLine = -1;
+    db.forEachRow("SELECT MIN(LogLnID), MAX(LogLnID) FROM logline", {}, [&](const dao::Statement& s) {
+        firstLine = static_cast<long>(s.columnInt(0));
+        lastLine = static_cast<long>(s.columnInt(1));
+    });
+    long lastVisitID = STTA_VisitIDLast(db);
+    BuiltMarks marks(firstLine, lastLine, lastVisitID + 1);
+    logimport::AdditionTally& tally = run.additionTally();
+    logimport::AdditionChange change;
+    long long done = 0;
+    try {
+        dao::Transaction tx(db);
+        {
+            dao::Statement& rows = db.prepared(
+                std::string("SELECT ") + kLineColumns + " FROM logline WHERE VisitID IS NULL ORDER BY IP", false);
+            dao::ResetOnExit reset(rows);
+            std::vector<StoredLine> address;
+            auto build = [&] {
+                addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
+                const long long before = done;
+                done += static_cast<long long>(address.size());
+                address.clear();
+                if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done, total);
+            };
+            while (rows.step()) {
+                StoredLine line = lineOf(rows);
+                if (!address.empty() && line.IP != address.back().IP) build();
+                address.push_back(std::move(line));
+            }
+            if (!address.empty()) build();
+        }
+        STTA_EveryLineVisitSet(db, [&] {
+            marks.forEach([&](long line, long mark) { STTA_LogLineVisitSet(db, line, mark); });
+        });
+        tally.store(db, change);
+        tx.commit();
+    } catch (...) {
+        tally.rolledBack();
+        throw;
+    }
+    tally.committed();
+    STTA_VisitIDLastKeep(lastVisitID);
+    placed = done;
+    progress(done, total);
+}
+
 }  // namespace
 
-long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec,
-                                  logimport::ImportRun& run, const std::function<void(long long, long long)>& progress) {
+void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
+                             long long& placed, const std::function<void(long long, long long)>& progress) {
+    placed = 0;
     STTA_PageListOf(db);  // lines of one second are ordered by their pages' names
     const long long total = STTA_LinesWithoutVisit(db);
-    if (total == 0) return 0;
+    if (total == 0) return;
     progress(0, total);
+    if (!STTA_AnyLinePlaced(db)) return everyLineBuild(db, options, rec, run, total, placed, progress);
     long lastVisitID = STTA_VisitIDLast(db);
-    long long done = 0;
     for (std::optional<std::string> after;;) {
         Batch batch;
         long long inBatch = 0;
@@ -340,7 +444,7 @@ long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options
             batch[ip].Windows = firstWindows(stamps);
             inBatch += static_cast<long long>(stamps.size());
         }
-        if (batch.empty()) return done;
+        if (batch.empty()) return;
         after = batch.rbegin()->first;
         logimport::AdditionTally& tally = run.additionTally();
         try {
@@ -355,7 +459,7 @@ long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options
         }
         tally.committed();
         STTA_VisitIDLastKeep(lastVisitID);
-        done += inBatch;
-        progress(done, total);
+        placed += inBatch;
+        progress(placed, total);
     }
 }

@@ -17,9 +17,9 @@
 #include "logimport/visit_building.h"
 
 // Rebuilds every window of the lines without a visit, in batches of about
-// `run.VisitCommitLines` lines each committed whole. The number of lines that had no
-// visit before. `progress` hears the lines done of the total, at the start and after
-// each batch.
-long long STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec,
-                                  logimport::ImportRun& run,
-                                  const std::function<void(long long done, long long total)>& progress);
+// `run.VisitCommitLines` lines each committed whole; where no stored line has a visit,
+// every address is built from scratch in one transaction instead. `placed` follows the
+// lines placed and committed, also when a Stop ends it. `progress` hears the lines
+// done of the total, at the start and as the work goes on.
+void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
+                             long long& placed, const std::function<void(long long done, long long total)>& progress);

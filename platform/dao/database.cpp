@@ -702,11 +702,19 @@ void Transaction::tick() {
 }
 
 SortsOnDisk::SortsOnDisk(Database& db) : conn_(db.conn_) {
-    if (conn_ && conn_->db) sqlite3_exec(conn_->db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    if (!conn_ || !conn_->db) return;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(conn_->db, "PRAGMA temp_store", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        before_ = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    sqlite3_exec(conn_->db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
 }
 
 SortsOnDisk::~SortsOnDisk() {
-    if (conn_ && conn_->db) sqlite3_exec(conn_->db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (!conn_ || !conn_->db) return;
+    const std::string restore = "PRAGMA temp_store = " + std::to_string(before_);
+    sqlite3_exec(conn_->db, restore.c_str(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace dao

@@ -196,7 +196,7 @@ private:
 
 // While it lives, the connection sorts in a temporary file instead of the heap: making
 // an index over millions of rows sorts them all, and in memory that costs hundreds of
-// megabytes for no gain in time.
+// megabytes for no gain in time. Guards nest: the end of one gives back what was before.
 class SortsOnDisk {
 public:
     explicit SortsOnDisk(Database& db);
@@ -206,6 +206,7 @@ public:
 
 private:
     std::shared_ptr<detail::Connection> conn_;
+    int before_ = 0;  // the connection's temp_store
 };
 
 }  // namespace dao

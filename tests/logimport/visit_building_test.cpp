@@ -363,46 +363,64 @@ private:
 };
 
 TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
-    std::vector<StoredLine> lines;
+    std::vector<StoredLine> firstAddress, others;
     long id = 1;
     // Eight addresses, each with visits of a few lines, some with a term.
     for (int a = 0; a < 8; ++a)
         for (int k = 0; k < 12; ++k)
-            lines.push_back({id++, "10.0.1." + std::to_string(a), k * 600 + (k / 4) * 9000,
-                             k % 4 == 0 ? kSearch + "term" + std::to_string(a) : "-"});
-    add(lines);
+            (a == 0 ? firstAddress : others)
+                .push_back({id++, "10.0.1." + std::to_string(a), k * 600 + (k / 4) * 9000,
+                            k % 4 == 0 ? kSearch + "term" + std::to_string(a) : "-"});
+    const long total = id - 1;
+    // Where lines were placed before, the batches done before the Stop stay committed;
+    // where none was, the build is one transaction and the Stop leaves every line waiting.
+    for (const bool placedBefore : {true, false}) {
+        SCOPED_TRACE(placedBefore ? "one address placed before" : "every line waiting");
+        auto prepare = [&] {
+            for (const char* table : {"logline", "visit", "visitpages"})
+                site_.db.execute(std::string("DELETE FROM ") + table);
+            INI_Put("Main", "LastVisitID", "0", gIniLastVals);
+            add(firstAddress);
+            if (placedBefore) build();
+            add(others);
+        };
+        // An uninterrupted build of the same lines, for comparison.
+        prepare();
+        build();
+        const Groups whole = groups();
+        prepare();
+        const long waiting = placedBefore ? static_cast<long>(others.size()) : total;
+        INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
+        testsupport::TickingClock clock;
+        StopAt stop(4);
+        bool interrupted = false;
+        long first = 0;
+        {
+            const sys::ScopedClock clockInstalled(clock);
+            core::setProgressReports(&stop);
+            first = build(&interrupted, 10);
+            core::setProgressReports(nullptr);
+        }
+        EXPECT_TRUE(interrupted);
+        if (placedBefore) {
+            EXPECT_GT(first, 0);
+            EXPECT_LT(first, waiting);
+        } else {
+            EXPECT_EQ(first, 0);
+            EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NOT NULL"), 0);
+            EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), 0);
+        }
+        EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "2024-03-15 10:00");
+        // The visit open at the Stop was saved: no visit is blank.
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE StartTimeStamp = 0 OR StartTimeStamp IS NULL"), 0);
 
-    // An uninterrupted build of the same lines, for comparison.
-    build();
-    const Groups whole = groups();
-    for (const char* table : {"logline", "visit", "visitpages"})
-        site_.db.execute(std::string("DELETE FROM ") + table);
-    INI_Put("Main", "LastVisitID", "0", gIniLastVals);
-    add(lines);
-    INI_Put("Main", "AddedLogLns_MustDoVisitsAdd", "2024-03-15 10:00", gIniLastVals);
-    testsupport::TickingClock clock;
-    StopAt stop(4);
-    bool interrupted = false;
-    long first = 0;
-    {
-        const sys::ScopedClock clockInstalled(clock);
-        core::setProgressReports(&stop);
-        first = build(&interrupted, 10);
-        core::setProgressReports(nullptr);
+        long second = build();
+        EXPECT_EQ(first + second, waiting);
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+        EXPECT_EQ(site_.count("SELECT SUM(Files) FROM visit"), static_cast<long long>(total));
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE StartTimeStamp = 0"), 0);
+        EXPECT_EQ(groups(), whole);
     }
-    EXPECT_TRUE(interrupted);
-    EXPECT_GT(first, 0);
-    EXPECT_LT(first, static_cast<long>(lines.size()));
-    EXPECT_EQ(INI_Get("Main", "AddedLogLns_MustDoVisitsAdd", gIniLastVals, 3), "2024-03-15 10:00");
-    // The visit open at the Stop was saved: no visit is blank.
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE StartTimeStamp = 0 OR StartTimeStamp IS NULL"), 0);
-
-    long second = build();
-    EXPECT_EQ(first + second, static_cast<long>(lines.size()));
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
-    EXPECT_EQ(site_.count("SELECT SUM(Files) FROM visit"), static_cast<long long>(lines.size()));
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE StartTimeStamp = 0"), 0);
-    EXPECT_EQ(groups(), whole);
 }
 
 // Lines are read in chunks of 50,000; a chunk may end inside one address's lines,

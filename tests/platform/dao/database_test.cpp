@@ -300,6 +300,22 @@ TEST_F(DaoDb, ExecuteBindsValuesAndRunsOneStatement) {
     EXPECT_EQ(count("people"), 1);
 }
 
+// A guard that ends inside another leaves the sorts on disk until the outer one ends.
+TEST_F(DaoDb, SortsOnDiskGuardsNest) {
+    auto tempStore = [&] {
+        long long mode = -1;
+        db.forEachRow("PRAGMA temp_store", {}, [&](const dao::Statement& s) { mode = s.columnInt(0); });
+        return mode;
+    };
+    const long long before = tempStore();
+    {
+        const dao::SortsOnDisk outer(db);
+        { const dao::SortsOnDisk inner(db); }
+        EXPECT_EQ(tempStore(), 1);  // FILE
+    }
+    EXPECT_EQ(tempStore(), before);
+}
+
 // The user is shown these messages: they name the file and what is wrong with it, not
 // the statement that found it.
 TEST_F(DaoDb, OpeningFailuresAreNamed) {
