@@ -69,6 +69,12 @@ void AdditionTally::store(dao::Database& db, const AdditionChange& change) {
     pending_.add(change);
 }
 
+void AdditionTally::resume(dao::Database& db, long id) {
+    id_ = id;
+    stored_ = additionChangeRead(db, id);
+    pending_ = {};
+}
+
 void AdditionTally::committed() {
     stored_.add(pending_);
     pending_ = {};

@@ -37,6 +37,9 @@ class AdditionTally {
 public:
     // Adds the change to the addition's rows in the transaction under way.
     void store(dao::Database& db, const AdditionChange& change);
+    // Goes on with the addition `id`, which committed transactions began, instead of a
+    // new one.
+    void resume(dao::Database& db, long id);
     // The transaction that stored the changes since the last commit went through, or not.
     void committed();
     void rolledBack();

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "logimport/addition_tally.h"
 #include "logimport/line_terms.h"
 #include "logimport/referrer_store.h"
+#include "logimport/visit_assembler.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ void termsOfUntoldVisits(dao::Database& db) {
     db.execute("DROP TABLE untold");
 }
 
+// What the visits and marks of the lines about to wait count in the site's history:
+// their search visits, visits and lines past a visit's limit, taken back.
+logimport::AdditionChange placesTakenBack(dao::Database& db) {
+    logimport::AdditionChange change;
+    if (hasTable(db, "visit")) {
+        db.forEachRow("SELECT COALESCE(SearchEngine, ''), StartTimeStamp / 1000000 * 1000000, COUNT(*) FROM visit "
+                      "WHERE StzdSearchTerm IS NOT NULL GROUP BY 1, 2",
+                      {}, [&](const dao::Statement& s) {
+                          change.searchVisit(std::string(s.columnText(0)), s.columnInt(1), -s.columnInt(2));
+                      });
+        db.forEachRow("SELECT COUNT(*) FROM visit", {}, [&](const dao::Statement& s) { change.Visits = -s.columnInt(0); });
+    }
+    db.forEachRow("SELECT VisitID, COUNT(*) FROM logline WHERE VisitID < 0 GROUP BY VisitID", {},
+                  [&](const dao::Statement& s) {
+                      if (STTA_LineMarkRead(static_cast<long>(s.columnInt(0))).kind == LineMark::Kind::Robot)
+                          change.RobotLines -= s.columnInt(1);
+                  });
+    return change;
+}
+
 // The indexes on VisitID are dropped and made again around the change of every row: a
 // sort costs far less than ten million moves within them.
 void linesWait(dao::Database& db) {
@@ -76,8 +98,11 @@ void linesWait(dao::Database& db) {
 
 }  // namespace
 
-void STTA_OldLinesPlaceAgain(dao::Database& db) {
+long STTA_OldLinesPlaceAgain(dao::Database& db) {
     termsFromKeptReferrers(db);
     if (hasTable(db, "visit")) termsOfUntoldVisits(db);
+    logimport::AdditionTally tally;
+    tally.store(db, placesTakenBack(db));
     linesWait(db);
+    return tally.id();
 }
