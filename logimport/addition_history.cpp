@@ -182,8 +182,8 @@ std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
 
 bool historyClosingRecord(const std::string& action) {
-    for (const std::string* closing :
-         {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryFinished, &kHistoryPartFinished, &kHistoryCutOff})
+    for (const std::string* closing : {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryFinished,
+                                       &kHistoryPartFinished, &kHistoryCutOff, &kHistoryUpToDate})
         if (action == *closing) return true;
     return false;
 }

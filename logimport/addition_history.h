@@ -23,6 +23,8 @@ inline const std::string kHistoryStopped = "** Stopped **";
 inline const std::string kHistoryFinished = "** Incomplete Reads Done **";
 inline const std::string kHistoryPartFinished = "** Incomplete Reads Part Done **";
 inline const std::string kHistoryCutOff = "** Cut Off **";
+// The upgrade of a site made by an earlier version, which builds its visits again.
+inline const std::string kHistoryUpToDate = "** Site Brought Up To Date **";
 inline const std::string kHistoryStartAdd = "** Start ADD **";
 inline const std::string kHistoryStartRead = "Start Read File: ";
 inline const std::string kHistoryDoneRead = "Done. Read File. ";

@@ -35,9 +35,9 @@ void AdditionChange::add(const AdditionChange& other) {
     LinesStored += other.LinesStored;
 }
 
-void AdditionChange::searchVisit(const std::string& engine, std::int64_t timestamp, long long by) {
+void STTA_SEVisitDayTally(AdditionChange& change, const std::string& engine, std::int64_t timestamp, long long by) {
     const std::string key = dayKey(timestamp / 1000000, engine);
-    if ((SearchVisits[key] += by) == 0) SearchVisits.erase(key);
+    if ((change.SearchVisits[key] += by) == 0) change.SearchVisits.erase(key);
 }
 
 EngineDayTally AdditionChange::engineDays() const {
@@ -67,6 +67,12 @@ void AdditionTally::store(dao::Database& db, const AdditionChange& change) {
                    {id_, std::stoll(key.substr(0, bar)), key.substr(bar + 1), n});
     }
     pending_.add(change);
+}
+
+void AdditionTally::resume(dao::Database& db, long id) {
+    id_ = id;
+    stored_ = additionChangeRead(db, id);
+    pending_ = {};
 }
 
 void AdditionTally::committed() {

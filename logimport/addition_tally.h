@@ -25,11 +25,13 @@ struct AdditionChange {
 
     bool empty() const;
     void add(const AdditionChange& other);
-    // A search visit of the engine starting at the stamp, added (1) or taken back (-1).
-    void searchVisit(const std::string& engine, std::int64_t timestamp, long long by);
     // The search visits as the per-engine summary reads them: sorted, none that net to 0.
     EngineDayTally engineDays() const;
 };
+
+// Counts a search visit of the engine starting at the stamp under its day: added (`by`
+// 1) or taken back (-1).
+void STTA_SEVisitDayTally(AdditionChange& change, const std::string& engine, std::int64_t timestamp, long long by);
 
 // The change an addition's commits stored, and the part of it its open transaction
 // holds. The addition gets its number with the first change it stores.
@@ -37,6 +39,9 @@ class AdditionTally {
 public:
     // Adds the change to the addition's rows in the transaction under way.
     void store(dao::Database& db, const AdditionChange& change);
+    // Goes on with the addition `id`, which committed transactions began, instead of a
+    // new one.
+    void resume(dao::Database& db, long id);
     // The transaction that stored the changes since the last commit went through, or not.
     void committed();
     void rolledBack();

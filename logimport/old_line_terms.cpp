@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "logimport/addition_tally.h"
 #include "logimport/line_terms.h"
 #include "logimport/referrer_store.h"
 #include "logimport/visit_building.h"
+#include "logimport/visit_assembler.h"
 
 namespace {
 
@@ -62,6 +64,27 @@ void termsOfUntoldVisits(dao::Database& db) {
     db.execute("DROP TABLE untold");
 }
 
+// What the visits and marks of the lines about to wait count in the site's history:
+// their search visits, visits and lines past a visit's limit, taken back.
+logimport::AdditionChange placesTakenBack(dao::Database& db) {
+    logimport::AdditionChange change;
+    if (hasTable(db, "visit")) {
+        db.forEachRow("SELECT COALESCE(SearchEngine, ''), StartTimeStamp / 1000000 * 1000000, COUNT(*) FROM visit "
+                      "WHERE StzdSearchTerm IS NOT NULL GROUP BY 1, 2",
+                      {}, [&](const dao::Statement& s) {
+                          logimport::STTA_SEVisitDayTally(change, std::string(s.columnText(0)), s.columnInt(1),
+                                                          -s.columnInt(2));
+                      });
+        db.forEachRow("SELECT COUNT(*) FROM visit", {}, [&](const dao::Statement& s) { change.Visits = -s.columnInt(0); });
+    }
+    db.forEachRow("SELECT VisitID, COUNT(*) FROM logline WHERE VisitID < 0 GROUP BY VisitID", {},
+                  [&](const dao::Statement& s) {
+                      if (STTA_LineMarkRead(static_cast<long>(s.columnInt(0))).kind == LineMark::Kind::Robot)
+                          change.RobotLines -= s.columnInt(1);
+                  });
+    return change;
+}
+
 void linesWait(dao::Database& db) {
     for (const char* table : {"visit", "visitpages"})
         if (hasTable(db, table)) db.execute(std::string("DELETE FROM ") + table);
@@ -70,8 +93,11 @@ void linesWait(dao::Database& db) {
 
 }  // namespace
 
-void STTA_OldLinesPlaceAgain(dao::Database& db) {
+long STTA_OldLinesPlaceAgain(dao::Database& db) {
     termsFromKeptReferrers(db);
     if (hasTable(db, "visit")) termsOfUntoldVisits(db);
+    logimport::AdditionTally tally;
+    tally.store(db, placesTakenBack(db));
     linesWait(db);
+    return tally.id();
 }

@@ -146,7 +146,8 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
                                           std::to_string(row.StartTimeStamp));
         }
         if (erased) continue;
-        if (row.StzdSearchTerm) out.Change.searchVisit(row.SearchEngine.value_or(""), row.StartTimeStamp, 1);
+        if (row.StzdSearchTerm)
+            logimport::STTA_SEVisitDayTally(out.Change, row.SearchEngine.value_or(""), row.StartTimeStamp, 1);
         ++out.Change.Visits;
         SettledVisit& settled = out.Rows.emplace_back();
         settled.Row = row;
@@ -215,7 +216,8 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
         {
             dao::ResetOnExit reset(search);
             search.bindInt(1, id);
-            if (search.step()) change.searchVisit(std::string(search.columnText(0)), search.columnInt(1), -1);
+            if (search.step())
+                logimport::STTA_SEVisitDayTally(change, std::string(search.columnText(0)), search.columnInt(1), -1);
         }
         db.execute("DELETE FROM visitpages WHERE visitID = ?", {id});
         change.Visits -= db.execute("DELETE FROM visit WHERE VisitID = ?", {id});
@@ -295,17 +297,28 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return built + static_cast<long>(placed);
 }
 
-void STTA_WaitingVisitsBuild(dao::Database& db) {
-    if (!STTA_VisitsDue(db)) return;
-    // A kill leaves the offer to finish, as for an addition cut off.
-    INI_Put("Main", kVisitsDueEntry, core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
+void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
+    const bool due = STTA_VisitsDue(db);
+    if (!due && additionID == 0) return;
+    const double start = core::vbNow();
     ReadRec rec;
     logimport::ImportRun run;
-    run.Options = logimport::siteReadOptions();
-    // Every line of the site may wait, and a batch's lines are held in memory at once.
-    run.VisitCommitLines = 50000;
-    bool interrupted = true;
-    LogLnRaw_Add(db, rec, run, interrupted);
+    if (additionID != 0) run.additionTally().resume(db, additionID);
+    bool interrupted = false;
+    long lines = 0;
+    if (due) {
+        // A kill leaves the offer to finish, as for an addition cut off.
+        INI_Put("Main", kVisitsDueEntry, core::Variant(core::DateTime{core::vbNow()}), gIniLastVals);
+        run.Options = logimport::siteReadOptions();
+        // Every line of the site may wait, and a batch's lines are held in memory at once.
+        run.VisitCommitLines = 50000;
+        lines = LogLnRaw_Add(db, rec, run, interrupted);
+    }
+    if (run.additionTally().id() == 0) return;
+    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", kHistoryUpToDate,
+                             interrupted ? "** Site brought up to date. The visits of some lines are not built yet. **"
+                                         : "** Site brought up to date. Visits built again by this version's rule. **",
+                             {.problems = true}, "", logimport::historyCount(lines));
 }
 
 void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {

@@ -95,8 +95,10 @@ bool STTA_CompactionDue(dao::Database& db);
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);
 
 // Builds the visits of the stored lines that wait for them, without asking (they wait
-// because the site was brought up to date), as a run of its own.
-void STTA_WaitingVisitsBuild(dao::Database& db);
+// because the site was brought up to date), in the addition `additionID` that counted
+// the visits the upgrade took back (a new one when 0), and closes that addition with
+// its record in the history.
+void STTA_WaitingVisitsBuild(dao::Database& db, long additionID);
 
 // First gives each addition cut off (its run killed) its closing record. Then, when
 // stored lines wait for their visits (an addition cut off, or one whose finishing was

@@ -27,13 +27,13 @@ void logFieldValuesList() {
     if (registered().logFieldValuesList) registered().logFieldValuesList();
 }
 
-void oldLinesPlaceAgain(dao::Database& db) {
+long oldLinesPlaceAgain(dao::Database& db) {
     if (!registered().oldLinesPlaceAgain) throw sys::RtError(3000, "The log lines of the site cannot be placed again.");
-    registered().oldLinesPlaceAgain(db);
+    return registered().oldLinesPlaceAgain(db);
 }
 
-void waitingVisitsBuild(dao::Database& db) {
-    if (registered().waitingVisitsBuild) registered().waitingVisitsBuild(db);
+void waitingVisitsBuild(dao::Database& db, long additionID) {
+    if (registered().waitingVisitsBuild) registered().waitingVisitsBuild(db, additionID);
 }
 
 }  // namespace shell

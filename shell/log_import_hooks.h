@@ -13,10 +13,11 @@ struct LogImportHooks {
     std::function<void()> incompleteAddFinish{}; // offers to finish an addition whose visits were not built
     std::function<void()> logFieldValuesList{};  // lists the field values of one log line
     // An upgrade of a site database made by an earlier version: lines stored before they
-    // kept their search terms get them, and wait to be placed again; then their visits
-    // are built.
-    std::function<void(dao::Database&)> oldLinesPlaceAgain{};
-    std::function<void(dao::Database&)> waitingVisitsBuild{};
+    // kept their search terms get them, and wait to be placed again, the visits taken
+    // back counted as an addition (its number, 0 when nothing went); then their visits
+    // are built in that addition, which is closed.
+    std::function<long(dao::Database&)> oldLinesPlaceAgain{};
+    std::function<void(dao::Database&, long additionID)> waitingVisitsBuild{};
 };
 
 void setLogImportHooks(LogImportHooks hooks);
@@ -24,7 +25,7 @@ void addLogData();
 void incompleteAddFinish();
 void logFieldValuesList();
 // Without the log import the lines cannot be placed: the upgrade is refused (raised).
-void oldLinesPlaceAgain(dao::Database& db);
-void waitingVisitsBuild(dao::Database& db);
+long oldLinesPlaceAgain(dao::Database& db);
+void waitingVisitsBuild(dao::Database& db, long additionID);
 
 }  // namespace shell

@@ -81,30 +81,41 @@ bool loglineReferrerUpgrade(dao::Database& db) {
 // later addition builds its visit again from the line alone. The log import gives the
 // lines stored before their terms and builds every visit again by this version's rule:
 // an earlier version built them by another.
-bool loglineTermUpgrade(dao::Database& db) {
+// The visits taken back are counted in the addition `additionID`, which the building of
+// the visits after the steps goes on with.
+bool loglineTermUpgrade(dao::Database& db, long& additionID) {
     if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
     for (const char* name : {"SearchTerm", "SearchEngine"})
         db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
-    shell::oldLinesPlaceAgain(db);
+    additionID = shell::oldLinesPlaceAgain(db);
     return true;
 }
 
-// A step of the upgrade: true when it changed anything.
+// A step of the upgrade: true when it changed anything. A step that changes visits
+// counts the change in an addition and gives its number (see addition tables).
 struct Step {
     int number;
     const char* what;  // as the progress window tells it
     const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&)> run;
+    std::function<bool(dao::Database&, long& additionID)> run;
 };
 
-// In the order they are done; a new step takes the next number at the end.
+// A step that changes no visit.
+template <bool (*step)(dao::Database&)>
+bool visitsKept(dao::Database& db, long&) {
+    return step(db);
+}
+
+// In the order they are done; a new step takes the next number at the end. The tables
+// of additions come before the step that builds the visits again, which counts in them.
 const Step kSteps[] = {
-    {1, "Log lines: the indexes by visit and of lines waiting for their visits", "logline", loglineIndexesUpgrade},
-    {2, "Log lines: the referrers of lines with a search term", "logline", loglineReferrerUpgrade},
-    {3, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
-    {4, "Log lines: the stamp index by the ten minutes", "logline", loglineStampTenMinutesUpgrade},
-    {5, "Visits: no index by address", "visit", visitIndexesUpgrade},
-    {6, "Additions: what each changed", "logline", TBL_AdditionTablesAdd},
+    {1, "Log lines: the indexes by visit and of lines waiting for their visits", "logline",
+     visitsKept<loglineIndexesUpgrade>},
+    {2, "Log lines: the referrers of lines with a search term", "logline", visitsKept<loglineReferrerUpgrade>},
+    {3, "Log lines: the stamp index by the ten minutes", "logline", visitsKept<loglineStampTenMinutesUpgrade>},
+    {4, "Visits: no index by address", "visit", visitsKept<visitIndexesUpgrade>},
+    {5, "Additions: what each changed", "logline", visitsKept<TBL_AdditionTablesAdd>},
+    {6, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
 };
 
 int versionOf(dao::Database& db) {
@@ -146,13 +157,14 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     long reportNo = 0;
     PIS_Start(message, "step", TBL_SiteVersionLatest() - version, "Upgrade.", reportNo, 0, 0, true);
     bool upgraded = false;
+    long additionID = 0;
     try {
         int64_t done = 0;
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
             PIS_Update(done, step.what, reportNo, {.force = true});
             dao::Transaction tx(db);
-            if (hasTable(tables, step.table)) upgraded = step.run(db) || upgraded;
+            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID) || upgraded;
             versionSet(db, step.number);
             tx.commit();
             ++done;
@@ -160,7 +172,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         // Under the same window: the build's own shows only after its first batch.
         if (upgraded) {
             PIS_Update(done, "Visits: built again by this version's rule", reportNo, {.force = true});
-            shell::waitingVisitsBuild(db);
+            shell::waitingVisitsBuild(db, additionID);
         }
     } catch (...) {
         PIS_End(reportNo);

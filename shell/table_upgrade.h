@@ -8,7 +8,8 @@
 //
 // To add a step: write it as a function of the database that changes what it must
 // and gives true when it did anything, and append it with the next number to the list
-// in table_upgrade.cpp.
+// in table_upgrade.cpp. A step that changes visits counts what it changed as an
+// addition, which the building of visits after the steps goes on with and closes.
 #include "platform/dao/database.h"
 
 // The number of the last step: what a database made now holds.

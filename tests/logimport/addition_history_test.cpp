@@ -139,7 +139,7 @@ TEST_F(AdditionHistory, ProblemListsAndTheEngineSummaryReadBackFromTheirFiles) {
     rec_.ProblemFiles.append("/logs/c.log");
     rec_.ProblemTexts.append("Log line does not match");
     logimport::AdditionChange change;
-    change.searchVisit("Finder", 20240318101500, 17);
+    logimport::STTA_SEVisitDayTally(change, "Finder", 20240318101500, 17);
     AddDataLogParts parts = kAll;
     parts.change = &change;
     closingRecord("/logs/*.log", parts);

@@ -18,6 +18,7 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
+#include "logimport/addition_closing.h"
 #include "logimport/old_line_terms.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
@@ -212,6 +213,22 @@ protected:
         testsupport::addLogTexts(site, {text}, rec, run, files);
         told.add(run.additionTally().stored());
     }
+    // An addition ended as the add-data command ends it, with its closing record in the
+    // history; without `visitsBuilt`, a stopped read whose visits the user left unbuilt.
+    void addRecorded(testsupport::TempSite& site, const std::string& text, int& files, bool visitsBuilt = true) {
+        const std::string path = site.home / ("logs/" + std::to_string(++files) + ".log");
+        testsupport::writeFile(path, text);
+        ReadRec rec;
+        rec.NoPromptOverlap = true;
+        testsupport::readSetUp(rec);
+        logimport::ImportRun run;
+        run.VisitsWhileReading = visitsBuilt && std::get<1>(GetParam());
+        bool dated = false, interrupted = true;
+        EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, path, "Test", "Add. Step 1/3: ", dated, rec, run));
+        if (visitsBuilt) LogLnRaw_Add(site.db, rec, run, interrupted);
+        logimport::additionClose(site.db, path, "", rec, run, "", visitsBuilt ? kHistoryDone : kHistoryStopped,
+                                 "** End ADD **", {}, "", "");
+    }
 };
 
 // "IP start start-page end files term" of each visit row.
@@ -370,23 +387,27 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
     const std::string tie = logLine("10.7.7.8", "12:00:00", "/style.css") +
                             logLine("10.7.7.8", "12:00:00", "/land.html", g("tie")) +
                             logLine("10.7.7.8", "12:05:00", "/next.html");
+    const std::string busy = logLine("10.7.7.9", "09:00:00", "/a.html", g("busy")) +
+                             logLine("10.7.7.9", "09:01:00", "/b.html") + logLine("10.7.7.9", "09:02:00", "/c.html");
     enum class Then { Nothing, VisitsLost, StartMoved };
     const struct {
         const char* name;
         std::string stored, later;
         bool withoutReferrer;
         Then then;
+        long limit = 1000;
     } cases[] = {
         {"a search's line without a term, a second search added between", xray, yank, false, Then::Nothing},
         {"the same on lean lines from before the referrer column", xray, yank, !keep, Then::Nothing},
         {"lines stored, their visits not built yet", xray + tie, yank, false, Then::VisitsLost},
         {"a visit whose start an earlier rule chose otherwise", tie, "", !keep, Then::StartMoved},
+        {"a visit with lines past its limit", busy, "", false, Then::Nothing, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> fresh;
         {
-            LimitedSite limited(keep, 1000);
+            LimitedSite limited(keep, c.limit);
             int files = 0;
             logimport::AdditionChange told;
             add(limited.site, c.stored + c.later, files, told);
@@ -397,26 +418,25 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
                                                   "10.7.7.7 20261210100000 a.html 20261210100000 1 xray",
                                                   "10.7.7.7 20261210102000 b.html 20261210103000 2 yank"}));
 
-        LimitedSite limited(keep, 1000);
+        LimitedSite limited(keep, c.limit);
         testsupport::TempSite& site = limited.site;
         shell::setLogImportHooks(
             {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain, .waitingVisitsBuild = STTA_WaitingVisitsBuild});
         int files = 0;
-        logimport::AdditionChange told;
-        add(site, c.stored, files, told);
-        if (c.then == Then::VisitsLost) {
-            site.db.execute("UPDATE logline SET VisitID = NULL");
-            site.db.execute("DELETE FROM visit");
-            site.db.execute("DELETE FROM visitpages");
-        }
+        addRecorded(site, c.stored, files, c.then != Then::VisitsLost);
         if (c.then == Then::StartMoved)
             site.db.execute("UPDATE visit SET (StartLogLnID, StartPageID) = (SELECT LogLnID, PageID FROM logline "
                             "WHERE Timestamp = 20261210120000 AND SearchTerm IS NULL)");
         makeOld(site.db, c.withoutReferrer);
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));
-        if (!c.later.empty()) add(site, c.later, files, told);
+        if (!c.later.empty()) addRecorded(site, c.later, files);
         EXPECT_EQ(testsupport::siteRows(site, keep), fresh);
+        // The upgrade is recorded as an addition: the records sum to what the site
+        // holds, and the next start finds nothing cut off.
+        EXPECT_EQ(testsupport::finishAtNextStart(site.db, false), 0u);
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+        for (const auto& record : logimport::historyRecords()) EXPECT_NE(record.Action, kHistoryCutOff);
         shell::setLogImportHooks({});
     }
 }
