@@ -82,6 +82,18 @@ void AdditionTally::committed() {
 
 void AdditionTally::rolledBack() { pending_ = {}; }
 
+void AdditionTally::committedWith(dao::Database& db, const std::function<AdditionChange()>& work) {
+    try {
+        dao::Transaction tx(db);
+        store(db, work());
+        tx.commit();
+    } catch (...) {
+        rolledBack();
+        throw;
+    }
+    committed();
+}
+
 AdditionChange additionChangeRead(dao::Database& db, long id) {
     AdditionChange change;
     db.forEachRow("SELECT LinesStored, Visits, RobotLines FROM addition WHERE AdditionID = ?", {id},

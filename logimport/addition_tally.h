@@ -7,6 +7,7 @@
 // (a kill, a full disk, a lock, a Stop), the records of all additions sum to what the
 // site holds.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // The transaction that stored the changes since the last commit went through, or not.
     void committed();
     void rolledBack();
+    // Runs `work` in one transaction of its own and stores the change it gives there, so
+    // that a refused write takes the change back with it.
+    void committedWith(dao::Database& db, const std::function<AdditionChange()>& work);
     // What the committed transactions stored: read without the database, which may
     // refuse a query after it refused a write.
     const AdditionChange& stored() const { return stored_; }

@@ -387,11 +387,9 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
     });
     long lastVisitID = STTA_VisitIDLast(db);
     BuiltMarks marks(firstLine, lastLine, lastVisitID + 1);
-    logimport::AdditionTally& tally = run.additionTally();
-    logimport::AdditionChange change;
     long long done = 0;
-    try {
-        dao::Transaction tx(db);
+    run.additionTally().committedWith(db, [&] {
+        logimport::AdditionChange change;
         {
             dao::Statement& rows = db.prepared(
                 std::string("SELECT ") + kLineColumns + " FROM logline WHERE VisitID IS NULL ORDER BY IP", false);
@@ -414,13 +412,8 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
         STTA_EveryLineVisitSet(db, [&] {
             marks.forEach([&](long line, long mark) { STTA_LogLineVisitSet(db, line, mark); });
         });
-        tally.store(db, change);
-        tx.commit();
-    } catch (...) {
-        tally.rolledBack();
-        throw;
-    }
-    tally.committed();
+        return change;
+    });
     STTA_VisitIDLastKeep(lastVisitID);
     placed = done;
     progress(done, total);
@@ -446,18 +439,11 @@ void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, Rea
         }
         if (batch.empty()) return;
         after = batch.rbegin()->first;
-        logimport::AdditionTally& tally = run.additionTally();
-        try {
-            dao::Transaction tx(db);
+        run.additionTally().committedWith(db, [&] {
             WindowRebuild rebuild(db, options, lastVisitID, rec, run);
             rebuildBatch(db, batch, rebuild);
-            tally.store(db, rebuild.changeTaken());
-            tx.commit();
-        } catch (...) {
-            tally.rolledBack();
-            throw;
-        }
-        tally.committed();
+            return rebuild.changeTaken();
+        });
         STTA_VisitIDLastKeep(lastVisitID);
         placed += inBatch;
         progress(placed, total);
