@@ -211,7 +211,6 @@ private:
     std::vector<long long> furtherIDs_;  // the visit's further page IDs, room kept from visit to visit
 };
 
-const std::string& text(const std::string& s) { return s; }
 const std::string& text(const std::string* s) { return *s; }
 std::string text(std::string_view s) { return std::string(s); }
 

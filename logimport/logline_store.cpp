@@ -322,7 +322,9 @@ bool STTA_LogLineInsert(dao::Database& db, const LogFields& fields, ReadRec& rec
         STTA_DupKeyRetry(err, db, rs, "logline", "LogLnID", id);
     }
     run.LastLogLnID = id;
-    run.additionTally().store(db, {.LinesStored = 1});
+    logimport::AdditionChange stored;
+    stored.LinesStored = 1;
+    run.additionTally().store(db, stored);
     // Stored under the number the row was saved with, which a key retry may have moved.
     // A kept referrer that was cut is stored whole too: its search term may lie past the cut.
     if (!run.Options.LastKeepVal || (row.Kept && row.Kept->Referrer != fields[kFldReferrer]))

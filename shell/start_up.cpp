@@ -49,11 +49,11 @@ OpenFailure openCurrentSite() {
     // Without its settings the site's database cannot even be found: say so, naming the
     // file, before anything reads entries from it.
     if (const std::string why = profile::iniFileProblem(gIniDbDef); !why.empty())
-        return {.settings = "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why};
+        return {0, "", "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why};
     try {
         STTA_SiteOpen();
     } catch (const sys::RtError& e) {
-        return {e.number(), e.description()};
+        return {e.number(), e.description(), ""};
     }
     return {};
 }
@@ -279,7 +279,7 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
                 return true;
             }
         } catch (const sys::RtError& e) {
-            if (failure.number == 0) failure = {e.number(), e.description()};
+            if (failure.number == 0) failure = {e.number(), e.description(), ""};
         }
         if (failure.number == dao::kErrLocked) {
             int pressed = core::ui().msgBox(inUseMessage(), "&Try Again|&Select Database|E&xit " + gProductName,
