@@ -47,6 +47,25 @@ double stampDay(long long stamp) {
                               static_cast<long>(day % 100));
 }
 
+// The days of visits' stamps counted from the first day, each worked out once for a run
+// of visits on one day: the visits come mostly in the order of their stamps.
+class StampDays {
+public:
+    explicit StampDays(double firstDay) : firstDay_(firstDay) {}
+    long of(long long stamp) {
+        if (stamp / 1000000 != day_) {
+            day_ = stamp / 1000000;
+            number_ = static_cast<long>(stampDay(stamp) - firstDay_);
+        }
+        return number_;
+    }
+
+private:
+    const double firstDay_;
+    long long day_ = -1;  // yyyymmdd of the last stamp
+    long number_ = 0;
+};
+
 // The first or last day of "first|last" as a whole date serial.
 std::optional<double> rangeSerial(const std::string& range, int item) {
     const std::optional<double> serial = core::parseDateText(CHUNKS_Get(item, range));
@@ -84,6 +103,17 @@ long long visitsOutside(dao::Database& db, const STTA_AnalOpts& opts, long long 
     return before + upTo(">" + rangeStamp(opts, 2), enough - before);
 }
 
+// The visits of the range. Where it holds every visit, the table's rows are counted from
+// its pages without reading one, instead of reading the whole index of start stamps.
+long long visitsInRange(dao::Database& db, const STTA_AnalOpts& opts) {
+    const bool everyVisit =
+        scalar(db, "SELECT COUNT(*) FROM (SELECT 1 FROM visit WHERE StartTimeStamp IS NULL LIMIT 1)") == 0 &&
+        scalar(db, "SELECT MIN(StartTimeStamp) FROM visit") >= std::stoll(rangeStamp(opts, 1)) &&
+        scalar(db, "SELECT MAX(StartTimeStamp) FROM visit") <= std::stoll(rangeStamp(opts, 2));
+    return scalar(db, "SELECT COUNT(*) FROM visit" +
+                          (everyVisit ? std::string() : " WHERE " + STTA_DateClause("StartTimeStamp", opts)));
+}
+
 // " FROM visit ... WHERE " the range of `inRange` visits. What an analysis counts does
 // not depend on the order its visits come in (the reports order equal counts by the
 // values' texts), so nothing is sorted: a sort of the whole history was held in
@@ -108,14 +138,20 @@ bool listHasItem(const std::string& wrappedList, const std::string& item) {
 // sightings, and what it learnt of each page.
 class AnalysisRun {
 public:
-    AnalysisRun(dao::Database& db, STTA_Results& results, int memoryLevel)
+    // Room for a value and a held sighting a visit is kept from the start: most kinds
+    // have one value a visit, and a list grown by doubling was copied and its pages
+    // touched again at every step.
+    AnalysisRun(dao::Database& db, STTA_Results& results, int memoryLevel, long long visits)
         : db_(db),
           r_(results),
           keys_(LISTX_KeyTableNew(memoryLevel)),
           pieces_(LISTX_KeyTableNew(memoryLevel)),
           byPieces_(STTA_ReportKind(results.Analyzed_Field).values == VisitValueRule::Track),
           pageIDs_(STTA_PageListOf(db).ubound() + 1),
-          pages_(static_cast<std::size_t>(pageIDs_) + 1) {}
+          pages_(static_cast<std::size_t>(pageIDs_) + 1) {
+        states_.reserve(static_cast<std::size_t>(visits) + 1);
+        held_.reserve(static_cast<std::size_t>(visits));
+    }
 
     void visit(const AnalysedVisit& row, std::string_view furtherIDs, std::string_view furtherBytes, long day,
                const std::unordered_set<long>& area);
@@ -169,8 +205,10 @@ private:
 
     PageInfo& page(long pageID);
     KeyState& state(const std::string& text);
+    KeyState& stateOfKey(std::string_view key);
     std::string_view keyOf(const std::string& text);
     std::uint32_t pieceNumber(std::string_view text);
+    void appendPiece(std::uint32_t number);
     bool literalStartCounted();
     bool trackKeyOfPages();
     HeldSighting sighting(long day, std::int64_t stays, std::uint8_t targets);
@@ -188,7 +226,7 @@ private:
     // a few names make most of a site's tracks, and most tracks are seen once.
     KeyTable pieces_;
     const bool byPieces_;
-    std::string pieceKey_;  // the numbers of a text's pieces, 4 bytes each
+    std::string pieceKey_;  // the numbers of a text's pieces, by appendPiece
     std::vector<KeyState> states_;    // by key number
     std::vector<HeldSighting> held_;  // the held sightings of all values, in slots reused once freed
     std::int32_t free_ = -1;          // the first free slot
@@ -232,6 +270,14 @@ bool AnalysisRun::literalStartCounted() {
     return *literalCounted_;
 }
 
+// Seven bits a byte, the last byte of a number without its high bit: a site's pages
+// mostly number below 16384, so a track's key is two bytes a page instead of four, and
+// the numbers of one key can still be told apart.
+void AnalysisRun::appendPiece(std::uint32_t number) {
+    for (; number >= 0x80; number >>= 7) pieceKey_.push_back(static_cast<char>(number & 0x7f | 0x80));
+    pieceKey_.push_back(static_cast<char>(number));
+}
+
 std::uint32_t AnalysisRun::pieceNumber(std::string_view text) {
     bool added = false;
     return static_cast<std::uint32_t>(LISTX_KeyNumber(pieces_, text, added));
@@ -245,8 +291,7 @@ std::string_view AnalysisRun::keyOf(const std::string& text) {
     pieceKey_.clear();
     for (std::size_t from = 0;;) {
         const std::size_t end = std::min(text.find('\r', from), text.size());
-        const std::uint32_t number = pieceNumber(std::string_view(text).substr(from, end - from));
-        pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
+        appendPiece(pieceNumber(std::string_view(text).substr(from, end - from)));
         if (end == text.size()) return pieceKey_;
         from = end + 1;
     }
@@ -258,9 +303,7 @@ std::string_view AnalysisRun::keyOf(const std::string& text) {
 bool AnalysisRun::trackKeyOfPages() {
     if (!startInfo_ || startInfo_->name.find('\r') != std::string::npos) return false;
     pieceKey_.clear();
-    const auto append = [&](std::uint32_t number) {
-        pieceKey_.append(reinterpret_cast<const char*>(&number), sizeof number);
-    };
+    const auto append = [&](std::uint32_t number) { appendPiece(number); };
     if (startInfo_->piece == 0) startInfo_->piece = pieceNumber(startInfo_->name);
     append(startInfo_->piece);
     for (PageInfo* p : furtherInfo_) {
@@ -275,9 +318,11 @@ bool AnalysisRun::trackKeyOfPages() {
     return true;
 }
 
-AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) {
+AnalysisRun::KeyState& AnalysisRun::state(const std::string& text) { return stateOfKey(keyOf(text)); }
+
+AnalysisRun::KeyState& AnalysisRun::stateOfKey(std::string_view key) {
     bool added = false;
-    const long number = LISTX_KeyNumber(keys_, keyOf(text), added);
+    const long number = LISTX_KeyNumber(keys_, key, added);
     if (static_cast<std::size_t>(number) >= states_.size()) states_.resize(static_cast<std::size_t>(number) + 1);
     return states_[static_cast<std::size_t>(number)];
 }
@@ -414,12 +459,21 @@ void AnalysisRun::visit(const AnalysedVisit& row, std::string_view furtherIDs, s
         STTA_ValueListAdd(day, *r.Vals, "", inc, -1);
         return;
     }
-    STTA_VisitReportValues(kind, db_, row, start, startInfo_ || literalStartCounted(), further_, values_);
-    trackKeyMade_ = byPieces_ && trackKeyOfPages();
-
     std::uint8_t targets = 0;
     for (int t = 1; t <= 4; ++t)
         if (flag(t) != 0) targets = static_cast<std::uint8_t>(targets | (1u << (t - 1)));
+    trackKeyMade_ = byPieces_ && trackKeyOfPages();
+    // Most tracks are seen once: a track held below the threshold, with no texts held
+    // beside it, needs none of its texts, so they are not made.
+    const STTA_AnalOpts& o = r.AnalOpts;
+    if (trackKeyMade_ && !o.ShowDist1 && !o.ShowDist2 && !o.ShowClickThru) {
+        KeyState& s = stateOfKey(pieceKey_);
+        if (s.index < 0 && s.count < o.MinCount) {
+            hold(s, sighting(day, stays, targets));
+            return;
+        }
+    }
+    STTA_VisitReportValues(kind, db_, row, start, startInfo_ || literalStartCounted(), further_, values_);
     std::optional<HeldSighting> thisVisit;  // made once, for every value of the visit it is held for
     for (const std::string& value : values_.values) {
         KeyState& s = state(value);
@@ -575,7 +629,7 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
         fresh.AnalOpts.ShowClickThru = false;
     }
     const std::string where = " FROM visit WHERE " + STTA_DateClause("StartTimeStamp", fresh.AnalOpts);
-    const long long visits = scalar(db, "SELECT COUNT(*)" + where);
+    const long long visits = visitsInRange(db, fresh.AnalOpts);
     if (visits == 0) {
         core::ui().info(
             "No log data in date range selected. Specify Date range to analyse on Analysis menu.", "");
@@ -603,34 +657,39 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
             if (area.empty()) area.insert(-1);
         }
 
-        // Visits from no engine that the report leaves out are not read, nor counted.
-        const long long toRead =
-            fresh.ShowNotSEitem ? visits : scalar(db, "SELECT COUNT(*)" + where + " AND StzdSearchTerm<>''");
+        // The progress counts every visit of the range: counting only those from an engine
+        // read each visit's row through the index once more before the analysis.
         long report = 0;
-        PIS_Start("Read visits for selected date range. Check targets && compile statistics.", "visits", toRead,
+        PIS_Start("Read visits for selected date range. Check targets && compile statistics.", "visits", visits,
                   "Dates: " + core::vbFormat(core::DateTime{rangeFirst}, "dd mmm yy") + " to " +
                       core::vbFormat(core::DateTime{rangeLast}, "dd mmm yy"),
                   report, 0.3, 1, false);
-        AnalysisRun run(db, fresh, memoryLevel());
+        dao::ReadsThrough readsThrough(db);
+        AnalysisRun run(db, fresh, memoryLevel(), visits);
         std::int64_t done = 0;
         AnalysedVisit row;  // its texts keep their room from visit to visit
-        // The byte counts serve targets only, and visits from no engine that the report
-        // leaves out are not read at all.
-        const std::string bytes = fresh.Targets.size() > 1 ? "CDSBytesClickFurtherPageIDs" : "''";
+        // The byte counts serve targets only, the referrers only the kinds that list them.
+        const bool bytes = fresh.Targets.size() > 1;
+        const bool referrers = STTA_ReportKind(kind).values == VisitValueRule::Referrer;
+        const int bytesColumn = 6, referrersColumn = bytes ? 7 : 6;
+        StampDays days(firstDay);
         db.forEachRow(
-            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs," + bytes + ",StzdSearchTerm,NONSERefr,"
-            "SearchEngine,StartTimeStamp" + visitsOfRange(db, fresh.AnalOpts, visits) +
-                (fresh.ShowNotSEitem ? "" : " AND StzdSearchTerm<>''"),
+            "SELECT StartPageID,VisitID,CDSClickFurtherPageIDs,StzdSearchTerm,SearchEngine,StartTimeStamp" +
+                std::string(bytes ? ",CDSBytesClickFurtherPageIDs" : "") + (referrers ? ",NONSERefr" : "") +
+                visitsOfRange(db, fresh.AnalOpts, visits),
             {}, [&](const dao::Statement& s) {
                 if ((++done & 255) == 0)
                     PIS_Update(done, ". Vals: " + std::to_string(fresh.Vals->Items.size() - 1), report);
+                // Visits from no engine that the report leaves out are not counted.
+                const std::string_view term = s.columnText(3);
+                if (term.empty() && !fresh.ShowNotSEitem) return;
                 row.StartPageID = static_cast<long>(s.columnInt(0));
                 row.VisitID = static_cast<long>(s.columnInt(1));
-                row.StzdSearchTerm.assign(s.columnText(4));
-                row.NONSERefr.assign(s.columnText(5));
-                row.SearchEngine.assign(s.columnText(6));
-                const long day = static_cast<long>(stampDay(s.columnInt(7)) - firstDay);
-                run.visit(row, s.columnText(2), s.columnText(3), day, area);
+                row.StzdSearchTerm.assign(term);
+                row.SearchEngine.assign(s.columnText(4));
+                if (referrers) row.NONSERefr.assign(s.columnText(referrersColumn));
+                run.visit(row, s.columnText(2), bytes ? s.columnText(bytesColumn) : std::string_view(),
+                          days.of(s.columnInt(5)), area);
             });
         fresh.ValsBelowMin = run.valuesBelowMinimum();
         run.releaseKeys();

@@ -608,7 +608,22 @@ void CHUNKS_ToLngArray(std::string_view list, core::LngArray& out, long lowerBou
 void CHUNKS_ToLongs(std::string_view list, std::vector<long long>& out) {
     out.clear();
     if (list.empty()) return;
-    forEachSimpleItem(list, [&](std::string_view item) { out.push_back(storedNumber(item)); });
+    // Stored lists are short runs of digits: each is read in the one pass that finds its
+    // end, and only another item is read again the slow way.
+    const char* p = list.data();
+    const char* const end = p + list.size();
+    for (;;) {
+        const char* const from = p;
+        long long n = 0;
+        while (p != end && *p >= '0' && *p <= '9' && p - from < 18) n = n * 10 + (*p++ - '0');
+        if (p == from || (p != end && *p != '|')) {
+            while (p != end && *p != '|') ++p;
+            n = storedNumber(std::string_view(from, static_cast<std::size_t>(p - from)));
+        }
+        out.push_back(n);
+        if (p == end) return;
+        ++p;
+    }
 }
 
 std::string CHUNKS_FormatNums(std::string_view indexList, std::string_view sourceList,

@@ -701,20 +701,43 @@ void Transaction::tick() {
     begin();
 }
 
+namespace {
+
+int pragmaValue(sqlite3* db, const std::string& name) {
+    int value = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, ("PRAGMA " + name).c_str(), -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        value = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    return value;
+}
+
+void pragmaSet(sqlite3* db, const std::string& name, int value) {
+    const std::string set = "PRAGMA " + name + " = " + std::to_string(value);
+    sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 SortsOnDisk::SortsOnDisk(Database& db) : conn_(db.conn_) {
     if (!conn_ || !conn_->db) return;
-    sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(conn_->db, "PRAGMA temp_store", -1, &read, nullptr) == SQLITE_OK &&
-        sqlite3_step(read) == SQLITE_ROW)
-        before_ = sqlite3_column_int(read, 0);
-    sqlite3_finalize(read);
-    sqlite3_exec(conn_->db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    before_ = pragmaValue(conn_->db, "temp_store");
+    pragmaSet(conn_->db, "temp_store", 1);  // FILE
 }
 
 SortsOnDisk::~SortsOnDisk() {
+    if (conn_ && conn_->db) pragmaSet(conn_->db, "temp_store", before_);
+}
+
+ReadsThrough::ReadsThrough(Database& db) : conn_(db.conn_) {
     if (!conn_ || !conn_->db) return;
-    const std::string restore = "PRAGMA temp_store = " + std::to_string(before_);
-    sqlite3_exec(conn_->db, restore.c_str(), nullptr, nullptr, nullptr);
+    before_ = pragmaValue(conn_->db, "cache_size");
+    pragmaSet(conn_->db, "cache_size", -2048);  // KiB
+}
+
+ReadsThrough::~ReadsThrough() {
+    if (conn_ && conn_->db) pragmaSet(conn_->db, "cache_size", before_);
 }
 
 }  // namespace dao

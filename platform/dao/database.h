@@ -160,6 +160,7 @@ public:
 private:
     friend class Transaction;
     friend class SortsOnDisk;
+    friend class ReadsThrough;
     std::shared_ptr<detail::Connection> conn_;
     OpenOptions options_;
 };
@@ -207,6 +208,21 @@ public:
 private:
     std::shared_ptr<detail::Connection> conn_;
     int before_ = 0;  // the connection's temp_store
+};
+
+// While it lives, the connection keeps a small page cache: a read straight through a
+// table of millions of rows meets each page once, and filling the writers' 16 MiB with
+// them cost a fifth of an analysis in page faults and cache misses. Guards nest.
+class ReadsThrough {
+public:
+    explicit ReadsThrough(Database& db);
+    ~ReadsThrough();
+    ReadsThrough(const ReadsThrough&) = delete;
+    ReadsThrough& operator=(const ReadsThrough&) = delete;
+
+private:
+    std::shared_ptr<detail::Connection> conn_;
+    int before_ = 0;  // the connection's cache_size
 };
 
 }  // namespace dao
