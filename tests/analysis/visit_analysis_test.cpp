@@ -237,7 +237,7 @@ TEST_F(VisitAnalysis, ProgressReachesItsTotalAtComplete) {
         analyse(kRkSearchEngine);
         ASSERT_FALSE(seen.totals.empty());
         EXPECT_EQ(seen.complete, seen.totals.back());
-        EXPECT_EQ(seen.complete, std::string(withNonSE) == "True" ? 6 : 5);
+        EXPECT_EQ(seen.complete, 6);  // every visit of the range is read; one of no engine may be passed over
     }
 }
 
@@ -288,6 +288,70 @@ TEST_F(VisitAnalysis, TracksOfOneTextAreOneTrackWhicheverPagesMadeThem) {
     setMain("SepQuery", "False");
     setMain("ThresholdTrk", "2");  // a track is listed only once a second visit makes it
     EXPECT_EQ(cnt(analyse(kRkTrack), "shop.html\rx\ry.html\r"), 2);
+}
+
+// The visits counted are the range's, whether it holds every visit of the site or not;
+// a visit without a start stamp is in no range.
+TEST_F(VisitAnalysis, TheVisitCountIsTheRangesWhetherOrNotItHoldsEveryVisit) {
+    struct Case {
+        const char* extraStamp;  // another visit's start, SQL
+        const char* range;
+        double visits;
+    } cases[] = {
+        {"NULL", "2026-03-01|2026-03-03", 6},
+        {"20260304090000", "2026-03-01|2026-03-03", 6},
+        {"20260304090000", "2026-03-01|2026-03-04", 7},
+        {"20260228090000", "2026-03-02|2026-03-04", 4},
+        {"20260228090000", "2026-02-28|2026-03-03", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extraStamp) + " " + c.range);
+        site.db.execute(std::string("INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, "
+                                    "StzdSearchTerm, SearchEngine) VALUES (9, 1, ") +
+                        c.extraStamp + ", " + c.extraStamp + ", 'red shoes', 'google')");
+        setMain("AnalStartEnd", c.range);
+        EXPECT_EQ(analyse(kRkSearchTerm).VisitCount, c.visits);
+        site.db.execute("DELETE FROM visit WHERE VisitID = 9");
+    }
+}
+
+// Tracks are told apart by their pages however many pages were seen before them, with
+// their texts made only for those listed. Each of 300 pages starts a visit that goes on
+// to the next page, every third track twice; pages are numbered as first seen, so that
+// p1 then p0 is made of the numbers 2 and 1, and p128 alone of the number 130.
+TEST_F(VisitAnalysis, TracksOfManyPagesAreToldApart) {
+    dao::Transaction written(site.db, dao::Transaction::OnExit::Commit);
+    site.db.execute("DELETE FROM visit");
+    const auto page = [](long k) { return "p" + std::to_string(k) + ".html"; };
+    for (long k = 0; k < 300; ++k)
+        site.db.execute("INSERT INTO page (PageID, Filename) VALUES (?, ?)",
+                        {dao::Value(static_cast<long long>(100 + k)), dao::Value(page(k))});
+    long visitID = 0;
+    const auto visit = [&](long start, const std::string& further, int times) {
+        for (int t = 0; t < times; ++t)
+            site.db.execute(
+                "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+                "StzdSearchTerm, SearchEngine) VALUES (?, ?, 20260302100000, 20260302100500, ?, 'socks', 'google')",
+                {dao::Value(static_cast<long long>(++visitID)), dao::Value(static_cast<long long>(100 + start)),
+                 dao::Value(further)});
+    };
+    std::map<std::string, std::int64_t> expected;
+    for (long k = 0; k + 1 < 300; ++k) {
+        const int times = k % 3 == 0 ? 2 : 1;
+        visit(k, std::to_string(100 + k + 1), times);
+        if (times == 2) expected[page(k) + "\r" + page(k + 1) + "\r"] = 2;
+    }
+    visit(1, "100", 2);
+    expected[page(1) + "\r" + page(0) + "\r"] = 2;
+    visit(128, "", 2);
+    expected[page(128) + "\r"] = 2;
+    written.commit();
+    setMain("ShowDist1", "False");
+    setMain("ThresholdTrk", "2");  // listed at a second visit; a track seen once is held
+    const STTA_Results r = analyse(kRkTrack);
+    std::map<std::string, std::int64_t> listed;
+    for (std::size_t i = 1; i < r.Vals->Items.size(); ++i) listed[r.Vals->Items[i]] = r.Vals->Cnt[i];
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(VisitAnalysis, ASiteAreaWithoutPagesGivesAnEmptyReport) {

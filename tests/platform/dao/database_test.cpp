@@ -316,6 +316,27 @@ TEST_F(DaoDb, SortsOnDiskGuardsNest) {
     EXPECT_EQ(tempStore(), before);
 }
 
+// A read straight through keeps a small page cache while the guards live, then the
+// writers' cache is back.
+TEST_F(DaoDb, ReadsThroughGuardsNest) {
+    auto cacheSize = [&] {
+        long long size = 0;
+        db.forEachRow("PRAGMA cache_size", {}, [&](const dao::Statement& s) { size = s.columnInt(0); });
+        return size;
+    };
+    const long long before = cacheSize();
+    ASSERT_LT(before, 0);  // a negative size counts KiB
+    {
+        const dao::ReadsThrough outer(db);
+        const long long small = cacheSize();
+        EXPECT_LT(small, 0);
+        EXPECT_GT(small, before);
+        { const dao::ReadsThrough inner(db); }
+        EXPECT_EQ(cacheSize(), small);
+    }
+    EXPECT_EQ(cacheSize(), before);
+}
+
 // The user is shown these messages: they name the file and what is wrong with it, not
 // the statement that found it.
 TEST_F(DaoDb, OpeningFailuresAreNamed) {
