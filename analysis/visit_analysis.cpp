@@ -274,7 +274,7 @@ bool AnalysisRun::literalStartCounted() {
 // mostly number below 16384, so a track's key is two bytes a page instead of four, and
 // the numbers of one key can still be told apart.
 void AnalysisRun::appendPiece(std::uint32_t number) {
-    for (; number >= 0x80; number >>= 7) pieceKey_.push_back(static_cast<char>(number & 0x7f | 0x80));
+    for (; number >= 0x80; number >>= 7) pieceKey_.push_back(static_cast<char>((number & 0x7f) | 0x80));
     pieceKey_.push_back(static_cast<char>(number));
 }
 

@@ -253,7 +253,9 @@ TEST(ReportTable, RowsAreTheValuesWithoutTheEmptyPlaceholder) {
         EXPECT_EQ(labelsOf(t), c.labels);
         EXPECT_EQ(t.text(t.rows() - 1, 1), "18");
         for (long row = 1; row < t.rows(); ++row)
-            if (t.text(row, 0) == ".. Rest ..") EXPECT_EQ(t.GetSTs4Row(row), c.restItems);
+            if (t.text(row, 0) == ".. Rest ..") {
+                EXPECT_EQ(t.GetSTs4Row(row), c.restItems);
+            }
         // The total row plots the values of the rows above it, and only those.
         EXPECT_EQ(itemsOf(t.allSTs).count("0"), 0u) << t.allSTs;
     }

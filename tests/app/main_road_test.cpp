@@ -176,7 +176,9 @@ protected:
             picture(name);
             gMBForm->hide();
             // The window manager gives the keys back to the window below a moment later.
-            if (active) EXPECT_TRUE(QTest::qWaitFor([active] { return QApplication::activeWindow() == active; }));
+            if (active) {
+                EXPECT_TRUE(QTest::qWaitFor([active] { return QApplication::activeWindow() == active; }));
+            }
         };
         return a;
     }

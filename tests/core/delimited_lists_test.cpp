@@ -302,7 +302,9 @@ TEST(DelimitedLists, StoredNumbersAtTheEdgeOf64Bits) {
         EXPECT_EQ(numbers, c.numbers);
         core::LngArray longs;
         CHUNKS_ToLngArray(c.list, longs, 1, true);
-        if (!c.numbers.empty()) EXPECT_EQ(std::vector<long long>(longs.items().begin(), longs.items().end()), c.numbers);
+        if (!c.numbers.empty()) {
+            EXPECT_EQ(std::vector<long long>(longs.items().begin(), longs.items().end()), c.numbers);
+        }
     }
 }
 

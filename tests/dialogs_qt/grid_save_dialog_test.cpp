@@ -176,6 +176,8 @@ TEST_F(GridSaveDialogTest, ANameWithoutASuffixIsSavedAsCsv) {
         GRID_SaveAsCsv(grid);
         EXPECT_EQ(responder.pending(), 0u);
         EXPECT_EQ(testsupport::readFile(c.saved), "h1,h2\r\nb; a,\"c,d\"\r\n");
-        if (c.typed != c.saved) EXPECT_FALSE(std::filesystem::exists(c.typed));
+        if (c.typed != c.saved) {
+            EXPECT_FALSE(std::filesystem::exists(c.typed));
+        }
     }
 }

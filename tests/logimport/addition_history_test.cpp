@@ -163,7 +163,11 @@ TEST_F(AdditionHistory, ProblemListsAndTheEngineSummaryReadBackFromTheirFiles) {
 }
 
 TEST(AdditionHistoryList, HidingDropsOnlyStartRecordsThatTheNextRecordCloses) {
-    auto rec = [](const std::string& action) { return logimport::HistoryRecord{.Action = action}; };
+    auto rec = [](const std::string& action) {
+        logimport::HistoryRecord record;
+        record.Action = action;
+        return record;
+    };
     const std::vector<logimport::HistoryRecord> records{
         rec("Start Read File: /a.log"), rec("Done. Read File. 1/1"),
         rec("Start Read File: /b.log"), rec("File Read Stopped.1/1"), rec("** Done **")};

@@ -442,7 +442,9 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
             logimport::ImportRun run;
             const logimport::MainPassResult pass = logimport::additionMainPass(site.db, second, "Test", "", rec, run);
             EXPECT_EQ(pass.read, c.step != Step::Read);
-            if (c.step == Step::Visits) EXPECT_TRUE(atVisits.fired) << "no visits were left to build after the read";
+            if (c.step == Step::Visits) {
+                EXPECT_TRUE(atVisits.fired) << "no visits were left to build after the read";
+            }
             const std::string& shown = boxes.shown;
             EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
             for (const char* part : {"Stored: ", "Not yet done: ", "What to do: "})
@@ -450,10 +452,11 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
             for (const char* never : {"INTERNAL", "Read log file stopped", "3026", "3218"})
                 EXPECT_EQ(shown.find(never), std::string::npos) << never << shown;
             EXPECT_TRUE(run.StoreRefused);
-            if (c.step == Step::Visits)
+            if (c.step == Step::Visits) {
                 EXPECT_NE(STTA_AddCompletionText(second, pass.mainTime, rec, run, "", "").find(
                               "The visits of some of these lines are not built yet"),
                           std::string::npos);
+            }
             EXPECT_TRUE(logimport::historyClosingRecord(logimport::historyRecords().back().Action));
         }
         if (other) {
@@ -1214,7 +1217,7 @@ protected:
         std::string out, line;
         long next = 0;  // seconds from the log's start
         auto visitLine = [](long at, bool first) {
-            char when[32];
+            char when[64];
             std::snprintf(when, sizeof when, "%02ld/Jan/2026:%02ld:%02ld:00", at / 86400 + 1, at / 3600 % 24,
                           at / 60 % 60);
             return std::string("10.9.9.9 - - [") + when + " +0000] \"GET /long" + std::to_string(at) +

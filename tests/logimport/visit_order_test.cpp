@@ -413,10 +413,11 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
             add(limited.site, c.stored + c.later, files, told);
             fresh = testsupport::siteRows(limited.site, keep);
         }
-        if (c.stored == xray)
+        if (c.stored == xray) {
             EXPECT_EQ(visitsWithTerms(fresh), (std::vector<std::string>{
                                                   "10.7.7.7 20261210100000 a.html 20261210100000 1 xray",
                                                   "10.7.7.7 20261210102000 b.html 20261210103000 2 yank"}));
+        }
 
         LimitedSite limited(keep, c.limit);
         testsupport::TempSite& site = limited.site;

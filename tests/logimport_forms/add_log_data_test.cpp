@@ -345,10 +345,11 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     const std::string gone = s.site.home / "removed/param/AddCpy_fltrbots.ini";
     for (const std::string& path : {kept, gone}) {
         SCOPED_TRACE(path);
-        const logimport::HistoryRecord record{.Action = kHistoryDone,
-                                              .FileName = "access.log",
-                                              .Written = "2026-12-10 10:05.00",
-                                              .RobotFiltersCopy = path};
+        logimport::HistoryRecord record;
+        record.Action = kHistoryDone;
+        record.FileName = "access.log";
+        record.Written = "2026-12-10 10:05.00";
+        record.RobotFiltersCopy = path;
         std::string line;
         for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
         testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");

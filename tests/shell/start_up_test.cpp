@@ -339,7 +339,7 @@ TEST_F(ShellHome, ASiteLockedByAnotherProgramIsNamedAsInUseAndTriedAgain) {
     ASSERT_EQ(boxes.shown().size(), before + 2);
     const core::DlgView& box = boxes.shown()[before];
     EXPECT_NE(box.message.find(db), std::string::npos);
-    for (const std::string& word : {"Corrupt", "reinstall"}) EXPECT_EQ(box.message.find(word), std::string::npos);
+    for (const char* word : {"Corrupt", "reinstall"}) EXPECT_EQ(box.message.find(word), std::string::npos);
     for (const std::string& button : box.buttons) EXPECT_EQ(button.find("Create"), std::string::npos);
     EXPECT_EQ(box.buttons.back(), "E&xit Dravolin");
     EXPECT_TRUE(gDB.isOpen());
