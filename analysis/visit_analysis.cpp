@@ -303,18 +303,17 @@ std::string_view AnalysisRun::keyOf(const std::string& text) {
 bool AnalysisRun::trackKeyOfPages() {
     if (!startInfo_ || startInfo_->name.find('\r') != std::string::npos) return false;
     pieceKey_.clear();
-    const auto append = [&](std::uint32_t number) { appendPiece(number); };
     if (startInfo_->piece == 0) startInfo_->piece = pieceNumber(startInfo_->name);
-    append(startInfo_->piece);
+    appendPiece(startInfo_->piece);
     for (PageInfo* p : furtherInfo_) {
         if (p->name.empty()) continue;
         if (p->piece == 0) {
             if (p->name.find('\r') != std::string::npos) return false;
             p->piece = pieceNumber(p->name);
         }
-        append(p->piece);
+        appendPiece(p->piece);
     }
-    append(pieceNumber({}));
+    appendPiece(pieceNumber({}));
     return true;
 }
 
