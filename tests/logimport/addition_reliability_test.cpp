@@ -257,7 +257,7 @@ TEST(FullDisk, WhileTheHeldVisitsAreWrittenLeavesNoLineWithoutItsVisit) {
     testsupport::writeFile(first, combinedLine("10.0.0.1", "01:00:00", "/a.html"));
     std::string lines;  // an hour of its own, so nothing overlaps and every visit waits for the end
     for (int i = 0; i < 600; ++i) {
-        char time[16];
+        char time[32];
         std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60, i % 60);
         lines += combinedLine("10.1." + std::to_string(i / 200) + "." + std::to_string(i % 200), time, "/a.html",
                               "http://www.google.com/search?q=term+" + std::to_string(i));

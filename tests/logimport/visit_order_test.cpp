@@ -269,7 +269,7 @@ TEST_P(VisitOrder, LinesAddedBeforeABusyAddressRewriteOnlyTheLinesWhosePlaceChan
     auto busy = [](int fromMinute, int toMinute) {
         std::string log;
         for (int m = fromMinute; m < toMinute; m += 5) {
-            char time[9];
+            char time[32];
             std::snprintf(time, sizeof time, "%02d:%02d:00", m / 60, m % 60);
             log += logLine("10.9.9.9", time, "/status.html", m == fromMinute ? g("watch") : "-");
         }
