@@ -28,10 +28,10 @@ std::string newIdentity() {
 
 Identity heldIdentity(dao::Database& db) {
     Identity held;
+    bool kept = false;
     db.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'siteidentity'", {},
-                  [&](const dao::Statement&) { held.id = "?"; });
-    if (held.id.empty()) return held;
-    held.id.clear();
+                  [&](const dao::Statement&) { kept = true; });
+    if (!kept) return held;
     db.forEachRow("SELECT Identity, MadeAs FROM siteidentity", {}, [&](const dao::Statement& s) {
         held = {std::string(s.columnText(0)), std::string(s.columnText(1))};
     });

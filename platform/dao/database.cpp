@@ -720,24 +720,14 @@ void pragmaSet(sqlite3* db, const std::string& name, int value) {
 
 }  // namespace
 
-SortsOnDisk::SortsOnDisk(Database& db) : conn_(db.conn_) {
+PragmaWhile::PragmaWhile(Database& db, const char* pragma, int value) : conn_(db.conn_), pragma_(pragma) {
     if (!conn_ || !conn_->db) return;
-    before_ = pragmaValue(conn_->db, "temp_store");
-    pragmaSet(conn_->db, "temp_store", 1);  // FILE
+    before_ = pragmaValue(conn_->db, pragma_);
+    pragmaSet(conn_->db, pragma_, value);
 }
 
-SortsOnDisk::~SortsOnDisk() {
-    if (conn_ && conn_->db) pragmaSet(conn_->db, "temp_store", before_);
-}
-
-ReadsThrough::ReadsThrough(Database& db) : conn_(db.conn_) {
-    if (!conn_ || !conn_->db) return;
-    before_ = pragmaValue(conn_->db, "cache_size");
-    pragmaSet(conn_->db, "cache_size", -2048);  // KiB
-}
-
-ReadsThrough::~ReadsThrough() {
-    if (conn_ && conn_->db) pragmaSet(conn_->db, "cache_size", before_);
+PragmaWhile::~PragmaWhile() {
+    if (conn_ && conn_->db) pragmaSet(conn_->db, pragma_, before_);
 }
 
 }  // namespace dao

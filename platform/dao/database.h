@@ -159,8 +159,7 @@ public:
 
 private:
     friend class Transaction;
-    friend class SortsOnDisk;
-    friend class ReadsThrough;
+    friend class PragmaWhile;
     std::shared_ptr<detail::Connection> conn_;
     OpenOptions options_;
 };
@@ -195,34 +194,35 @@ private:
     bool outer_ = false;  // began the transaction itself (BEGIN), not a savepoint in one
 };
 
-// While it lives, the connection sorts in a temporary file instead of the heap: making
-// an index over millions of rows sorts them all, and in memory that costs hundreds of
-// megabytes for no gain in time. Guards nest: the end of one gives back what was before.
-class SortsOnDisk {
+// While it lives, one of the connection's settings has another value; its end gives
+// back the value before, so guards of one setting nest.
+class PragmaWhile {
 public:
-    explicit SortsOnDisk(Database& db);
-    ~SortsOnDisk();
-    SortsOnDisk(const SortsOnDisk&) = delete;
-    SortsOnDisk& operator=(const SortsOnDisk&) = delete;
+    PragmaWhile(Database& db, const char* pragma, int value);
+    ~PragmaWhile();
+    PragmaWhile(const PragmaWhile&) = delete;
+    PragmaWhile& operator=(const PragmaWhile&) = delete;
 
 private:
     std::shared_ptr<detail::Connection> conn_;
-    int before_ = 0;  // the connection's temp_store
+    const char* pragma_;
+    int before_ = 0;
 };
 
-// While it lives, the connection keeps a small page cache: a read straight through a
-// table of millions of rows meets each page once, and filling the writers' 16 MiB with
-// them cost a fifth of an analysis in page faults and cache misses. Guards nest.
-class ReadsThrough {
+// The connection sorts in a temporary file instead of the heap: making an index over
+// millions of rows sorts them all, and in memory that costs hundreds of megabytes for
+// no gain in time.
+class SortsOnDisk : public PragmaWhile {
 public:
-    explicit ReadsThrough(Database& db);
-    ~ReadsThrough();
-    ReadsThrough(const ReadsThrough&) = delete;
-    ReadsThrough& operator=(const ReadsThrough&) = delete;
+    explicit SortsOnDisk(Database& db) : PragmaWhile(db, "temp_store", 1) {}  // FILE
+};
 
-private:
-    std::shared_ptr<detail::Connection> conn_;
-    int before_ = 0;  // the connection's cache_size
+// The connection keeps a small page cache: a read straight through a table of millions
+// of rows meets each page once, and filling the writers' 16 MiB with them cost a fifth
+// of an analysis in page faults and cache misses.
+class ReadsThrough : public PragmaWhile {
+public:
+    explicit ReadsThrough(Database& db) : PragmaWhile(db, "cache_size", -2048) {}  // KiB
 };
 
 }  // namespace dao
