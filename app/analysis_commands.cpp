@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "analysis/forms/results_window.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 #include "shell/forms/main_window.h"
 #include "shell/menu_tree.h"
 #include "shell/sites.h"

@@ -10,7 +10,7 @@
 #include "help/forms/help_window.h"
 #include "help/help_display.h"
 #include "help/linked_browser.h"
-#include "platform/ui/controls.h"
+#include "widgets/ui/controls.h"
 #include "shell/hooks.h"
 #include "shell/forms/main_window.h"
 

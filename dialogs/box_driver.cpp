@@ -16,8 +16,8 @@
 #include "dialogs/extra_controls.h"
 #include "dialogs/message_text.h"
 #include "dialogs/msgbox_form.h"
-#include "platform/grid/flex_grid.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/grid/flex_grid.h"
+#include "widgets/ui/qt_text.h"
 #include "window/grid_operations.h"
 
 namespace dlg {

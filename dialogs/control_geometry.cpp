@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/colours.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/colours.h"
+#include "widgets/ui/twips.h"
 
 namespace dlg {
 namespace {

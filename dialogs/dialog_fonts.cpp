@@ -14,9 +14,9 @@
 #include "dialogs/extra_controls.h"
 #include "dialogs/message_text.h"
 #include "dialogs/msgbox_form.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 #include "window/form_ops.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
-#include "platform/ui/keys.h"
+#include "widgets/ui/keys.h"
 #include "window/control_keys.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "dialogs/box_help.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 #include "window/common_dialog.h"
 #include "window/grid_operations.h"
 #include "window/grid_save.h"

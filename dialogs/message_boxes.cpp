@@ -16,8 +16,8 @@
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
 #include "dialogs/remembered_controls.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/qt_user_interface.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/qt_user_interface.h"
 
 namespace {
 

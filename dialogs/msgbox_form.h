@@ -15,8 +15,8 @@
 
 #include "core/program_paths.h"
 #include "core/typed_array.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
 
 class QFrame;
 class QLabel;

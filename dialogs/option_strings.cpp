@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/ui/twips.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/twips.h"
+#include "widgets/ui/work_area.h"
 
 namespace dlg {
 

@@ -16,7 +16,7 @@
 #include "dialogs/msgbox_form.h"
 #include "dialogs/option_strings.h"
 #include "dialogs/remembered_controls.h"
-#include "platform/ui/forms.h"
+#include "widgets/ui/forms.h"
 #include "window/control_values.h"
 
 namespace {

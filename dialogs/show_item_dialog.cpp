@@ -12,8 +12,8 @@
 #include "dialogs/option_strings.h"
 #include "dialogs/ready_dialogs.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/qt_text.h"
 
 namespace {
 

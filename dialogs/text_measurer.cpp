@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "dialogs/message_text.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 
 namespace dlg {
 

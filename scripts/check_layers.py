@@ -10,9 +10,9 @@ spelled (<QWidget>, <qwidget.h>, <QtWidgets/qwidget.h>).
 On top of that, logic folders (every folder that is neither a user-interface folder
 nor a forms/ folder) include no Qt and no header of a user-interface folder or of any
 forms/ folder. Tests follow the folder they test (tests/logimport_forms tests
-logimport/forms, tests/dialogs_qt tests dialogs); the tests of a logic folder may also
-set a site up through the shell's logic. app/, bench/ and fuzz/ sit on top and may
-include anything.
+logimport/forms, tests/dialogs_qt tests dialogs, tests/widgets/grid tests widgets/grid);
+the tests of a logic folder may also set a site up through the shell's logic. app/,
+bench/ and fuzz/ sit on top and may include anything.
 
 usage: scripts/check_layers.py [SOURCE_ROOT]
 """
@@ -24,10 +24,10 @@ import sys
 from source_files import source_files
 
 # Folders whose libraries use Qt widgets; every forms/ folder is one as well.
-UI_FOLDERS = {"platform/ui", "platform/grid", "platform/chart", "window", "dialogs"}
+UI_FOLDERS = {"widgets/ui", "widgets/grid", "widgets/chart", "window", "dialogs"}
 # The grid's cell store has no Qt and builds a library of its own below the grid.
-CELL_STORE = "platform/grid/cell_store"
-CELLS = "platform/grid/cells"
+CELL_STORE = "widgets/grid/cell_store"
+CELLS = "widgets/grid/cells"
 TOP_FOLDERS = {"app", "bench", "fuzz"}
 SKIP_DIRS = {"resources", "docs", "scripts", "cmake", "run"}
 
@@ -93,7 +93,7 @@ def folder_of(path, order):
 
 def tested_folder(path, order):
     """The folder a file under tests/ tests: tests/x_forms is x/forms, tests/dialogs_qt
-    is dialogs; tests/support serves the logic tests."""
+    is dialogs, tests/x/y is the layer folder x/y; tests/support serves the logic tests."""
     rest = path[len("tests/"):]
     parts = rest.split("/")
     if parts[0] == "support":
@@ -103,8 +103,8 @@ def tested_folder(path, order):
         name = name[: -len("_forms")] + "/forms"
     elif name == "dialogs_qt":
         name = "dialogs"
-    elif name == "platform" and len(parts) > 2:
-        name = "platform/" + parts[1]
+    elif len(parts) > 2 and f"{name}/{parts[1]}" in order:
+        name = f"{name}/{parts[1]}"
     return name if name in order else None
 
 

@@ -17,7 +17,7 @@
 #include "core/numbers.h"
 #include "core/user_interface.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 
 namespace window {
 

@@ -10,8 +10,8 @@
 #include "core/delimited_lists.h"
 #include "core/program_paths.h"
 #include "core/text.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 #include "window/form_ops.h"
 #include "window/list_keys.h"
 

@@ -14,9 +14,9 @@
 #include "core/handler_error.h"
 #include "core/scoped_value.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/screen_pointer.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/screen_pointer.h"
 
 namespace {
 

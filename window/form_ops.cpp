@@ -16,11 +16,11 @@
 
 #include "core/delimited_lists.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/colours.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/colours.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 #include "window/event_guard.h"
 #include "window/placement.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/numbers.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 #include "window/event_guard.h"
 
 namespace {

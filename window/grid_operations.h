@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/table2d.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 
 // The text of a cell, or "" for a cell outside the grid.
 std::string GRDFLX_CellText(const grid::FlexGrid& grid, long row, long col);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/table2d.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 
 namespace window {
 

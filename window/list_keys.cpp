@@ -8,8 +8,8 @@
 #include "core/numbers.h"
 #include "core/scoped_value.h"
 #include "core/text.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/keys.h"
+#include "widgets/ui/qt_text.h"
 #include "window/form_ops.h"
 
 namespace {

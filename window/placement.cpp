@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/ui/forms.h"
-#include "platform/ui/twips.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/twips.h"
+#include "widgets/ui/work_area.h"
 
 namespace {
 

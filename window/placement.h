@@ -1,6 +1,6 @@
 #pragma once
 // Where forms appear and how a window is brought to the front. Sizes and positions
-// are twips; the work area comes in pixels from platform/ui and is converted here.
+// are twips; the work area comes in pixels from widgets/ui and is converted here.
 class QWidget;
 
 constexpr int kUnitsTwips = 1;

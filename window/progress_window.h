@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/ui/forms.h"
+#include "widgets/ui/forms.h"
 
 class QLabel;
 class QPushButton;

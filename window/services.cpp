@@ -4,7 +4,7 @@
 
 #include "core/progress.h"
 #include "core/user_interface.h"
-#include "platform/ui/qt_user_interface.h"
+#include "widgets/ui/qt_user_interface.h"
 #include "window/form_ops.h"
 #include "window/progress_reports.h"
 

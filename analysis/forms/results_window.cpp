@@ -26,12 +26,12 @@
 #include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
-#include "platform/chart/chart_view.h"
-#include "platform/grid/flex_grid.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/qt_text.h"
-#include "platform/ui/twips.h"
+#include "widgets/chart/chart_view.h"
+#include "widgets/grid/flex_grid.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/qt_text.h"
+#include "widgets/ui/twips.h"
 #include "window/event_guard.h"
 
 namespace {

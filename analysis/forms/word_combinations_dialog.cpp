@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "core/typed_array.h"
 #include "dialogs/ready_dialogs.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 
 namespace {
 

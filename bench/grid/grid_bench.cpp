@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/shell_hooks.h"
 #include "core/text.h"
 #include "core/vb_format.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 
 namespace {
 

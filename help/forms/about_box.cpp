@@ -5,7 +5,7 @@
 #include "core/path_checks.h"
 #include "dialogs/msgbox.h"
 #include "help/about_text.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 
 void ABOUT_TextShow(const std::string& versionWord, const std::string& prefix, const std::string& trailing,
                     const std::string& folderNote) {

@@ -8,7 +8,7 @@
 #include "dialogs/ready_dialogs.h"
 #include "help/forms/help_window.h"
 #include "help/help_display.h"
-#include "platform/ui/controls.h"
+#include "widgets/ui/controls.h"
 
 namespace help {
 namespace {

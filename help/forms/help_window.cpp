@@ -12,7 +12,7 @@
 #include <QToolBar>
 
 #include "core/program_paths.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "analysis/forms/results_window.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 #include "tests/analysis/hand_made_site.h"
 
 namespace {

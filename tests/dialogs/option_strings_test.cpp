@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_options.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/work_area.h"
 
 namespace {
 

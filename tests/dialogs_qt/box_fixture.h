@@ -13,7 +13,7 @@
 #include "dialogs/extra_controls.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/msgbox_form.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/work_area.h"
 #include "tests/support/scripted_responder.h"
 
 namespace dlgtest {

@@ -11,7 +11,7 @@
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/text.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/temp_home.h"
 #include "window/grid_operations.h"

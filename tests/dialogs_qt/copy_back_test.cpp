@@ -3,7 +3,7 @@
 #include "core/delimited_lists.h"
 #include "core/numbers.h"
 #include "dialogs/extra_controls.h"
-#include "platform/grid/flex_grid.h"
+#include "widgets/grid/flex_grid.h"
 #include "tests/dialogs_qt/box_fixture.h"
 
 using dlgtest::BoxTest;

@@ -20,7 +20,7 @@
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/option_strings.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/twips.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/temp_home.h"
 

@@ -11,9 +11,9 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "dialogs/option_strings.h"
-#include "platform/grid/flex_grid.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
+#include "widgets/grid/flex_grid.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/temp_home.h"
 

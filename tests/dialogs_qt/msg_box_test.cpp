@@ -13,7 +13,7 @@
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/message_text.h"
 #include "dialogs/option_strings.h"
-#include "platform/ui/forms.h"
+#include "widgets/ui/forms.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/fake_user_interface.h"
 

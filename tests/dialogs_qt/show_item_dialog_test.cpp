@@ -6,7 +6,7 @@
 
 #include "core/delimited_lists.h"
 #include "core/text.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/ui/qt_text.h"
 #include "platform/sys/rt_error.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/arrays.h"

@@ -3,8 +3,8 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "dialogs/msgbox.h"
-#include "platform/grid/flex_grid.h"
-#include "platform/ui/forms.h"
+#include "widgets/grid/flex_grid.h"
+#include "widgets/ui/forms.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "window/grid_operations.h"
 

@@ -23,8 +23,8 @@
 #include "help/linked_browser.h"
 #include "core/url_routines.h"
 #include "platform/sys/spawn.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/work_area.h"
 #include "tests/support/scripted_responder.h"
 #include "tests/support/temp_home.h"
 

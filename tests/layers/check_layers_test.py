@@ -9,7 +9,7 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os
 SCRIPT = os.path.join(ROOT, "scripts/check_layers.py")
 
 CMAKE = """foreach(dir IN ITEMS
-    platform/sys core platform/ui window dialogs shell shell/forms logimport logimport/forms analysis analysis/forms)
+    platform/sys core widgets/ui window dialogs shell shell/forms logimport logimport/forms analysis analysis/forms)
 endforeach()
 """
 
@@ -42,6 +42,7 @@ class CheckLayers(unittest.TestCase):
             ("tests/logimport/t.cpp", '#include "tests/support/qt_test_application.h"\n',
              "tests/logimport/t.cpp:1:", "without a QApplication"),
             ("tests/logimport/t.cpp", '#include "window/w.h"\n', "tests/logimport/t.cpp:1:", "user-interface"),
+            ("tests/widgets/ui/t.cpp", '#include "window/w.h"\n', "tests/widgets/ui/t.cpp:1:", "widgets/ui is below window"),
             ("reports/a.cpp", "\n", "reports/a.cpp", "no layer"),
         ]
         for path, text, where, why in cases:

@@ -11,7 +11,7 @@
 #include "logimport/filter_store.h"
 #include "logimport/forms/filter_dialogs.h"
 #include "logimport/read_record.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/work_area.h"
 #include "tests/logimport/filter_fixture.h"
 #include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"

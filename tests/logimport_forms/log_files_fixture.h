@@ -13,7 +13,7 @@
 #include "core/shell_hooks.h"
 #include "core/text.h"
 #include "dialogs/msgbox.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/work_area.h"
 #include "shell/hooks.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/temp_home.h"

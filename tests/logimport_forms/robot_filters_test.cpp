@@ -10,7 +10,7 @@
 #include "logimport/forms/robot_filters.h"
 #include "logimport/log_format.h"
 #include "logimport/read_record.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/work_area.h"
 #include "tests/support/dialog_views.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"

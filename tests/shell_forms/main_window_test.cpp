@@ -9,10 +9,10 @@
 #include <QWindow>
 #include <set>
 
-#include "platform/grid/flex_grid.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/qt_text.h"
+#include "widgets/grid/flex_grid.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/qt_text.h"
 #include "shell/forms/main_window.h"
 #include "shell/log_import_hooks.h"
 #include "shell/menu_tree.h"

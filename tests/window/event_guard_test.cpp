@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "platform/sys/rt_error.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/screen_pointer.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/screen_pointer.h"
 #include "window_fixture.h"
 
 namespace {

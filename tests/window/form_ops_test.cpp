@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "platform/ui/colours.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/twips.h"
+#include "widgets/ui/colours.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/twips.h"
 #include "window/placement.h"
 #include "window_fixture.h"
 

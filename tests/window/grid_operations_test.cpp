@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/twips.h"
+#include "widgets/ui/twips.h"
 #include "window/event_guard.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "platform/ui/forms.h"
-#include "platform/ui/twips.h"
-#include "platform/ui/work_area.h"
+#include "widgets/ui/forms.h"
+#include "widgets/ui/twips.h"
+#include "widgets/ui/work_area.h"
 #include "window_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/forms.h"
+#include "widgets/ui/controls.h"
+#include "widgets/ui/forms.h"
 #include "window/event_guard.h"
 #include "window/progress_window.h"
 #include "window_fixture.h"

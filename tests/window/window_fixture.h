@@ -13,7 +13,7 @@
 #include "core/error_handler.h"
 #include "core/text.h"
 #include "core/user_interface.h"
-#include "platform/ui/qt_user_interface.h"
+#include "widgets/ui/qt_user_interface.h"
 #include "tests/support/temp_home.h"
 
 class TestUserInterface : public ui::QtUserInterface {
