@@ -172,7 +172,7 @@ TEST_F(DaoDb, AFileWrittenFromOutsideBetweenTwoOwnWritesIsNoLongerKnownSound) {
     EXPECT_TRUE(db.soundKnown());
     {
         std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(2 * 4096);  // the head of the third page
+        file.seekp(8192);  // the head of the second page (pages are 8 KiB), past the schema
         const std::string junk(200, '\xA5');
         file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
@@ -188,7 +188,7 @@ TEST_F(DaoDb, ADamagedFileTellsTheFaultFound) {
     db.close();
     {
         std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(2 * 4096);  // the head of the third page
+        file.seekp(8192);  // the head of the second page (pages are 8 KiB), past the schema
         const std::string junk(200, '\xA5');
         file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
     }
