@@ -157,12 +157,17 @@ int versionOf(dao::Database& db) {
 void versionSet(dao::Database& db, int version) { db.execute("PRAGMA user_version = " + std::to_string(version)); }
 
 // The addition of an upgrade whose visits were not all built (its run was cut off); 0
-// when none.
+// when none, and when the table cannot be read: a damaged file is told by the opening,
+// and a file held by another program is finished at a later opening.
 long upgradeUnfinished(dao::Database& db) {
-    if (!hasField(db.tableDef("addition"), "Upgrade")) return 0;
     long id = 0;
-    db.forEachRow("SELECT MAX(AdditionID) FROM addition WHERE Closed = 0 AND Upgrade <> 0", {},
-                  [&](const dao::Statement& s) { id = static_cast<long>(s.columnInt(0)); });
+    try {
+        if (!hasTable(db.listTables(), "addition") || !hasField(db.tableDef("addition"), "Upgrade")) return 0;
+        db.forEachRow("SELECT MAX(AdditionID) FROM addition WHERE Closed = 0 AND Upgrade <> 0", {},
+                      [&](const dao::Statement& s) { id = static_cast<long>(s.columnInt(0)); });
+    } catch (const sys::RtError&) {
+        return 0;
+    }
     return id;
 }
 
