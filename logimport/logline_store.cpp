@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/dates.h"
@@ -120,9 +122,27 @@ void insertRow(dao::Database& db, long id, const LogLineRow& row, bool keepValue
 }  // namespace
 
 std::int64_t STTA_ReferrerHash(std::string_view referrer) {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : referrer) h = (h ^ c) * 1099511628211ULL;
-    return static_cast<std::int64_t>(h);
+    // Eight bytes at a time, each word read as little-endian so that a stored hash is
+    // the same on every machine; every line is hashed, and a byte at a time cost the
+    // import a percent. The length goes in first; splitmix64's finish spreads the bits.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    const auto word = [&](size_t at, size_t bytes) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, referrer.data() + at, bytes);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        return w;
+    };
+    std::uint64_t h = referrer.size() * kOdd;
+    const auto mix = [&](std::uint64_t w) {
+        h = (h ^ w) * kOdd;
+        h ^= h >> 29;
+    };
+    size_t at = 0;
+    for (; at + 8 <= referrer.size(); at += 8) mix(word(at, 8));
+    if (at < referrer.size()) mix(word(at, referrer.size() - at));
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::int64_t>(h ^ (h >> 31));
 }
 
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db) {

@@ -53,7 +53,7 @@ struct LogLineRow {
     std::unique_ptr<LogLineValues> Kept;
 };
 
-// The 64 bits that stand for a referrer as a log line gives it (FNV-1a over its bytes):
+// The 64 bits that stand for a referrer as a log line gives it, the same on every machine:
 // stored with each line (ReferrerHash) and compared by the duplicate check, which thus
 // reads what the log line says and not what the search-engine list makes of it.
 std::int64_t STTA_ReferrerHash(std::string_view referrer);

@@ -473,6 +473,24 @@ void expectKnownByWhatItsLogLineSays(testsupport::TempSite& site, ReadRec& rec, 
 TEST_F(LogLineStore, ALineIsKnownByWhatItsLogLineSays) { expectKnownByWhatItsLogLineSays(site, rec, run); }
 TEST_F(LeanLogLineStore, ALineIsKnownByWhatItsLogLineSays) { expectKnownByWhatItsLogLineSays(site, rec, run); }
 
+// Sites keep the hash with their lines: were it another on another machine or in a later
+// version, every line read again would be stored again. The pinned values hold it.
+TEST(ReferrerHash, IsTheSameOnEveryMachineAndInEveryVersion) {
+    const struct {
+        const char* referrer;
+        std::int64_t hash;
+    } cases[] = {
+        {"", 0},
+        {"-", 9151624563700412343LL},
+        {"http://www.google.com/search?q=%C3%A9t%C3%A9", 789012492902900931LL},
+        {"http://www.google.de/search?q=%C3%A9t%C3%A9", -6424995192868721290LL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.referrer);
+        EXPECT_EQ(STTA_ReferrerHash(c.referrer), c.hash);
+    }
+}
+
 TEST_F(LeanLogLineStore, WithoutLineValuesOnlyTheKeptFieldsDecideADuplicate) {
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/a.html", "100", "agent/1.0"), rec, run));
     EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "100", "other/2.0"), run));
