@@ -21,6 +21,7 @@ void wireLogImportCommands(Mainfrm& main) {
                               },
                               .logFieldValuesList = [] { STTA_LogFldValuesList(); },
                               .oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                              .linesReadAgain = STTA_LinesReadAgain,
                               .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });

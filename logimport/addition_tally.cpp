@@ -1,5 +1,6 @@
 #include "logimport/addition_tally.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "logimport/engine_summary.h"
@@ -111,7 +112,14 @@ AdditionChange additionChangeRead(dao::Database& db, long id) {
 
 std::vector<long> additionsUnclosed(dao::Database& db) {
     std::vector<long> ids;
-    db.forEachRow("SELECT AdditionID FROM addition WHERE Closed = 0 ORDER BY AdditionID", {},
+    // An upgrade's addition is finished by the upgrade (a site that has not had it yet
+    // has no column to tell).
+    const auto fields = db.tableDef("addition").fields;
+    const bool upgrades =
+        std::any_of(fields.begin(), fields.end(), [](const dao::Field& f) { return f.name == "Upgrade"; });
+    db.forEachRow(upgrades ? "SELECT AdditionID FROM addition WHERE Closed = 0 AND Upgrade = 0 ORDER BY AdditionID"
+                           : "SELECT AdditionID FROM addition WHERE Closed = 0 ORDER BY AdditionID",
+                  {},
                   [&](const dao::Statement& s) { ids.push_back(static_cast<long>(s.columnInt(0))); });
     return ids;
 }

@@ -61,7 +61,8 @@ private:
 
 // What the site holds of the addition.
 AdditionChange additionChangeRead(dao::Database& db, long id);
-// The additions whose run ended without its closing record (a kill), in order.
+// The additions whose run ended without its closing record (a kill), in order; not an
+// upgrade's, which the next opening finishes.
 std::vector<long> additionsUnclosed(dao::Database& db);
 // Notes that the addition's closing record is written.
 void additionClosedMark(dao::Database& db, long id);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/dates.h"
@@ -50,13 +52,13 @@ constexpr size_t kRowsPerInsert = 64;
 
 // The insert of `rows` rows with all line values or the lean ones.
 std::string insertSql(bool keepValues, size_t rows) {
-    std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, SearchTerm, "
-                                   "SearchEngine, Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, "
-                                   "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
-                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, VisitID, SearchTerm, "
-                                   "SearchEngine, Referrer) VALUES ";
+    std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, ReferrerHash, VisitID, "
+                                   "SearchTerm, SearchEngine, Filename, numIP, Query, Browser, Browser2, UserNo, "
+                                   "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
+                                 : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, ReferrerHash, VisitID, "
+                                   "SearchTerm, SearchEngine, Referrer) VALUES ";
     const char* values =
-        keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + std::string(values);
     // Of many rows, OR FAIL: else each run keeps a statement journal to take back its
     // earlier rows when a later one fails, and a failed write of the read rolls back
@@ -65,7 +67,7 @@ std::string insertSql(bool keepValues, size_t rows) {
     return sql;
 }
 
-constexpr int kLeanColumns = 9, kKeepColumns = 19;
+constexpr int kLeanColumns = 10, kKeepColumns = 20;
 
 // The rows outlive the statement's run: their texts are bound without a copy.
 void bindText(dao::Statement& s, int index, const std::string& text) {
@@ -86,6 +88,7 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     whole(row.PageID);
     whole(row.Timestamp);
     whole(row.Bytes);
+    whole(row.ReferrerHash);
     r.VisitID ? s.bindInt(++i, *r.VisitID) : s.bindNull(++i);
     static const LineTerm kNoTerm;
     const LineTerm& term = row.Term ? *row.Term : kNoTerm;
@@ -117,6 +120,30 @@ void insertRow(dao::Database& db, long id, const LogLineRow& row, bool keepValue
 }
 
 }  // namespace
+
+std::int64_t STTA_ReferrerHash(std::string_view referrer) {
+    // Eight bytes at a time, each word read as little-endian so that a stored hash is
+    // the same on every machine; every line is hashed, and a byte at a time cost the
+    // import a percent. The length goes in first; splitmix64's finish spreads the bits.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    const auto word = [&](size_t at, size_t bytes) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, referrer.data() + at, bytes);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        return w;
+    };
+    std::uint64_t h = referrer.size() * kOdd;
+    const auto mix = [&](std::uint64_t w) {
+        h = (h ^ w) * kOdd;
+        h ^= h >> 29;
+    };
+    size_t at = 0;
+    for (; at + 8 <= referrer.size(); at += 8) mix(word(at, 8));
+    if (at < referrer.size()) mix(word(at, referrer.size() - at));
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::int64_t>(h ^ (h >> 31));
+}
 
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db) {
     run.LogLineRs = db.openRecordset("logline", dao::RecordsetType::Dynaset);
@@ -243,6 +270,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     row.Timestamp = checked ? run.lineStamps().of(checked->serial) : STTA_LineStamp(f);
     row.Bytes = checked ? checked->bytes : STTA_LogLineBytes(f).value_or(0);
     const std::string& referrer = f[kFldReferrer];
+    row.ReferrerHash = STTA_ReferrerHash(referrer);
     SearchTermCache& terms = run.searchTerms();
     row.Term = terms.termOfRaw(run.referrers(), referrer);
     if (!run.Options.LastKeepVal) {
@@ -277,6 +305,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
+    rs.setField("ReferrerHash", dao::Value(static_cast<long long>(row.ReferrerHash)));
     if (row.Term) {
         rs.setField("SearchTerm", textValue(row.Term->Text));
         rs.setField("SearchEngine", textValue(row.Term->Engine));
@@ -366,18 +395,18 @@ bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t t
 namespace {
 
 // The columns the duplicate find reads, in this order; the kept values only where the
-// site keeps them, as its table has them only then. Every row holds its line's search
-// term and engine: lines that differ in them are never one line. The stamp is asked as
-// a range of one: an equality would let SQLite put the stamp into the ten minutes and miss the
-// index.
-constexpr int kFindLean = 6;  // LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine
+// site keeps them, as its table has them only then. A line is what its log line says:
+// its stamp, address, page, bytes and whole referrer (its hash), and the values the site
+// keeps. The term and engine are made from the referrer by the engine list in force, so
+// they decide nothing where the hash is there. The stamp is asked as a range of one: an
+// equality would let SQLite put the stamp into the ten minutes and miss the index.
+enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kTerm, kEngine, kReferrer, kFindLean };
 constexpr const char* kFindSql[2] = {
-    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine FROM logline WHERE Timestamp / 1000 = ? "
-    "AND IP = ? AND Timestamp BETWEEN ? AND ?",
-    "SELECT LogLnID, CntDupes, Bytes, PageID, SearchTerm, SearchEngine, Filename, numIP, Query, Browser, Browser2, "
-    "UserNo, VirtualHost, "
-    "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer FROM logline WHERE Timestamp / 1000 = ? AND IP = ? "
-    "AND Timestamp BETWEEN ? AND ?"};
+    "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, SearchTerm, SearchEngine, Referrer FROM logline "
+    "WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?",
+    "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, SearchTerm, SearchEngine, Referrer, Filename, numIP, "
+    "Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP FROM logline "
+    "WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?"};
 
 bool sameValues(const dao::Statement& s, const LogLineValues& v) {
     int c = kFindLean;
@@ -385,8 +414,20 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
     auto whole = [&](std::int64_t value) { return sameWhole(s.column(c++), value); };
     return text(v.Filename) && whole(v.numIP) && text(v.Query) && text(v.Browser) && text(v.Browser2) &&
            text(v.UserNo) && text(v.VirtualHost) && whole(v.ProcTimeMicroSecs) && text(v.HTTPStatus) &&
-           text(v.CodeWordsHTTP) &&
-           (sameText(s.column(c), v.Referrer) || (!v.ReferrerCut.empty() && sameText(s.column(c), v.ReferrerCut)));
+           text(v.CodeWordsHTTP);
+}
+
+// A row stored before lines kept the hash of their referrer: where it keeps values, its
+// referrer as kept (whole or cut) says it; else its term and engine where its own
+// referrer gave them (it then keeps that referrer). A term an earlier version gave a
+// line from its visit is not the line's own and decides nothing.
+bool sameWithoutHash(const dao::Statement& s, const LogLineRow& row) {
+    if (row.Kept)
+        return sameText(s.column(kReferrer), row.Kept->Referrer) ||
+               (!row.Kept->ReferrerCut.empty() && sameText(s.column(kReferrer), row.Kept->ReferrerCut));
+    if (s.columnIsNull(kReferrer)) return true;
+    return sameText(s.column(kTerm), row.Term ? row.Term->Text : "") &&
+           sameText(s.column(kEngine), row.Term ? row.Term->Engine : "");
 }
 
 }  // namespace
@@ -403,13 +444,11 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     s.bindInt(3, row.Timestamp);
     s.bindInt(4, row.Timestamp);
     while (s.step()) {
-        if (!sameWhole(s.column(2), row.Bytes) || !sameWhole(s.column(3), row.PageID)) continue;
-        if (!sameText(s.column(4), row.Term ? row.Term->Text : "") ||
-            !sameText(s.column(5), row.Term ? row.Term->Engine : ""))
-            continue;
+        if (!sameWhole(s.column(kBytes), row.Bytes) || !sameWhole(s.column(kPage), row.PageID)) continue;
+        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : s.columnInt(kHash) != row.ReferrerHash) continue;
         if (row.Kept && !sameValues(s, *row.Kept)) continue;
-        const long id = static_cast<long>(s.columnInt(0));
-        const double repeats = STTA_FldNumNz(s.column(1));
+        const long id = static_cast<long>(s.columnInt(kId));
+        const double repeats = STTA_FldNumNz(s.column(kDupes));
         if (!accept || accept(id, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0))) return id;
     }
     return -1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/variant.h"
 #include "logimport/line_terms.h"
@@ -38,6 +39,9 @@ struct LogLineRow {
     long PageID = 0;
     std::int64_t Timestamp = 0;  // yyyymmddhhnnss
     std::int64_t Bytes = 0;
+    // The whole referrer as the log line gives it (STTA_ReferrerHash): never cut, so
+    // that lines whose referrers differ stay apart whatever the columns keep of them.
+    std::int64_t ReferrerHash = 0;
     // The search term its referrer carries (none: none), kept in SearchTerm and
     // SearchEngine.
     LineTermRef Term;
@@ -48,6 +52,11 @@ struct LogLineRow {
     // memory stay small when it does not.
     std::unique_ptr<LogLineValues> Kept;
 };
+
+// The 64 bits that stand for a referrer as a log line gives it, the same on every machine:
+// stored with each line (ReferrerHash) and compared by the duplicate check, which thus
+// reads what the log line says and not what the search-engine list makes of it.
+std::int64_t STTA_ReferrerHash(std::string_view referrer);
 
 // The run's log-line recordset (ImportRun::LogLineRs), open on table "logline" while a read lasts.
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);

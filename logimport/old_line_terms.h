@@ -6,9 +6,20 @@
 // which the building of the visits goes on with.
 #include "platform/dao/database.h"
 
-// A line with a kept referrer gets the term the read finds in it; a visit with a term
+// A line with a whole kept referrer gets the term the read finds in it, a line whose
+// kept referrer was cut its visit's term; a visit with a term
 // none of whose lines tells it gives its term to the lines of its first second (a
 // search visit lands there from the engine). Then the visits go and every line waits.
 // Runs inside the caller's transaction, which stores with it what the site no longer
 // holds; the addition that counts it, 0 when nothing went.
 long STTA_OldLinesPlaceAgain(dao::Database& db);
+
+// What this version makes of the lines of a site made by any earlier version. A line
+// whose kept referrer is whole (never cut to its column) gets the hash of it
+// (ReferrerHash) and the term this version reads in it; a line whose referrer was cut
+// keeps the term it has (read when the line was, or its visit's). A visit whose lines'
+// terms changed, or whose term is not what this version's lower case and cut make of
+// them, is taken back (counted in the addition `additionID`, or a new one) and its lines
+// wait to be placed again. Runs inside the caller's transaction; the addition's number,
+// 0 when nothing went.
+long STTA_LinesReadAgain(dao::Database& db, long additionID);

@@ -95,7 +95,7 @@ bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earl
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line) {
     if (line.Stzd.empty() || !visit.StzdSearchTerm || visit.StzdSearchTerm->empty()) return true;
     // Both sides standardised: "red+shoes" and "red shoes" are one search.
-    return *visit.StzdSearchTerm == STTA_TextCut(line.Stzd, kTermLen) &&
+    return *visit.StzdSearchTerm == STTA_DecodedTextCut(line.Stzd, kTermLen) &&
            visit.SearchEngine.value_or("") == fitted(line.Engine, kEngineLen);
 }
 
@@ -130,7 +130,7 @@ void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
         row.StartTimeStamp = line.Timestamp;
     }
     if (!line.Stzd.empty()) {
-        row.StzdSearchTerm = STTA_TextCut(line.Stzd, kTermLen);
+        row.StzdSearchTerm = STTA_DecodedTextCut(line.Stzd, kTermLen);
         if (line.Term != line.Stzd) row.SearchTerm = STTA_TextCut(line.Term, kTermLen);
         row.SearchEngine = fitted(line.Engine, kEngineLen);
     }
@@ -203,9 +203,10 @@ std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, lo
 
 namespace {
 
-// The byte at `at`, read through a %xx escape; `next` is where the next one begins.
-unsigned byteAt(std::string_view text, size_t at, size_t& next) {
-    if (text[at] == '%' && at + 2 < text.size()) {
+// The byte at `at`, read through a %xx escape where `escaped`; `next` is where the next
+// one begins.
+unsigned byteAt(std::string_view text, size_t at, size_t& next, bool escaped) {
+    if (escaped && text[at] == '%' && at + 2 < text.size()) {
         const int high = HHTML_HexDigitValue(text[at + 1]), low = HHTML_HexDigitValue(text[at + 2]);
         if (high >= 0 && low >= 0) {
             next = at + 3;
@@ -217,31 +218,37 @@ unsigned byteAt(std::string_view text, size_t at, size_t& next) {
 }
 
 // Where the letter that begins at `at` ends: a UTF-8 sequence, each byte as it is or
-// escaped, is one letter.
-size_t letterEnd(std::string_view text, size_t at) {
+// (where `escaped`) escaped, is one letter.
+size_t letterEnd(std::string_view text, size_t at, bool escaped) {
     size_t next = at;
-    const unsigned lead = byteAt(text, at, next);
+    const unsigned lead = byteAt(text, at, next, escaped);
     const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     for (int k = 0; k < more && next < text.size(); ++k) {
         size_t after = next;
-        if ((byteAt(text, next, after) & 0xC0) != 0x80) break;
+        if ((byteAt(text, next, after, escaped) & 0xC0) != 0x80) break;
         next = after;
     }
     return next;
 }
 
-}  // namespace
-
-std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark) {
+std::string cutAtLetter(std::string_view text, long limit, std::string_view mark, bool escaped) {
     // Compared with the column, not with the room the mark leaves: a text that fits is
     // never cut, so a cut text cut again stays as it is.
     if (text.size() <= static_cast<size_t>(std::max(0L, limit))) return std::string(text);
     const size_t room = static_cast<size_t>(std::max(0L, limit - static_cast<long>(mark.size())));
     if (room == 0) return TXT_FitLen(text, limit, mark);
     size_t cut = 0;
-    for (size_t end = 0; cut < text.size() && (end = letterEnd(text, cut)) <= room;) cut = end;
+    for (size_t end = 0; cut < text.size() && (end = letterEnd(text, cut, escaped)) <= room;) cut = end;
     return std::string(text.substr(0, cut)) + std::string(mark);
 }
+
+}  // namespace
+
+std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark) {
+    return cutAtLetter(text, limit, mark, true);
+}
+
+std::string STTA_DecodedTextCut(std::string_view text, long limit) { return cutAtLetter(text, limit, {}, false); }
 
 LineMark STTA_LineMarkRead(std::optional<long> visitID) {
     if (!visitID) return {};

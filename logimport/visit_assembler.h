@@ -85,6 +85,9 @@ bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line);
 // UTF-8 sequence (each byte as it is or escaped): a cut term still decodes to whole
 // letters. A text that fits is left as it is.
 std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark = {});
+// The same for a decoded text (a standardised term), whose "%" is a "%": cut only
+// between letters.
+std::string STTA_DecodedTextCut(std::string_view text, long limit);
 // "+" to blank, %xx decoded, control characters to blanks, every letter in lower case
 // (core::lowerCase), trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);

@@ -32,6 +32,11 @@ long oldLinesPlaceAgain(dao::Database& db) {
     return registered().oldLinesPlaceAgain(db);
 }
 
+long linesReadAgain(dao::Database& db, long additionID) {
+    if (!registered().linesReadAgain) throw sys::RtError(3000, "The log lines of the site cannot be read again.");
+    return registered().linesReadAgain(db, additionID);
+}
+
 void waitingVisitsBuild(dao::Database& db, long additionID) {
     if (registered().waitingVisitsBuild) registered().waitingVisitsBuild(db, additionID);
 }

@@ -17,6 +17,10 @@ struct LogImportHooks {
     // back counted as an addition (its number, 0 when nothing went); then their visits
     // are built in that addition, which is closed.
     std::function<long(dao::Database&)> oldLinesPlaceAgain{};
+    // Then every line is given the hash of its referrer where the site still holds it
+    // whole, and the term this version makes of it; the lines of visits whose terms
+    // changed wait, counted in the addition given (0: a new one), whose number it gives.
+    std::function<long(dao::Database&, long additionID)> linesReadAgain{};
     std::function<void(dao::Database&, long additionID)> waitingVisitsBuild{};
 };
 
@@ -26,6 +30,7 @@ void incompleteAddFinish();
 void logFieldValuesList();
 // Without the log import the lines cannot be placed: the upgrade is refused (raised).
 long oldLinesPlaceAgain(dao::Database& db);
+long linesReadAgain(dao::Database& db, long additionID);
 void waitingVisitsBuild(dao::Database& db, long additionID);
 
 }  // namespace shell

@@ -91,6 +91,33 @@ bool loglineTermUpgrade(dao::Database& db, long& additionID) {
     return true;
 }
 
+// Each line keeps the hash of its whole referrer, which tells lines apart whatever the
+// columns keep of them; and every site holds what this version makes of its lines: the
+// terms it reads from whole referrers, its lower case and cut in every visit, the visits
+// whose terms change built again, counted in the addition `additionID` (as the step
+// before).
+bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID) {
+    if (!hasField(db.tableDef("logline"), "ReferrerHash"))
+        db.addField("logline", dao::Field{.name = "ReferrerHash", .type = dao::FieldType::Long});
+    bool lines = false;
+    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
+    if (lines) additionID = shell::linesReadAgain(db, additionID);
+    return true;
+}
+
+// An upgrade's addition is told apart from the additions of log data: cut off while
+// its visits are built, it is finished as the upgrade it is at the next opening.
+void additionUpgradeColumnAdd(dao::Database& db) {
+    const dao::TableDef def = db.tableDef("addition");
+    if (!hasField(def, "Upgrade")) db.execute("ALTER TABLE addition ADD COLUMN Upgrade INTEGER NOT NULL DEFAULT 0");
+}
+
+bool additionUpgradeUpgrade(dao::Database& db) {
+    if (hasField(db.tableDef("addition"), "Upgrade")) return false;
+    additionUpgradeColumnAdd(db);
+    return true;
+}
+
 // A step of the upgrade: true when it changed anything. A step that changes visits
 // counts the change in an addition and gives its number (see addition tables).
 struct Step {
@@ -116,6 +143,9 @@ const Step kSteps[] = {
     {4, "Visits: no index by address", "visit", visitsKept<visitIndexesUpgrade>},
     {5, "Additions: what each changed", "logline", visitsKept<TBL_AdditionTablesAdd>},
     {6, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
+    {7, "Additions: those that brought the site up to date", "addition", visitsKept<additionUpgradeUpgrade>},
+    {8, "Log lines: the hash of their referrers; terms as this version makes them", "logline",
+     loglineReferrerHashUpgrade},
 };
 
 int versionOf(dao::Database& db) {
@@ -126,13 +156,28 @@ int versionOf(dao::Database& db) {
 
 void versionSet(dao::Database& db, int version) { db.execute("PRAGMA user_version = " + std::to_string(version)); }
 
+// The addition of an upgrade whose visits were not all built (its run was cut off); 0
+// when none, and when the table cannot be read: a damaged file is told by the opening,
+// and a file held by another program is finished at a later opening.
+long upgradeUnfinished(dao::Database& db) {
+    long id = 0;
+    try {
+        if (!hasTable(db.listTables(), "addition") || !hasField(db.tableDef("addition"), "Upgrade")) return 0;
+        db.forEachRow("SELECT MAX(AdditionID) FROM addition WHERE Closed = 0 AND Upgrade <> 0", {},
+                      [&](const dao::Statement& s) { id = static_cast<long>(s.columnInt(0)); });
+    } catch (const sys::RtError&) {
+        return 0;
+    }
+    return id;
+}
+
 }  // namespace
 
 bool TBL_AdditionTablesAdd(dao::Database& db) {
     if (hasTable(db.listTables(), "addition")) return false;
     db.execute("CREATE TABLE addition (AdditionID INTEGER PRIMARY KEY, Closed INTEGER NOT NULL DEFAULT 0, "
                "LinesStored INTEGER NOT NULL DEFAULT 0, Visits INTEGER NOT NULL DEFAULT 0, "
-               "RobotLines INTEGER NOT NULL DEFAULT 0)");
+               "RobotLines INTEGER NOT NULL DEFAULT 0, Upgrade INTEGER NOT NULL DEFAULT 0)");
     db.execute("CREATE TABLE additionday (AdditionID INTEGER NOT NULL, Day INTEGER NOT NULL, Engine TEXT NOT NULL, "
                "Visits INTEGER NOT NULL, PRIMARY KEY (AdditionID, Day, Engine))");
     return true;
@@ -145,19 +190,22 @@ void TBL_SiteVersionStamp(dao::Database& db) {
     versionSet(db, TBL_SiteVersionLatest());
 }
 
-bool TBL_SiteUpgradeDue(dao::Database& db) { return versionOf(db) < TBL_SiteVersionLatest(); }
+bool TBL_SiteUpgradeDue(dao::Database& db) {
+    return versionOf(db) < TBL_SiteVersionLatest() || upgradeUnfinished(db) != 0;
+}
 
 bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const int version = versionOf(db);
-    if (version >= TBL_SiteVersionLatest()) return false;
+    const long unfinished = upgradeUnfinished(db);
+    if (version >= TBL_SiteVersionLatest() && unfinished == 0) return false;
     const auto tables = db.listTables();
     const dao::SortsOnDisk sorts(db);
     const std::string message = "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " +
                                 gProductName + ": it is brought up to date once. What it holds is kept.";
     long reportNo = 0;
-    PIS_Start(message, "step", TBL_SiteVersionLatest() - version, "Upgrade.", reportNo, 0, 0, true);
-    bool upgraded = false;
-    long additionID = 0;
+    PIS_Start(message, "step", std::max(1, TBL_SiteVersionLatest() - version), "Upgrade.", reportNo, 0, 0, true);
+    bool upgraded = unfinished != 0;
+    long additionID = unfinished;
     try {
         int64_t done = 0;
         for (const Step& step : kSteps) {
@@ -165,6 +213,10 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
             PIS_Update(done, step.what, reportNo, {.force = true});
             dao::Transaction tx(db);
             if (hasTable(tables, step.table)) upgraded = step.run(db, additionID) || upgraded;
+            if (additionID != 0) {
+                additionUpgradeColumnAdd(db);
+                db.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {additionID});
+            }
             versionSet(db, step.number);
             tx.commit();
             ++done;

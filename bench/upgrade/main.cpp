@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::filesystem::absolute(argv[1]).string();
     bench::UnattendedProgram program(folder);
-    shell::setLogImportHooks({.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain, .waitingVisitsBuild = STTA_WaitingVisitsBuild});
+    shell::setLogImportHooks({.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                              .linesReadAgain = STTA_LinesReadAgain,
+                              .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     const double opening = bench::seconds([&] { program.load(); });
     std::printf("opening with the upgrade: %.2f s (peak %ld MiB)\n", opening, bench::peakMiB());
     const bool due = TBL_SiteUpgradeDue(gDB);

@@ -136,7 +136,8 @@ TEST_F(LogLineStore, DuplicatesComparedInStoredForms) {
 }
 
 // A kept search referrer longer than the column keeps only the parameter of its term;
-// rows an earlier version stored keep it cut to the column. Either is the same line.
+// rows an earlier version stored, without the hash of the referrer, keep it cut to the
+// column. Either is the same line.
 TEST_F(LogLineStore, ALongSearchReferrerKeptEitherWayIsTheSameLine) {
     logimport::setProgramSEDefs({"*.google.*/* q"});
     const std::string referrer = "http://www.google.com/search?x=" + std::string(260, 'a') + "&q=red+shoes";
@@ -148,7 +149,7 @@ TEST_F(LogLineStore, ALongSearchReferrerKeptEitherWayIsTheSameLine) {
     for (const std::string& stored : {std::string("http://www.google.com/search?q=red+shoes"),
                                       TXT_FitLen(referrer, 253, "..")}) {
         SCOPED_TRACE(stored);
-        site.db.execute("UPDATE logline SET Referrer = ?", {stored});
+        site.db.execute("UPDATE logline SET Referrer = ?, ReferrerHash = NULL", {stored});
         logimport::ImportRun probe;
         probe.Options = run.Options;
         EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, line, probe));
@@ -427,6 +428,69 @@ TEST_F(LeanLogLineStore, FilesWrittenBehindTheReadKeepEarlierEntriesAndReportFai
     std::filesystem::remove(site.home / "site/temp/9.ini.part");
 }
 
+namespace {
+
+// A line is what its log line says: its stamp, address, page, bytes and whole referrer.
+// What the search-engine list makes of a referrer (a term, an engine) decides nothing:
+// a line read again after an engine was added is the line stored, and referrers that
+// differ are different lines though the list gives them one term and engine. Rows
+// stored before lines kept the hash of their referrer are compared by what they keep.
+void expectKnownByWhatItsLogLineSays(testsupport::TempSite& site, ReadRec& rec, logimport::ImportRun& run) {
+    logimport::setProgramSEDefs({"*.google.*/* q"});
+    const auto line = [](const std::string& referrer) {
+        return lineFields("10.10.8.2", "/land.html", "600", "agent/1.0", referrer);
+    };
+    const LogFields unknownEngine = line("http://search.example.net/find?k=blue+shoes");
+    const LogFields com = line("http://www.google.com/search?q=%C3%A9t%C3%A9");
+    const LogFields de = line("http://www.google.de/search?q=%C3%A9t%C3%A9");
+    const LogFields plain = lineFields("10.10.8.3", "/style.css");
+    for (const LogFields* stored : {&unknownEngine, &com, &plain}) ASSERT_TRUE(STTA_LogLineInsert(site.db, *stored, rec, run));
+    // An old row: its term given by its visit, its referrer not kept (a lean site) or kept.
+    site.db.execute("UPDATE logline SET ReferrerHash = NULL, SearchTerm = 'tie', SearchEngine = 'GOOGLE' "
+                    "WHERE IP = '10.10.8.3'");
+    logimport::setProgramSEDefs({"*.google.*/* q", "*.example.net/* ?k"});
+    const struct {
+        const char* name;
+        LogFields line;
+        bool duplicate;
+    } cases[] = {
+        {"the same line, an engine added since it was stored", unknownEngine, true},
+        {"the same line", com, true},
+        {"another host: the same term and engine", de, false},
+        {"an old row whose term its visit gave", plain, true},
+        {"an old row, another page", lineFields("10.10.8.3", "/other.css"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logimport::ImportRun probe;
+        probe.Options = run.Options;
+        EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, probe), c.duplicate);
+    }
+}
+
+}  // namespace
+
+TEST_F(LogLineStore, ALineIsKnownByWhatItsLogLineSays) { expectKnownByWhatItsLogLineSays(site, rec, run); }
+TEST_F(LeanLogLineStore, ALineIsKnownByWhatItsLogLineSays) { expectKnownByWhatItsLogLineSays(site, rec, run); }
+
+// Sites keep the hash with their lines: were it another on another machine or in a later
+// version, every line read again would be stored again. The pinned values hold it.
+TEST(ReferrerHash, IsTheSameOnEveryMachineAndInEveryVersion) {
+    const struct {
+        const char* referrer;
+        std::int64_t hash;
+    } cases[] = {
+        {"", 0},
+        {"-", 9151624563700412343LL},
+        {"http://www.google.com/search?q=%C3%A9t%C3%A9", 789012492902900931LL},
+        {"http://www.google.de/search?q=%C3%A9t%C3%A9", -6424995192868721290LL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.referrer);
+        EXPECT_EQ(STTA_ReferrerHash(c.referrer), c.hash);
+    }
+}
+
 TEST_F(LeanLogLineStore, WithoutLineValuesOnlyTheKeptFieldsDecideADuplicate) {
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/a.html", "100", "agent/1.0"), rec, run));
     EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "100", "other/2.0"), run));
@@ -448,6 +512,7 @@ void expectRowsStoredAsGiven(testsupport::TempSite& site, bool keep) {
         r.PageID = static_cast<long>(i) + 100;
         r.Timestamp = 20261210000000 + static_cast<std::int64_t>(i);
         r.Bytes = static_cast<std::int64_t>(i) * 3;
+        r.ReferrerHash = -static_cast<std::int64_t>(i) * 1000000007;
         if (keep) {
             r.Kept = std::make_unique<LogLineValues>();
             LogLineValues& v = *r.Kept;
@@ -471,7 +536,8 @@ void expectRowsStoredAsGiven(testsupport::TempSite& site, bool keep) {
     const std::string columns = keep ? ", Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, "
                                        "ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer"
                                      : "";
-    site.db.forEachRow("SELECT LogLnID, IP, PageID, Timestamp, Bytes, VisitID" + columns + " FROM logline ORDER BY LogLnID",
+    site.db.forEachRow("SELECT LogLnID, IP, PageID, Timestamp, Bytes, VisitID" + columns +
+                           ", ReferrerHash FROM logline ORDER BY LogLnID",
                        {}, [&](const dao::Statement& s) {
                            const LogLineRow& r = rows[i];
                            SCOPED_TRACE(i);
@@ -482,6 +548,7 @@ void expectRowsStoredAsGiven(testsupport::TempSite& site, bool keep) {
                            EXPECT_EQ(s.columnInt(4), r.Bytes);
                            EXPECT_EQ(s.column(5).isNull(), !inserts[i].VisitID);
                            EXPECT_EQ(s.columnInt(5), inserts[i].VisitID.value_or(0));
+                           EXPECT_EQ(s.columnInt(keep ? 17 : 6), r.ReferrerHash);
                            if (keep) {
                                const LogLineValues& v = *r.Kept;
                                const std::string texts[] = {v.Filename, "", v.Query,      v.Browser,

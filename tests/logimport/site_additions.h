@@ -81,8 +81,8 @@ inline std::string markKindSql(const std::string& column, const std::string& oth
 // Every line with its page and its visit, every visit with its pages, sorted: without
 // the numbers of lines, visits and pages, which an addition in parts gives out in
 // another order. A visit's row starts "visit IP start startpage end files IPs term
-// standardised-term engine".
-inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
+// standardised-term engine". With `lineTerms`, a line's row ends with its term and engine.
+inline std::vector<std::string> siteRows(TempSite& site, bool keepValues, bool lineTerms = false) {
     std::map<std::string, std::string> pages;
     site.db.forEachRow("SELECT PageID, Filename FROM page", {},
                        [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
@@ -97,7 +97,8 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues) {
     site.db.forEachRow(
         "SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, " +
             markKindSql("l.VisitID", "v.FirstIP || ' ' || v.StartTimeStamp") +
-            (keepValues ? ", l.Referrer, l.Browser" : "") + " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
+            (keepValues ? ", l.Referrer, l.Browser" : "") + (lineTerms ? ", l.SearchTerm, l.SearchEngine" : "") +
+            " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
         {}, [&](const dao::Statement& s) {
             std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
             for (int i = 3; i < s.columnCount(); ++i) row += " " + text(s.column(i));

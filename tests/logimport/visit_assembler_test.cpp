@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "logimport/search_engines.h"
+
 namespace {
 
 struct Line {
@@ -208,4 +210,38 @@ TEST(TermCut, ATermThatFitsItsColumnIsKeptWholeAndACutTermIsNotCutAgain) {
     const std::vector<AssembledVisit> visits = STTA_VisitsAssemble(lines, 1000);
     ASSERT_EQ(visits.size(), 1u);
     EXPECT_EQ(visits[0].Row.StzdSearchTerm, cut);
+}
+
+// A term is decoded once. What its decoding leaves of a "%" is a "%" (kept as "%25"
+// beside the escaped "+" for the standardisation), never the start of another escape;
+// and the standardised term holds no escape, so its cut goes between letters only: a
+// literal "%ab" at the column's end is three letters, and two searches that agree in
+// the column's 250 bytes are one visit.
+TEST(TermDecoding, ATermIsDecodedOnceAndItsStandardFormHoldsNoEscape) {
+    const logimport::SEDefTables tables({"*.finder.*/* ?q"});
+    const struct {
+        const char* query;
+        const char* standardised;
+    } cases[] = {
+        {"%2A", "*"},
+        {"%2%41", "%2a"},
+        {"%%34%31", "%41"},
+        {"%2%42", "%2b"},
+        {"c%2B%2B+50%25", "c++ 50%"},
+        {"100%", "100%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const logimport::SEMatch m = tables.extract(std::string("http://www.finder.com/s?q=") + c.query);
+        std::string standardised;
+        STTA_StzdSearchTermMake(m.term, standardised);
+        EXPECT_EQ(standardised, c.standardised);
+    }
+    const std::string stem(248, 'a');
+    std::vector<VisitLine> lines = linesOf({{"10:00:00", "a"}, {"10:05:00", "b"}});
+    STTA_VisitLineTermSet(lines[0], stem + "%25abc", "FINDER");
+    STTA_VisitLineTermSet(lines[1], stem + "%25azz", "FINDER");
+    const std::vector<AssembledVisit> visits = STTA_VisitsAssemble(lines, 1000);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].Row.StzdSearchTerm, stem + "%a");
 }

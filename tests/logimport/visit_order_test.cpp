@@ -23,6 +23,7 @@
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/site_additions.h"
+#include "tests/logimport/upgraded_site.h"
 #include "tests/support/fake_user_interface.h"
 
 namespace {
@@ -213,21 +214,16 @@ protected:
         testsupport::addLogTexts(site, {text}, rec, run, files);
         told.add(run.additionTally().stored());
     }
-    // An addition ended as the add-data command ends it, with its closing record in the
-    // history; without `visitsBuilt`, a stopped read whose visits the user left unbuilt.
     void addRecorded(testsupport::TempSite& site, const std::string& text, int& files, bool visitsBuilt = true) {
-        const std::string path = site.home / ("logs/" + std::to_string(++files) + ".log");
-        testsupport::writeFile(path, text);
-        ReadRec rec;
-        rec.NoPromptOverlap = true;
-        testsupport::readSetUp(rec);
-        logimport::ImportRun run;
-        run.VisitsWhileReading = visitsBuilt && std::get<1>(GetParam());
-        bool dated = false, interrupted = true;
-        EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, path, "Test", "Add. Step 1/3: ", dated, rec, run));
-        if (visitsBuilt) LogLnRaw_Add(site.db, rec, run, interrupted);
-        logimport::additionClose(site.db, path, "", rec, run, "", visitsBuilt ? kHistoryDone : kHistoryStopped,
-                                 "** End ADD **", {}, "", "");
+        testsupport::addRecorded(site, text, files, std::get<1>(GetParam()), visitsBuilt);
+    }
+    // The site made from the text by one addition, rows with the lines' terms.
+    std::vector<std::string> freshRows(const std::string& text, long limit = 1000) {
+        LimitedSite limited(std::get<0>(GetParam()), limit);
+        int files = 0;
+        logimport::AdditionChange told;
+        add(limited.site, text, files, told);
+        return testsupport::siteRows(limited.site, std::get<0>(GetParam()), true);
     }
 };
 
@@ -358,29 +354,20 @@ TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
     }
 }
 
-// A site made by an earlier version: no search term kept with a line, the old indexes
-// and, where `withoutReferrer`, no referrer column either (a site of lean lines from
-// before it).
-void makeOld(dao::Database& db, bool withoutReferrer) {
-    std::vector<std::string> old = {"SearchTerm", "SearchEngine"};
-    if (withoutReferrer) old.push_back("Referrer");
-    for (const std::string& column : old) {
-        const auto fields = db.tableDef("logline").fields;
-        if (std::any_of(fields.begin(), fields.end(), [&](const dao::Field& f) { return f.name == column; }))
-            db.execute("ALTER TABLE logline DROP COLUMN " + column);
-    }
-    for (const char* index : {"Visit", "NewLines", "Stamp"}) db.dropIndex("logline", index);
-    db.execute("CREATE INDEX \"logline.VisitIPID\" ON logline (VisitID, IP, LogLnID)");
-    db.execute("CREATE INDEX \"logline.Stamp\" ON logline (Timestamp, IP)");
-    db.execute("PRAGMA user_version = 0");
-}
+// The log import's part of the upgrade, as the program registers it.
+const shell::LogImportHooks kUpgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                                             .linesReadAgain = STTA_LinesReadAgain,
+                                             .waitingVisitsBuild = STTA_WaitingVisitsBuild};
 
 // An earlier version's site brought up to date holds what a site made now from the same
-// lines holds: each line's term is its own referrer's where it kept one, its visit's
-// start where nothing tells; every visit is built again by the rule; lines waiting for
-// their visits take their terms too.
+// lines holds: each line's term is its own whole referrer's where it kept one, its
+// visit's where its kept referrer was cut, its visit's start where nothing tells; every
+// visit is built again by the rule; lines waiting for their visits take their terms too.
+// The same lines added again are found stored.
 TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
+    using testsupport::OldSite;
     const bool keep = std::get<0>(GetParam());
+    const OldSite leanBeforeReferrers = keep ? OldSite::BeforeTerms : OldSite::BeforeReferrers;
     const std::string xray = logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) +
                              logLine("10.7.7.7", "10:30:00", "/c.html");
     const std::string yank = logLine("10.7.7.7", "10:20:00", "/b.html", g("yank"));
@@ -389,50 +376,70 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
                             logLine("10.7.7.8", "12:05:00", "/next.html");
     const std::string busy = logLine("10.7.7.9", "09:00:00", "/a.html", g("busy")) +
                              logLine("10.7.7.9", "09:01:00", "/b.html") + logLine("10.7.7.9", "09:02:00", "/c.html");
-    enum class Then { Nothing, VisitsLost, StartMoved };
+    // Its referrer is longer than the column even with the parameter of its term alone.
+    const std::string cut = marchLine("10:00:00", "/wash.html", "https://yandex.ru/search/?text=" + kLongQuery + "&lr=213") +
+                            marchLine("10:15:00", "/d.html", "-");
+    const std::string capitals = logLine("10.7.7.6", "09:00:00", "/g.html", g("%CE%91%CE%92%CE%93+Shoes")) +
+                                 logLine("10.7.7.6", "09:05:00", "/h.html");
+    enum class Then { Nothing, VisitsLost, StartMoved, FoldedForAsciiOnly };
     const struct {
         const char* name;
         std::string stored, later;
-        bool withoutReferrer;
+        OldSite old;
         Then then;
         long limit = 1000;
     } cases[] = {
-        {"a search's line without a term, a second search added between", xray, yank, false, Then::Nothing},
-        {"the same on lean lines from before the referrer column", xray, yank, !keep, Then::Nothing},
-        {"lines stored, their visits not built yet", xray + tie, yank, false, Then::VisitsLost},
-        {"a visit whose start an earlier rule chose otherwise", tie, "", !keep, Then::StartMoved},
-        {"a visit with lines past its limit", busy, "", false, Then::Nothing, 1},
+        {"a search's line without a term, a second search added between", xray, yank, OldSite::BeforeTerms,
+         Then::Nothing},
+        {"the same on lean lines from before the referrer column", xray, yank, leanBeforeReferrers, Then::Nothing},
+        {"lines stored, their visits not built yet", xray + tie, yank, OldSite::BeforeTerms, Then::VisitsLost},
+        {"a visit whose start an earlier rule chose otherwise", tie, "", leanBeforeReferrers, Then::StartMoved},
+        {"a visit with lines past its limit", busy, "", OldSite::BeforeTerms, Then::Nothing, 1},
+        {"a search whose kept referrer was cut", cut, "", OldSite::BeforeTerms, Then::Nothing},
+        {"the same on a site of the last version", cut, "", OldSite::BeforeReferrerHashes, Then::Nothing},
+        {"a term in capitals the last version folded for ASCII only", capitals, "", OldSite::BeforeReferrerHashes,
+         Then::FoldedForAsciiOnly},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> fresh;
-        {
-            LimitedSite limited(keep, c.limit);
-            int files = 0;
-            logimport::AdditionChange told;
-            add(limited.site, c.stored + c.later, files, told);
-            fresh = testsupport::siteRows(limited.site, keep);
-        }
+        const std::vector<std::string> fresh = freshRows(c.stored + c.later, c.limit);
         if (c.stored == xray) {
             EXPECT_EQ(visitsWithTerms(fresh), (std::vector<std::string>{
                                                   "10.7.7.7 20261210100000 a.html 20261210100000 1 xray",
                                                   "10.7.7.7 20261210102000 b.html 20261210103000 2 yank"}));
         }
+        // Without its referrers, a lean site never knew which line of a search's first
+        // second carried the term: its lines' terms are not compared.
+        const bool lineTerms = c.old != OldSite::BeforeReferrers;
+        const std::vector<std::string> expected =
+            lineTerms ? fresh : [&] {
+                LimitedSite limited(keep, c.limit);
+                int files = 0;
+                logimport::AdditionChange told;
+                add(limited.site, c.stored + c.later, files, told);
+                return testsupport::siteRows(limited.site, keep);
+            }();
 
         LimitedSite limited(keep, c.limit);
         testsupport::TempSite& site = limited.site;
-        shell::setLogImportHooks(
-            {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain, .waitingVisitsBuild = STTA_WaitingVisitsBuild});
+        shell::setLogImportHooks(kUpgradeHooks);
         int files = 0;
         addRecorded(site, c.stored, files, c.then != Then::VisitsLost);
         if (c.then == Then::StartMoved)
             site.db.execute("UPDATE visit SET (StartLogLnID, StartPageID) = (SELECT LogLnID, PageID FROM logline "
                             "WHERE Timestamp = 20261210120000 AND SearchTerm IS NULL)");
-        makeOld(site.db, c.withoutReferrer);
+        if (c.then == Then::FoldedForAsciiOnly)
+            EXPECT_EQ(site.db.execute("UPDATE visit SET StzdSearchTerm = ? WHERE StzdSearchTerm = ?",
+                                      {std::string("\xCE\x91\xCE\x92\xCE\x93 shoes"),
+                                       std::string("\xCE\xB1\xCE\xB2\xCE\xB3 shoes")}),
+                      1);
+        testsupport::makeOld(site.db, c.old);
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));
         if (!c.later.empty()) addRecorded(site, c.later, files);
-        EXPECT_EQ(testsupport::siteRows(site, keep), fresh);
+        EXPECT_EQ(testsupport::siteRows(site, keep, lineTerms), expected);
+        addRecorded(site, c.stored + c.later, files);
+        EXPECT_EQ(testsupport::siteRows(site, keep, lineTerms), expected) << "lines stored again";
         // The upgrade is recorded as an addition: the records sum to what the site
         // holds, and the next start finds nothing cut off.
         EXPECT_EQ(testsupport::finishAtNextStart(site.db, false), 0u);
@@ -440,6 +447,44 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         for (const auto& record : logimport::historyRecords()) EXPECT_NE(record.Action, kHistoryCutOff);
         shell::setLogImportHooks({});
     }
+}
+
+// An upgrade cut off (the program killed) while it builds the visits again is finished
+// by the next opening as the upgrade it is: no offer to finish an addition of log data,
+// no record of one cut off, and its record says the site was brought up to date.
+TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpening) {
+    const bool keep = std::get<0>(GetParam());
+    const std::string log = logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) +
+                            logLine("10.7.7.7", "10:30:00", "/c.html") +
+                            logLine("10.7.7.8", "12:00:00", "/land.html", g("tie"));
+    const std::vector<std::string> fresh = freshRows(log);
+
+    LimitedSite limited(keep, 1000);
+    testsupport::TempSite& site = limited.site;
+    int files = 0;
+    addRecorded(site, log, files);
+    testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
+    shell::LogImportHooks killed = kUpgradeHooks;
+    killed.waitingVisitsBuild = [](dao::Database&, long) {};  // the program ends before the first batch
+    shell::setLogImportHooks(killed);
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+    ASSERT_GT(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+
+    shell::setLogImportHooks(kUpgradeHooks);
+    EXPECT_TRUE(TBL_SiteUpgradeDue(site.db));
+    EXPECT_TRUE(TBL_SiteUpToDate(site.db, false));
+    EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));
+    EXPECT_EQ(testsupport::finishAtNextStart(site.db, false), 0u);
+    EXPECT_EQ(testsupport::siteRows(site, keep, true), fresh);
+    const auto records = logimport::historyRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().Action, kHistoryUpToDate);
+    for (const auto& record : records) {
+        EXPECT_NE(record.Action, kHistoryCutOff);
+        EXPECT_NE(record.Action, kHistoryFinished);
+    }
+    EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+    shell::setLogImportHooks({});
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,

@@ -162,8 +162,9 @@ TEST_F(TableBuilding, ShippedDefinitionsBuildTheSiteTablesWithTheirIndexes) {
     }
     bool allow = true;
     EXPECT_TRUE(BLDTBL_BuildTableFromDef("lean", dbPath(), src + "/resources/param/def/logline_nokeep.def", allow));
-    // With the search term and engine of each line, and the referrer of lines with a term.
-    EXPECT_EQ(built("lean").fields.size(), 10u);
+    // With the search term and engine of each line, the hash of its referrer, and the
+    // referrer of lines with a term.
+    EXPECT_EQ(built("lean").fields.size(), 11u);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dao/database.h"
+#include "shell/log_import_hooks.h"
 #include "shell/table_building.h"
 #include "tests/support/temp_home.h"
 
@@ -26,6 +27,9 @@ const char* const kOldLogline =
 
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
+    // The log import's part, which reads lines again, is tested there.
+    SiteTablesUpgrade() { shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id) { return id; }}); }
+    ~SiteTablesUpgrade() override { shell::setLogImportHooks({}); }
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
     // "fresh" built as the program ships it now.
