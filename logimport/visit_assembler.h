@@ -85,8 +85,8 @@ bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line);
 // UTF-8 sequence (each byte as it is or escaped): a cut term still decodes to whole
 // letters. A text that fits is left as it is.
 std::string STTA_TextCut(std::string_view text, long limit, std::string_view mark = {});
-// "+" to blank, %xx decoded, control characters to blanks, every letter in lower case
-// (core::lowerCase), trimmed.
+// "+" to blank, %xx decoded, control characters and the spaces of every script to
+// blanks, every letter in lower case (core::lowerCase), trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);
 
 // One visit as the rule made it: its row and its lines in time order. The first
