@@ -144,7 +144,15 @@ std::size_t matchLengthIgnoringCase(std::string_view text, std::size_t at, std::
     return i - at;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) { return matchLengthIgnoringCase(a, 0, b) == a.size(); }
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    // ASCII, the usual case, byte by byte: a text with a byte left over is longer.
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < n && isAscii(a[i]) && isAscii(b[i]); ++i)
+        if (sys::asciiLower(a[i]) != sys::asciiLower(b[i])) return false;
+    if (i == n) return a.size() == b.size();
+    return matchLengthIgnoringCase(a.substr(i), 0, b.substr(i)) == a.size() - i;
+}
 
 TextMatch findIgnoringCase(std::string_view text, std::string_view find, std::size_t from) {
     if (find.empty()) return {};
