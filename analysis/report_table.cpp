@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "analysis/deviation_columns.h"
@@ -378,6 +379,29 @@ void sortByUsers(ReportTable& t, long lastRow) {
     if (lastRow > 1) t.cells.sortRows(1, lastRow, 1, 1, grid::kSortNumericDescending);
 }
 
+// The values of each text ignoring case: a group's member counts every value equal to
+// it so (terms are kept in lower case; a member typed "Москва" is "москва").
+using CaselessValues = std::unordered_map<std::string, std::vector<std::string>>;
+
+CaselessValues caselessValues(const STTA_ValueList& v) {
+    CaselessValues values;
+    for (const std::string& item : v.Items) values[core::caselessKey(item)].push_back(item);
+    return values;
+}
+
+// The values a group's members stand for, each once, in the members' order.
+std::vector<std::string> groupValues(const CaselessValues& values, const std::vector<std::string>& members) {
+    std::vector<std::string> found;
+    std::unordered_set<std::string> keys;
+    for (const std::string& member : members) {
+        std::string key = core::caselessKey(member);
+        const auto it = values.find(key);
+        if (it != values.end() && keys.insert(std::move(key)).second)
+            found.insert(found.end(), it->second.begin(), it->second.end());
+    }
+    return found;
+}
+
 }  // namespace
 
 bool STTA_TopRowsWrite(const STTA_Results& r, ReportTable& t, long n) {
@@ -453,14 +477,16 @@ void STTA_GroupedReportWrite(STTA_Results& r, ReportTable& t, const std::string&
     core::StrArray groups;
     CHUNKS_IniGet(section, listName, "::*", "|", kChunksNoExclusion, groups, 0, 3);
     std::vector<bool> used(v.Items.size(), false);
+    const CaselessValues values = caselessValues(v);
     t.cells.setRows(1);
     for (long g = groups.lbound(); groups.hasBounds() && g <= groups.ubound(); ++g) {
         if (groups[g].empty()) continue;
         core::StrArray split;
         CHUNKS_Split(INI_Get(section, groups[g], "::*", kIniMissingEmpty), split, 0);
-        std::vector<std::string> members;
-        for (long k = split.lbound(); split.hasBounds() && k <= split.ubound(); ++k) members.push_back(split[k]);
-        members.push_back(".. Grouped: " + groups[g]);
+        std::vector<std::string> typed;
+        for (long k = split.lbound(); split.hasBounds() && k <= split.ubound(); ++k) typed.push_back(split[k]);
+        typed.push_back(".. Grouped: " + groups[g]);
+        const std::vector<std::string> members = groupValues(values, typed);
         const std::string indexList = STTA_NamesToIndexList(members, v);
         for (const std::string& m : members)
             if (const long i = v.find(m); i >= 0) used[static_cast<std::size_t>(i)] = true;

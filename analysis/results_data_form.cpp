@@ -67,8 +67,11 @@ std::string Ifrm::GetDataDesc(long listed) const {
                        countText(r.VisitCount) + " visits.";
     long first = 0, last = 0;
     dayRange(r, first, last);
-    // The days covered, counted whole: from the start of the first to the end of the last.
-    desc += gCRCR + "Dates: " + TXT_ElapsedText(first, last + 1) + gCR + " " + dayText(first) + " to " + dayText(last);
+    // The days covered, counted whole: the first and the last both belong to it (the last
+    // may be the calendar's, with no day after it).
+    const long days = last - first + 1;
+    desc += gCRCR + "Dates: " + std::to_string(days) + (days == 1 ? " day" : " days") + gCR + " " + dayText(first) +
+            " to " + dayText(last);
     desc += gCRCR + (r.ShowNotSEitem ? "Incl Non-SE" : "SE only");
     // Values seen less often are not in the record at all, so no row, not even the
     // Total, counts their visitors: say so, or the Total looks wrong beside the

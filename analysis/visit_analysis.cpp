@@ -131,7 +131,7 @@ std::string extensionOf(const std::string& page) {
 }
 
 bool listHasItem(const std::string& wrappedList, const std::string& item) {
-    return core::lowerCase(wrappedList).find("|" + core::lowerCase(item) + "|") != std::string::npos;
+    return core::findIgnoringCase(wrappedList, "|" + item + "|").found();
 }
 
 // What one analysis keeps while it runs: the key numbers of the values with their

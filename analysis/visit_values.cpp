@@ -109,9 +109,8 @@ void STTA_VisitReportValues(long kind, dao::Database& db, const AnalysedVisit& v
             oneValue(out) = exit.empty() ? start : exit;
             if (!exit.empty()) {
                 if (startCounted) further.push_back(start);
-                const std::string lowerExit = core::lowerCase(exit);
                 auto it = std::find_if(further.begin(), further.end(),
-                                       [&](std::string_view p) { return core::lowerCase(p) == lowerExit; });
+                                       [&](std::string_view p) { return core::equalIgnoringCase(p, exit); });
                 if (it != further.end()) further.erase(it);
             }
             break;

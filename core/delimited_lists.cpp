@@ -419,13 +419,17 @@ void CHUNKS_Set(long n, std::string& list, std::string_view value) {
 }
 
 void CHUNKS_Append(std::string& list, std::string_view item) {
-    std::string stripped = list, pair;
-    if (contains(item, "|") || CHUNKS_TrailerStrip(stripped, kChunksMarker, pair)) {
+    // A plain list grows in place; one with escapes is joined again.
+    const bool trailer = list.size() >= kChunksMarker.size() + 2 &&
+                         std::string_view(list).substr(list.size() - kChunksMarker.size() - 2, kChunksMarker.size()) ==
+                             kChunksMarker;
+    if (contains(item, "|") || trailer) {
         Items items = itemsOf(list, "|", Mode{}, kChunksMarker);
         items.emplace_back(item);
         list = joinItems(items, "|", Mode{}, kChunksMarker);
     } else {
-        list = list.empty() ? std::string(item) : list + "|" + std::string(item);
+        if (!list.empty()) list += '|';
+        list += item;
     }
 }
 

@@ -14,6 +14,78 @@ const utf8proc_uint8_t* bytesOf(std::string_view text) {
 
 bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+constexpr utf8proc_int32_t kNotUtf8 = -1;
+constexpr utf8proc_int32_t kCapitalSigma = 0x03A3, kSmallSigma = 0x03C3, kFinalSigma = 0x03C2;
+
+// One character of a text: its code point and length, or one byte that starts no UTF-8
+// sequence (kNotUtf8).
+struct Unit {
+    utf8proc_int32_t code;
+    std::size_t length;
+};
+
+Unit unitAt(std::string_view text, std::size_t i) {
+    if (isAscii(text[i])) return {static_cast<utf8proc_int32_t>(text[i]), 1};
+    utf8proc_int32_t code = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(bytesOf(text) + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (length < 1) return {kNotUtf8, 1};
+    return {code, static_cast<std::size_t>(length)};
+}
+
+void appendCode(std::string& out, utf8proc_int32_t code) {
+    utf8proc_uint8_t bytes[4];
+    const utf8proc_ssize_t written = utf8proc_encode_char(code, bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(written));
+}
+
+// A letter with case: upper, lower or title case.
+bool isCased(utf8proc_int32_t code) {
+    if (code < 0) return false;
+    if (code < 0x80) return sys::isAsciiLetter(static_cast<char>(code));
+    const utf8proc_category_t c = utf8proc_category(code);
+    return c == UTF8PROC_CATEGORY_LU || c == UTF8PROC_CATEGORY_LL || c == UTF8PROC_CATEGORY_LT;
+}
+
+// Characters a word's case looks through: marks, modifiers, format characters and the
+// apostrophes, points and colons that stand inside words.
+bool isCaseIgnorable(utf8proc_int32_t code) {
+    switch (code) {
+        case 0x27: case 0x2E: case 0x3A: case 0x5E: case 0x60: case 0xB7: case 0x387: case 0x5F4:
+        case 0x2018: case 0x2019: case 0x2024: case 0x2027: case 0xFE13: case 0xFE52: case 0xFE55:
+        case 0xFF07: case 0xFF0E: case 0xFF1A:
+            return true;
+        default:
+            break;
+    }
+    if (code < 0x80) return false;
+    switch (utf8proc_category(code)) {
+        case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_SK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a cased letter comes next in the text from `i` on, case-ignorable characters
+// skipped: a capital sigma before one does not end its word.
+bool casedLetterFollows(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const Unit u = unitAt(text, i);
+        if (!isCaseIgnorable(u.code)) return isCased(u.code);
+        i += u.length;
+    }
+    return false;
+}
+
+// A letter as comparisons ignoring case see it.
+utf8proc_int32_t foldedLetter(utf8proc_int32_t code) {
+    if (code < 0x80) return sys::asciiLower(static_cast<char>(code));
+    const utf8proc_int32_t lower = utf8proc_tolower(code);
+    return lower == kFinalSigma ? kSmallSigma : lower;
+}
+
 }  // namespace
 
 namespace core {
@@ -21,23 +93,21 @@ namespace core {
 void lowerCaseInto(std::string& out, std::string_view text) {
     out.clear();
     out.reserve(text.size());
+    bool casedBefore = false;  // a cased letter, then only case-ignorable characters
     std::size_t i = 0;
     while (i < text.size()) {
-        if (isAscii(text[i])) {
-            out.push_back(sys::asciiLower(text[i++]));
-            continue;
+        const Unit u = unitAt(text, i);
+        if (u.code == kNotUtf8) {
+            out.push_back(text[i]);
+        } else if (u.code < 0x80) {
+            out.push_back(sys::asciiLower(text[i]));
+        } else {
+            const bool endsWord = u.code == kCapitalSigma && casedBefore && !casedLetterFollows(text, i + u.length);
+            appendCode(out, endsWord ? kFinalSigma : utf8proc_tolower(u.code));
         }
-        utf8proc_int32_t code = 0;
-        const utf8proc_ssize_t length =
-            utf8proc_iterate(bytesOf(text) + i, static_cast<utf8proc_ssize_t>(text.size() - i), &code);
-        if (length < 1) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        utf8proc_uint8_t lowered[4];
-        const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_tolower(code), lowered);
-        out.append(reinterpret_cast<const char*>(lowered), static_cast<std::size_t>(written));
-        i += static_cast<std::size_t>(length);
+        if (isCased(u.code)) casedBefore = true;
+        else if (!isCaseIgnorable(u.code)) casedBefore = false;
+        i += u.length;
     }
 }
 
@@ -53,6 +123,76 @@ bool mayChangeWithCase(std::string_view text) {
     return false;
 }
 
+std::size_t matchLengthIgnoringCase(std::string_view text, std::size_t at, std::string_view find) {
+    std::size_t i = at, j = 0;
+    while (j < find.size()) {
+        if (i >= text.size()) return kNoMatch;
+        const char a = text[i], b = find[j];
+        if (isAscii(a) && isAscii(b)) {
+            if (sys::asciiLower(a) != sys::asciiLower(b)) return kNoMatch;
+            ++i;
+            ++j;
+            continue;
+        }
+        const Unit u = unitAt(text, i), v = unitAt(find, j);
+        const bool same = (u.code == kNotUtf8 || v.code == kNotUtf8) ? (u.code == v.code && a == b)
+                                                                       : foldedLetter(u.code) == foldedLetter(v.code);
+        if (!same) return kNoMatch;
+        i += u.length;
+        j += v.length;
+    }
+    return i - at;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    // ASCII, the usual case, byte by byte: a text with a byte left over is longer.
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < n && isAscii(a[i]) && isAscii(b[i]); ++i)
+        if (sys::asciiLower(a[i]) != sys::asciiLower(b[i])) return false;
+    if (i == n) return a.size() == b.size();
+    return matchLengthIgnoringCase(a.substr(i), 0, b.substr(i)) == a.size() - i;
+}
+
+TextMatch findIgnoringCase(std::string_view text, std::string_view find, std::size_t from) {
+    if (find.empty()) return {};
+    for (std::size_t i = from; i < text.size(); i += unitAt(text, i).length)
+        if (const std::size_t n = matchLengthIgnoringCase(text, i, find); n != kNoMatch) return {i, n};
+    return {};
+}
+
+TextMatch findLastIgnoringCase(std::string_view text, std::string_view find) {
+    TextMatch last;
+    for (TextMatch m = findIgnoringCase(text, find); m.found(); m = findIgnoringCase(text, find, m.at + unitAt(text, m.at).length))
+        last = m;
+    return last;
+}
+
+TextMatch suffixIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (suffix.empty()) return {text.size(), 0};
+    // A letter of the text is at most four times as long as the same letter of the
+    // suffix: the match starts in the last bytes, at the first letter that starts there.
+    std::size_t from = text.size() - std::min(text.size(), 4 * suffix.size());
+    while (from > 0 && from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+    for (std::size_t i = from; i < text.size(); i += unitAt(text, i).length)
+        if (const std::size_t n = matchLengthIgnoringCase(text, i, suffix); n != kNoMatch && i + n == text.size())
+            return {i, n};
+    return {};
+}
+
+std::string caselessKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Unit u = unitAt(text, i);
+        if (u.code == kNotUtf8) key.push_back(text[i]);
+        else if (u.code < 0x80) key.push_back(sys::asciiLower(text[i]));
+        else appendCode(key, foldedLetter(u.code));
+        i += u.length;
+    }
+    return key;
+}
+
 bool textBefore(std::string_view a, std::string_view b) {
     // ASCII letters are compared in place: reports order a hundred thousand values.
     std::size_t i = 0;
@@ -63,7 +203,8 @@ bool textBefore(std::string_view a, std::string_view b) {
         ++i;
     }
     if (i < n) {
-        const std::string la = lowerCase(a.substr(i)), lb = lowerCase(b.substr(i));
+        // Whole texts: a final sigma is known only by the letters around it.
+        const std::string la = lowerCase(a), lb = lowerCase(b);
         if (la != lb) return la < lb;
     } else if (a.size() != b.size()) {
         return a.size() < b.size();
@@ -74,18 +215,17 @@ bool textBefore(std::string_view a, std::string_view b) {
 std::size_t firstCharacter(std::string_view text, bool& wordPart) {
     wordPart = false;
     if (text.empty()) return 0;
-    if (isAscii(text[0])) {
+    const Unit u = unitAt(text, 0);
+    if (u.code == kNotUtf8) {
+        wordPart = true;
+        return 1;
+    }
+    if (u.code < 0x80) {
         const char c = text[0];
         wordPart = sys::isAsciiLetter(c) || (c >= '0' && c <= '9');
         return 1;
     }
-    utf8proc_int32_t code = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(bytesOf(text), static_cast<utf8proc_ssize_t>(text.size()), &code);
-    if (length < 1) {
-        wordPart = true;
-        return 1;
-    }
-    switch (utf8proc_category(code)) {
+    switch (utf8proc_category(u.code)) {
         case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
         case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
         case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME:
@@ -95,7 +235,20 @@ std::size_t firstCharacter(std::string_view text, bool& wordPart) {
         default:
             break;
     }
-    return static_cast<std::size_t>(length);
+    return u.length;
+}
+
+void spacesToBlanks(std::string& text) {
+    if (std::all_of(text.begin(), text.end(), isAscii)) return;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Unit u = unitAt(text, i);
+        if (u.code >= 0x80 && utf8proc_category(u.code) == UTF8PROC_CATEGORY_ZS) out.push_back(' ');
+        else out.append(text, i, u.length);
+        i += u.length;
+    }
+    text = std::move(out);
 }
 
 }  // namespace core

@@ -14,30 +14,30 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 
-bool sameChar(char a, char b, bool caseSensitive) {
-    return caseSensitive ? a == b : sys::asciiLower(a) == sys::asciiLower(b);
-}
-
+// Ignoring case goes through the one letter fold (core/letters.h), so a match may be
+// longer or shorter in bytes than the text looked for: each search says how long.
 bool equalTexts(std::string_view a, std::string_view b, bool caseSensitive) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [caseSensitive](char x, char y) { return sameChar(x, y, caseSensitive); });
+    return caseSensitive ? a == b : core::equalIgnoringCase(a, b);
 }
 
-size_t findFrom(std::string_view text, std::string_view find, size_t from, bool caseSensitive) {
-    if (find.empty() || from > text.size()) return npos;
-    if (caseSensitive) return text.find(find, from);
-    auto it = std::search(text.begin() + long(from), text.end(), find.begin(), find.end(),
-                          [](char x, char y) { return sys::asciiLower(x) == sys::asciiLower(y); });
-    return it == text.end() ? npos : size_t(it - text.begin());
+core::TextMatch findFrom(std::string_view text, std::string_view find, size_t from, bool caseSensitive) {
+    if (find.empty() || from > text.size()) return {};
+    if (!caseSensitive) return core::findIgnoringCase(text, find, from);
+    const size_t at = text.find(find, from);
+    return at == npos ? core::TextMatch{} : core::TextMatch{at, find.size()};
 }
 
-size_t findLast(std::string_view text, std::string_view find, bool caseSensitive) {
-    if (find.empty()) return npos;
-    if (caseSensitive) return text.rfind(find);
-    auto it = std::find_end(text.begin(), text.end(), find.begin(), find.end(),
-                            [](char x, char y) { return sys::asciiLower(x) == sys::asciiLower(y); });
-    return it == text.end() ? npos : size_t(it - text.begin());
+core::TextMatch findLast(std::string_view text, std::string_view find, bool caseSensitive) {
+    if (find.empty()) return {};
+    if (!caseSensitive) return core::findLastIgnoringCase(text, find);
+    const size_t at = text.rfind(find);
+    return at == npos ? core::TextMatch{} : core::TextMatch{at, find.size()};
+}
+
+core::TextMatch suffixOf(std::string_view text, std::string_view suffix, bool caseSensitive) {
+    if (!caseSensitive) return core::suffixIgnoringCase(text, suffix);
+    if (suffix.size() > text.size() || text.substr(text.size() - suffix.size()) != suffix) return {};
+    return {text.size() - suffix.size(), suffix.size()};
 }
 
 std::string_view trimBlanksLeft(std::string_view text) {
@@ -149,8 +149,8 @@ bool TXT_IsEqual(std::string_view a, std::string_view b, bool caseSensitive) {
 }
 
 bool TXT_StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive) {
-    return prefix.size() <= text.size() &&
-           equalTexts(text.substr(0, prefix.size()), prefix, caseSensitive);
+    if (caseSensitive) return text.substr(0, prefix.size()) == prefix;
+    return core::matchLengthIgnoringCase(text, 0, prefix) != core::kNoMatch;
 }
 
 bool TXT_StartsWithTrim(std::string_view text, std::string_view prefix, bool caseSensitive,
@@ -159,15 +159,14 @@ bool TXT_StartsWithTrim(std::string_view text, std::string_view prefix, bool cas
 }
 
 bool TXT_EndsWith(std::string_view text, std::string_view suffix, bool caseSensitive) {
-    return suffix.size() <= text.size() &&
-           equalTexts(text.substr(text.size() - suffix.size()), suffix, caseSensitive);
+    return suffixOf(text, suffix, caseSensitive).found();
 }
 
 bool TXT_InStrEx(std::string_view text, std::string_view find, bool caseSensitive, long start,
                  long endPos, long& position) {
-    size_t p = findFrom(midPart(text, start, core::kNoLength, endPos), find, 0, caseSensitive);
-    position = p == npos ? 0 : start + long(p);
-    return p != npos;
+    const core::TextMatch m = findFrom(midPart(text, start, core::kNoLength, endPos), find, 0, caseSensitive);
+    position = m.found() ? start + long(m.at) : 0;
+    return m.found();
 }
 
 bool TXT_InStrEx(std::string_view text, std::string_view find, bool caseSensitive, long start,
@@ -178,8 +177,8 @@ bool TXT_InStrEx(std::string_view text, std::string_view find, bool caseSensitiv
 
 long TXT_CountOf(std::string_view text, std::string_view find, bool caseSensitive) {
     long count = 0;
-    for (size_t p = findFrom(text, find, 0, caseSensitive); p != npos;
-         p = findFrom(text, find, p + 1, caseSensitive))
+    for (core::TextMatch m = findFrom(text, find, 0, caseSensitive); m.found();
+         m = findFrom(text, find, m.at + 1, caseSensitive))
         ++count;
     return count;
 }
@@ -236,16 +235,15 @@ void TXT_DropRightV(std::string& text, long n) {
 
 void TXT_SplitFirst(std::string& text, std::string_view delimiter, std::string& head,
                     bool caseSensitive, bool& notFound, bool wantMatch, std::string& match) {
-    size_t p = findFrom(text, delimiter, 0, caseSensitive);
-    if (p == npos) {
+    const core::TextMatch m = findFrom(text, delimiter, 0, caseSensitive);
+    if (!m.found()) {
         notFound = true;
         head.clear();
         return;
     }
-    size_t length = delimiter.size();
-    if (wantMatch) match = text.substr(p, length);
-    head = text.substr(0, p);
-    text.erase(0, p + length);
+    if (wantMatch) match = text.substr(m.at, m.length);
+    head = text.substr(0, m.at);
+    text.erase(0, m.at + m.length);
 }
 
 void TXT_SplitFirst(std::string& text, std::string_view delimiter, std::string& head,
@@ -256,37 +254,37 @@ void TXT_SplitFirst(std::string& text, std::string_view delimiter, std::string& 
 
 std::string TXT_SplitFirstS(std::string_view text, std::string_view delimiter,
                             bool caseSensitive) {
-    size_t p = findFrom(text, delimiter, 0, caseSensitive);
-    return std::string(p == npos ? text : text.substr(0, p));
+    const core::TextMatch m = findFrom(text, delimiter, 0, caseSensitive);
+    return std::string(m.found() ? text.substr(0, m.at) : text);
 }
 
 std::string TXT_SplitFirstV(std::string_view text, std::string_view delimiter,
                             bool caseSensitive) {
-    size_t p = findFrom(text, delimiter, 0, caseSensitive);
-    return std::string(p == npos ? text : text.substr(p + delimiter.size()));
+    const core::TextMatch m = findFrom(text, delimiter, 0, caseSensitive);
+    return std::string(m.found() ? text.substr(m.at + m.length) : text);
 }
 
 void TXT_SplitLast(std::string& text, std::string_view delimiter, std::string& tail,
                    bool caseSensitive, bool& found) {
-    size_t p = findLast(text, delimiter, caseSensitive);
-    if (p == npos) {
+    const core::TextMatch m = findLast(text, delimiter, caseSensitive);
+    if (!m.found()) {
         tail.clear();
         return;
     }
     found = true;
-    tail = text.substr(p + delimiter.size());
-    text.erase(p);
+    tail = text.substr(m.at + m.length);
+    text.erase(m.at);
 }
 
 std::string TXT_AfterLast(std::string_view text, std::string_view delimiter, bool caseSensitive,
                           std::string& before) {
-    size_t p = findLast(text, delimiter, caseSensitive);
-    if (p == npos) {
+    const core::TextMatch m = findLast(text, delimiter, caseSensitive);
+    if (!m.found()) {
         before = text;
         return std::string(text);
     }
-    std::string after(text.substr(p + delimiter.size()));
-    before = text.substr(0, p);
+    std::string after(text.substr(m.at + m.length));
+    before = text.substr(0, m.at);
     return after;
 }
 
@@ -302,9 +300,8 @@ std::string TXT_Replace(std::string_view text, std::string_view find,
     if (find.empty() || TXT_IsEqual(find, replacement, caseSensitive)) return std::string(text);
     std::string out;
     size_t from = 0;
-    for (size_t p; (p = findFrom(text, find, from, caseSensitive)) != npos;
-         from = p + find.size()) {
-        out += text.substr(from, p - from);
+    for (core::TextMatch m; (m = findFrom(text, find, from, caseSensitive)).found(); from = m.at + m.length) {
+        out += text.substr(from, m.at - from);
         out += replacement;
     }
     out += text.substr(from);
@@ -316,7 +313,7 @@ std::string TXT_ReplaceEach(std::string_view text, const std::vector<std::string
                             bool& changed) {
     std::string out(text);
     for (size_t k = 0; k < finds.size(); ++k) {
-        if (findFrom(out, finds[k], 0, caseSensitive) == npos) continue;
+        if (!findFrom(out, finds[k], 0, caseSensitive).found()) continue;
         if (k >= replacements.size()) sys::raise(sys::kErrSubscript, "TXT_ReplaceEach");
         out = TXT_Replace(out, finds[k], replacements[k], caseSensitive);
         changed = true;
@@ -333,10 +330,7 @@ std::string TXT_RemoveChar(std::string_view text, std::string_view find, bool ca
     out.reserve(text.size());
     for (char c : text) {
         out += c;
-        if (out.size() >= find.size() &&
-            equalTexts(std::string_view(out).substr(out.size() - find.size()), find,
-                       caseSensitive))
-            out.resize(out.size() - find.size());
+        if (const core::TextMatch m = suffixOf(out, find, caseSensitive); m.found()) out.resize(m.at);
     }
     return out;
 }
@@ -355,8 +349,9 @@ void TXT_StripSuffixes(std::string& text, std::string_view suffixList, bool case
     while (removed) {
         removed = false;
         for (std::string_view suffix : suffixes) {
-            if (!TXT_EndsWith(text, suffix, caseSensitive)) continue;
-            TXT_DropRightV(text, long(suffix.size()));
+            const core::TextMatch m = suffixOf(text, suffix, caseSensitive);
+            if (!m.found()) continue;
+            text.resize(m.at);
             removed = true;
         }
     }
@@ -369,7 +364,7 @@ void TXT_EnsureSuffix(std::string& text, std::string_view suffix, bool rightTrim
 }
 
 void TXT_QuoteIfSpace(std::string& text, std::string_view character, bool caseSensitive) {
-    if (findFrom(text, character, 0, caseSensitive) != npos) text = '"' + text + '"';
+    if (findFrom(text, character, 0, caseSensitive).found()) text = '"' + text + '"';
 }
 
 std::string TXT_AccelCaption(std::string& caption, std::string_view key) {

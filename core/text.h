@@ -1,8 +1,10 @@
 #pragma once
 // The small string routines the whole program uses in place of the bare primitives.
-// A character is a byte; positions are 1-based; "ignoring case" folds ASCII letters
-// only, never through the locale. Every routine that compares text takes a case flag:
-// true compares exactly, false ignores case. An empty find text is never found.
+// A character is a byte; positions are 1-based. Every routine that compares text takes
+// a case flag: true compares exactly, false ignores case by the one letter fold
+// (core/letters.h), letter by letter, never through the locale; where a letter and its
+// other case differ in length, what was found is cut at the letters that matched. An
+// empty find text is never found.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ namespace core {
 inline constexpr long kNoEnd = -2147483647L;
 inline constexpr long kNoLength = 2147483647L;
 
+// ASCII letters only, for names the program fixes (INI keys, file types, entity and
+// SQL words); a text a log or a user wrote is folded by core::lowerCase.
 std::string lowerAscii(std::string_view text);
 // The text without leading and trailing blanks.
 std::string_view trimBlanks(std::string_view text);

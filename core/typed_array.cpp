@@ -1,5 +1,6 @@
 #include "core/typed_array.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <new>
@@ -7,6 +8,7 @@
 #include <type_traits>
 
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/text.h"
 #include "core/vb_format.h"
 #include "platform/sys/ascii.h"
@@ -27,8 +29,12 @@ std::uint64_t mix(std::uint64_t x) {
 
 std::uint64_t itemHash(const std::string& v, Match m) {
     if (m == Match::Exact) return std::hash<std::string>{}(v);
-    std::uint64_t h = 1469598103934665603ULL;  // FNV-1a over the folded bytes
-    for (char c : v) {
+    // FNV-1a over the text as the comparison ignoring case sees it (core::caselessKey);
+    // an ASCII text is that key already, folded in place.
+    const bool ascii = !std::any_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const std::string key = ascii ? std::string() : core::caselessKey(v);
+    std::uint64_t h = 1469598103934665603ULL;
+    for (char c : ascii ? std::string_view(v) : std::string_view(key)) {
         h ^= static_cast<unsigned char>(sys::asciiLower(c));
         h *= 1099511628211ULL;
     }

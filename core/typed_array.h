@@ -148,6 +148,24 @@ public:
             items_[k] = std::move(v);
         }
     }
+    // Changes item i where it lies (a long text grows without being copied); the
+    // indexes follow.
+    template <class Change>
+    void update(long i, Change change) {
+        std::size_t k = offset(i);
+        if (!indexed()) {
+            change(items_[k]);
+            return;
+        }
+        indexRemove(k);
+        try {
+            change(items_[k]);
+        } catch (...) {
+            dropIndexes();
+            throw;
+        }
+        indexInsert(k);
+    }
     void swapItems(long a, long b) {
         T held = (*this)[a];
         set(a, (*this)[b]);

@@ -67,6 +67,7 @@ constexpr NamedReference kExactNames[] = {
     {"Ntilde", 209},
 };
 
+// Entity names are ASCII and fixed by HTML: their case folds by ASCII letters alone.
 std::string namedReference(const std::string& name) {
     const std::string folded = core::lowerAscii(name);
     std::string out;

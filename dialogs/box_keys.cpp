@@ -274,13 +274,12 @@ void MB_GridFind(grid::FlexGrid& grid, std::string& findText) {
     // An empty answer (also Cancel) would match the first cell looked at.
     if (text.empty()) return;
     findText = text;
-    const std::string wanted = core::lowerCase(text);
     long row = grid.Row();
     int col = grid.Col() + 1;
     for (;;) {
         for (; row < grid.Rows(); ++row, col = 0) {
             for (; col < grid.Cols(); ++col) {
-                if (core::lowerCase(GRDFLX_CellText(grid, row, col)).find(wanted) == std::string::npos) continue;
+                if (!core::findIgnoringCase(GRDFLX_CellText(grid, row, col), text).found()) continue;
                 long fixedRows = 0, fixedCols = 0;
                 grid.setRow(row);
                 grid.setCol(col);

@@ -335,8 +335,7 @@ bool MBX_ApplySavedFilters(const std::vector<std::string>& left, const std::vect
             const long h = core::wholeOf<long>(TXT_Val(tabField(row, 6)));
             if (h < 1 || h > static_cast<long>(found.size())) continue;
             const Hit& hit = found[static_cast<std::size_t>(h - 1)];
-            const std::string key = core::lowerCase(hit.item);
-            if (std::any_of(hits.begin(), hits.end(), [&](const std::string& s) { return core::lowerCase(s) == key; }))
+            if (std::any_of(hits.begin(), hits.end(), [&](const std::string& s) { return core::equalIgnoringCase(s, hit.item); }))
                 continue;
             hits.push_back(hit.item);
             targets.push_back(hit.target);

@@ -39,7 +39,7 @@ const std::string kEnterPrompt =
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::string keyOf(const std::string& text, bool matchCase) { return matchCase ? text : core::lowerCase(text); }
+std::string keyOf(const std::string& text, bool matchCase) { return matchCase ? text : core::caselessKey(text); }
 
 // Texts in the order added, each once. Kept exactly: with match case off a list may
 // still hold case twins, and only the row chosen is meant.
@@ -817,14 +817,10 @@ std::vector<std::string> MBX_FindByWord(const std::string& word, const core::Str
             for (const char* joint : {"", "-", "_", " ", " ## "}) looked.push_back(x + joint + y);
     }
     std::vector<std::string> matches;
-    std::vector<std::string> lowered;
-    for (const std::string& item : list.items()) lowered.push_back(core::lowerCase(item));
     for (const std::string& text : looked) {
         if (text.empty()) continue;
-        const std::string wanted = core::lowerCase(text);
         for (long i = list.ubound(); i >= list.lbound(); --i)
-            if (lowered[static_cast<std::size_t>(i - list.lbound())].find(wanted) != std::string::npos)
-                matches.push_back(list[i]);
+            if (core::findIgnoringCase(list[i], text).found()) matches.push_back(list[i]);
     }
     return matches;
 }

@@ -119,7 +119,8 @@ std::vector<std::string> seSummaryRows(const core::StrArray& keys, const core::L
     std::vector<std::string> rows;
     for (const auto& days : engines) {
         const Change c = changeOf(days);
-        const std::string average = c.addedDays > 0 ? core::vbFormat(c.added / c.addedDays, "0.0") : "";
+        // Over the days the row counts, as its label says: a day that only lost visitors is one.
+        const std::string average = c.added > 0 ? core::vbFormat(c.added / static_cast<double>(days.size()), "0.0") : "";
         const std::string share = total > 0 && c.added > 0 ? core::vbFormat(c.added / total, "0.0 %") : "";
         rows.push_back(days.front().engine + "\t" + daysText(days) + "\t" + shownCount(c.added) + "\t" +
                        shownCount(c.takenBack) + "\t" + average + "\t" + share);

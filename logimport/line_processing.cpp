@@ -6,6 +6,7 @@
 #include "core/dates.h"
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/letters.h"
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/text.h"
@@ -23,11 +24,35 @@
 namespace {
 
 const std::string kNoMatchText = "Log Line Found cannot be matched for specified format.";
+// Lines the format matched that hold what cannot be stored: still unmatched lines, told
+// with their reason.
+const std::string kPastLastTimeText =
+    "Log Line Found matches the format, but its date and time are past the last the program can store "
+    "(31 Dec 9999 21:59:59).";
+const std::string kBytesText =
+    "Log Line Found matches the format, but its byte count cannot be stored: it is negative or larger than "
+    "9,223,372,036,854,775,807.";
 
 // Adds the text to the "|" list unless an equal item is there, ignoring case.
 void addDistinct(std::string& list, const std::string& text) {
     bool ok = true;
     CHUNKS_AddUnique(list, text, "|", kChunksNoExclusion, 2, false, false, ok);
+}
+
+// The keys of the problems file `i` has told, up to date with its list.
+ReadRec::ProblemsTold& problemsTold(ReadRec& rec, long i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (rec.ProblemKeys.size() <= k) rec.ProblemKeys.resize(k + 1);
+    ReadRec::ProblemsTold& told = rec.ProblemKeys[k];
+    const std::string& list = rec.ProblemTexts[i];
+    if (told.listSize != list.size()) {
+        told.keys.clear();
+        core::StrArray items;
+        if (!list.empty()) CHUNKS_Split(list, items, 0);
+        for (long n = items.lbound(); items.hasBounds() && n <= items.ubound(); ++n) told.keys.insert(core::caselessKey(items[n]));
+        told.listSize = list.size();
+    }
+    return told;
 }
 
 void yieldWhenDue(LineReadContext& ctx) {
@@ -52,9 +77,12 @@ void STTA_ProblemAdd(ReadRec& rec, const logimport::ImportRun& run, const std::s
         LLIST_StrArrAdd(rec.ProblemFiles, -1, run.CurrentFile, 0, i, noSpace, appended, false);
     }
     if (rec.ProblemTexts.ubound() < i) rec.ProblemTexts.redimPreserve(i);
-    std::string list = rec.ProblemTexts[i];
-    addDistinct(list, text);
-    rec.ProblemTexts.set(i, list);
+    // A repeat is found by its key, and a new text is appended in place: a read that
+    // tells a problem per visit costs no more than one that tells it once.
+    ReadRec::ProblemsTold& told = problemsTold(rec, i);
+    if (!told.keys.insert(core::caselessKey(text)).second) return;
+    rec.ProblemTexts.update(i, [&](std::string& list) { CHUNKS_Append(list, text); });
+    told.listSize = rec.ProblemTexts[i].size();
 }
 
 // The line as the prompt shows it: a long one only in part, with its length told.
@@ -68,13 +96,14 @@ std::string promptedLine(std::string_view line) {
     return shown;
 }
 
-void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line) {
+void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line, const std::string& why) {
     ReadRec& rec = *ctx.rec;
     logimport::ImportRun& run = *ctx.run;
+    const std::string& reason = why.empty() ? kNoMatchText : why;
     ++run.File.Unmatched;
-    STTA_ProblemAdd(rec, run, kNoMatchText + " Line[s] Skipped.");
+    STTA_ProblemAdd(rec, run, reason + " Line[s] Skipped.");
     if (rec.NoPromptInvalid) return;
-    const std::string message = "FileName: " + run.CurrentFile + gCRCR + kNoMatchText + gCRCR +
+    const std::string message = "FileName: " + run.CurrentFile + gCRCR + reason + gCRCR +
                                 "Press OK to skip line and continue with this log file. Press Cancel to stop the read: "
                                 "the rest of this file and the files after it are not read; the lines read before "
                                 "stay stored." +
@@ -147,7 +176,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     if (line[0] == '#') ctx.fit.takeDirective(line);
     LineWhen when;
     if (!STTA_LogLineSplit(line, *ctx.formats, f, &when)) {
-        STTA_LogLineNoMatch(ctx, line);
+        STTA_LogLineNoMatch(ctx, line, when.pastLastStorable ? kPastLastTimeText : kNoMatchText);
         return 0;
     }
     if (!STTA_LogFieldsHoldData(f)) {
@@ -159,7 +188,7 @@ long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_vie
     // a wrong format.
     const std::optional<std::int64_t> bytes = STTA_LogLineBytes(f);
     if (!STTA_LogStatusReadable(f) || !bytes) {
-        STTA_LogLineNoMatch(ctx, line);
+        STTA_LogLineNoMatch(ctx, line, STTA_LogStatusReadable(f) ? kBytesText : kNoMatchText);
         return 0;
     }
     run.File.BytesMatched = core::heldSum(run.File.BytesMatched, *bytes);

@@ -41,8 +41,9 @@ inline constexpr double kLineYieldInterval = 0.1;
 // Processes line `index` of the block. Always 0.
 long STTA_LogLineProcess(LineReadContext& ctx, const std::vector<std::string_view>& lines, long index,
                          std::string& statusText);
-// The problem entry and, unless switched off, the prompt; Cancel raises 1066.
-void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line);
+// The problem entry and, unless switched off, the prompt, each saying why the line is
+// skipped (by default: no format matches it); Cancel raises 1066.
+void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line, const std::string& why = {});
 // Adds a problem text to the list of the run's current file, once.
 void STTA_ProblemAdd(ReadRec& rec, const logimport::ImportRun& run, const std::string& text);
 // True when the line is to be skipped.

@@ -18,6 +18,9 @@
 struct LineWhen {
     long date = 0;
     double time = 0;
+    // Refused only for being later than the last moment a line can be stored (its
+    // visit's reach would pass the calendar's end).
+    bool pastLastStorable = false;
 };
 
 // The date part from the day, month (number, else name) and year fields; 0 when the

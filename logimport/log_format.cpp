@@ -211,6 +211,7 @@ std::string STTA_LogFmtDefProblem(const std::string& name, const LogFmtCompiled&
 bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, LogFields& fields,
                        LineWhen* when) {
     if (blankLine(line)) return false;
+    bool pastLastStorable = false;
     struct Cut { long token; size_t start, length; bool quoted; };
     thread_local std::vector<Cut> cuts;
     const auto& composites = compiled.composites;
@@ -244,10 +245,14 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
         }
         if (when) {
             *when = {};
-            if (STTA_LogFieldsHoldData(fields) && !STTA_LineDateTimeHold(fields, *when)) continue;
+            if (STTA_LogFieldsHoldData(fields) && !STTA_LineDateTimeHold(fields, *when)) {
+                pastLastStorable = pastLastStorable || when->pastLastStorable;
+                continue;
+            }
         }
         return true;
     }
+    if (when) *when = LineWhen{.pastLastStorable = pastLastStorable};
     return false;
 }
 

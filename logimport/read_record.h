@@ -5,6 +5,7 @@
 // values between reads. What one run counts and numbers lives in its ImportRun.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/typed_array.h"
@@ -80,6 +81,14 @@ struct ReadRec {
     // Files with problems in the last read and, parallel, a "|" list of texts per file.
     core::StrArray ProblemFiles;
     core::StrArray ProblemTexts;
+    // Beside each list: the texts it holds by their caseless key, so that a problem
+    // told again (one a visit, past a small robot limit) is found at once. Taken from
+    // the list again when the list was changed elsewhere.
+    struct ProblemsTold {
+        std::unordered_set<std::string> keys;
+        std::size_t listSize = 0;  // the list's size when the keys were last taken
+    };
+    std::vector<ProblemsTold> ProblemKeys;
     // What the last read found about its log formats (a format that seems to read the
     // wrong places of a file, one without a referrer field), for its summary.
     std::vector<std::string> FormatNotes;

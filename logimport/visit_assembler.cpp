@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/dates.h"
+#include "core/letters.h"
 #include "core/text.h"
 #include "core/url_routines.h"
 
@@ -107,6 +108,7 @@ void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standar
     // A decoded line break or NUL would break cells, CSV lines and the stored text.
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    core::spacesToBlanks(s);
     standardised = TXT_Normalize(s, "", true, true, false, "", "");
 }
 

@@ -88,8 +88,8 @@ std::string STTA_TextCut(std::string_view text, long limit, std::string_view mar
 // The same for a decoded text (a standardised term), whose "%" is a "%": cut only
 // between letters.
 std::string STTA_DecodedTextCut(std::string_view text, long limit);
-// "+" to blank, %xx decoded, control characters to blanks, every letter in lower case
-// (core::lowerCase), trimmed.
+// "+" to blank, %xx decoded, control characters and the spaces of every script to
+// blanks, every letter in lower case (core::lowerCase), trimmed.
 void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standardised);
 
 // One visit as the rule made it: its row and its lines in time order. The first

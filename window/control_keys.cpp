@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "core/delimited_lists.h"
+#include "core/letters.h"
 #include "core/program_paths.h"
 #include "core/text.h"
 #include "widgets/ui/qt_text.h"
@@ -22,21 +23,12 @@ constexpr int kShiftBit = 1;
 constexpr int kMaxIncreaseStep = 100;
 const std::string kOnlyOne = "Only one occurrence of that string in list";
 
-// 1-based position of the find text in the text from `start` on, case ignored; 0 when
-// absent.
-long findFrom(const std::string& text, const std::string& find, long start)
+// ". Found >>text<< In Text Segment: " and up to 8 characters either side of the match.
+std::string foundSegment(const std::string& text, const std::string& find, const core::TextMatch& match)
 {
-    if (start < 1 || start > static_cast<long>(text.size())) return 0;
-    const std::string hay = core::lowerAscii(text), needle = core::lowerAscii(find);
-    const std::size_t at = hay.find(needle, static_cast<std::size_t>(start - 1));
-    return at == std::string::npos ? 0 : static_cast<long>(at) + 1;
-}
-
-// ". Found >>text<< In Text Segment: " and up to 8 characters either side.
-std::string foundSegment(const std::string& text, const std::string& find, long position)
-{
+    const long position = static_cast<long>(match.at) + 1;
     const long from = std::max(1L, position - 8);
-    const long to = std::min(static_cast<long>(text.size()) + 1, position + static_cast<long>(find.size()) + 8);
+    const long to = std::min(static_cast<long>(text.size()) + 1, position + static_cast<long>(match.length) + 8);
     std::string segment = text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
     TXT_ReplaceCrLf(segment);
     return ". Found >>" + find + "<< In Text Segment: " + segment;
@@ -48,15 +40,15 @@ bool findInList(QListWidget* list, const std::string& find, std::string& message
     for (int step = 0; step < count; ++step) {
         const int row = (start + step) % count;
         const std::string text = ui::fromQString(list->item(row)->text());
-        const long position = findFrom(text, find, 1);
-        if (position == 0) continue;
+        const core::TextMatch match = core::findIgnoringCase(text, find);
+        if (!match.found()) continue;
         if (row == list->currentRow()) {
             message = kOnlyOne;
         } else {
             list->setCurrentRow(row);
             message = "At No: " + std::to_string(row + 1);
         }
-        message += foundSegment(text, find, position);
+        message += foundSegment(text, find, match);
         return true;
     }
     message = "Not Found: >>" + find + "<< Entire List [** currect SECTION only **] searched.";
@@ -112,21 +104,21 @@ bool findInTextBox(QWidget* control, const std::string& find, std::string& messa
     std::string text;
     long selStart = 0;
     textBoxState(control, text, selStart);
-    const long length = static_cast<long>(text.size());
-    const long start = std::min(std::max(1L, selStart + 2), length);
-    long position = findFrom(text, find, start);
-    if (position == 0) position = findFrom(text, find, 1);
-    if (position == 0) {
+    // From the letter after the selection's start on, then from the text's start.
+    const std::size_t start = std::min(static_cast<std::size_t>(std::max(0L, selStart + 1)), text.size());
+    core::TextMatch match = core::findIgnoringCase(text, find, start);
+    if (!match.found()) match = core::findIgnoringCase(text, find);
+    if (!match.found()) {
         message = "Not Found: >>" + find + "<<";
         return false;
     }
-    if (position - 1 == selStart) {
+    if (static_cast<long>(match.at) == selStart) {
         message = kOnlyOne;
     } else {
-        selectBytes(control, text, position - 1, static_cast<long>(find.size()));
-        message = "At Byte No: " + std::to_string(position);
+        selectBytes(control, text, static_cast<long>(match.at), static_cast<long>(match.length));
+        message = "At Byte No: " + std::to_string(match.at + 1);
     }
-    message += foundSegment(text, find, position);
+    message += foundSegment(text, find, match);
     return true;
 }
 

@@ -4,11 +4,14 @@
 // unattended run would. Prints lines, visits and seconds per step; compare.sh adds
 // the peers.
 //
-// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan] [--again]
+// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan] [--again] [--limit N]
 //   --scan: the visits are built by the scan over the stored lines after the read,
 //   as for lines an earlier addition left without visits.
 //   --again: the file is then added a second time, every line checked against the
 //   stored ones, and that addition is timed too.
+//   --limit N: a visit keeps N lines (the site's default is 1,000); the lines past it
+//   are a probable robot's, each such visit told in the problem list. Compare
+//   --limit 3 with --limit 1000 on the same log.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <set>
 #include <string>
 
+#include "core/delimited_lists.h"
 #include "core/program_paths.h"
 #include "core/text.h"
 #include "core/user_interface.h"
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
     // KEEP_NON_SE=1: the site keeps the visits that came from no search engine.
     if (const char* keep = std::getenv("KEEP_NON_SE"); keep && std::string(keep) == "1")
         INI_Put("Main", "EraseNonSE", false, gIniDbDef);
+    if (char** limit = std::find(argv + 3, argv + argc, std::string("--limit")); limit + 1 < argv + argc)
+        INI_Put("Main", "LmtVisitLines", std::string(limit[1]), gIniDbDef);
 
     // One import run, as an addition makes: the read, then the visit building. As the
     // add-data command reads, the visits are built next.
@@ -92,6 +98,11 @@ int main(int argc, char** argv) {
     std::printf("visit building, clean-up and compaction: %.2f s (peak %ld MiB)\n", building, bench::peakMiB());
     writeEngineDays(run.additionTally().stored().engineDays(), folder + "/engine-days.txt");
     std::printf("total: %.2f s (%.0f lines/s, peak %ld MiB)\n", total, double(lines) / total, bench::peakMiB());
+    long problems = 0;
+    for (long i = gReadRec.ProblemTexts.lbound(); gReadRec.ProblemTexts.hasBounds() && i <= gReadRec.ProblemTexts.ubound(); ++i)
+        problems += gReadRec.ProblemTexts[i].empty() ? 0 : CHUNKS_Count(gReadRec.ProblemTexts[i]);
+    std::printf("problems told: %ld (visit line limit %s)\n", problems,
+                INI_Get("Main", "LmtVisitLines", gIniDbDef, kIniMissingDefault, "1000").c_str());
     if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
         logimport::ImportRun again;
         again.VisitsWhileReading = run.VisitsWhileReading;

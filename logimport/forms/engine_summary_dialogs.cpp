@@ -26,13 +26,13 @@ void STTA_SESummaryShow(const core::StrArray& keys, const core::LngArray& counts
     core::StrArray items = logimport::rowsFromOne(rows);
     logimport::ResultList list{
         .header = "SE referrer\tDays changed / Dates\tVisitors added\tTaken back or moved\tAverage added per "
-                  "day\t% of SE visitors added",
+                  "day changed\t% of SE visitors added",
         .layout = "13000|6000||||||||1||{1800|3000|1300|1900|2000|2300}",
         .buttons = "SE to display &detail",
         .back = "Don&e",
         .message = "What " + addition + " changed in the visitors sent by search engines: visitors added, and " +
                    "visitors taken back or moved to another day (an addition may join its lines to visits stored " +
-                   "before, or give lines once taken for a robot's their visits)." + gCR + "Use the reports menu " +
+                   "before, and may build visits again for lines once taken for a robot's)." + gCR + "Use the reports menu " +
                    "for" + gCR + "- full trend reports including all raw log data added to the database." + gCR +
                    "- reports on keywords." + gCR + "- trends for each word found within search terms [keywords].",
         .hint = "search engine",

@@ -40,7 +40,7 @@ std::string_view unquote(std::string_view v) {
 
 }  // namespace
 
-std::string foldCase(std::string_view text) { return sys::asciiLowerCopy(text); }
+std::string nameFoldAscii(std::string_view text) { return sys::asciiLowerCopy(text); }
 
 IniDocument::IniDocument(std::string_view bytes) {
     size_t start = 0;
@@ -65,11 +65,11 @@ void IniDocument::reindex() {
             Section s;
             s.name = std::string(name);
             s.header = i;
-            sectionIndex_.try_emplace(foldCase(name), sections_.size());
+            sectionIndex_.try_emplace(nameFoldAscii(name), sections_.size());
             sections_.push_back(std::move(s));
         } else if (!sections_.empty() && parseEntry(lines_[i], key, value)) {
             Section& s = sections_.back();
-            auto [it, added] = s.keyLine.try_emplace(foldCase(key), i);
+            auto [it, added] = s.keyLine.try_emplace(nameFoldAscii(key), i);
             if (!added) continue;
             s.value.emplace(it->first, std::string(unquote(value)));
             s.keys.emplace_back(key);
@@ -79,21 +79,21 @@ void IniDocument::reindex() {
 }
 
 const IniDocument::Section* IniDocument::section(std::string_view name) const {
-    auto it = sectionIndex_.find(foldCase(trim(name)));
+    auto it = sectionIndex_.find(nameFoldAscii(trim(name)));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const std::string* IniDocument::find(std::string_view sectionName, std::string_view key) const {
     const Section* s = section(sectionName);
     if (!s) return nullptr;
-    auto it = s->value.find(foldCase(trim(key)));
+    auto it = s->value.find(nameFoldAscii(trim(key)));
     return it == s->value.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> IniDocument::sectionNames() const {
     std::vector<std::string> names;
     for (size_t i = 0; i < sections_.size(); ++i)
-        if (sectionIndex_.at(foldCase(sections_[i].name)) == i) names.push_back(sections_[i].name);
+        if (sectionIndex_.at(nameFoldAscii(sections_[i].name)) == i) names.push_back(sections_[i].name);
     return names;
 }
 
@@ -111,7 +111,7 @@ bool IniDocument::set(std::string_view sectionName, std::string_view key, std::s
         reindex();
         return true;
     }
-    auto it = s->keyLine.find(foldCase(key));
+    auto it = s->keyLine.find(nameFoldAscii(key));
     if (it != s->keyLine.end()) {
         std::string_view oldKey, oldValue;
         parseEntry(lines_[it->second], oldKey, oldValue);
@@ -132,14 +132,14 @@ bool IniDocument::set(std::string_view sectionName, std::string_view key, std::s
 bool IniDocument::eraseKey(std::string_view sectionName, std::string_view key) {
     const Section* s = section(sectionName);
     if (!s) return false;
-    std::string folded = foldCase(trim(key));
+    std::string folded = nameFoldAscii(trim(key));
     size_t before = lines_.size();
     auto first = lines_.begin() + static_cast<std::ptrdiff_t>(s->header + 1);
     auto last = lines_.begin() + static_cast<std::ptrdiff_t>(s->end);
     lines_.erase(std::remove_if(first, last,
                                 [&](const std::string& line) {
                                     std::string_view k, v;
-                                    return parseEntry(line, k, v) && foldCase(k) == folded;
+                                    return parseEntry(line, k, v) && nameFoldAscii(k) == folded;
                                 }),
                  last);
     if (lines_.size() == before) return false;
@@ -148,10 +148,10 @@ bool IniDocument::eraseKey(std::string_view sectionName, std::string_view key) {
 }
 
 bool IniDocument::eraseSection(std::string_view sectionName) {
-    std::string folded = foldCase(trim(sectionName));
+    std::string folded = nameFoldAscii(trim(sectionName));
     bool changed = false;
     for (size_t i = sections_.size(); i-- > 0;) {
-        if (foldCase(sections_[i].name) != folded) continue;
+        if (nameFoldAscii(sections_[i].name) != folded) continue;
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(sections_[i].header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(sections_[i].end));
         changed = true;

@@ -57,7 +57,9 @@ private:
     std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> first section
 };
 
-// ASCII-only lower case, never the locale.
-std::string foldCase(std::string_view text);
+// Section and key names compare by their ASCII letters only, as profile files always
+// have: the names are the program's own, and a file written by another program keeps
+// its meaning. Texts a user or a log wrote fold by every letter (core::lowerCase).
+std::string nameFoldAscii(std::string_view text);
 
 }  // namespace profile

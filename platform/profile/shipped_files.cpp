@@ -22,7 +22,7 @@ std::string keyOf(const std::string& line) {
     std::string key = line.substr(0, eq);
     key.erase(0, key.find_first_not_of(" \t"));
     key.erase(key.find_last_not_of(" \t") + 1);
-    return foldCase(key);
+    return nameFoldAscii(key);
 }
 
 std::vector<std::string> names(const std::string& list) {

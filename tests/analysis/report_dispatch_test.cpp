@@ -93,6 +93,28 @@ TEST_F(ReportDispatchTest, AFirstReportAnalysesOnceAndLaterReportsReuseTheAnalys
     EXPECT_EQ(forms.size(), 2u);
 }
 
+// A site whose visits end on the calendar's last day gives its reports over all dates.
+TEST_F(ReportDispatchTest, AReportOverAllDatesReachesTheCalendarsLastDay) {
+    site.db.execute("DELETE FROM visit");
+    site.db.execute(
+        "INSERT INTO visit (VisitID, StartPageID, StartTimeStamp, EndTimeStamp, CDSClickFurtherPageIDs, "
+        "CDSBytesClickFurtherPageIDs, StzdSearchTerm, SearchEngine, NONSERefr) "
+        "VALUES (1, 1, 99991231100000, 99991231100000, '', '', 'red shoes', 'google', ''), "
+        "(2, 1, 99991230100000, 99991230100000, '', '', 'red shoes', 'google', '')");
+    setMain("AnalStartEnd", "");
+    setMain("ThresholdST", "0");
+    confirmNewAnalysis();
+    dispatch.runReport(kRkSearchTerm, kReportTop, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(INI_Get("Main", "AnalStartEnd", "::*", 3), "9999-12-30|9999-12-31");
+    ReportTable table;
+    std::string caption;
+    ASSERT_TRUE(STTA_ReportShow(kReportTop, *shown[0].form, 0, table, caption));
+    EXPECT_EQ(table.text(1, 0), "red shoes");
+    EXPECT_EQ(table.text(1, 1), "2");
+    EXPECT_NE(caption.find("Dates: 2 days /  30 Dec 99 to 31 Dec 99"), std::string::npos) << caption;
+}
+
 // Pages were found, but none reached the minimum: the box says so, with the minimum and
 // where to change it. Once the minimum is changed, the analysis kept is offered, not
 // taken: a new one finds the pages.

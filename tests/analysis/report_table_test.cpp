@@ -261,6 +261,37 @@ TEST(ReportTable, RowsAreTheValuesWithoutTheEmptyPlaceholder) {
     }
 }
 
+// Terms are kept in lower case; a group's member counts its term however its letters
+// were typed, and a term named twice counts once.
+TEST(ReportTable, GroupMembersMatchTheirTermsIgnoringCase) {
+    const SiteSettings settings(
+        "[Main]\nDevShow=False\n[Groups]\nSTgrps=city|hotels|roads\ncity=Москва|МОСКВА\n"
+        "hotels=ISTANBUL OTELLERI\nroads=ΟΔΌΣ\n");
+    STTA_Results r;
+    r.Analyzed_Field = kRkSearchTerm;
+    *r.DayList = STTA_DayList(core::vbDateSerial(2026, 3, 1), 1);
+    STTA_ValueListAlloc(*r.Vals, 4, 1, 1, {});
+    const std::pair<const char*, int> terms[] = {{"москва", 20}, {"istanbul otelleri", 7}, {"οδός", 2}, {"paris", 1}};
+    for (const auto& [term, users] : terms) {
+        ValueListIncrements inc;
+        inc.cnt = users;
+        STTA_ValueListAdd(-1, *r.Vals, term, inc, -1);
+    }
+    ReportTable t;
+    STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+    STTA_GroupedReportWrite(r, t, "Groups");
+    struct Row {
+        const char* label;
+        const char* users;
+    } rows[] = {{"city", "20"}, {"hotels", "7"}, {"roads", "2"}, {".. Rest ..", "1"}};
+    ASSERT_EQ(labelsOf(t), (std::vector<std::string>{"city", "hotels", "roads", ".. Rest ..", "", ".. Total .."}));
+    for (long row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(rows[row - 1].label);
+        EXPECT_EQ(t.text(row, 1), rows[row - 1].users);
+    }
+    EXPECT_EQ(t.GetSTs4Row(1), "1");
+}
+
 // Rows of equal counts come in one order of their texts in every report: by their lower
 // case in every alphabet, then by their bytes.
 TEST(ReportTable, RowsOfEqualCountsAreInTheOrderOfTheirLowerCaseThenBytes) {

@@ -72,7 +72,8 @@ TEST(ResultsDescription, DatesCountEveryDayTheAnalysisCovers) {
     } cases[] = {{2026, 3, 1, 2026, 3, 1, "Dates: 1 day" "\r 1 Mar 26 to 1 Mar 26"},
                  {2026, 3, 1, 2026, 3, 2, "Dates: 2 days" "\r 1 Mar 26 to 2 Mar 26"},
                  {2026, 3, 1, 2026, 3, 3, "Dates: 3 days" "\r 1 Mar 26 to 3 Mar 26"},
-                 {2025, 12, 1, 2026, 1, 31, "Dates: 62 days" "\r 1 Dec 25 to 31 Jan 26"}};
+                 {2025, 12, 1, 2026, 1, 31, "Dates: 62 days" "\r 1 Dec 25 to 31 Jan 26"},
+                 {9999, 12, 30, 9999, 12, 31, "Dates: 2 days" "\r 30 Dec 99 to 31 Dec 99"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         const double first = core::vbDateSerial(c.y1, c.m1, c.d1), last = core::vbDateSerial(c.y2, c.m2, c.d2);

@@ -537,8 +537,8 @@ TEST(VisitAnalysisOfLinesInAnyOrder, EqualCountsAreListedByTheirTexts) {
     }
 }
 
-// A Russian and a Greek log, their terms in either case: the single-words report lists
-// each word once, in lower case, with the visitors of every term holding it.
+// A Russian, a Greek and a Japanese log, their terms in either case: the single-words
+// report lists each word once, in lower case, with the visitors of every term holding it.
 TEST(VisitAnalysisOfNonLatinLogs, TheSingleWordsReportListsTheirWords) {
     testsupport::FakeUserInterface ui;
     shell::AppShellHooks hooks;
@@ -556,8 +556,14 @@ TEST(VisitAnalysisOfNonLatinLogs, TheSingleWordsReportListsTheirWords) {
          {{"", 0}, {"москва", 3}, {"погода", 2}}},
         {"Greek",
          {logLine("10.6.2.1", "10:00:00", "/a.html", searchReferrer("%CE%91%CE%B8%CE%AE%CE%BD%CE%B1+%CE%BA%CE%B1%CE%B9%CF%81%CF%8C%CF%82")),
-          logLine("10.6.2.2", "10:00:00", "/a.html", searchReferrer("%CE%B1%CE%B8%CE%AE%CE%BD%CE%B1+%CE%9A%CE%B1%CE%B9%CF%81%CF%8C%CF%82"))},
-         {{"", 0}, {"αθήνα", 2}, {"καιρός", 2}}},
+          logLine("10.6.2.2", "10:00:00", "/a.html", searchReferrer("%CE%B1%CE%B8%CE%AE%CE%BD%CE%B1+%CE%9A%CE%B1%CE%B9%CF%81%CF%8C%CF%82")),
+          logLine("10.6.2.3", "10:00:00", "/a.html", searchReferrer("%CE%9A%CE%91%CE%99%CE%A1%CE%8C%CE%A3"))},
+         {{"", 0}, {"αθήνα", 2}, {"καιρός", 3}}},
+        // Typed with the ideographic space of Japanese input, or a blank.
+        {"Japanese",
+         {logLine("10.6.3.1", "10:00:00", "/a.html", searchReferrer("%E6%9D%B1%E4%BA%AC%E3%80%80%E5%A4%A9%E6%B0%97")),
+          logLine("10.6.3.2", "10:00:00", "/a.html", searchReferrer("%E6%9D%B1%E4%BA%AC+%E5%A4%A9%E6%B0%97"))},
+         {{"", 0}, {"東京", 2}, {"天気", 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

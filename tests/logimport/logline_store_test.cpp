@@ -628,9 +628,8 @@ TEST(ByteCounts, AreKeptWholeUpTo64BitsAndDigitsPastThatDoNotMatch) {
             EXPECT_EQ(run.Run.BytesAccepted, c.stored ? core::heldSum(100, *c.stored) : 100);
             const std::string problems =
                 rec.ProblemTexts.hasBounds() ? rec.ProblemTexts[rec.ProblemTexts.ubound()] : "";
-            EXPECT_EQ(problems.find("Log Line Found cannot be matched for specified format.") != std::string::npos,
-                      !c.stored)
-                << problems;
+            // Counted as unmatched, and told why.
+            EXPECT_EQ(problems.find("its byte count cannot be stored") != std::string::npos, !c.stored) << problems;
             if (c.acceptedShown) {
                 const auto history = logimport::historyRecords();
                 ASSERT_FALSE(history.empty());

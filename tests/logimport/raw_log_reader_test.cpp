@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
@@ -406,6 +407,72 @@ TEST_F(LineProcessing, UnmatchedLinesAreListedOnceAndCancelStops) {
     ASSERT_EQ(rec.ProblemFiles.ubound(), 0);
     EXPECT_EQ(rec.ProblemTexts[0], "Log Line Found cannot be matched for specified format. Line[s] Skipped.");
     EXPECT_EQ(responder.pending(), 0u);
+}
+
+// Each file's problems are listed once each, a repeat found ignoring case in every
+// alphabet, whatever the list held before or was given elsewhere.
+TEST_F(LineProcessing, ProblemsAreListedOncePerFileIgnoringCase) {
+    auto add = [&](const std::string& file, const std::string& text) {
+        run.CurrentFile = file;
+        STTA_ProblemAdd(rec, run, text);
+    };
+    for (int visit = 0; visit < 3; ++visit)
+        for (const char* text : {"Probable Bot. Visit at: 1", "PROBABLE BOT. VISIT AT: 1", "Probable Bot. Visit at: 2"})
+            add("/logs/a.log", text);
+    add("/logs/b.log", "Probable Bot. Visit at: 1");
+    add("/logs/a.log", "Файл ΟΔΌΣ");
+    add("/logs/a.log", "файл οδός");
+    add("/logs/a.log", "a|b");
+    add("/logs/a.log", "A|B");
+    ASSERT_EQ(rec.ProblemTexts.ubound(), 1);
+    core::StrArray told;
+    CHUNKS_Split(rec.ProblemTexts[0], told, 0);
+    EXPECT_EQ(told.items(), (std::vector<std::string>{"Probable Bot. Visit at: 1", "Probable Bot. Visit at: 2",
+                                                      "Файл ΟΔΌΣ", "a|b"}));
+    EXPECT_EQ(rec.ProblemTexts[1], "Probable Bot. Visit at: 1");
+
+    // A list emptied for the next read starts again.
+    rec.ProblemTexts.set(0, "");
+    add("/logs/a.log", "Probable Bot. Visit at: 2");
+    EXPECT_EQ(rec.ProblemTexts[0], "Probable Bot. Visit at: 2");
+}
+
+// A line the format matches but whose time or byte count cannot be stored is skipped
+// and counted as unmatched, and the list and the prompt say why.
+TEST_F(LineProcessing, AMatchedLineThatCannotBeStoredIsToldWithItsReason) {
+    const std::string pastLast = "its date and time are past the last the program can store";
+    const std::string bytes = "its byte count cannot be stored: it is negative or larger than";
+    auto line = [](const std::string& when, const std::string& bytes) {
+        return "1.2.3.4 - - [" + when + " +0000] \"GET /a.html HTTP/1.1\" 200 " + bytes + " \"-\" \"agent/1.0\"";
+    };
+    struct Case {
+        const char* name;
+        std::string line;
+        const std::string* reason;  // none: stored
+    } cases[] = {
+        {"the last second a visit can reach past", line("31/Dec/9999:21:59:59", "5"), nullptr},
+        {"two hours before the calendar ends", line("31/Dec/9999:22:00:00", "5"), &pastLast},
+        {"the calendar's last second", line("31/Dec/9999:23:59:59", "5"), &pastLast},
+        {"a negative byte count", line("10/Dec/2026:10:00:00", "-5"), &bytes},
+        {"a byte count of 20 digits", line("10/Dec/2026:10:00:00", "12345678901234567890"), &bytes},
+        {"the largest byte count", line("10/Dec/2026:10:00:00", "9223372036854775807"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedResponder responder;
+        rec = ReadRec{};
+        run.File = {};
+        if (c.reason) responder.press(*c.reason, "&OK");
+        process(c.line);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(run.File.Unmatched, c.reason ? 1 : 0);
+        EXPECT_EQ(run.File.LinesAccepted, c.reason ? 0 : 1);
+        if (c.reason) {
+            ASSERT_EQ(rec.ProblemTexts.ubound(), 0);
+            EXPECT_NE(rec.ProblemTexts[0].find(*c.reason), std::string::npos) << rec.ProblemTexts[0];
+            EXPECT_EQ(rec.ProblemTexts[0].find("cannot be matched"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(LineProcessing, AnInvalidLineOfMegabytesIsShownInPartWithItsLength) {

@@ -512,6 +512,14 @@ TEST(SearchTerms, StandardisedForm) {
         {"a%0Ab%0D%0Ac", "a b  c"},
         {"q%00z%7F", "q z"},
         {"%0A%09x%0D", "x"},
+        // A capital sigma that ends a word is the final sigma, as typed in lower case.
+        {"%CE%9A%CE%91%CE%99%CE%A1%CE%8C%CE%A3", "καιρός"},
+        {"%CE%9F%CE%94%CE%8C%CE%A3+%CE%91%CE%8E%CE%A1%CE%99%CE%9F", "οδός αύριο"},
+        // Every space of another script is a blank: the ideographic space of Japanese
+        // input, leading or between words, and the no-break space.
+        {"%E6%9D%B1%E4%BA%AC%E3%80%80%E5%A4%A9%E6%B0%97", "東京 天気"},
+        {"%E3%80%80%E6%9D%B1%E4%BA%AC", "東京"},
+        {"red%C2%A0shoes", "red shoes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

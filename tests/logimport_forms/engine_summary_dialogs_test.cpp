@@ -44,8 +44,10 @@ TEST(EngineSummaryDialogs, AChosenEngineShowsItsDaysThenTheSummaryAgain) {
     STTA_SESummaryShow(keys, counts, "the addition of a.log on 2024-03-03 10:00.00");
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(summary, (Texts{"Finder\t2 days: 2024-03-01 to 2024-03-02\t4\t\t2.0\t50.0 %",
-                              "Seeker\t2 days: 2024-03-01 to 2024-03-02\t4\t1\t4.0\t50.0 %"}));
+                              "Seeker\t2 days: 2024-03-01 to 2024-03-02\t4\t1\t2.0\t50.0 %"}));
     EXPECT_NE(message.find("What the addition of a.log on 2024-03-03 10:00.00 changed"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("and may build visits again for lines once taken for a robot's)."), std::string::npos)
         << message;
     EXPECT_EQ(detail, (Texts{"Seeker\t2024-03-01\t4\t\t0 %", "Seeker\t2024-03-02\t\t1\t"}));
     EXPECT_NE(detailCaption.find("Detail for SE: Seeker."), std::string::npos) << detailCaption;

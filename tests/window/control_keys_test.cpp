@@ -128,6 +128,38 @@ TEST(FindInControl, TextBoxScansAfterTheSelectionAndNeverFailsOnAnEmptyBox)
     EXPECT_EQ(message.substr(0, 42), "Only one occurrence of that string in list");
 }
 
+TEST(FindInControl, CapitalsOfEveryScriptFindTheirLetters)
+{
+    struct Case {
+        const char* find;
+        int row;
+        const char* segment;
+    } cases[] = {
+        {"ÉCOLE", 1, "la école"},
+        {"МОС", 2, "москва"},
+        {"ΟΔΌΣ", 3, "οδός 1"},
+        {"İST", 4, "istanbul"},
+    };
+    QListWidget list;
+    list.addItems({"alpha", "la école", "москва", "οδός 1", "istanbul"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        list.setCurrentRow(0);
+        std::string message;
+        EXPECT_TRUE(window::findInControl(&list, c.find, message));
+        EXPECT_EQ(list.currentRow(), c.row);
+        EXPECT_EQ(message, "At No: " + std::to_string(c.row + 1) + ". Found >>" + c.find + "<< In Text Segment: " + c.segment);
+    }
+
+    // In a text box the letters found are selected, however long their other case is.
+    QLineEdit line("in İSTANBUL");
+    line.setCursorPosition(0);
+    std::string message;
+    EXPECT_TRUE(window::findInControl(&line, "istanbul", message));
+    EXPECT_EQ(line.selectedText(), QString::fromUtf8("İSTANBUL"));
+    EXPECT_EQ(message, "At Byte No: 4. Found >>istanbul<< In Text Segment: in İSTANBUL");
+}
+
 TEST(FontKeys, SizesStepAndTheChangedFontIsStored)
 {
     TXT_CrLfInit();

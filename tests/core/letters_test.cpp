@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/letters.h"
+
+namespace {
+
+TEST(Letters, LowerCaseIsOneLetterForOne) {
+    struct Case {
+        const char* name;
+        std::string text, lower;
+    } cases[] = {
+        {"ASCII", "Red SHOES 42", "red shoes 42"},
+        {"Latin", "ÉCOLE Über", "école über"},
+        {"Cyrillic", "МОСКВА Київ", "москва київ"},
+        {"Turkish dotted capital", "İSTANBUL", "istanbul"},
+        {"no case", "東京 天気", "東京 天気"},
+        {"bytes not UTF-8 kept", "CAF\xE9 \xC3", "caf\xE9 \xC3"},
+        // The capital sigma that ends a word (a cased letter before it, none after it)
+        // is the final sigma; elsewhere it is sigma.
+        {"final sigma", "ΚΑΙΡΌΣ", "καιρός"},
+        {"final sigma before a blank", "ΟΔΌΣ ΑΎΡΙΟ", "οδός αύριο"},
+        {"final sigma before a point", "ΟΔΌΣ.", "οδός."},
+        {"final sigma before a digit", "ΟΔΌΣ1", "οδός1"},
+        {"sigma inside a word", "ΣΟΦΊΑ ΣΣ", "σοφία σς"},
+        {"sigma through a point inside a word", "ΟΔΌΣ.ΚΑ", "οδόσ.κα"},
+        {"sigma alone", "Σ", "σ"},
+        {"sigma after a blank", "Α Σ", "α σ"},
+        {"sigma after an accent mark", "Α\xCC\x81Σ", "α\xCC\x81ς"},
+        {"small sigmas kept", "οδόσ σ", "οδόσ σ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::lowerCase(c.text), c.lower);
+        std::string reused = "left over";
+        core::lowerCaseInto(reused, c.text);
+        EXPECT_EQ(reused, c.lower);
+    }
+}
+
+TEST(Letters, ComparisonIgnoringCaseGoesLetterByLetter) {
+    struct Case {
+        const char* name;
+        std::string a, b;
+        bool equal;
+    } cases[] = {
+        {"ASCII", "Red Shoes", "RED shoes", true},
+        {"ASCII differs", "red", "reds", false},
+        {"Cyrillic", "Москва", "МОСКВА", true},
+        {"Latin", "ÉCOLE", "école", true},
+        {"final sigma", "ΟΔΌΣ", "οδός", true},
+        {"final sigma counts as sigma", "οδόσ", "ΟΔΌΣ", true},
+        {"accent differs", "ecole", "école", false},
+        {"letters of other lengths", "İSTANBUL", "istanbul", true},
+        {"Kelvin sign", "\xE2\x84\xAA" "m", "km", true},
+        {"bytes not UTF-8 compared as bytes", "CAF\xE9", "caf\xE9", true},
+        {"a byte not UTF-8 is no letter", "caf\xC3", "caf\xC3\xA9", false},
+        {"empty", "", "", true},
+        {"empty and not", "", "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::equalIgnoringCase(c.a, c.b), c.equal);
+        EXPECT_EQ(core::equalIgnoringCase(c.b, c.a), c.equal);
+        // The key of a hash map beside the comparison agrees with it.
+        EXPECT_EQ(core::caselessKey(c.a) == core::caselessKey(c.b), c.equal);
+    }
+}
+
+TEST(Letters, FindIgnoringCaseGivesTheMatchInTheTextSearched) {
+    constexpr std::size_t no = core::kNoMatch;
+    struct Case {
+        const char* name;
+        std::string text, find;
+        std::size_t from, at, length;
+    } cases[] = {
+        {"ASCII", "Big RED shoes", "red", 0, 4, 3},
+        {"Cyrillic in capitals", "в москве", "МОС", 0, 3, 6},
+        {"Latin in capitals", "une école", "ÉCOLE", 0, 4, 6},
+        {"from a later letter", "abcABC", "abc", 1, 3, 3},
+        {"not from past it", "abcABC", "abc", 4, no, 0},
+        {"a sigma where a word ends on one side only", "ΟΔΌΣΜΑ", "οδός", 0, 0, 8},
+        {"a letter shorter in the find", "xİSTANBUL", "ist", 0, 1, 4},
+        {"a letter longer in the find", "in istanbul", "İST", 0, 3, 3},
+        {"never in the middle of a letter", "é", "\xA9", 0, no, 0},
+        {"absent", "москва", "киев", 0, no, 0},
+        {"empty find", "abc", "", 0, no, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::TextMatch m = core::findIgnoringCase(c.text, c.find, c.from);
+        EXPECT_EQ(m.at, c.at);
+        if (m.found()) {
+            EXPECT_EQ(m.length, c.length);
+            EXPECT_TRUE(core::equalIgnoringCase(c.text.substr(m.at, m.length), c.find));
+        }
+    }
+}
+
+TEST(Letters, LastMatchAndSuffixIgnoringCase) {
+    constexpr std::size_t no = core::kNoMatch;
+    struct Case {
+        const char* name;
+        std::string text, find;
+        std::size_t last, suffix;
+    } cases[] = {
+        {"ASCII", "a.TXT.txt", ".txt", 5, 5},
+        {"Greek", "ΟΔΌΣ οδός", "ΟΔΌΣ", 9, 9},
+        {"only inside", "москва x", "МОСКВА", 0, no},
+        {"a letter shorter at the end", "abİ", "bi", 1, 1},
+        {"absent", "abc", "d", no, no},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::findLastIgnoringCase(c.text, c.find).at, c.last);
+        EXPECT_EQ(core::suffixIgnoringCase(c.text, c.find).at, c.suffix);
+    }
+}
+
+TEST(Letters, TextsInOrderOfTheirLowerCaseThenBytes) {
+    const std::vector<std::string> ordered = {"", "A", "a", "ab", "B", "z", "école", "Éz", "éz",
+                                             "ΚΑΙΡΌΣ", "καιρός", "καιρόσ", "москва"};
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        for (std::size_t j = 0; j < ordered.size(); ++j) {
+            SCOPED_TRACE(ordered[i] + " / " + ordered[j]);
+            EXPECT_EQ(core::textBefore(ordered[i], ordered[j]), i < j);
+        }
+}
+
+TEST(Letters, FirstCharacterIsWholeAndKnowsWords) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+        bool wordPart;
+    } cases[] = {
+        {"ASCII letter", "ab", 1, true},
+        {"digit", "7", 1, true},
+        {"blank", " x", 1, false},
+        {"punctuation", "-", 1, false},
+        {"Latin letter", "éa", 2, true},
+        {"Han", "東京", 3, true},
+        {"combining mark", "\xCC\x81", 2, true},
+        {"Arabic digit", "\xD9\xA3", 2, true},
+        {"ideographic space", "\xE3\x80\x80", 3, false},
+        {"emoji", "\xF0\x9F\x98\x80", 4, false},
+        {"byte not UTF-8", "\xE9t", 1, true},
+        {"cut sequence", "\xE6\x9D", 1, true},
+        {"empty", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wordPart = !c.wordPart;
+        EXPECT_EQ(core::firstCharacter(c.text, wordPart), c.length);
+        EXPECT_EQ(wordPart, c.wordPart);
+    }
+}
+
+TEST(Letters, SpacesOfEveryScriptBecomeBlanks) {
+    struct Case {
+        const char* name;
+        std::string text, blanked;
+    } cases[] = {
+        {"ideographic space", "東京\xE3\x80\x80天気", "東京 天気"},
+        {"no-break space", "red\xC2\xA0shoes", "red shoes"},
+        {"thin and narrow spaces", "a\xE2\x80\x89" "b\xE2\x80\xAF" "c", "a b c"},
+        {"other blanks kept", "a\tb\xE2\x80\x8B" "c", "a\tb\xE2\x80\x8B" "c"},
+        {"bytes not UTF-8 kept", "\xA0x\xC2", "\xA0x\xC2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        core::spacesToBlanks(text);
+        EXPECT_EQ(text, c.blanked);
+    }
+}
+
+}  // namespace
