@@ -181,6 +181,32 @@ TEST_F(DaoDb, AFileWrittenFromOutsideBetweenTwoOwnWritesIsNoLongerKnownSound) {
     EXPECT_NE(db.damage(), "");
 }
 
+// The same while a transaction of this program is open: the stamp its commit leaves
+// covers the other program's write, which only a look before each write of this
+// program's own shows.
+TEST_F(DaoDb, AFileWrittenFromOutsideWhileATransactionIsOpenIsNoLongerKnownSound) {
+    db.createTable(peopleDef());
+    for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
+    db.knownSound();
+    {
+        dao::Transaction tx(db);
+        db.execute("PRAGMA user_version = 1");
+        // Past the tick of the file system's clock, which stamps the file's times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        {
+            std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(2 * 4096);
+            const std::string junk(200, '\xA5');
+            file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+        db.execute("PRAGMA user_version = 2");
+        tx.commit();
+    }
+    EXPECT_FALSE(db.soundKnown());
+    EXPECT_EQ(db.stampAsLeft(), "");
+    EXPECT_NE(db.damage(), "");
+}
+
 TEST_F(DaoDb, ADamagedFileTellsTheFaultFound) {
     db.createTable(peopleDef());
     for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
