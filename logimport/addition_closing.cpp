@@ -56,9 +56,9 @@ void additionClose(dao::Database& db, const std::string& fileSpec, const std::st
     if (parts.problems) robotLinesTell(rec, run, tally.stored().RobotLines);
     parts.change = &tally.stored();
     parts.additionID = tally.id();
-    STTA_AddDataLogWrite(fileSpec, mainTime, rec, run, preprocessingTime, action, secondText, parts, firstDate, "",
-                         visitsCount);
-    if (tally.id() != 0 && !run.StoreRefused) closedMark(db, tally.id());
+    const bool recorded = STTA_AddDataLogWrite(fileSpec, mainTime, rec, run, preprocessingTime, action, secondText,
+                                               parts, firstDate, "", visitsCount);
+    if (recorded && tally.id() != 0 && !run.StoreRefused) closedMark(db, tally.id());
 }
 
 void cutOffAdditionsClose(dao::Database& db) {
@@ -75,9 +75,12 @@ void cutOffAdditionsClose(dao::Database& db) {
         if (id != recorded) {
             const AdditionChange change = additionChangeRead(db, id);
             robotLinesTell(rec, run, change.RobotLines);
-            STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
-                                 "** End ADD ** Cut off (the program ended). What it stored is kept.",
-                                 {.change = &change, .additionID = id, .problems = true}, "", "", "");
+            // Not closed when the history refuses it again: the next start tries again.
+            if (!STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
+                                      "** End ADD ** Cut off: its run ended without this record (the program "
+                                      "ended, or the history could not be written then). What it stored is kept.",
+                                      {.change = &change, .additionID = id, .problems = true}, "", "", ""))
+                continue;
         }
         closedMark(db, id);
     }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <algorithm>
@@ -479,8 +480,9 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
 
 // A disk that fills during an addition, with the site's history on it, and stays full:
 // the refusal is the one box (the history's records and companion files that the disk
-// refuses add none), and the history's records of the refused run are written at the
-// next start once there is room, before that start's own records.
+// refuses add none), and the next start, once there is room, records what the refused
+// run stored, before the records of the addition after it; the history then sums to
+// the site.
 TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
     testsupport::TempHome work;
     const std::string small = work / "small.log", big = work / "big.log", later = work / "later.log";
@@ -536,18 +538,62 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         if (stopped() != 0) return 7;  // else the disk was not full for the history
         fs::remove(folder + "/filler");
         fs::remove(folder + "/rest");
+        if (STTA_VisitsDue(site.db)) boxes.press("Do you want to complete process to add raw log data now?", "&No");
+        {
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);  // the next start
+        }
         add(later);
         const auto records = logimport::historyRecords();
         const auto at = std::find_if(records.begin(), records.end(),
-                                     [](const auto& r) { return r.Action == kHistoryStopped; });
-        if (at == records.end() || at->ProblemSection.empty() || boxes.shown().size() != 1) return 8;
-        // Written before the records of the start that wrote it.
+                                     [](const auto& r) { return r.Action == kHistoryCutOff; });
+        if (at == records.end() || boxes.pending() != 0) return 8;
+        // Written before the records of the addition after it.
         const bool before = std::any_of(at + 1, records.end(),
                                         [](const auto& r) { return r.Action.rfind(kHistoryStartRead, 0) == 0; });
-        return before ? 0 : 9;
+        if (!before) return 9;
+        return testsupport::historySummed() == testsupport::heldCounts(site) ? 0 : 10;
     });
     if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
     EXPECT_EQ(outcome, 0);
+}
+
+// The history refuses every record of an addition (a folder stands in its file's
+// place) while the site takes its lines, and the program ends: one box tells it, and
+// the next start, with the history writable again, records the addition from what the
+// site holds, so that the history sums to the site.
+TEST(HistoryRefused, TheAdditionIsRecordedAtTheNextStartAfterTheProgramEnded) {
+    testsupport::TempHome work;
+    const std::string log = twoLogs(work).first;
+    testsupport::TempSite site(false);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    const std::string history = logimport::additionHistoryPath();
+    std::filesystem::create_directories(history);
+    const int ended = testsupport::runInChild([&] {
+        testsupport::ScriptedResponder boxes;
+        boxes.press("The history of additions could not be written", "&OK");
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        if (!testsupport::addAsTheCommand(site, log, rec, run).read) return 2;
+        return boxes.shown().size() == 1 && boxes.pending() == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(ended, 0);
+    ASSERT_GT(site.count("SELECT COUNT(*) FROM visit"), 0);
+    std::filesystem::remove(history);
+    site.db = dao::Database(site.dbPath);  // as the next start opens it
+    testsupport::finishAtNextStart(site.db, false);
+    const auto records = logimport::historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Action, kHistoryCutOff);
+    EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+    testsupport::finishAtNextStart(site.db, false);  // the start after it has nothing more to record
+    EXPECT_EQ(logimport::historyRecords().size(), 1u);
 }
 
 // Keeps the messages of the progress reports started.
@@ -645,6 +691,73 @@ TEST(AnotherProgramsLock, IsWaitedForAWhileThenToldInThePlainBox) {
             EXPECT_NE(shown.find(part), std::string::npos) << part << shown;
         for (const char* never : {"INTERNAL", "3218"}) EXPECT_EQ(shown.find(never), std::string::npos) << never << shown;
     }
+}
+
+// Keeps the messages of the progress reports started, and counts the calls that came
+// from a thread other than the one it was made on.
+class ProgressOnItsThread : public core::ProgressReports {
+public:
+    ProgressOnItsThread() { core::setProgressReports(this); }
+    ~ProgressOnItsThread() override { core::setProgressReports(nullptr); }
+    void start(const std::string& message, const std::string&, int64_t, const std::string&, long& reportNo, double,
+               int, bool, const std::string&) override {
+        reportNo = ++reports_;
+        if (onItsThread()) messages += message + "\n";
+    }
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override { onItsThread(); }
+    void end(long, bool) override { onItsThread(); }
+    void closeAll() override { onItsThread(); }
+    std::string messages;
+    std::atomic<int> offItsThread{0};
+
+private:
+    bool onItsThread() {
+        if (std::this_thread::get_id() == thread_) return true;
+        ++offItsThread;
+        return false;
+    }
+    const std::thread::id thread_ = std::this_thread::get_id();
+    std::atomic<long> reports_{0};
+};
+
+// Another program reads the site for a second while the addition's writer writes its
+// lines and visits, whose pages spill into the file and so need the lock the reader
+// keeps out: the writer's thread only waits; the wait is shown from the thread the
+// user interface runs on, and the addition stores what it stores without the reader.
+TEST(AnotherProgramsLock, MetByTheWriterIsShownFromTheUserInterfacesThreadOnly) {
+    testsupport::TempHome work;
+    const std::string log = twoLogs(work).first;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+    core::ScopedValue<std::string> formats(gIniLogFmts, src + "/resources/param/logfmts.ini");
+    core::ScopedValue<std::string> appPath(gAppPath, src + "/resources/");
+    STTA_SEDefsLoad();
+    testsupport::TempSite site(false);
+    site.db = dao::Database(site.dbPath, {.lockWait = shell::siteLockWait()});  // as the program opens it
+    site.db.execute("PRAGMA cache_size = 8");  // pages: the writer's spill into the file at once
+    INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
+    ProgressOnItsThread progress;
+    FirstButton boxes;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM logline", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread lettingGo([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    ReadRec rec;
+    rec.NoPromptInvalid = true;
+    logimport::ImportRun run;
+    const logimport::MainPassResult pass = logimport::additionMainPass(site.db, log, "Test", "", rec, run);
+    lettingGo.join();
+    sqlite3_close(other);
+    EXPECT_EQ(progress.offItsThread, 0);
+    EXPECT_NE(progress.messages.find("holds the site database locked"), std::string::npos) << progress.messages;
+    EXPECT_TRUE(pass.read);
+    EXPECT_EQ(boxes.shown, "");
 }
 
 // A run killed after handing referrers to the store but before its lines were
@@ -1436,6 +1549,51 @@ TEST_P(KilledAddition, TheHistorySumsToWhatTheSiteHoldsAfterTheNextStartAndAddin
         testsupport::addAsTheCommand(site, log, again, run);
         EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "after adding the file again";
     }
+}
+
+// An addition refused after its first writes (a full disk) keeps the number it had,
+// recorded as storing nothing; the next addition, killed after its read's commit, gets
+// another, so the next start records it cut off and the history sums to the site.
+TEST(KilledAfterARefusedAddition, IsRecordedCutOffAndTheHistorySumsToTheSite) {
+    testsupport::TempHome work;
+    const auto [first, second] = twoLogs(work);
+    const std::string third = work / "third.log";
+    testsupport::generateLog(third, work / "third.truth", 1500, 5, 3);
+    testsupport::TempSite site(false);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    const auto add = [&](const std::string& log) {
+        FirstButton boxes;  // Yes to the overlap, OK to the refusal
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, log, rec, run);
+        return run.StoreRefused;
+    };
+    ASSERT_FALSE(add(first));
+    roomLeft(site.db, 160);
+    ASSERT_TRUE(add(second));
+    pragmaNumber(site.db, "max_page_count = 1073741823");
+    const int killed = testsupport::runInChild([&] {
+        KillAtEntry killing("LastVisitID", 2);  // as the visits of the read are written, after its commit
+        core::ScopedShellHooks routedHere(&killing);
+        add(third);
+        return 0;
+    });
+    ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
+    site.db = dao::Database(site.dbPath);  // as the next start opens it
+    {
+        FirstButton boxes;
+        ReadRec rec;
+        long lines = 0;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+    }
+    const auto history = logimport::historyRecords();
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const auto& r) { return r.Action == kHistoryCutOff; }));
+    EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, KilledAddition, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
