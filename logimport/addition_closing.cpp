@@ -87,11 +87,12 @@ void cutOffAdditionsClose(dao::Database& db) {
     if (!unclosed.empty()) return;
     const AdditionChange nothing;
     STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
-                         "** End ADD ** Cut off (the program ended). Nothing of it was stored.", {.change = &nothing},
-                         "", "", "");
-    core::ui().msgBox("An addition of log data was cut off (the program ended) before anything of it was stored: "
-                      "the site holds nothing of it." + gCRCR + "Log file: " + spec + gCRCR +
-                          "Add the file again to add its lines.",
+                         "** End ADD ** Cut off: its run ended without this record. Nothing of it was stored.",
+                         {.change = &nothing}, "", "", "");
+    // Its run may have been told already (a full disk refused its writes and its record).
+    core::ui().msgBox("An addition of log data was cut off before anything of it was stored (the program ended, "
+                      "or the history of additions could not be written as it ended): the site holds nothing of "
+                      "it." + gCRCR + "Log file: " + spec + gCRCR + "Add the file again to add its lines.",
                       "0", "", "Add Log Data Cut Off");
 }
 

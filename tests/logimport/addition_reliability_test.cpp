@@ -538,6 +538,9 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         if (stopped() != 0) return 7;  // else the disk was not full for the history
         fs::remove(folder + "/filler");
         fs::remove(folder + "/rest");
+        // The refused run committed lines, or nothing at all.
+        if (logimport::additionsUnclosed(site.db).empty())
+            boxes.press("was cut off before anything of it was stored", "&OK");
         if (STTA_VisitsDue(site.db)) boxes.press("Do you want to complete process to add raw log data now?", "&No");
         {
             ReadRec rec;
@@ -1457,7 +1460,7 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
         testsupport::ScriptedResponder boxes;
-        if (!c.stored) boxes.press("was cut off (the program ended) before anything of it was stored", "OK");
+        if (!c.stored) boxes.press("was cut off before anything of it was stored", "OK");
         if (c.offered) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
         ReadRec rec;
         long lines = -1;
