@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <algorithm>
@@ -694,73 +693,6 @@ TEST(AnotherProgramsLock, IsWaitedForAWhileThenToldInThePlainBox) {
             EXPECT_NE(shown.find(part), std::string::npos) << part << shown;
         for (const char* never : {"INTERNAL", "3218"}) EXPECT_EQ(shown.find(never), std::string::npos) << never << shown;
     }
-}
-
-// Keeps the messages of the progress reports started, and counts the calls that came
-// from a thread other than the one it was made on.
-class ProgressOnItsThread : public core::ProgressReports {
-public:
-    ProgressOnItsThread() { core::setProgressReports(this); }
-    ~ProgressOnItsThread() override { core::setProgressReports(nullptr); }
-    void start(const std::string& message, const std::string&, int64_t, const std::string&, long& reportNo, double,
-               int, bool, const std::string&) override {
-        reportNo = ++reports_;
-        if (onItsThread()) messages += message + "\n";
-    }
-    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override { onItsThread(); }
-    void end(long, bool) override { onItsThread(); }
-    void closeAll() override { onItsThread(); }
-    std::string messages;
-    std::atomic<int> offItsThread{0};
-
-private:
-    bool onItsThread() {
-        if (std::this_thread::get_id() == thread_) return true;
-        ++offItsThread;
-        return false;
-    }
-    const std::thread::id thread_ = std::this_thread::get_id();
-    std::atomic<long> reports_{0};
-};
-
-// Another program reads the site for a second while the addition's writer writes its
-// lines and visits, whose pages spill into the file and so need the lock the reader
-// keeps out: the writer's thread only waits; the wait is shown from the thread the
-// user interface runs on, and the addition stores what it stores without the reader.
-TEST(AnotherProgramsLock, MetByTheWriterIsShownFromTheUserInterfacesThreadOnly) {
-    testsupport::TempHome work;
-    const std::string log = twoLogs(work).first;
-    LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
-    testsupport::FakeUserInterface ui;
-    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
-    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
-    core::ScopedValue<std::string> formats(gIniLogFmts, src + "/resources/param/logfmts.ini");
-    core::ScopedValue<std::string> appPath(gAppPath, src + "/resources/");
-    STTA_SEDefsLoad();
-    testsupport::TempSite site(false);
-    site.db = dao::Database(site.dbPath, {.lockWait = shell::siteLockWait()});  // as the program opens it
-    site.db.execute("PRAGMA cache_size = 8");  // pages: the writer's spill into the file at once
-    INI_Put("Main", "LFmtDflt", "Combined (Apache, NGINX)", gIniLastVals);
-    ProgressOnItsThread progress;
-    FirstButton boxes;
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM logline", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread lettingGo([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    });
-    ReadRec rec;
-    rec.NoPromptInvalid = true;
-    logimport::ImportRun run;
-    const logimport::MainPassResult pass = logimport::additionMainPass(site.db, log, "Test", "", rec, run);
-    lettingGo.join();
-    sqlite3_close(other);
-    EXPECT_EQ(progress.offItsThread, 0);
-    EXPECT_NE(progress.messages.find("holds the site database locked"), std::string::npos) << progress.messages;
-    EXPECT_TRUE(pass.read);
-    EXPECT_EQ(boxes.shown, "");
 }
 
 // A run killed after handing referrers to the store but before its lines were

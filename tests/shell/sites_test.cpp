@@ -195,7 +195,7 @@ TEST_F(Sites, AShortHoldOfAnotherProgramIsWaitedForAtTheOpening) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread lettingGo([&] {
+    std::jthread lettingGo([&] {  // joined however the test ends
         std::this_thread::sleep_for(std::chrono::seconds(1));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
