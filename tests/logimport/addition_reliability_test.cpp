@@ -178,8 +178,8 @@ long long linesWithoutTheirVisit(testsupport::TempSite& site) {
 // The disk fills while a second log is added to a site that holds the first: the
 // batch that failed goes whole, no visit is left without the lines it lost nor a line
 // with a visit never stored, and adding the file again once there is room ends as a
-// clean addition does; with the visits built by the scan after the read and, as the
-// addition builds them, while the lines are read.
+// clean addition does, but for the number of that addition; with the visits built by
+// the scan after the read and, as the addition builds them, while the lines are read.
 class FullDisk : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition) {
@@ -227,10 +227,16 @@ TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition)
         refilled = fill(site, true);
     }
     ASSERT_GT(clean.at("visit").size(), 100u);
+    // The refused addition keeps its number: the one after it has the next.
+    const auto withoutNumber = [](const std::string& table, std::vector<std::string> rows) {
+        if (table == "addition" || table == "additionday")
+            for (std::string& row : rows) row.erase(0, row.find('|') + 1);
+        return rows;
+    };
     for (const auto& [name, rows] : clean) {
         SCOPED_TRACE(name);
         EXPECT_EQ(refilled.at(name).size(), rows.size());
-        EXPECT_TRUE(refilled.at(name) == rows);
+        EXPECT_TRUE(withoutNumber(name, refilled.at(name)) == withoutNumber(name, rows));
     }
 }
 
