@@ -106,7 +106,9 @@ bool OPENBIN_OpenFile(const std::string& name, const std::string& direction, sys
         bool noMore = false;
         if (!append && !FMAN_DeleteFile(name, -2, false, noMore)) return false;
     }
-    if (!OPENBIN_OpenRaw(name, "B", file, options)) {
+    // A file to read is never written nor made: a log the server keeps append-only
+    // refuses an open for writing, and one rotated away since the check stays away.
+    if (!OPENBIN_OpenRaw(name, direction == "I" ? "I" : "B", file, options)) {
         errorText = "Error when try to open file.";
         return false;
     }

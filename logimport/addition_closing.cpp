@@ -56,9 +56,9 @@ void additionClose(dao::Database& db, const std::string& fileSpec, const std::st
     if (parts.problems) robotLinesTell(rec, run, tally.stored().RobotLines);
     parts.change = &tally.stored();
     parts.additionID = tally.id();
-    STTA_AddDataLogWrite(fileSpec, mainTime, rec, run, preprocessingTime, action, secondText, parts, firstDate, "",
-                         visitsCount);
-    if (tally.id() != 0 && !run.StoreRefused) closedMark(db, tally.id());
+    const bool recorded = STTA_AddDataLogWrite(fileSpec, mainTime, rec, run, preprocessingTime, action, secondText,
+                                               parts, firstDate, "", visitsCount);
+    if (recorded && tally.id() != 0 && !run.StoreRefused) closedMark(db, tally.id());
 }
 
 void cutOffAdditionsClose(dao::Database& db) {
@@ -75,20 +75,24 @@ void cutOffAdditionsClose(dao::Database& db) {
         if (id != recorded) {
             const AdditionChange change = additionChangeRead(db, id);
             robotLinesTell(rec, run, change.RobotLines);
-            STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
-                                 "** End ADD ** Cut off (the program ended). What it stored is kept.",
-                                 {.change = &change, .additionID = id, .problems = true}, "", "", "");
+            // Not closed when the history refuses it again: the next start tries again.
+            if (!STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
+                                      "** End ADD ** Cut off: its run ended without this record (the program "
+                                      "ended, or the history could not be written then). What it stored is kept.",
+                                      {.change = &change, .additionID = id, .problems = true}, "", "", ""))
+                continue;
         }
         closedMark(db, id);
     }
     if (!unclosed.empty()) return;
     const AdditionChange nothing;
     STTA_AddDataLogWrite(spec, "", rec, run, "", kHistoryCutOff,
-                         "** End ADD ** Cut off (the program ended). Nothing of it was stored.", {.change = &nothing},
-                         "", "", "");
-    core::ui().msgBox("An addition of log data was cut off (the program ended) before anything of it was stored: "
-                      "the site holds nothing of it." + gCRCR + "Log file: " + spec + gCRCR +
-                          "Add the file again to add its lines.",
+                         "** End ADD ** Cut off: its run ended without this record. Nothing of it was stored.",
+                         {.change = &nothing}, "", "", "");
+    // Its run may have been told already (a full disk refused its writes and its record).
+    core::ui().msgBox("An addition of log data was cut off before anything of it was stored (the program ended, "
+                      "or the history of additions could not be written as it ended): the site holds nothing of "
+                      "it." + gCRCR + "Log file: " + spec + gCRCR + "Add the file again to add its lines.",
                       "0", "", "Add Log Data Cut Off");
 }
 

@@ -98,18 +98,13 @@ struct PendingRecord {
     std::optional<SummaryCompanion> summary;                            // for a new summary file
 };
 
-// Records a history file refused (a full disk, most often), in order: each is written
-// before the next record of its file, so the history keeps its order once there is room.
-std::vector<PendingRecord> unwritten;
-
-// Writes the record's companions, then its line; each part written is not written
-// again. False, with nothing shown, when a part cannot be written.
+// Writes the record's companions, then its line. False, with nothing shown, when a
+// part cannot be written.
 bool recordWritten(PendingRecord& r, std::string& errorText) {
     try {
         if (r.problems) {
             const long section = STTA_AddDataErrsSave(r.problems->first, r.problems->second);
             if (section > 0) r.record.ProblemSection = std::to_string(section);
-            r.problems.reset();
         }
         if (r.summary) {
             const std::string path = newCompanionName("Add_SEsummary.ini");
@@ -122,7 +117,6 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
                 INI_Put(kMain, "Addition", std::to_string(c.additionID), path, 2);
                 r.record.SummaryFile = path;
             }
-            r.summary.reset();
         }
     } catch (const sys::RtError& e) {
         errorText = e.description();
@@ -134,31 +128,21 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
     return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
 }
 
-// Writes the records of the file still waiting, then this one. A record that cannot be
-// written waits for the next; the first to wait is told unless the run has told
-// already that the site refused its writes (the same full disk, most often).
-void appendRecord(PendingRecord record, bool refusalTold) {
+// Appends the record. One the history refuses is not kept in memory, where the end of
+// the program would lose it: the addition it closes stays open in the site, and the
+// next start writes its record from what the site holds. The first refusal of a run is
+// told, unless the run told already that the site refused its writes (the same full
+// disk, most often).
+bool appendRecord(PendingRecord record, const logimport::ImportRun& run) {
     std::string errorText;
-    const bool waiting = std::any_of(unwritten.begin(), unwritten.end(),
-                                     [&](const PendingRecord& r) { return r.path == record.path; });
-    for (auto it = unwritten.begin(); it != unwritten.end();) {
-        if (it->path != record.path) {
-            ++it;
-        } else if (recordWritten(*it, errorText)) {
-            it = unwritten.erase(it);
-        } else {
-            unwritten.push_back(std::move(record));
-            return;
-        }
-    }
-    if (recordWritten(record, errorText)) return;
-    const std::string path = record.path;
-    unwritten.push_back(std::move(record));
-    if (waiting || refusalTold) return;
-    core::ui().info("The history of additions could not be written: " + path + gCRCR + errorText + gCRCR +
-                        "The data added is kept. Its record in the history is written with the next one, once the "
-                        "history's folder can be written (room made on a full disk).",
+    if (recordWritten(record, errorText)) return true;
+    if (run.StoreRefused || std::exchange(run.HistoryRefusalTold, true)) return false;
+    core::ui().info("The history of additions could not be written: " + record.path + gCRCR + errorText + gCRCR +
+                        "The data added is kept. The next start writes the addition's record from what the site "
+                        "holds, once the history's folder can be written (room made on a full disk), or tells "
+                        "again why it cannot.",
                     "History of additions");
+    return false;
 }
 
 }  // namespace
@@ -250,13 +234,13 @@ std::vector<size_t> historyShownRows(const std::vector<HistoryRecord>& records, 
 
 }  // namespace logimport
 
-void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
+bool STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                           const logimport::ImportRun& run,
                           const std::string& preprocessingTime, const std::string& action,
                           const std::string& secondText, const AddDataLogParts& parts,
                           const std::string& firstDate, const std::string& lastDate,
                           const std::string& visitsCount) {
-    if (rec.Test.Active) return;
+    if (rec.Test.Active) return false;
     HistoryRecord r;
     if (parts.filters) {
         r.MainFilterKind = STTA_FltrSetText(rec.MainSet, "");
@@ -317,7 +301,7 @@ void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
     r.PreprocessingTime = preprocessingTime;
     r.Written = core::vbFormat(core::DateTime{core::vbNow()}, "yyyy-mm-dd hh:nn.ss");
     pending.record = std::move(r);
-    appendRecord(std::move(pending), run.StoreRefused);
+    return appendRecord(std::move(pending), run);
 }
 
 std::string STTA_AddDataBotsCopy() {

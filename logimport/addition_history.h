@@ -41,12 +41,13 @@ struct AddDataLogParts {
     bool problems = false;     // the problem lists, into AddLog_Errs.ini
 };
 
-// The one writer of the history: appends one record. Nothing is written during a test
-// read. Non-empty first- and last-date texts stand in for the run's stamps. A record
-// that cannot be written (its line or a companion file) waits in memory and is written
-// before the next record of the history; the first to wait is told in one box, unless
-// the run has told that the site refused its writes. The addition goes on.
-void STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
+// The one writer of the history: appends one record; true when it is written. Nothing
+// is written during a test read. Non-empty first- and last-date texts stand in for the
+// run's stamps. The first record of a run that cannot be written (its line or a
+// companion file) is told in one box, unless the run has told that the site refused
+// its writes. The addition goes on; the one whose closing record was refused stays
+// open in the site, and the next start records it from there.
+bool STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTime, const ReadRec& rec,
                           const logimport::ImportRun& run,
                           const std::string& preprocessingTime, const std::string& action,
                           const std::string& secondText, const AddDataLogParts& parts,

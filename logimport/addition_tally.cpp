@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/ini_store.h"
+#include "core/numbers.h"
+#include "core/program_paths.h"
+#include "core/text.h"
 #include "logimport/engine_summary.h"
+#include "platform/sys/rt_error.h"
 
 namespace logimport {
 
@@ -15,10 +20,23 @@ std::string dayKey(long long day, const std::string& engine) {
     return std::string(text) + "|" + engine;
 }
 
+// LastVals.ini [Main]: the last number an addition was given. The site's rows alone
+// would give a number again once the rows of the addition that had it were rolled
+// back, while its record in the history still names it.
+constexpr const char* kLastAdditionEntry = "LastAdditionID";
+
 long nextAdditionID(dao::Database& db) {
-    long id = 1;
-    db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) + 1 FROM addition", {},
-                  [&](const dao::Statement& s) { id = static_cast<long>(s.columnInt(0)); });
+    long stored = 0;
+    db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) FROM addition", {},
+                  [&](const dao::Statement& s) { stored = static_cast<long>(s.columnInt(0)); });
+    const long given = core::wholeOf<long>(TXT_Val(INI_Get("Main", kLastAdditionEntry, gIniLastVals, kIniMissingEmpty)));
+    const long id = std::max(stored, given) + 1;
+    try {
+        INI_Put("Main", kLastAdditionEntry, id, gIniLastVals, 2);
+    } catch (const sys::RtError&) {
+        // A settings file that cannot be written is told where the addition writes it
+        // next (the mark that visits are due); the number serves this run all the same.
+    }
     return id;
 }
 
@@ -53,9 +71,13 @@ EngineDayTally AdditionChange::engineDays() const {
     return days;
 }
 
+void AdditionTally::numberTake(dao::Database& db) {
+    if (id_ == 0) id_ = nextAdditionID(db);
+}
+
 void AdditionTally::store(dao::Database& db, const AdditionChange& change) {
     if (change.empty()) return;
-    if (id_ == 0) id_ = nextAdditionID(db);
+    numberTake(db);
     // The row goes with a transaction rolled back, and comes again with the next change.
     db.execute("INSERT INTO addition (AdditionID, Closed, LinesStored, Visits, RobotLines) VALUES (?, 0, ?, ?, ?) "
                "ON CONFLICT (AdditionID) DO UPDATE SET LinesStored = LinesStored + excluded.LinesStored, "

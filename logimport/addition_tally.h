@@ -35,9 +35,14 @@ struct AdditionChange {
 void STTA_SEVisitDayTally(AdditionChange& change, const std::string& engine, std::int64_t timestamp, long long by);
 
 // The change an addition's commits stored, and the part of it its open transaction
-// holds. The addition gets its number with the first change it stores.
+// holds. The addition gets its number with the first change it stores; a number is
+// never given twice, not even after the rows of the addition that had it went back.
 class AdditionTally {
 public:
+    // Gives the addition its number unless it has one. It writes the site's settings
+    // file: only on the thread the user interface runs on, and before a change is
+    // stored on another.
+    void numberTake(dao::Database& db);
     // Adds the change to the addition's rows in the transaction under way.
     void store(dao::Database& db, const AdditionChange& change);
     // Goes on with the addition `id`, which committed transactions began, instead of a

@@ -169,6 +169,9 @@ public:
     // The time the run's boxes waited for an answer, a day fraction, which the times the
     // run reports leave out. Kept by the boxes, also where they see the run as const.
     mutable double Waited = 0;
+    // The history of additions refused a record of the run, and the user was told:
+    // once a run. Kept by the history's writer, which sees the run as const.
+    mutable bool HistoryRefusalTold = false;
     // Now less the time waited: the clock the run's times are read on.
     double busyClock() const { return core::vbNow() - Waited; }
     ReadCounters File;  // the file being read

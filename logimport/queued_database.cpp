@@ -17,8 +17,21 @@ void QueuedDatabase::post(std::function<void(dao::Database&)> job) {
     queue_.post([this, job = std::move(job)] { job(db_); });
 }
 
+void QueuedDatabase::waitFor(size_t jobs) {
+    // A job waiting for another program's lock only counts the seconds: the wait is
+    // told on this thread, the one the user interface runs on.
+    const auto tell = [this] { db_.lockWaitTell(); };
+    try {
+        queue_.drainTo(jobs, tell);
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+}
+
 QueuedDatabase::Lease QueuedDatabase::use() {
-    queue_.drain();
+    waitFor(0);
     return Lease(*this);
 }
 

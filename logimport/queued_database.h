@@ -47,13 +47,17 @@ public:
     void post(std::function<void(dao::Database&)> job);
     Lease use();
     // Returns once at most `jobs` posted jobs have not ended; raises a failed one's error.
-    void lagAtMost(size_t jobs) { queue_.drainTo(jobs); }
+    void lagAtMost(size_t jobs) { waitFor(jobs); }
     // Drops the jobs not yet begun and any failure, once the job under way has ended.
     void discard() { queue_.discard(); }
     // Which opening of the database it is: needs no wait, the jobs never change it.
     dao::Opening opening() const { return db_.opening(); }
 
 private:
+    // Waits for the jobs as lagAtMost says, telling meanwhile a wait of theirs for
+    // another program's lock.
+    void waitFor(size_t jobs);
+
     dao::Database& db_;
     int lent_ = 0;  // leases alive; only the posting thread touches it
     WorkQueue queue_{WorkQueue::AfterFailure::SkipRest};

@@ -145,6 +145,12 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
 
 void VisitStream::flush() {
     if (writes_.Lines.empty() && writes_.Visits.empty()) return;
+    // The job stores the change on the writer's thread; the addition's number, which
+    // the settings file keeps, is taken on this one.
+    if (!writes_.Change.empty() && run_.additionTally().id() == 0) {
+        auto site = site_.use();
+        run_.additionTally().numberTake(*site);
+    }
     // Shared: a queued job must be copyable, and held lines are not.
     auto writes = std::make_shared<Writes>(std::exchange(writes_, {}));
     site_.post([keepValues = keepValues_, writes, tally = &run_.additionTally()](dao::Database& db) {

@@ -1,5 +1,6 @@
 #include "logimport/work_queue.h"
 
+#include <chrono>
 #include <utility>
 
 namespace logimport {
@@ -22,8 +23,15 @@ void WorkQueue::post(std::function<void()> job) {
     wake_.notify_one();
 }
 
-void WorkQueue::waitUntilAtMost(std::unique_lock<std::mutex>& lock, size_t jobs) {
-    idle_.wait(lock, [&] { return jobs_.size() + (busy_ ? 1 : 0) <= jobs; });
+void WorkQueue::waitUntilAtMost(std::unique_lock<std::mutex>& lock, size_t jobs,
+                                const std::function<void()>& meanwhile) {
+    const auto done = [&] { return jobs_.size() + (busy_ ? 1 : 0) <= jobs; };
+    if (!meanwhile) return idle_.wait(lock, done);
+    while (!idle_.wait_for(lock, std::chrono::milliseconds(100), done)) {
+        lock.unlock();
+        meanwhile();
+        lock.lock();
+    }
 }
 
 void WorkQueue::discard() {
@@ -36,9 +44,9 @@ void WorkQueue::discard() {
 
 void WorkQueue::drain() { drainTo(0); }
 
-void WorkQueue::drainTo(size_t jobs) {
+void WorkQueue::drainTo(size_t jobs, const std::function<void()>& meanwhile) {
     std::unique_lock lock(mutex_);
-    waitUntilAtMost(lock, jobs);
+    waitUntilAtMost(lock, jobs, meanwhile);
     if (std::exception_ptr failed = std::exchange(failure_, nullptr)) {
         lock.unlock();
         std::rethrow_exception(failed);

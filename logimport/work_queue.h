@@ -28,7 +28,8 @@ public:
     // Returns once every posted job has run; raises the first failure among them.
     void drain();
     // Returns once at most `jobs` posted jobs have not ended; raises the first failure.
-    void drainTo(size_t jobs);
+    // Meanwhile `meanwhile`, if any, runs on the waiting thread a few times a second.
+    void drainTo(size_t jobs, const std::function<void()>& meanwhile = {});
     // Returns once every posted job has run, forgetting any failure.
     void drainQuietly();
     // Drops the jobs not yet begun and any failure, and returns once the job under
@@ -38,7 +39,7 @@ public:
 private:
     void run();
     // Waits until at most `jobs` jobs are waiting or running.
-    void waitUntilAtMost(std::unique_lock<std::mutex>& lock, size_t jobs);
+    void waitUntilAtMost(std::unique_lock<std::mutex>& lock, size_t jobs, const std::function<void()>& meanwhile = {});
 
     const AfterFailure afterFailure_;
     std::mutex mutex_;

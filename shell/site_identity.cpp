@@ -4,6 +4,8 @@
 #include <random>
 
 #include "core/ini_store.h"
+#include "core/text.h"
+#include "core/user_interface.h"
 #include "platform/dao/database.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
@@ -47,6 +49,29 @@ void holdIdentity(dao::Database& db, const Identity& identity) {
     tx.commit();
 }
 
+// The identities differ: the settings file was edited or put back from elsewhere, or
+// another site's database lies in this one's place. The user, told which, may take the
+// database's identity into the settings; true when it is taken.
+bool databaseIdentityTaken(dao::Database& db, const std::string& dbdef, const std::string& name,
+                           const Identity& held) {
+    const int answer = core::ui().msgBox(
+        "The identity of site \"" + name + "\" in its settings file " + dbdef + " (" + kEntry +
+            ") differs from the one its database " + db.path() + " holds, which was made as site \"" + held.madeAs +
+            "\"." + gCRCR +
+            "Either the settings file was edited or put back from another copy, or the database of another site "
+            "was moved or copied over this site's." + gCRCR +
+            "Yes takes the database's identity into the settings file and opens the database as site \"" + name +
+            "\". No leaves it closed.",
+        "&Yes|&No", "", "Site Identities Differ");
+    if (answer != 1) return false;
+    try {
+        INI_Put("Main", kEntry, held.id, dbdef, 2);
+    } catch (const sys::RtError&) {
+        // Not kept: the next opening asks again.
+    }
+    return true;
+}
+
 }  // namespace
 
 void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name) {
@@ -63,10 +88,13 @@ void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::s
     } catch (const sys::RtError&) {
         return;  // a damaged file tells no identity: the damage check of the opening says what is wrong
     }
-    if (!kept.empty() && !held.id.empty() && kept != held.id)
-        dao::raise(dao::kErrBadDatabaseFormat,
-                   "The file " + db.path() + " is the database of another site (made as site \"" + held.madeAs +
-                       "\"), not of site \"" + name + "\": it was moved or copied over this site's database.");
+    if (!kept.empty() && !held.id.empty() && kept != held.id) {
+        if (!databaseIdentityTaken(db, dbdef, name, held))
+            dao::raise(dao::kErrBadDatabaseFormat,
+                       "The file " + db.path() + " is the database of another site (made as site \"" + held.madeAs +
+                           "\"), not of site \"" + name + "\": it was moved or copied over this site's database.");
+        return;
+    }
     if (!kept.empty() && !held.id.empty()) return;
     const Identity identity{!held.id.empty() ? held.id : !kept.empty() ? kept : newIdentity(),
                             !held.id.empty() ? held.madeAs : name};

@@ -12,8 +12,9 @@ namespace shell {
 
 // Gives a new site its identity, in its database and its dbdef.ini.
 void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name);
-// At the opening: raises 3343, naming the site the database was made for, when the
-// database holds another site's identity. A site or database from before identities
+// At the opening: when the database holds another identity than the settings file,
+// says so and offers to take the database's; raises 3343, naming the site the database
+// was made for, when the user does not. A site or database from before identities
 // (the one without it) takes the other's, or a new one when neither has it; where that
 // cannot be written it is tried again at the next opening.
 void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name);

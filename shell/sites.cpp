@@ -18,6 +18,7 @@
 #include "core/user_interface.h"
 #include "platform/dao/database.h"
 #include "platform/dao/errors.h"
+#include "platform/profile/profile.h"
 #include "platform/sys/rt_error.h"
 #include "platform/sys/trash.h"
 #include "shell/database_utilities.h"
@@ -138,6 +139,21 @@ void warnIfDamaged(bool closedAsLeft) {
                               "Put back a copy of that file from a backup, or make a new site and add the "
                               "site's log files to it.",
                           "0", "", gProductName);
+}
+
+// LastVals.ini keeps what the program notes between runs; one it cannot use (binary
+// data, a folder) is told, as the other settings files are, instead of losing those
+// notes without a word.
+void tellUnusableLastVals() {
+    const std::string problem = profile::checkFile(gIniLastVals).problem;
+    if (problem.empty()) return;
+    core::ui().msgBox("The settings file " + gIniLastVals + " of site " + STTA_SiteParmGet() +
+                          " cannot be used: " + problem + gCRCR +
+                          "What the program keeps there between runs is not kept while it is so: the last values "
+                          "of the dialogs, the stamp that spares the next opening a check of the whole database, "
+                          "and the mark that an addition's visits are still to be built." +
+                          gCRCR + "Put back a copy of the file from a backup, or move it aside: a new one is made.",
+                      "0", "", gProductName);
 }
 
 // Closes a site's database; one known sound and as the program's own last write left
@@ -433,6 +449,7 @@ void STTA_SiteOpen() {
     TBL_SiteUpToDate(gDB, false);
     showCaption();
     warnIfDamaged(closedAsLeft);
+    tellUnusableLastVals();
 }
 
 void STTA_SiteDBClose() { closeSiteDatabase(gDB, gIniLastVals); }

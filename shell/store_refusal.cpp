@@ -66,6 +66,12 @@ std::string storeRefusalText(int number, const std::string& dbPath, const StoreO
         cause = "The site database " + dbPath + " is in use by another program (" + kHolders +
                 "), which holds it locked.";
         remedy = "Close the program that holds it";
+    } else if (number == dao::kErrBadDatabaseFormat) {
+        // Met part-way (another program wrote over its pages): a fault of the file, not of
+        // the program, and nothing more is added to it.
+        cause = "The site database " + dbPath + " is damaged: SQLite finds its file malformed.";
+        remedy = "Put back a copy of the database file from a backup (with the program ended), or make a new site "
+                 "and add the log files to it";
     } else {
         return {};
     }

@@ -15,6 +15,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
+#include "shell/store_refusal.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool BLDTBL_BuildTableFromDef(const std::string& tableName, const std::string& d
                               bool& allowZeroLength) {
     if (dbPath.find('*') != std::string::npos) sys::raise(1104, kBuilder);
     if (!fileFound(dbPath)) sys::raise(1105, kBuilder);
-    dao::Database db(dbPath);
+    dao::Database db(dbPath, {.lockWait = shell::siteLockWait()});
     if (tableName.empty() || tableName.size() > 40) sys::raise(1101, kBuilder);
     if (!TXT_IsWordChars(tableName)) sys::raise(1102, kBuilder);
     std::string defPath = PAFN_FullPath(defFile, "def");
@@ -259,7 +260,9 @@ bool checkDatabase(const std::string& iniPath, const std::string& entry, bool& a
     dao::Database db;
     std::vector<dao::TableEntry> present;
     try {
-        db = dao::Database(dbPath);
+        // Another program's short hold on the file (a backup) is waited for, as the
+        // site's own connection waits for it.
+        db = dao::Database(dbPath, {.lockWait = shell::siteLockWait()});
         present = db.listTables();
     } catch (const sys::RtError& e) {
         if (e.number() == dao::kErrInUseByAnotherCopy) anotherCopyRunning();

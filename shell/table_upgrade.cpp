@@ -12,6 +12,7 @@
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
 #include "shell/log_import_hooks.h"
+#include "shell/store_refusal.h"
 
 namespace {
 
@@ -235,6 +236,22 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
 }
 
 bool TBL_SiteUpToDate(dao::Database& db, bool adding) {
+    // A site whose number cannot even be read (another program holds it) may be one
+    // this version made: its refusal is told as it is, not as an upgrade's.
+    bool due = true;
+    try {
+        due = TBL_SiteUpgradeDue(db);
+    } catch (const sys::RtError& e) {
+        if (shell::tellStoreRefusal(
+                e, db.path(),
+                {.stored = "everything the site held: nothing of it was changed.",
+                 .notDone = adding ? "the addition: nothing was read." : "the check that the site is up to date.",
+                 .then = adding ? "choose File > Add new raw log data again."
+                                : "open the site again (File > Select site database)."},
+                adding ? "Add Log Data" : gProductName))
+            return false;
+    }
+    if (!due) return true;
     try {
         TBL_SiteTablesUpgrade(db);
         return true;

@@ -1,8 +1,10 @@
 #pragma once
 // The mouse pointer, yielding to the event loop, modal shows and the pattern every
-// event handler follows. One thread runs everything; a long operation keeps the
-// windows alive by yielding through MSE_DoEvents, and the in-DoEvents flag keeps
-// handlers from starting new work meanwhile.
+// event handler follows. One thread, the user interface's, runs every window, box and
+// progress report; an import's writer threads touch none (a wait of theirs for another
+// program's lock is shown from this thread). A long operation keeps the windows alive
+// by yielding through MSE_DoEvents, and the in-DoEvents flag keeps handlers from
+// starting new work meanwhile.
 #include <functional>
 
 #include "core/user_interface.h"

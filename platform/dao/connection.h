@@ -1,11 +1,13 @@
 #pragma once
 // The state one open database shares with its recordsets and query definitions.
 // Internal to the database layer.
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,12 @@ struct Connection {
     // When the current wait for another program's lock began, and whether it was told.
     std::chrono::steady_clock::time_point lockSought;
     bool lockWaitTold = false;
+    // The thread that opened the connection, the only one that tells a wait. A wait on
+    // another (a writer's) only counts its seconds here, -1 when there is none, and
+    // the opening thread tells it (Database::lockWaitTell).
+    std::thread::id owner = std::this_thread::get_id();
+    std::atomic<double> waitedElsewhere{-1};
+    bool elsewhereTold = false;  // touched by the opening thread only
 
     ~Connection();
     sqlite3* handle() const;  // raises 3420 when closed
@@ -64,6 +72,9 @@ struct Connection {
     // left it, another program wrote it or put another file in its place, and no
     // connection of this program knows it sound any longer.
     void noteOutsideChange();
+    // Another program changed the file: no connection of this program knows it sound,
+    // and the stamp is known again after the next write of this program.
+    void outsideChangeTaken();
     // Tells the end of a wait for another program's lock, if one was told.
     void lockWaitOver();
 };

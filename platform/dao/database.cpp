@@ -14,6 +14,7 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/errors.h"
+#include "platform/dao/own_writes.h"
 #include "platform/dao/recordset_core.h"
 #include "platform/sys/ascii.h"
 #include "platform/sys/rt_error.h"
@@ -85,12 +86,20 @@ void Connection::beforeWrite() {
 }
 
 void Connection::afterWrite() {
-    if (lock && db && sqlite3_get_autocommit(db)) lock->leftAs = closedFileStamp(path);
+    if (!lock || !db || !sqlite3_get_autocommit(db)) return;
+    // Another program's write between two of this process's, a transaction open or not:
+    // the stamp now covers it, and is not this program's own doing.
+    if (outsideWriteTaken(path)) return outsideChangeTaken();
+    lock->leftAs = closedFileStamp(path);
 }
 
 void Connection::noteOutsideChange() {
     if (!lock || lock->leftAs.empty() || !db || !sqlite3_get_autocommit(db)) return;
-    if (closedFileStamp(path) == lock->leftAs) return;
+    if (closedFileStamp(path) == lock->leftAs && !outsideWriteTaken(path)) return;
+    outsideChangeTaken();
+}
+
+void Connection::outsideChangeTaken() {
     for (Connection* c : lock->connections) {
         c->damage.reset();
         // Pages kept from before may hide what the other program wrote.
@@ -100,6 +109,10 @@ void Connection::noteOutsideChange() {
 }
 
 void Connection::lockWaitOver() {
+    if (std::this_thread::get_id() != owner) {
+        if (waitedElsewhere.load(std::memory_order_relaxed) >= 0) waitedElsewhere = -1;
+        return;
+    }
     if (!std::exchange(lockWaitTold, false)) return;
     lockWait.told(-1);
 }
@@ -145,7 +158,8 @@ void configureLibraryOnce() {
 
 // SQLite's busy handler: another program holds a lock this connection needs. It waits
 // in short steps, telling how long it has waited, until the lock goes or the time of
-// the connection's LockWait has passed (0: the statement fails at once).
+// the connection's LockWait has passed (0: the statement fails at once). On a thread
+// other than the connection's own it only counts: what tells the user runs there.
 int waitForLock(void* arg, int attempt) {
     auto& conn = *static_cast<detail::Connection*>(arg);
     const auto now = std::chrono::steady_clock::now();
@@ -155,7 +169,9 @@ int waitForLock(void* arg, int attempt) {
         conn.lockWaitOver();
         return 0;
     }
-    if (conn.lockWait.told) {
+    if (std::this_thread::get_id() != conn.owner) {
+        conn.waitedElsewhere = waited;
+    } else if (conn.lockWait.told) {
         conn.lockWaitTold = true;
         conn.lockWait.told(waited);
     }
@@ -184,7 +200,8 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
         conn->close();
         raise(number, message + " (" + path + ")");
     };
-    if (int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, nullptr); rc != SQLITE_OK) refuse(rc);
+    if (int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, detail::ownWritesVfs()); rc != SQLITE_OK)
+        refuse(rc);
     // Statements kept prepared hold on to the default small-allocation slots; with
     // more of them the cursors of each step are not taken from the heap.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
@@ -270,6 +287,17 @@ Database& Database::operator=(Database&& other) noexcept {
 }
 
 bool Database::isOpen() const { return conn_ && conn_->db; }
+
+void Database::lockWaitTell() {
+    if (!conn_ || !conn_->lockWait.told) return;
+    detail::Connection& c = *conn_;
+    if (const double waited = c.waitedElsewhere.load(); waited >= 0) {
+        c.elsewhereTold = true;
+        c.lockWait.told(waited);
+    } else if (std::exchange(c.elsewhereTold, false)) {
+        c.lockWait.told(-1);
+    }
+}
 
 std::string Database::damage() {
     detail::Connection& c = connection();
@@ -649,11 +677,16 @@ void Transaction::begin() {
     if (!conn_ || !conn_->db) raise(kErrObjectClosed, "The database is not open");
     conn_->beforeWrite();
     // The outermost guard is a plain transaction: under a savepoint SQLite also
-    // copies every page a write touches into a statement journal in memory.
+    // copies every page a write touches into a statement journal in memory. It takes
+    // the write lock at once, where the wait for another program's lock applies: a
+    // read transaction that asks to write later is refused at once when another
+    // connection holds the write lock (SQLite's rule against deadlock).
     outer_ = sqlite3_get_autocommit(conn_->db) != 0;
     level_ = ++conn_->savepointDepth;
     try {
-        runSql(*conn_, outer_ ? std::string("BEGIN") : "SAVEPOINT dao_tx" + std::to_string(level_));
+        detail::LockWaitOverOnExit waitOver(*conn_);
+        runSql(*conn_, outer_ ? std::string(conn_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE")
+                              : "SAVEPOINT dao_tx" + std::to_string(level_));
     } catch (...) {
         --conn_->savepointDepth;
         throw;

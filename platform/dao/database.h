@@ -23,7 +23,8 @@ struct Connection;
 // How a connection meets a lock another program holds on the file: it waits up to
 // `seconds` for the lock to go, then the statement fails with 3218. Meanwhile `told`
 // gets the seconds waited, a few times a second, and -1 once the wait is over, the
-// lock gone or not; it must not throw.
+// lock gone or not; it must not throw. It runs only on the thread that opened the
+// connection: a wait met on another thread is told through lockWaitTell().
 struct LockWait {
     double seconds = 0;
     std::function<void(double waited)> told;
@@ -93,6 +94,10 @@ public:
     Database& operator=(Database&&) noexcept;  // closes what was open
 
     bool isOpen() const;
+    // On the thread that opened it, while another thread's statement may be waiting for
+    // another program's lock: tells that wait as far as it has gone (LockWait::told),
+    // or its end.
+    void lockWaitTell();
     const std::string& path() const;
     Opening opening() const;
     // Closes the database and every recordset opened on it.

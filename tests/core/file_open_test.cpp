@@ -1,5 +1,14 @@
 #include "core/file_open.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
 #include "core/scoped_value.h"
 #include "platform/sys/rt_error.h"
 #include "tests/core/files_fixture.h"
@@ -138,6 +147,62 @@ TEST_F(FileOpen, ReadIntoText) {
                                  "Start at byte specified is after End of file. File length: 10. "
                                  "Start at Byte: 11");
         }
+    }
+}
+
+// The access mode (O_RDONLY, O_RDWR, ...) this process holds the file open with; -1
+// when it holds it open nowhere.
+int openAccessMode(const std::string& path) {
+    namespace fs = std::filesystem;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(fd.path(), ec) != path) continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            return static_cast<int>(std::stol(octal, nullptr, 8)) & O_ACCMODE;
+        }
+    }
+    return -1;
+}
+
+// Servers keep logs append-only or immutable, which refuses an open for writing even to
+// root: a file to read is opened for reading only, so such a log reads whole.
+TEST_F(FileOpen, AFileToReadIsOpenedForReadingOnly) {
+    const std::string log = path("access.log");
+    writeFile(log, "one\ntwo\n");
+    {
+        sys::File file;
+        std::string errorText, options;
+        bool afterEnd = false;
+        ASSERT_TRUE(OPENBIN_ReadAt(log, 1, false, file, errorText, afterEnd, options)) << errorText;
+        EXPECT_EQ(openAccessMode(log), O_RDONLY);
+    }
+    const struct {
+        const char* name;
+        int flag;
+    } attributes[] = {{"append-only", FS_APPEND_FL}, {"immutable", FS_IMMUTABLE_FL}};
+    for (const auto& a : attributes) {
+        SCOPED_TRACE(a.name);
+        const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int flags = 0;
+        const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         [&] { int on = flags | a.flag; return ::ioctl(fd, FS_IOC_SETFLAGS, &on) == 0; }();
+        std::string text, errorText, options;
+        bool stopped = false, afterEnd = false;
+        long length = 0;
+        const bool read = OPENBIN_ReadFileToBuf(log, 1, 0, false, text, stopped, length, errorText, afterEnd, options);
+        if (set) ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        ::close(fd);
+        if (!set) {
+            std::cout << "[ SKIPPED  ] the file system or the user cannot set the " << a.name << " attribute\n";
+            continue;
+        }
+        EXPECT_TRUE(read) << errorText;
+        EXPECT_EQ(text, "one\ntwo\n");
     }
 }
 

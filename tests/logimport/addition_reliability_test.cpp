@@ -178,8 +178,8 @@ long long linesWithoutTheirVisit(testsupport::TempSite& site) {
 // The disk fills while a second log is added to a site that holds the first: the
 // batch that failed goes whole, no visit is left without the lines it lost nor a line
 // with a visit never stored, and adding the file again once there is room ends as a
-// clean addition does; with the visits built by the scan after the read and, as the
-// addition builds them, while the lines are read.
+// clean addition does, but for the number of that addition; with the visits built by
+// the scan after the read and, as the addition builds them, while the lines are read.
 class FullDisk : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition) {
@@ -227,10 +227,16 @@ TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition)
         refilled = fill(site, true);
     }
     ASSERT_GT(clean.at("visit").size(), 100u);
+    // The refused addition keeps its number: the one after it has the next.
+    const auto withoutNumber = [](const std::string& table, std::vector<std::string> rows) {
+        if (table == "addition" || table == "additionday")
+            for (std::string& row : rows) row.erase(0, row.find('|') + 1);
+        return rows;
+    };
     for (const auto& [name, rows] : clean) {
         SCOPED_TRACE(name);
         EXPECT_EQ(refilled.at(name).size(), rows.size());
-        EXPECT_TRUE(refilled.at(name) == rows);
+        EXPECT_TRUE(withoutNumber(name, refilled.at(name)) == withoutNumber(name, rows));
     }
 }
 
@@ -479,8 +485,9 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
 
 // A disk that fills during an addition, with the site's history on it, and stays full:
 // the refusal is the one box (the history's records and companion files that the disk
-// refuses add none), and the history's records of the refused run are written at the
-// next start once there is room, before that start's own records.
+// refuses add none), and the next start, once there is room, records what the refused
+// run stored, before the records of the addition after it; the history then sums to
+// the site.
 TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
     testsupport::TempHome work;
     const std::string small = work / "small.log", big = work / "big.log", later = work / "later.log";
@@ -536,18 +543,65 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         if (stopped() != 0) return 7;  // else the disk was not full for the history
         fs::remove(folder + "/filler");
         fs::remove(folder + "/rest");
+        // The refused run committed lines, or nothing at all.
+        if (logimport::additionsUnclosed(site.db).empty())
+            boxes.press("was cut off before anything of it was stored", "&OK");
+        if (STTA_VisitsDue(site.db)) boxes.press("Do you want to complete process to add raw log data now?", "&No");
+        {
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);  // the next start
+        }
         add(later);
         const auto records = logimport::historyRecords();
         const auto at = std::find_if(records.begin(), records.end(),
-                                     [](const auto& r) { return r.Action == kHistoryStopped; });
-        if (at == records.end() || at->ProblemSection.empty() || boxes.shown().size() != 1) return 8;
-        // Written before the records of the start that wrote it.
+                                     [](const auto& r) { return r.Action == kHistoryCutOff; });
+        if (at == records.end() || boxes.pending() != 0) return 8;
+        // Written before the records of the addition after it.
         const bool before = std::any_of(at + 1, records.end(),
                                         [](const auto& r) { return r.Action.rfind(kHistoryStartRead, 0) == 0; });
-        return before ? 0 : 9;
+        if (!before) return 9;
+        return testsupport::historySummed() == testsupport::heldCounts(site) ? 0 : 10;
     });
     if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
     EXPECT_EQ(outcome, 0);
+}
+
+// The history refuses every record of an addition (a folder stands in its file's
+// place) while the site takes its lines, and the program ends: one box tells it, and
+// the next start, with the history writable again, records the addition from what the
+// site holds, so that the history sums to the site.
+TEST(HistoryRefused, TheAdditionIsRecordedAtTheNextStartAfterTheProgramEnded) {
+    testsupport::TempHome work;
+    const std::string log = twoLogs(work).first;
+    testsupport::TempSite site(false);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    const std::string history = logimport::additionHistoryPath();
+    std::filesystem::create_directories(history);
+    const int ended = testsupport::runInChild([&] {
+        testsupport::ScriptedResponder boxes;
+        boxes.press("The history of additions could not be written", "&OK");
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        if (!testsupport::addAsTheCommand(site, log, rec, run).read) return 2;
+        return boxes.shown().size() == 1 && boxes.pending() == 0 ? 0 : 3;
+    });
+    ASSERT_EQ(ended, 0);
+    ASSERT_GT(site.count("SELECT COUNT(*) FROM visit"), 0);
+    std::filesystem::remove(history);
+    site.db = dao::Database(site.dbPath);  // as the next start opens it
+    testsupport::finishAtNextStart(site.db, false);
+    const auto records = logimport::historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Action, kHistoryCutOff);
+    EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+    testsupport::finishAtNextStart(site.db, false);  // the start after it has nothing more to record
+    EXPECT_EQ(logimport::historyRecords().size(), 1u);
 }
 
 // Keeps the messages of the progress reports started.
@@ -1344,7 +1398,7 @@ TEST_P(KilledAddition, LeavesVisitsToFinishOnlyOnceACommitStoredLinesWithoutThem
         core::ScopedShellHooks routed(&routing);
         testsupport::FakeUserInterface ui;
         testsupport::ScriptedResponder boxes;
-        if (!c.stored) boxes.press("was cut off (the program ended) before anything of it was stored", "OK");
+        if (!c.stored) boxes.press("was cut off before anything of it was stored", "OK");
         if (c.offered) boxes.press("Do you want to complete process to add raw log data now?", "&Yes");
         ReadRec rec;
         long lines = -1;
@@ -1436,6 +1490,51 @@ TEST_P(KilledAddition, TheHistorySumsToWhatTheSiteHoldsAfterTheNextStartAndAddin
         testsupport::addAsTheCommand(site, log, again, run);
         EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site)) << "after adding the file again";
     }
+}
+
+// An addition refused after its first writes (a full disk) keeps the number it had,
+// recorded as storing nothing; the next addition, killed after its read's commit, gets
+// another, so the next start records it cut off and the history sums to the site.
+TEST(KilledAfterARefusedAddition, IsRecordedCutOffAndTheHistorySumsToTheSite) {
+    testsupport::TempHome work;
+    const auto [first, second] = twoLogs(work);
+    const std::string third = work / "third.log";
+    testsupport::generateLog(third, work / "third.truth", 1500, 5, 3);
+    testsupport::TempSite site(false);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+    const auto add = [&](const std::string& log) {
+        FirstButton boxes;  // Yes to the overlap, OK to the refusal
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, log, rec, run);
+        return run.StoreRefused;
+    };
+    ASSERT_FALSE(add(first));
+    roomLeft(site.db, 160);
+    ASSERT_TRUE(add(second));
+    pragmaNumber(site.db, "max_page_count = 1073741823");
+    const int killed = testsupport::runInChild([&] {
+        KillAtEntry killing("LastVisitID", 2);  // as the visits of the read are written, after its commit
+        core::ScopedShellHooks routedHere(&killing);
+        add(third);
+        return 0;
+    });
+    ASSERT_EQ(killed, 128 + SIGKILL) << "the kill point was not reached";
+    site.db = dao::Database(site.dbPath);  // as the next start opens it
+    {
+        FirstButton boxes;
+        ReadRec rec;
+        long lines = 0;
+        STTA_IncompleteAddFinish(site.db, rec, lines);
+    }
+    const auto history = logimport::historyRecords();
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const auto& r) { return r.Action == kHistoryCutOff; }));
+    EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, KilledAddition, ::testing::Combine(::testing::Bool(), ::testing::Bool()),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "logimport/queued_database.h"
 #include "tests/logimport/temp_site.h"
 
@@ -54,6 +56,38 @@ TEST(WorkQueue, DrainToWaitsUntilNoMoreThanTheJobsAllowedAreLeft) {
     held.unlock();
     queue.post([] { throw std::runtime_error("failed"); });
     EXPECT_THROW(queue.drainTo(0), std::runtime_error);
+}
+
+// A job that meets another program's lock waits on the writer's thread, which only
+// counts the seconds: the wait is told on the thread that opened the connection, the
+// user interface's, as it waits for the job, from its first step to its end.
+TEST(QueuedDatabase, AJobsWaitForAnotherProgramsLockIsToldOnTheOpeningThread) {
+    testsupport::TempSite site;
+    const std::thread::id opening = std::this_thread::get_id();
+    std::vector<double> told;
+    std::atomic<int> elsewhere{0};
+    site.db = dao::Database(site.dbPath, {.lockWait = {.seconds = 30, .told = [&](double waited) {
+                                              if (std::this_thread::get_id() != opening) return void(++elsewhere);
+                                              told.push_back(waited);
+                                          }}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        std::jthread lettingGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        logimport::QueuedDatabase queued(site.db);
+        queued.post([](dao::Database& db) { db.execute("INSERT INTO page (PageID, Filename) VALUES (1, 'a')"); });
+        auto db = queued.use();
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(elsewhere, 0);
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_GE(told.front(), 0);
+    EXPECT_EQ(told.back(), -1);
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM page WHERE PageID = 1"), 1);
 }
 
 TEST(QueuedDatabase, TheConnectionIsReachedOnlyAfterThePostedWrites) {

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -184,6 +186,52 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));  // once let go of, it opens
 }
 
+// Another program's short hold on a site's database (a backup, a look with a database
+// browser) is waited for at the opening, as at an addition: the site opens without a box.
+TEST_F(Sites, AShortHoldOfAnotherProgramIsWaitedForAtTheOpening) {
+    create("Blog");
+    const std::string blog = gDB.path();
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::jthread lettingGo([&] {  // joined however the test ends
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const size_t before = boxes.shown().size();
+    const bool opened = STTA_SiteSelect("Blog", false);
+    lettingGo.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(boxes.shown().size(), before);
+    EXPECT_EQ(STTA_SiteParmGet(), "Blog");
+}
+
+// A site this version made, held by another program at the opening's look at its number
+// or as an addition starts: the plain box says it is held, what is kept and what to do,
+// never that an earlier version made it.
+TEST_F(Sites, AHeldSiteOfThisVersionIsToldAsHeldNotAsMadeByAnEarlierVersion) {
+    create("Blog");
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "adding" : "opening");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(gDB.path().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        boxes.press("is in use by another program", "&OK");
+        EXPECT_FALSE(TBL_SiteUpToDate(gDB, adding));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(boxes.pending(), 0u);
+        const core::DlgView& box = boxes.shown().back();
+        EXPECT_EQ(box.caption.find("earlier version"), std::string::npos) << box.caption;
+        EXPECT_EQ(box.message.find("earlier version"), std::string::npos) << box.message;
+        for (const char* part : {"Stored: ", "Not yet done: ", "What to do: "})
+            EXPECT_NE(box.message.find(part), std::string::npos) << part << box.message;
+    }
+    EXPECT_TRUE(TBL_SiteUpToDate(gDB, true));  // once let go of
+}
+
 // A site made by an earlier version that another program reads as it is opened cannot
 // be brought up to date: the opening and the addition say so and change nothing, and
 // the next opening brings it up to date.
@@ -335,7 +383,8 @@ TEST_F(Sites, AnotherSitesDatabaseMovedOverTheFileIsNotOpenedAsThisSite) {
     std::filesystem::copy_file(blog, blog + ".backup");
     std::filesystem::rename(news, blog);
 
-    boxes.press("Database NOT changed. The database of site Blog cannot be opened", "&OK");
+    boxes.press("which was made as site \"News\"", "&No")
+        .press("Database NOT changed. The database of site Blog cannot be opened", "&OK");
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_NE(boxes.shown().back().message.find("is the database of another site (made as site \"News\")"),
@@ -346,6 +395,45 @@ TEST_F(Sites, AnotherSitesDatabaseMovedOverTheFileIsNotOpenedAsThisSite) {
     std::filesystem::rename(blog + ".backup", blog);
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(STTA_SiteParmGet(), "Blog");
+}
+
+// A site's identity edited by hand in its dbdef.ini: the opening says that the
+// identities differ and offers to take the database's. No leaves the site closed; Yes
+// opens it and keeps the database's identity, so that the next opening asks nothing.
+TEST_F(Sites, AnEditedIdentityIsToldAsDifferentAndTheDatabasesCanBeTaken) {
+    create("Blog");
+    const std::string dbdef = gIniDbDef;
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const std::string held = ini("Main", "SiteIdentity", dbdef);
+    INI_Put("Main", "SiteIdentity", "0123456789abcdef0123456789abcdef", dbdef);
+
+    boxes.press("differs from the one its database", "&No").press("Database NOT changed.", "&OK");
+    EXPECT_FALSE(STTA_SiteSelect("Blog", false));
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    boxes.press("differs from the one its database", "&Yes");
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find("which was made as site \"Blog\""), std::string::npos)
+        << boxes.shown().back().message;
+    EXPECT_EQ(ini("Main", "SiteIdentity", dbdef), held);
+
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const size_t before = boxes.shown().size();
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    EXPECT_EQ(boxes.shown().size(), before);
+}
+
+// A site's LastVals.ini that holds binary data keeps nothing the program notes there:
+// the opening says so, naming the file, as for the other settings files.
+TEST_F(Sites, ALastValsFileOfBinaryDataIsToldAtTheOpening) {
+    create("Blog");
+    const std::string lastVals = gIniLastVals;
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    testsupport::writeFile(lastVals, std::string("[Main]\0\x01\x02binary\n", 16));
+    boxes.press("cannot be used: it holds binary data", "&OK");
+    EXPECT_TRUE(STTA_SiteSelect("Blog", false));
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find(lastVals), std::string::npos) << boxes.shown().back().message;
 }
 
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {

@@ -118,7 +118,10 @@ TEST_F(DaoDb, ALockedFileIsNotDamagedAndIsCheckedOnceFree) {
 
 // Another program's lock is waited for, as long as the opening allows: held a little
 // while it costs nothing but the wait, which is told from its first step to its end;
-// held longer, the statement fails with 3218 and the wait is told over as well.
+// held longer, the statement fails with 3218 and the wait is told over as well. A
+// transaction that reads before it writes waits too: one that asked for the write lock
+// only at its first write, holding a read, would be refused at once (SQLite's rule
+// against deadlock).
 TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
     db.createTable(peopleDef());
     addPerson("a", 1);
@@ -127,10 +130,12 @@ TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
         const char* lock;
         double seconds;  // how long the opening waits
         bool released;   // the other program lets go while it waits
+        bool readFirst = false;  // in a transaction that reads before it writes
     } cases[] = {
         {"read lock let go of", "BEGIN; SELECT COUNT(*) FROM people", 30, true},
         {"write lock let go of", "BEGIN EXCLUSIVE", 30, true},
         {"write lock held", "BEGIN EXCLUSIVE", 0.3, false},
+        {"write lock let go of, met by a transaction that reads first", "BEGIN IMMEDIATE", 30, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +150,13 @@ TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             });
-        const int error = errorOf([&] { waiting.execute("UPDATE people SET Age = Age + 1"); });
+        const int error = errorOf([&] {
+            if (!c.readFirst) return void(waiting.execute("UPDATE people SET Age = Age + 1"));
+            dao::Transaction tx(waiting);
+            waiting.forEachRow("SELECT COUNT(*) FROM people", {}, [](const dao::Statement&) {});
+            waiting.execute("UPDATE people SET Age = Age + 1");
+            tx.commit();
+        });
         if (lettingGo.joinable()) lettingGo.join();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
@@ -157,7 +168,7 @@ TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
     }
     long long age = 0;
     db.forEachRow("SELECT Age FROM people", {}, [&](const dao::Statement& s) { age = s.columnInt(0); });
-    EXPECT_EQ(age, 3);
+    EXPECT_EQ(age, 4);
 }
 
 // A file another program writes between two writes of this program is not the file
@@ -178,6 +189,32 @@ TEST_F(DaoDb, AFileWrittenFromOutsideBetweenTwoOwnWritesIsNoLongerKnownSound) {
     }
     db.execute("PRAGMA user_version = 2");
     EXPECT_FALSE(db.soundKnown());
+    EXPECT_NE(db.damage(), "");
+}
+
+// The same while a transaction of this program is open: the stamp its commit leaves
+// covers the other program's write, which only a look before each write of this
+// program's own shows.
+TEST_F(DaoDb, AFileWrittenFromOutsideWhileATransactionIsOpenIsNoLongerKnownSound) {
+    db.createTable(peopleDef());
+    for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
+    db.knownSound();
+    {
+        dao::Transaction tx(db);
+        db.execute("PRAGMA user_version = 1");
+        // Past the tick of the file system's clock, which stamps the file's times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        {
+            std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(2 * 4096);
+            const std::string junk(200, '\xA5');
+            file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+        db.execute("PRAGMA user_version = 2");
+        tx.commit();
+    }
+    EXPECT_FALSE(db.soundKnown());
+    EXPECT_EQ(db.stampAsLeft(), "");
     EXPECT_NE(db.damage(), "");
 }
 
