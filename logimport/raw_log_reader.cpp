@@ -600,12 +600,12 @@ bool overlapAccepted(RunState& run, const std::string& path) {
         overlap + "[Raw log data already exists on this data base for date(s) included in log file.]" + gCR +
         "Filename: " + FILENAM_FileName(path) + " [" + path + "]" + gCRCR + "[" + run.captionText + "]" + gCRCR +
         "NB If you add the file anyway, each log line will be checked individually to determine if a "
-        "duplicate exists on the database. " +
-        "This ensures no line will be counted twice however processing takes ca. THREE TIMES as long as usual." +
+        "duplicate exists on the database. "
+        "This ensures no line will be counted twice; it takes about as long as adding the file the first time." +
         gCR + gCR + "Do you want to add records from this file anyway?";
     // No, or the box closed, skips the file.
     return optionalBox(importRun, rec.NoPromptOverlap, 1, message, "&Yes|&No", "DfltButton=2|",
-                       "Confirm add overlApping data. " + run.captionText) == 1;
+                       "Confirm add overlapping data. " + run.captionText) == 1;
 }
 
 // Whether the file is to be read: it passed its checks (a problem is reported), has
@@ -737,6 +737,7 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
                        : std::string())
                 : "The rest of it is in its copy " + read.copy + ": add that file to store the rest.";
         STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored." + (rest.empty() ? "" : " " + rest));
+        importRun.EndedEarly.push_back(path);
         logimport::askedIn(importRun, [&] {
             return core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
                                          "The lines read before are stored; the rest of the file was not read." +
@@ -846,7 +847,7 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
     for (long j = 1; j <= m; ++j) files.push_back(found[j]);
     const int answer = logimport::askedIn(importRun, [&] {
         return core::ui().sequenceBox(
-            "Confirm List of files. [shown when wilcard entered in filename]." + gCRCR + "Filename: " + spec + "]" +
+            "Confirm List of files. [shown when wildcard entered in filename]." + gCRCR + "Filename: " + spec +
                 gCRCR + "The following files will be processed. Do you want to continue?",
             "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
     });
@@ -980,6 +981,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     importRun.StoppedAt.reset();
     importRun.NotRead.clear();
     importRun.Declined.clear();
+    importRun.EndedEarly.clear();
     rec.FormatNotes.clear();
     if (std::string temp = STTA_RefrStoreFolder(); !temp.empty()) {
         std::error_code ec;
