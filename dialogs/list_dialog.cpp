@@ -127,6 +127,14 @@ long listFind(const core::StrArray& items, const core::StrArray& display, long f
     return 0;
 }
 
+bool listRemoveConfirmed(const std::string& itemWord, const std::vector<std::string>& items) {
+    std::string named;
+    for (const std::string& item : items) named += (named.empty() ? "" : gCR) + item;
+    return MB_MsgBox("Remove " + itemWord + ":" + gCRCR + named + gCRCR + "Do you want to remove " +
+                         (items.size() == 1 ? "it" : "them") + " from the list?",
+                     "&Yes|&No", MB_OptDfltButton(2) + MB_OptEsc(2), "- Remove " + itemWord) == 1;
+}
+
 bool listNeedsChoice(long r, const MB_ListButtons& b, const std::string& needChoice) {
     if (r < 1) return false;
     for (long n : {b.del, b.actionA, b.actionB, b.up, b.down, b.comment})
@@ -404,22 +412,20 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         if (is(b.further)) return dlg::kListFurther;
         if (is(b.ok)) return dlg::kListOK;
         if (is(b.del)) {
-            bool deleted = false;
             const MB_CtlSpec gs = MB_CtlSpec::parse(ctl.entries[k]);
             std::vector<std::string> doomed;
-            for (long row : rowsToDelete(gs, args.sort, nums, rest))
-                if (row >= 1 && row <= count) doomed.push_back(items[first + row - 1]);
-            for (const std::string& item : doomed) {
+            for (long row : rowsToDelete(gs, args.sort, nums, rest)) {
+                if (row < 1 || row > count) continue;
+                const std::string& item = items[first + row - 1];
                 if (!args.protectedItems.empty() &&
-                    CHUNKS_Contains(item, args.protectedItems, args.delimiter, args.exclusionSpec, true)) {
+                    CHUNKS_Contains(item, args.protectedItems, args.delimiter, args.exclusionSpec, true))
                     MB_Info("Not allowed to delete " + item + ".");
-                    continue;
-                }
-                MB_ListRemoveItem(item, section, entry, iniFile, args);
-                deleted = true;
+                else
+                    doomed.push_back(item);
             }
-            if (deleted) return dlg::kListDeleted;
-            continue;
+            if (doomed.empty() || (args.askRemove && !dlg::listRemoveConfirmed(args.itemWord, doomed))) continue;
+            for (const std::string& item : doomed) MB_ListRemoveItem(item, section, entry, iniFile, args);
+            return dlg::kListDeleted;
         }
         if (is(b.add)) {
             if (args.addAllowed) {
