@@ -351,6 +351,7 @@ void Pass::build() {
     }
     if (options_.backColor) FRMS_BackColorAll(form_, *options_.backColor);
     if (options_.foreColor) FRMS_ForeColorAll(form_, *options_.foreColor);
+    form_->holdSizeUnlessListGrows();
     initialFocus();
 }
 
