@@ -430,7 +430,9 @@ TEST_F(BoxTest, OnlyABoxWithOneListCanBeResized) {
             const QSize laidOut(ui::toPixelsX(gMBForm->ScaleWidth()), ui::toPixelsY(gMBForm->ScaleHeight()));
             EXPECT_EQ(gMBForm->size(), laidOut);
             EXPECT_EQ(gMBForm->minimumSize() == gMBForm->maximumSize(), !c.resizable);
-            if (!c.resizable) EXPECT_EQ(gMBForm->maximumSize(), laidOut);
+            if (!c.resizable) {
+                EXPECT_EQ(gMBForm->maximumSize(), laidOut);
+            }
             d.press(1);
         });
         TearDown();
