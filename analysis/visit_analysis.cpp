@@ -611,6 +611,7 @@ void STTA_ResultsInit(dao::Database& db, double firstDay, double lastDay, STTA_R
     results.RestRowText.clear();
     results.AnalNote.clear();
     results.Targets.assign(1, TargetSpec{});
+    PIS_Update(++step, "Space for results allocated", report);
     PIS_End(report);
 }
 

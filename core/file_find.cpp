@@ -1,5 +1,7 @@
 #include "core/file_find.h"
 
+#include <algorithm>
+
 #include "core/file_actions.h"
 #include "core/like_pattern.h"
 #include "core/shell_hooks.h"
@@ -7,6 +9,42 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/sys/file_system.h"
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of digits at `from`: where it ends, and the number without its leading zeros.
+std::string_view digitRun(std::string_view text, size_t from, size_t& end) {
+    end = from;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    size_t start = from;
+    while (start + 1 < end && text[start] == '0') ++start;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+namespace core {
+
+bool nameBefore(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            const std::string_view x = digitRun(a, i, i), y = digitRun(b, j, j);
+            if (x.size() != y.size()) return x.size() < y.size();  // no leading zeros: longer is larger
+            if (x != y) return x < y;
+            continue;
+        }
+        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) return i == a.size();  // a name before its longer self
+    return a < b;
+}
+
+}  // namespace core
 
 namespace {
 
@@ -48,6 +86,8 @@ struct Walk {
     bool folder(const std::string& dir) {
         std::vector<sys::DirEntry> entries;
         if (!sys::listFolder(dir, entries)) return true;  // nothing to contribute
+        std::sort(entries.begin(), entries.end(),
+                  [](const sys::DirEntry& x, const sys::DirEntry& y) { return core::nameBefore(x.name, y.name); });
         std::vector<std::string> subFolders;
         for (const auto& e : entries) {
             if (!includeHidden && e.name[0] == '.') continue;

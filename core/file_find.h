@@ -1,11 +1,20 @@
 #pragma once
 // Listing files under a folder by name patterns, optionally through all sub-folders,
 // and emptying and removing folder trees. A result list keeps an empty item 0; files
-// are listed with their full path, folders with a trailing "/". Hidden entries are
+// are listed with their full path, folders with a trailing "/", each folder's entries in
+// the order of nameBefore, whatever order the folder keeps them in. Hidden entries are
 // dot-names; there are no system files. Linked folders are listed but never entered.
 #include <string>
+#include <string_view>
 
 #include "core/typed_array.h"
+
+namespace core {
+// The order of names in a listing: by bytes, but a run of digits compared as the number
+// it writes (access.log.2 before access.log.10); names equal as numbers ("01", "1") by
+// bytes.
+bool nameBefore(std::string_view a, std::string_view b);
+}  // namespace core
 
 // `patterns` is a "|" list. The single pattern "*" lists everything. When any pattern
 // holds a "*", names are matched as wildcard patterns (* ? # [..] [!..]); otherwise a

@@ -1,6 +1,8 @@
 #include "core/path_checks.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "core/file_actions.h"
 #include "core/file_names.h"
@@ -41,6 +43,29 @@ void showFileError(const std::string& path, const std::string& reason) {
 const char kBadPathFormat[] =
     "Path and file name is not in a valid format. Enter path and file name in format "
     "/maindir/subdir/filename.type";
+
+// Why the system refused a path as too long: a part of it longer than its file system
+// holds, or the whole path. `endsInFile` when its last part names a file.
+std::string tooLongText(const std::string& path, bool endsInFile) {
+    const long most = sys::longestName(path);
+    size_t longest = 0, longestFrom = 0;
+    for (size_t from = 0; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        if (slash - from > longest) {
+            longest = slash - from;
+            longestFrom = from;
+        }
+        from = slash + 1;
+    }
+    const bool file = endsInFile && path.find('/', longestFrom) == std::string::npos;
+    if (static_cast<long>(longest) > most)
+        return std::string(file ? "The file name" : "A folder name in the path") +
+               " is too long: the file system holds names of at most " + std::to_string(most) +
+               " bytes, and this one has " + std::to_string(longest) +
+               " (a letter such as \xC3\xA9 takes two bytes or more). Enter a shorter name.";
+    return "The path is too long: the system takes paths of at most " + std::to_string(PATH_MAX) +
+           " bytes, and this one has " + std::to_string(path.size()) + ". Enter a shorter path.";
+}
 
 }  // namespace
 
@@ -95,6 +120,7 @@ bool PAFN_CheckDirName(std::string& folder, bool show, std::string& message, boo
     sys::PathKind kind;
     int err = sys::lookUp(folder.substr(0, folder.size() - 1), kind);
     if (err == ENOTDIR) return true;  // a folder above it is missing: valid, not there
+    if (err == ENAMETOOLONG) return fail(tooLongText(folder.substr(0, folder.size() - 1), false));
     if (err != 0)
         return fail("Directory name is not in a valid format. Enter directory name in format "
                     "/maindir/subdir/");
@@ -122,7 +148,9 @@ namespace {
 template <class Fail>
 bool fileLookedUp(const std::string& path, bool dirAllowed, bool& exists, Fail fail) {
     sys::PathKind kind;
-    if (sys::lookUp(path, kind) != 0) return fail(kBadPathFormat);
+    const int err = sys::lookUp(path, kind);
+    if (err == ENAMETOOLONG) return fail(tooLongText(path, true));
+    if (err != 0) return fail(kBadPathFormat);
     if (kind == sys::PathKind::Directory && !dirAllowed)
         return fail("That file name currently exists as a directory. Action aborted.");
     exists = kind != sys::PathKind::Missing;
@@ -194,8 +222,10 @@ bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message
         return fail("File name must be of format /name (a full path starting with /)." + gCRCR + "Action aborted.");
     if (path.back() == '/') return fail("Must include file name after dir spec." + gCRCR + "Action aborted.");
     sys::PathKind kind;
-    if (sys::lookUp(FILENAM_Dir(path), kind) != 0 || kind != sys::PathKind::Directory)
-        return fail("Directory does not exist.");
+    const std::string folder = FILENAM_Dir(path);
+    const int err = sys::lookUp(folder, kind);
+    if (err == ENAMETOOLONG) return fail(tooLongText(path, true));
+    if (err != 0 || kind != sys::PathKind::Directory) return fail("Directory does not exist.");
     return fileLookedUp(path, false, exists, fail);
 }
 

@@ -173,6 +173,12 @@ public:
 
 private:
     void build();
+    // The steps of a build, in order.
+    void startForm();
+    void takeOptions(const StdSet* set, const std::string& captions, long extraButtons);
+    void placeMessage(double oneLineH, const QRectF& icon, double iconW);
+    void placeControls(const MB_FontRec& base);
+    void finish();
     void widthStep(double iconW, double buttonW, long buttonCount);
     void widen(double minWidth);
     void heightStep();
@@ -218,7 +224,37 @@ int Pass::run(bool& rebuild) {
 }
 
 void Pass::build() {
-    // Per-pass starts.
+    startForm();
+    const MB_FontRec base = MB_FontOf(form_->fSzCtl);
+    const long extraButtons = MB_CountButtons(c_.entries, c_.values);
+    const StdSet* set = stdSetOf(c_.buttons);
+    const std::string captions = set ? set->captions : c_.buttons;
+    QLabel* msg = form_->fMsg;
+    const double oneLineH = QFontMetricsF(msg->font()).height() * ui::twipsPerPixelY();
+    setTwHeight(msg, oneLineH);
+    takeOptions(set, captions, extraButtons);
+
+    const QRectF icon = twRect(form_->fIcon);
+    const double iconW = icon.width() + 120;
+    if (options_.controlsUnderMsg) layout_.CtlLeft = icon.left() + iconW;
+    if (spec_.FixedWidth != 0) form_->setWidth(spec_.FixedWidth);
+    double buttonW = 0;
+    MB_MeasureCaptions(QtTextMeasurer(form_->fSzCtl->font()), spec_, captions, false, captions_, buttonW);
+    buttonW += spec_.WidthPad;
+    setTwWidth(form_->fButton[0], buttonW);
+    if (spec_.FixedWidth == 0) widthStep(iconW, buttonW, captions_.count());
+    layout_.FormW = form_->Width();
+
+    placeMessage(oneLineH, icon, iconW);
+    if (options_.top) {
+        form_->setTop(*options_.top);
+        form_->setLeft(*options_.left);
+    }
+    placeControls(base);
+    finish();
+}
+
+void Pass::startForm() {
     const bool extras = c_.entries.ubound() >= 1;
     spec_.TopGap = extras ? 120 : 240;
     spec_.LeftX = spec_.Margin;
@@ -230,16 +266,10 @@ void Pass::build() {
     form_ = new Msgbxform(parentWindow());
     c_.form = form_;
     gMBForm = form_;
-    const MB_FontRec base = MB_FontOf(form_->fSzCtl);
-    const long extraButtons = MB_CountButtons(c_.entries, c_.values);
-
     form_->setWindowTitle(ui::toQString(windowCaption(c_.caption)));
-    const StdSet* set = stdSetOf(c_.buttons);
-    const std::string captions = set ? set->captions : c_.buttons;
-    QLabel* msg = form_->fMsg;
-    const double oneLineH = QFontMetricsF(msg->font()).height() * ui::twipsPerPixelY();
-    setTwHeight(msg, oneLineH);
+}
 
+void Pass::takeOptions(const StdSet* set, const std::string& captions, long extraButtons) {
     options_ = parseOptions(c_.options);
     // Esc and the close box press the set's Cancel, or the way out among the caller's
     // own captions.
@@ -267,25 +297,17 @@ void Pass::build() {
         iconShown_ = true;
     }
     if (options_.textBold || options_.textSize || options_.textFont) {
+        QLabel* msg = form_->fMsg;
         QFont font = msg->font();
         if (options_.textBold) font.setBold(true);
         if (options_.textSize && *options_.textSize > 0) font.setPointSizeF(*options_.textSize);
         if (options_.textFont) font.setFamily(ui::toQString(*options_.textFont));
         msg->setFont(font);
     }
+}
 
-    const QRectF icon = twRect(form_->fIcon);
-    const double iconW = icon.width() + 120;
-    if (options_.controlsUnderMsg) layout_.CtlLeft = icon.left() + iconW;
-    if (spec_.FixedWidth != 0) form_->setWidth(spec_.FixedWidth);
-
-    double buttonW = 0;
-    MB_MeasureCaptions(QtTextMeasurer(form_->fSzCtl->font()), spec_, captions, false, captions_, buttonW);
-    buttonW += spec_.WidthPad;
-    setTwWidth(form_->fButton[0], buttonW);
-    if (spec_.FixedWidth == 0) widthStep(iconW, buttonW, captions_.count());
-    layout_.FormW = form_->Width();
-
+void Pass::placeMessage(double oneLineH, const QRectF& icon, double iconW) {
+    QLabel* msg = form_->fMsg;
     const double labelLeft = twRect(msg).left();
     setTwWidth(msg, form_->Width() - 2 * labelLeft);
     if (iconShown_) {
@@ -310,11 +332,10 @@ void Pass::build() {
     } else {
         layout_.NextTop = twRect(msg).bottom();
     }
-    if (options_.top) {
-        form_->setTop(*options_.top);
-        form_->setLeft(*options_.left);
-    }
+}
 
+void Pass::placeControls(const MB_FontRec& base) {
+    QLabel* msg = form_->fMsg;
     FormButtons host(form_);
     auto placeMain = [&] { MB_PlaceButtons(host, layout_, spec_, captions_); };
     const MB_WidthRequest wanted =
@@ -339,6 +360,10 @@ void Pass::build() {
         }
     }
     heightStep();
+}
+
+void Pass::finish() {
+    QLabel* msg = form_->fMsg;
     if (!iconShown_) {
         setAutoSize(msg, false, msg->wordWrap());
         const double room = form_->Width() - 2 * twRect(msg).left();
@@ -351,6 +376,7 @@ void Pass::build() {
     }
     if (options_.backColor) FRMS_BackColorAll(form_, *options_.backColor);
     if (options_.foreColor) FRMS_ForeColorAll(form_, *options_.foreColor);
+    form_->holdSizeUnlessListGrows();
     initialFocus();
 }
 

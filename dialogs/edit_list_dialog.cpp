@@ -107,11 +107,7 @@ long MB_EditList(const std::string& section, const std::string& entry, const std
             return dlg::kListActionB;
         }
         if (is(b.del)) {
-            if (args.askRemove && MB_MsgBox("Remove " + args.itemWord + ":" + gCRCR + chosen + gCRCR +
-                                                "Do you want to remove it from the list?",
-                                            "&Yes|&No", MB_OptDfltButton(2) + MB_OptEsc(2),
-                                            "- Remove " + args.itemWord) != 1)
-                continue;
+            if (args.askRemove && !dlg::listRemoveConfirmed(args.itemWord, {chosen})) continue;
             MB_ListRemoveItem(chosen, section, entry, iniFile, args);
             if (comments) MB_ListCommentPut(section, args.commentEntry, iniFile, chosen, "");
             args.state = std::to_string(std::max(0L, pos - 1));

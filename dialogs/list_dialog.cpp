@@ -75,15 +75,103 @@ std::vector<long> severalRows(const std::string& rest) {
     return rows;
 }
 
-// Grid rows (item positions from 1) that Delete acts on.
-std::vector<long> rowsToDelete(const MB_CtlSpec& spec, bool sort, const std::array<long, 8>& nums,
-                               const std::string& rest) {
+// The items of the grid rows Delete acts on (rows past the list skipped); a protected
+// item is refused and told.
+std::vector<std::string> itemsToRemove(const MB_CtlSpec& grid, const std::array<long, 8>& nums,
+                                       const std::string& rest, const core::StrArray& items, long first, long count,
+                                       const MB_ListDlgArgs& args) {
     std::vector<long> rows;
-    if (spec.flag(dlg::kSfSkipBlank)) rows = severalRows(rest);
-    else if (sort)
+    if (grid.flag(dlg::kSfSkipBlank)) rows = severalRows(rest);
+    else if (args.sort)
         for (long r = std::min(nums[2], nums[4]); r <= std::max(nums[2], nums[4]); ++r) rows.push_back(r);
     if (rows.empty()) rows.push_back(nums[0]);
-    return rows;
+    std::vector<std::string> doomed;
+    for (long row : rows) {
+        if (row < 1 || row > count) continue;
+        const std::string& item = items[first + row - 1];
+        if (!args.protectedItems.empty() &&
+            CHUNKS_Contains(item, args.protectedItems, args.delimiter, args.exclusionSpec, true))
+            MB_Info("Not allowed to delete " + item + ".");
+        else
+            doomed.push_back(item);
+    }
+    return doomed;
+}
+
+// The arguments the box is built from, the developers told of a combination not
+// supported: the caller's own array is shown for picking only.
+MB_ListDlgArgs shownArgs(const MB_ListDlgArgs& args, bool itemsAreCallers) {
+    if (args.addAllowed && args.guard && !args.pickOnly && (!args.actionA.empty() || !args.actionB.empty()))
+        dlg::listUnsupported("uncoded!");
+    if (args.sort) dlg::listUnsupported("function not yet coded - change parms or code it !!!!");
+    MB_ListDlgArgs shown = args;
+    if (itemsAreCallers) {
+        for (std::string* c : {&shown.actionA, &shown.add, &shown.del, &shown.actionB, &shown.up, &shown.down})
+            c->clear();
+    }
+    return shown;
+}
+
+// The items to show (the caller's, or loaded from where the list is kept) and their
+// shown texts; the position of the first.
+long loadItems(core::StrArray& items, core::StrArray& display, bool itemsAreCallers, const std::string& section,
+               const std::string& entry, const std::string& iniFile, const MB_ListDlgArgs& args) {
+    if (!itemsAreCallers) {
+        MB_ListLoad(items, display, section, entry, iniFile, args);
+        return 1;
+    }
+    display = items;
+    MB_ListKeyColumn(items, display, args.keyColumn);
+    return items.lbound();
+}
+
+// The grid of a list dialog: its spec grown by what the user gave it before, the header,
+// the items from `first` (shown as `display`), and the row chosen before. Its entry.
+long addListGrid(MB_CtlEntry& ctl, const core::StrArray& items, const core::StrArray& display, long first,
+                 const std::string& gridSpec, const MB_ListDlgArgs& args) {
+    const long count = std::max(0L, items.ubound() - first + 1);
+    std::string spec = grownSpec(MB_SpecToTagForm(gridSpec), args.grownWidth, args.grownHeight);
+    if (MB_CtlSpec::parse("Grid" + std::string(dlg::kFieldSep) + spec).isEmpty(dlg::kSfSelectAll))
+        CHUNKS_SetEx(dlg::kSfSelectAll, spec, dlg::kFieldSep, kChunksNoExclusion, std::to_string(count + 1));
+    const long k = MB_AddControl("Grid", spec, tabbed(args.header, args.separator), ctl, true);
+    // The items follow the header as columns 2 on; one growth for all, since long
+    // lists would otherwise be copied once per item.
+    if (count > 0) ctl.rows.redimPreserveCols(count + 1);
+    for (long i = first; i <= items.ubound(); ++i) ctl.rows.set(k, i - first + 2, tabbed(display[i], args.separator));
+    if (!args.state.empty()) {
+        ctl.rows.set(k, 0, args.state);
+    } else {
+        long row = dlg::listFind(items, display, first, args.selection, args.separator);
+        if (row == 0 && args.startAtEnd) row = count;
+        if (row > 0) MB_ListStateSet(k, ctl.rows, row, {}, true, row, row);
+    }
+    return k;
+}
+
+// Shows the list's box once: the button pressed. The size the user gave the box, the
+// grid's state and the remembered controls' values are kept in `args`.
+long showList(MB_CtlEntry& ctl, long k, const MB_ListButtons& b, const std::string& buttons,
+              const std::string& instruction, dlg::ListBoxKeeper& keeper, MB_ListDlgArgs& args) {
+    const long esc = b.further == -1 && args.furtherEsc > 0 ? b.count + args.furtherEsc : b.further;
+    const long dflt = b.ok <= 0 && args.furtherDefault > 0 ? b.count + args.furtherDefault : b.ok;
+    const std::string options =
+        MB_OptMaxButtonsPerLine(4) + MB_OptEsc(esc) + MB_OptDfltButton(dflt) + MB_OptNoHide(instruction, 0, 0);
+    std::string boxState;
+    Msgbxform* form = nullptr;
+    const long r = MB_Show("", buttons, options, b.caption, ctl, boxState, form);
+    keeper.shown(form);
+    if (form) {
+        args.grownWidth += form->listGrowthTwips().width();
+        args.grownHeight += form->listGrowthTwips().height();
+    }
+    args.state = ARR_Item2D(ctl.rows, k, 0);
+    const MB_RememberedCtls& rem = args.remembered;
+    if (b.remembered.hasBounds()) {
+        std::string valuesFile = b.valuesFile;
+        XCTL_CtlValuesSave(rem.section, rem.iniFile, ctl.entries, ctl.values, ctl.rows, b.remembered, valuesFile,
+                           rem.sectionOverride);
+    }
+    return r;
 }
 
 }  // namespace
@@ -125,6 +213,14 @@ long listFind(const core::StrArray& items, const core::StrArray& display, long f
     for (long i = first; i <= last && i <= display.ubound(); ++i)
         if (display[i] == selection) return i - first + 1;
     return 0;
+}
+
+bool listRemoveConfirmed(const std::string& itemWord, const std::vector<std::string>& items) {
+    std::string named;
+    for (const std::string& item : items) named += (named.empty() ? "" : gCR) + item;
+    return MB_MsgBox("Remove " + itemWord + ":" + gCRCR + named + gCRCR + "Do you want to remove " +
+                         (items.size() == 1 ? "it" : "them") + " from the list?",
+                     "&Yes|&No", MB_OptDfltButton(2) + MB_OptEsc(2), "- Remove " + itemWord) == 1;
 }
 
 bool listNeedsChoice(long r, const MB_ListButtons& b, const std::string& needChoice) {
@@ -316,76 +412,25 @@ long MB_ListDlgIni(const std::string& section, const std::string& entry, const s
 
 long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::string& section,
                     const std::string& entry, const std::string& iniFile, MB_ListDlgArgs& args) {
-    if (args.addAllowed && args.guard && !args.pickOnly && (!args.actionA.empty() || !args.actionB.empty()))
-        dlg::listUnsupported("uncoded!");
-    if (args.sort) dlg::listUnsupported("function not yet coded - change parms or code it !!!!");
+    const MB_ListDlgArgs shown = shownArgs(args, itemsAreCallers);
     const std::string gridSpec = MB_FillBlankItems(args.gridSpec, kGridDefaults);
     std::string further = args.furtherCaptions;
     if (!further.empty() && further[0] != '|') further.insert(0, "|");
-
-    // The caller's own array is shown for picking only.
-    MB_ListDlgArgs shown = args;
-    if (itemsAreCallers) {
-        for (std::string* c : {&shown.actionA, &shown.add, &shown.del, &shown.actionB, &shown.up, &shown.down})
-            c->clear();
-    }
 
     dlg::ListBoxKeeper keeper;
     std::string instruction = args.instruction;
     for (;;) {
         core::StrArray display;
-        long first = items.lbound();
-        if (itemsAreCallers) {
-            display = items;
-            MB_ListKeyColumn(items, display, args.keyColumn);
-        } else {
-            MB_ListLoad(items, display, section, entry, iniFile, args);
-            first = 1;
-        }
-        const long last = items.ubound();
-        const long count = std::max(0L, last - first + 1);
+        const long first = loadItems(items, display, itemsAreCallers, section, entry, iniFile, args);
+        const long count = std::max(0L, items.ubound() - first + 1);
 
         MB_CtlEntry ctl;
-        std::string spec = grownSpec(MB_SpecToTagForm(gridSpec), args.grownWidth, args.grownHeight);
-        if (MB_CtlSpec::parse("Grid" + std::string(dlg::kFieldSep) + spec).isEmpty(dlg::kSfSelectAll))
-            CHUNKS_SetEx(dlg::kSfSelectAll, spec, dlg::kFieldSep, kChunksNoExclusion, std::to_string(count + 1));
-        const long k = MB_AddControl("Grid", spec, tabbed(args.header, args.separator), ctl, true);
-        // The items follow the header as columns 2 on; one growth for all, since long
-        // lists would otherwise be copied once per item.
-        if (count > 0) ctl.rows.redimPreserveCols(count + 1);
-        for (long i = first; i <= last; ++i) ctl.rows.set(k, i - first + 2, tabbed(display[i], args.separator));
-        if (!args.state.empty()) {
-            ctl.rows.set(k, 0, args.state);
-        } else {
-            long row = dlg::listFind(items, display, first, args.selection, args.separator);
-            if (row == 0 && args.startAtEnd) row = count;
-            if (row > 0) MB_ListStateSet(k, ctl.rows, row, {}, true, row, row);
-        }
-
+        const long k = addListGrid(ctl, items, display, first, gridSpec, args);
         const MB_ListButtons b = MB_ListDlgButtons(shown, ctl);
         std::string buttons = b.captions;
         if (buttons.empty() && !further.empty()) buttons = further.substr(1);
         else buttons += further;
-        const long esc = b.further == -1 && args.furtherEsc > 0 ? b.count + args.furtherEsc : b.further;
-        const long dflt = b.ok <= 0 && args.furtherDefault > 0 ? b.count + args.furtherDefault : b.ok;
-        const std::string options = MB_OptMaxButtonsPerLine(4) + MB_OptEsc(esc) + MB_OptDfltButton(dflt) +
-                                    MB_OptNoHide(instruction, 0, 0);
-
-        std::string boxState;
-        Msgbxform* form = nullptr;
-        const long r = MB_Show("", buttons, options, b.caption, ctl, boxState, form);
-        keeper.shown(form);
-        if (form) {
-            args.grownWidth += form->listGrowthTwips().width();
-            args.grownHeight += form->listGrowthTwips().height();
-        }
-        args.state = ARR_Item2D(ctl.rows, k, 0);
-        const MB_RememberedCtls& rem = args.remembered;
-        if (b.remembered.hasBounds()) {
-            std::string valuesFile = b.valuesFile;
-            XCTL_CtlValuesSave(rem.section, rem.iniFile, ctl.entries, ctl.values, ctl.rows, b.remembered, valuesFile,
-                               rem.sectionOverride);
-        }
+        const long r = showList(ctl, k, b, buttons, instruction, keeper, args);
 
         std::array<long, 8> nums{};
         std::string list = args.state, rest;
@@ -404,22 +449,11 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         if (is(b.further)) return dlg::kListFurther;
         if (is(b.ok)) return dlg::kListOK;
         if (is(b.del)) {
-            bool deleted = false;
-            const MB_CtlSpec gs = MB_CtlSpec::parse(ctl.entries[k]);
-            std::vector<std::string> doomed;
-            for (long row : rowsToDelete(gs, args.sort, nums, rest))
-                if (row >= 1 && row <= count) doomed.push_back(items[first + row - 1]);
-            for (const std::string& item : doomed) {
-                if (!args.protectedItems.empty() &&
-                    CHUNKS_Contains(item, args.protectedItems, args.delimiter, args.exclusionSpec, true)) {
-                    MB_Info("Not allowed to delete " + item + ".");
-                    continue;
-                }
-                MB_ListRemoveItem(item, section, entry, iniFile, args);
-                deleted = true;
-            }
-            if (deleted) return dlg::kListDeleted;
-            continue;
+            const std::vector<std::string> doomed =
+                itemsToRemove(MB_CtlSpec::parse(ctl.entries[k]), nums, rest, items, first, count, args);
+            if (doomed.empty() || (args.askRemove && !dlg::listRemoveConfirmed(args.itemWord, doomed))) continue;
+            for (const std::string& item : doomed) MB_ListRemoveItem(item, section, entry, iniFile, args);
+            return dlg::kListDeleted;
         }
         if (is(b.add)) {
             if (args.addAllowed) {

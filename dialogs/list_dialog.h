@@ -83,7 +83,7 @@ struct MB_ListDlgArgs {
     std::string commentEntry{};
 
     bool guard = false;  // with addAllowed, refuses action A and B captions as unsupported
-    bool askRemove = false;  // list box: Remove asks before the item goes
+    bool askRemove = false;  // Remove asks before the items go, No the default
 
     std::string gridSpec{};        // grid: blank fields take "8000|3500|||||True"
     // Grid, in and out: twips the user's resizing added to the grid's width and height,
@@ -164,6 +164,8 @@ long listFind(const core::StrArray& items, const core::StrArray& display, long f
 // selected row listed after the eighth number, else (or when none is listed) the one
 // chosen row; nothing when no row is chosen.
 std::vector<long> listChosenRows(const std::string& state, bool several);
+// Asks whether the items are to go from the list; No is the default and Esc's answer.
+bool listRemoveConfirmed(const std::string& itemWord, const std::vector<std::string>& items);
 // Whether button r needs a chosen item first, and the instruction when it has none.
 bool listNeedsChoice(long r, const MB_ListButtons& b, const std::string& needChoice);
 std::string listChoiceInstruction(const std::string& itemWord, const std::string& buttons, long r,

@@ -249,12 +249,18 @@ void Msgbxform::setTop(double twips) {
 
 void Msgbxform::setWidth(double twips) {
     width_ = twips;
-    resize(std::max(1, ui::toPixelsX(ScaleWidth())), std::max(1, ui::toPixelsY(ScaleHeight())));
+    applySize();
 }
 
 void Msgbxform::setHeight(double twips) {
     height_ = twips;
-    resize(std::max(1, ui::toPixelsX(ScaleWidth())), std::max(1, ui::toPixelsY(ScaleHeight())));
+    applySize();
+}
+
+void Msgbxform::applySize() {
+    const QSize size(std::max(1, ui::toPixelsX(ScaleWidth())), std::max(1, ui::toPixelsY(ScaleHeight())));
+    if (sizeHeld_) setFixedSize(size);
+    else resize(size);
 }
 
 void Msgbxform::syncPosition() {
@@ -322,6 +328,11 @@ QWidget* onlyList(const QWidget* form) {
 }
 
 }  // namespace
+
+void Msgbxform::holdSizeUnlessListGrows() {
+    sizeHeld_ = onlyList(this) == nullptr;
+    if (sizeHeld_) applySize();
+}
 
 QSizeF Msgbxform::listGrowthTwips() const {
     return {listGrowth_.width() * ui::twipsPerPixelX(), listGrowth_.height() * ui::twipsPerPixelY()};

@@ -121,6 +121,9 @@ public:
     bool resultWritten() const { return resultWritten_; }
     // Twips the user's resizing of the box added to its one grid or list.
     QSizeF listGrowthTwips() const;
+    // Once laid out, a box without one grid or list to grow keeps its size: the window
+    // system then offers no resizing of it, nor a resize handle under its buttons.
+    void holdSizeUnlessListGrows();
     void clearResultWritten() { resultWritten_ = false; }
 
     // Whether the box's modal show began while another modal show was open.
@@ -144,6 +147,8 @@ private:
     // it gained past its laid-out size to its one grid or list; what stands below that
     // moves down, and what stands beside it moves right.
     void growListToBox();
+    // The client size of Width and Height, held fixed once the size is held.
+    void applySize();
     template <class Work>
     void handler(const char* procName, Work&& work);
 
@@ -152,6 +157,7 @@ private:
     bool dKeyDownDone = true;
     bool dKeyDownSeen = false;
     bool resultWritten_ = false;
+    bool sizeHeld_ = false;
     QSize laidOutSize_{0, 0};  // the size the layout gave the box, in pixels
     QSize listGrowth_{0, 0};   // pixels the grid or list has grown past its laid-out size
     QPointer<QPushButton> cancel_;

@@ -102,8 +102,10 @@ std::string notReadText(const ImportRun& run) {
 }  // namespace
 
 std::string completionCaption(bool read, const ImportRun& run) {
-    if (!read || !run.NotRead.empty()) return "Read Log Data Stopped";  // a cancelled list of files ends it too
-    if (run.File.LinesRead == 0 && !run.Declined.empty()) return "Log Data Not Added";
+    // A cancelled list of files ends it too, and so does a file cut short under the read.
+    if (!read || !run.NotRead.empty() || !run.EndedEarly.empty()) return "Read Log Data Stopped";
+    // Nothing read: every file was declined or refused by its checks (missing, empty ...).
+    if (run.File.LinesRead == 0 && (!run.Declined.empty() || run.FilesSkipped > 0)) return "Log Data Not Added";
     return "Read Log Data Complete";
 }
 

@@ -38,8 +38,9 @@ struct MainPassResult {
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run);
 
-// The caption of the completion box: a read that did not run through, or left files
-// unread, was stopped; one that read nothing because its files were declined added nothing.
+// The caption of the completion box: a read that did not run through, left files unread
+// or lost a file from under it was stopped; one that read nothing because its files were
+// declined or refused by their checks added nothing.
 std::string completionCaption(bool read, const ImportRun& run);
 
 // The run's totals in place of the last file's counters.

@@ -163,6 +163,9 @@ public:
     std::optional<StopPoint> StoppedAt;
     std::vector<std::string> NotRead;   // files and list items a stop or a cancelled list left unread
     std::vector<std::string> Declined;  // files the user chose not to add at the question on overlapping dates
+    // Files whose read ended before their end for a cause not the user's (cut short in
+    // place, gone): the lines read before are stored, the rest is not read.
+    std::vector<std::string> EndedEarly;
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;

@@ -410,13 +410,12 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
     } catch (const sys::RtError& e) {
         // A file another program holds is sound: nothing may offer to replace it.
         if (e.number() == dao::kErrLocked) {
-            core::ui().info("Database NOT changed." + gCRCR +
-                                shell::storeRefusalText(
-                                    e.number(), siteDatabase(folder),
-                                    {.stored = "everything as it was: the database is not damaged.",
-                                     .notDone = "site " + name + " is not opened." +
-                                                (current.empty() ? "" : " " + current + " stays the current site."),
-                                     .then = "select site " + name + " again."}),
+            core::ui().info(shell::storeRefusalText(
+                                e.number(), siteDatabase(folder),
+                                {.stored = "everything as it was: the database is not damaged.",
+                                 .notDone = "site " + name + " is not opened." +
+                                            (current.empty() ? "" : " " + current + " stays the current site."),
+                                 .then = "select site " + name + " again."}),
                             "");
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "core/ini_store.h"
@@ -45,11 +46,16 @@ std::string recoveryMessage(const std::string& writeError, const std::string& se
            "If that does not work Exit the program and reinstall.";
 }
 
+// Without its settings the site's database cannot even be found: what is wrong with
+// them, naming the file, "" when they can be read.
+std::string settingsProblem() {
+    const std::string why = profile::iniFileProblem(gIniDbDef);
+    return why.empty() ? why : "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why;
+}
+
 OpenFailure openCurrentSite() {
-    // Without its settings the site's database cannot even be found: say so, naming the
-    // file, before anything reads entries from it.
-    if (const std::string why = profile::iniFileProblem(gIniDbDef); !why.empty())
-        return {0, "", "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why};
+    // Said before anything reads entries from the settings.
+    if (std::string problem = settingsProblem(); !problem.empty()) return {0, "", std::move(problem)};
     try {
         STTA_SiteOpen();
     } catch (const sys::RtError& e) {
@@ -273,6 +279,9 @@ void testSiteDBRead() {
 bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFailure) {
     OpenFailure failure = openFailure;
     for (;;) {
+        // After another site was chosen, or none: the settings in force are told the same
+        // way each time.
+        if (failure.number == 0 && failure.settings.empty()) failure.settings = settingsProblem();
         try {
             if (failure.settings.empty()) {
                 testSiteDBRead();

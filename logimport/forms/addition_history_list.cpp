@@ -178,7 +178,11 @@ void STTA_AddDataLogList() {
             continue;
         }
         if (pressed < kRobots || pressed > kSummary) return;
-        if (chosen < 1 || chosen > static_cast<long>(shown.size())) continue;
+        if (chosen < 1 || chosen > static_cast<long>(shown.size())) {
+            MB_Info("Select an addition in the list first: the line that ends its run (\"** Done **\" or "
+                    "\"** Stopped **\" in the first column).");
+            continue;
+        }
         const HistoryRecord& record = records[shown[static_cast<size_t>(chosen - 1)]];
         if (!logimport::historyClosingRecord(record.Action)) {
             MB_Info("First select the line that ends a run (\"** Done **\" or \"** Stopped **\" in the first column).");

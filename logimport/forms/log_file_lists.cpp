@@ -120,6 +120,7 @@ MB_ListDlgArgs logFileListArgs(const std::string& entry) {
     args.further = true;
     args.furtherCaption = "&Cancel";
     dlg::useStandardListButtons(args);
+    args.askRemove = true;
     args.gridSpec = "|||||||||1||{8000}";
     args.header = "UN-compressed Log File";
     return args;

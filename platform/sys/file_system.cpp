@@ -54,6 +54,19 @@ int lookUp(const std::string& path, PathKind& kind) {
     return errno == ENOENT ? ENOTDIR : errno;
 }
 
+long longestName(const std::string& path) {
+    std::string p = withoutTrailingSlash(path);
+    for (;;) {
+        struct stat st {};
+        if (p.empty() || (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            const long most = pathconf(p.empty() ? "/" : p.c_str(), _PC_NAME_MAX);
+            return most > 0 ? most : NAME_MAX;
+        }
+        const size_t slash = p.rfind('/');
+        p = slash == std::string::npos || slash == 0 ? std::string() : p.substr(0, slash);
+    }
+}
+
 bool parentMissing(const std::string& path) {
     std::string p = withoutTrailingSlash(path);
     size_t slash = p.rfind('/');

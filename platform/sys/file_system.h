@@ -25,6 +25,10 @@ enum class PathKind { Missing, File, Directory };
 // PathKind::Missing), else the errno; a missing folder gives ENOTDIR ("path not found").
 int lookUp(const std::string& path, PathKind& kind);
 
+// The longest name, in bytes, that the file system of the path holds (of its nearest
+// folder that exists).
+long longestName(const std::string& path);
+
 // True when the folder part of the path (up to the last "/") does not exist.
 bool parentMissing(const std::string& path);
 

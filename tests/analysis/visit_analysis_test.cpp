@@ -207,24 +207,31 @@ TEST_F(VisitAnalysis, StopLeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(cnt(r, "google"), 4);
 }
 
-// What the progress window is told: the total it started with and the count at "Complete".
+// What the progress windows are told: each one's message, the total it started with and
+// the last count, and the count at "Complete".
 class ProgressSeen : public core::ProgressReports {
 public:
-    void start(const std::string&, const std::string&, int64_t total, const std::string&, long& reportNo, double, int,
-               bool, const std::string&) override {
-        reportNo = 1;
-        totals.push_back(total);
+    void start(const std::string& message, const std::string&, int64_t total, const std::string&, long& reportNo,
+               double, int, bool, const std::string&) override {
+        reports.push_back({message, total, 0});
+        reportNo = static_cast<long>(reports.size());
     }
-    void update(int64_t& done, const std::string& message, long, PIS_UpdateFlags) override {
+    void update(int64_t& done, const std::string& message, long reportNo, PIS_UpdateFlags) override {
+        reports.at(static_cast<size_t>(reportNo - 1)).last = done;
         if (message.starts_with("Complete")) complete = done;
     }
     void end(long, bool) override {}
     void closeAll() override {}
-    std::vector<int64_t> totals;
+    struct Report {
+        std::string message;
+        int64_t total, last;
+    };
+    std::vector<Report> reports;
     int64_t complete = -1;
 };
 
-// The count reaches its total whether visits from no engine are read or left out.
+// Every progress window's count reaches its total, the steps of "Initialising" too; the
+// visits' reaches it whether visits from no engine are read or left out.
 TEST_F(VisitAnalysis, ProgressReachesItsTotalAtComplete) {
     for (const char* withNonSE : {"True", "False"}) {
         SCOPED_TRACE(withNonSE);
@@ -235,8 +242,10 @@ TEST_F(VisitAnalysis, ProgressReachesItsTotalAtComplete) {
             ~Restore() { core::setProgressReports(nullptr); }
         } restore;
         analyse(kRkSearchEngine);
-        ASSERT_FALSE(seen.totals.empty());
-        EXPECT_EQ(seen.complete, seen.totals.back());
+        ASSERT_GE(seen.reports.size(), 2u);
+        EXPECT_EQ(seen.reports.front().message, "Initialising");
+        for (const auto& report : seen.reports) EXPECT_EQ(report.last, report.total) << report.message;
+        EXPECT_EQ(seen.complete, seen.reports.back().total);
         EXPECT_EQ(seen.complete, 6);  // every visit of the range is read; one of no engine may be passed over
     }
 }

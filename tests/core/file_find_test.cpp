@@ -72,6 +72,30 @@ TEST_F(FileFind, Patterns) {
     EXPECT_FALSE(FINDF_FindFiles(1, "*.log", path("logs"), false, false, true, result));
 }
 
+// Names in listing order: digits compare as numbers, of any length (equal ones by
+// bytes, so "01" before "1"); a name comes before its longer self; the rest by bytes.
+TEST(NameOrder, NumbersInNamesCompareAsNumbers) {
+    const std::vector<std::string> ordered = {"",
+                                              "access.log",
+                                              "access.log.01",
+                                              "access.log.1",
+                                              "access.log.2",
+                                              "access.log.10",
+                                              "access.log.99999999999999999999999",
+                                              "access.log.100000000000000000000000",
+                                              "access.log.gz",
+                                              "access.log2",
+                                              "b.log",
+                                              "f9x.log",
+                                              "f9y.log",
+                                              "f10.log"};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        for (size_t j = 0; j < ordered.size(); ++j) {
+            SCOPED_TRACE(ordered[i] + " | " + ordered[j]);
+            EXPECT_EQ(core::nameBefore(ordered[i], ordered[j]), i < j);
+        }
+}
+
 TEST_F(FileFind, DeleteDirTreeRemovesOnlyEmptyFolders) {
     fs::create_directories(path("site/a/b"));
     fs::create_directories(path("site/c"));

@@ -14,6 +14,7 @@
 #include "dialogs/message_text.h"
 #include "dialogs/option_strings.h"
 #include "widgets/ui/forms.h"
+#include "widgets/ui/twips.h"
 #include "tests/dialogs_qt/box_fixture.h"
 #include "tests/support/fake_user_interface.h"
 
@@ -412,6 +413,32 @@ TEST_F(BoxTest, EscAndClosingTheWindowCancelARealInputBox) {
 
 // Line breaks after a message's last line take no room: the box is as tall as what it
 // holds.
+// A box whose content cannot grow keeps its laid-out size, so that the window system
+// offers no resizing (and draws no resize handle under its buttons); a box with one
+// grid or list stays resizable, since its list takes the room the user gives it.
+TEST_F(BoxTest, OnlyABoxWithOneListCanBeResized) {
+    const struct {
+        const char* name;
+        const char* control;  // nullptr: the message alone
+        bool resizable;
+    } cases[] = {{"message", nullptr, false}, {"text box", "TextBox", false}, {"grid", "Grid", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.control) MB_AddControl(c.control, dlgtest::spec({{1, "5000"}, {2, "1500"}}), "", ctl, true);
+        show("Enter your name for first site.", "&OK|E&xit", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
+            const QSize laidOut(ui::toPixelsX(gMBForm->ScaleWidth()), ui::toPixelsY(gMBForm->ScaleHeight()));
+            EXPECT_EQ(gMBForm->size(), laidOut);
+            EXPECT_EQ(gMBForm->minimumSize() == gMBForm->maximumSize(), !c.resizable);
+            if (!c.resizable) {
+                EXPECT_EQ(gMBForm->maximumSize(), laidOut);
+            }
+            d.press(1);
+        });
+        TearDown();
+    }
+}
+
 TEST_F(BoxTest, LineBreaksAfterTheMessageLeaveNoEmptyRoom) {
     double height[2] = {0, 0}, gap[2] = {0, 0};
     for (int trailing : {0, 1}) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/delimited_lists.h"
+#include "core/file_names.h"
 #include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
@@ -557,7 +558,11 @@ TEST_F(ReadRun, TheSameLogAddedTwiceAddsNothingTheSecondTime) {
     EXPECT_TRUE(read(path));
     EXPECT_EQ(rows(), 30);
     testsupport::ScriptedResponder responder;
-    responder.press("Dates on this log file overlap", "&Yes");
+    // The question says what adding it again costs as it is: about what adding it cost.
+    responder.expect({.expectCaption = "Confirm add overlapping data. Test",
+                      .expectMessage = "This ensures no line will be counted twice; it takes about as long as adding "
+                                       "the file the first time.",
+                      .press = "&Yes"});
     EXPECT_TRUE(read(path));
     EXPECT_EQ(rows(), 30);
     EXPECT_EQ(run.Run.Duplicates, 30);
@@ -617,6 +622,51 @@ TEST_F(ReadRun, WildcardFilesAreReadInTheConfirmedOrderAndCancelReadsNothing) {
     EXPECT_TRUE(read(site.home / "logs/w?.log"));
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IP LIKE '3.3.3.%'"), 3);
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE IP LIKE '4.4.4.%'"), 0);
+}
+
+// The files of a pattern are listed, and read, by name with numbers compared as numbers,
+// whatever order their folder keeps them in (made here in neither that order nor its
+// reverse); the list's box names the pattern as given.
+TEST_F(ReadRun, PatternFilesAreListedAndReadByNameWithNumbersAsNumbers) {
+    const struct {
+        const char* pattern;
+        std::vector<std::string> made, listed;
+    } cases[] = {
+        {"f*.log", {"f2.log", "f10.log", "f1.log"}, {"f1.log", "f2.log", "f10.log"}},
+        {"access.log*",
+         {"access.log.2", "access.log.10", "access.log", "access.log.1"},
+         {"access.log", "access.log.1", "access.log.2", "access.log.10"}},
+        {"w?.log", {"w2.log", "w1.log", "w3.log"}, {"w1.log", "w2.log", "w3.log"}},
+    };
+    rec.NoPromptOverlap = true;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        SCOPED_TRACE(c.pattern);
+        const std::string folder = site.home / ("logs/" + std::to_string(n) + "/"), spec = folder + c.pattern;
+        // One line a file, its address naming the file.
+        auto address = [&](const std::string& name) { return "9." + std::to_string(n) + ".0." + name; };
+        for (const std::string& name : c.made)
+            testsupport::writeFile(folder + name, statusLine(address(name), "10:00:00", "/a.html") + "\n");
+        std::vector<std::string> shown;
+        testsupport::ScriptedResponder responder;
+        responder.expect({.expectMessage = "The following files will be processed",
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_NE(v.message.find("[shown when wildcard entered in filename]." + gCRCR +
+                                                       "Filename: " + spec + gCRCR),
+                                        std::string::npos)
+                                  << v.message;
+                              for (const std::string& item : v.ctls.at(0).items) shown.push_back(FILENAM_FileName(item));
+                              d.press("&Yes");
+                          }});
+        EXPECT_TRUE(read(spec));
+        EXPECT_EQ(shown, c.listed);
+        std::vector<std::string> stored, expected;
+        site.db.forEachRow("SELECT IP FROM logline WHERE IP LIKE ? ORDER BY LogLnID",
+                           {dao::Value(address("%"))},
+                           [&](const dao::Statement& st) { stored.emplace_back(st.columnText(0)); });
+        for (const std::string& name : c.listed) expected.push_back(address(name));
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 TEST_F(ReadRun, StopKeepsWhatWasCommittedAndARereadDoublesNothing) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
@@ -376,6 +377,27 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     }
 }
 
+// The list opens with no row chosen: each button that acts on an addition says what to
+// do first, and the list comes back.
+TEST(AddLogData, LoggedAdditionsButtonsWithNoRowChosenSayWhatToDo) {
+    testsupport::TestReadSite s;
+    logimport::HistoryRecord record;
+    record.Action = kHistoryDone;
+    record.FileName = "access.log";
+    std::string line;
+    for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
+    testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+    for (const char* button : {"List E&xclude Robots Filters", "List Proble&ms", "SE Summar&y"}) {
+        SCOPED_TRACE(button);
+        testsupport::ScriptedResponder boxes;
+        boxes.expect({.expectCaption = "Logged Additions", .press = button})
+            .press("Select an addition in the list first", "OK")
+            .expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+        STTA_AddDataLogList();
+        EXPECT_EQ(boxes.pending(), 0u);
+    }
+}
+
 // Preprocessing alone: the user agents asking for robots.txt that no robot filter
 // rejects are offered, and the chosen one becomes a robot filter; nothing is stored.
 TEST(AddLogData, PreprocessingAloneTurnsAChosenNewRobotIntoAFilter) {
@@ -442,11 +464,45 @@ private:
     bool stopped_ = false;
 };
 
-// A read that does not take every file it was given says so: where the user stopped it
-// and which files were not read, or which file was declined as overlapping stored data.
+// Cuts the file short, inside a line past the first block, at the first refresh of its
+// read, as another program truncating the log in place would.
+class CutTheFileWhileRead : public core::ProgressReports {
+public:
+    explicit CutTheFileWhileRead(std::string path) : path_(std::move(path)) { core::setProgressReports(this); }
+    ~CutTheFileWhileRead() override { core::setProgressReports(nullptr); }
+    void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
+               const std::string&) override {
+        reportNo = 1;
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override {
+        if (message.find("Read data for") == std::string::npos || std::exchange(cut_, true)) return;
+        std::error_code ec;
+        std::filesystem::resize_file(path_, 10'500'000, ec);
+    }
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+private:
+    std::string path_;
+    bool cut_ = false;
+};
+
+// Past one block of the reader (just over 11 MB), so that the next block is looked for
+// after the cut.
+std::string linesPastOneBlock() {
+    const std::string line = testsupport::combinedLine("/a.html", "-", "Mozilla");
+    std::string bytes;
+    while (bytes.size() < 11'100'000) bytes += line;
+    return bytes;
+}
+
+// A read that does not take every file it was given says so, in its text and its
+// caption: where the user stopped it and which files were not read, which file was
+// declined as overlapping stored data, a file that was not there, a file cut short
+// under the read.
 TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
     using testsupport::combinedLine;
-    enum class End { CancelAtUnreadableLine, Stop, DeclinedOverlap };
+    enum class End { CancelAtUnreadableLine, Stop, DeclinedOverlap, Missing, CutShort };
     const struct {
         const char* name;
         End end;
@@ -465,6 +521,10 @@ TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
         {"declined at the overlap question", End::DeclinedOverlap,
          {"Not added: you answered No to adding these log files, whose dates overlap the stored data:", "<w>"},
          "Log Data Not Added", "No lines added: you declined the log file", 1},
+        {"the only file given is missing", End::Missing, {"Log files skipped: 1"}, "Log Data Not Added",
+         "No lines added: no log file could be read.", 0},
+        {"the file cut short while read", End::CutShort, {"Total log lines read: "}, "Read Log Data Stopped",
+         "Data added.", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,8 +536,21 @@ TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
                                       combinedLine("/c.html", "-", "Mozilla", "200", "10:00:02"));
         testsupport::writeFile(w, combinedLine("/d.html", "-", "Mozilla", "200", "11:00:00"));
         std::optional<StopTheFirstFileRead> stop;
+        std::optional<CutTheFileWhileRead> cut;
         testsupport::ScriptedResponder boxes;
-        if (c.end == End::DeclinedOverlap) {
+        if (c.end == End::Missing || c.end == End::CutShort) {
+            const std::string given = c.end == End::Missing ? logs + "gone.log" : v;
+            if (c.end == End::CutShort) {
+                testsupport::writeFile(v, linesPastOneBlock());
+                cut.emplace(v);
+            }
+            INI_Put("Main", "PAFNlog", given, "::*");
+            gReadRec.NoPromptInvalid = false;
+            boxes.press("Select File to add", "Sta&rt. Read Log File")
+                .press("Main Processing [add lines]", "&OK")
+                .press(c.end == End::Missing ? "Log file does not exist." : "Log file became shorter while it was read.",
+                       "&OK");
+        } else if (c.end == End::DeclinedOverlap) {
             INI_Put("Main", "PAFNlog", w, "::*");
             boxes.press("Select File to add", "Sta&rt. Read Log File")
                 .press("Main Processing [add lines]", "&OK")
@@ -519,8 +592,13 @@ TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
             EXPECT_NE(found, std::string::npos) << part << "\n" << told;
             if (found != std::string::npos) at = found + part.size();
         }
-        EXPECT_EQ(told.find("None skipped"), std::string::npos) << told;
-        EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), c.stored);
+        // Of a read that stored nothing, "None skipped" would hide the files not read.
+        if (c.end != End::CutShort) {
+            EXPECT_EQ(told.find("None skipped"), std::string::npos) << told;
+        }
+        if (c.stored >= 0) {
+            EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), c.stored);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "logimport/forms/log_file_entry_dialog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -93,10 +94,17 @@ TEST_F(EntryDialog, RefusedSpecShowsWhyAndTheDialogAgain) {
         std::string spec;
         std::string reason;
     };
+    const long most = ::pathconf(logDir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(most, 8);
+    const std::string tooLong(static_cast<size_t>(most) + 1, 'a');
+    const std::string longer = " bytes, and this one has " + std::to_string(most + 1) + " ";
     const std::vector<Case> cases = {
         {home / "nowhere/access.log", "Directory does not exist."},
         {"access.log", "File name must be of format /name"},
         {logDir, "Must include file name after dir spec."},
+        {logDir + tooLong,
+         "The file name is too long: the file system holds names of at most " + std::to_string(most) + longer},
+        {logDir + tooLong + "/access.log", "A folder name in the path is too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);

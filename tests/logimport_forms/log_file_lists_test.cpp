@@ -110,11 +110,22 @@ TEST_F(LogFileList, EditSplitsTheEntryAndStoresItJoinedInItsPlace) {
     EXPECT_EQ(responder.pending(), 0u);
 }
 
-TEST_F(LogFileList, RemoveDeletesAndCopyGoesAfterItsSource) {
+// Remove asks first, No the default and Esc's answer: No keeps the entry, Yes removes it.
+TEST_F(LogFileList, RemoveAsksThenDeletesAndCopyGoesAfterItsSource) {
     store(file("a.log") + "|" + file("b.log") + "|" + file("c.log"));
     std::string entry;
     ScriptedResponder responder;
-    responder.expect(testsupport::pick(1, "R&emove Log file definition"));
+    for (const char* answer : {"&No", "&Yes"}) {
+        responder.expect(testsupport::pick(1, "R&emove Log file definition"));
+        responder.expect({.expectMessage = "Do you want to remove it from the list?",
+                          .act = [&, answer](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_NE(v.message.find(file("a.log")), std::string::npos) << v.message;
+                              ASSERT_EQ(v.buttons.size(), 2u);
+                              EXPECT_EQ(v.buttons.at(static_cast<std::size_t>(v.dfltButton - 1)), "&No");
+                              EXPECT_EQ(v.escButton, v.dfltButton);
+                              d.press(answer);
+                          }});
+    }
     responder.expect(testsupport::pick(1, "Cop&y Log file definition"));
     responder.expect({.sets = {{"#2", file("b2.log")}}, .press = "&OK"});
     STTA_LogFileSpecsEdit(entry);
@@ -154,6 +165,7 @@ TEST_F(LogFileList, DefaultFormatIsTheListsControlAndIsStoredOnTheWayOut) {
         d.choose(dflt->entry, {kW3cPosition});
         d.press("R&emove Log file definition");  // b.log is chosen, as the entry given
     }});
+    responder.press("Do you want to remove it from the list?", "&Yes");
     // The choice made before Remove is still the list's default after it.
     responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
         EXPECT_EQ(chosenItem(*ctlOfType(v, "ComboBox")), kW3c);

@@ -173,12 +173,13 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    boxes.press("Database NOT changed." + gCRCR + "The site database " + blog + " is in use by another program", "&OK");
+    boxes.press("The site database " + blog + " is in use by another program", "&OK");
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_EQ(boxes.pending(), 0u);
     const std::string told = boxes.shown().back().message;
+    EXPECT_EQ(told.rfind("The site database " + blog, 0), 0u) << told;  // what happened comes first
     EXPECT_NE(told.find(blog), std::string::npos) << told;
     EXPECT_NE(told.find("Shop stays the current site."), std::string::npos) << told;
     for (const char* word : {"Put back a copy", "remove the site"}) EXPECT_EQ(told.find(word), std::string::npos) << told;

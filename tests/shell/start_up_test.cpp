@@ -364,8 +364,9 @@ TEST_F(ShellHome, AKilledCompactionsLeftoversGoWhenTheSiteOpens) {
     EXPECT_TRUE(gDB.isOpen());
 }
 
-// A site whose settings file is empty or binary: the one box names that file and what
-// is wrong with it, and nothing of the site is changed.
+// A site whose settings file is empty or binary: the box names that file and what is
+// wrong with it, again in the same words after Select Database chose no other site, and
+// nothing of the site is changed.
 TEST_F(ShellHome, ASiteWhoseSettingsFileCannotBeReadIsNamedWithItsFile) {
     startWithFirstSite("Shop");
     STTA_SiteDBClose();
@@ -380,12 +381,14 @@ TEST_F(ShellHome, ASiteWhoseSettingsFileCannotBeReadIsNamedWithItsFile) {
         testsupport::writeFile(dbdef, c.bytes);
         restartGlobals();
         const std::size_t shown = boxes.shown().size();
-        boxes.press("Startup/Database error." + gCRCR + "The settings file of the current site, " + dbdef +
-                        ", cannot be read: " + c.why,
-                    "E&xit Dravolin");
+        const std::string told = "Startup/Database error." + gCRCR + "The settings file of the current site, " +
+                                 dbdef + ", cannot be read: " + c.why;
+        boxes.press(told, "&Select Database")
+            .press("Select a new one and press OK to confirm change.", "&Cancel")
+            .press(told, "E&xit Dravolin");
         EXPECT_EQ(endCode([&] { start(); }), 0);
         EXPECT_EQ(boxes.pending(), 0u);
-        EXPECT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_EQ(boxes.shown().size(), shown + 3);
         EXPECT_EQ(testsupport::readFile(dbdef), c.bytes);
         EXPECT_EQ(testsupport::readFile(db), stored);
     }
