@@ -457,7 +457,7 @@ long MB_ListDlgWork(core::StrArray& items, bool itemsAreCallers, const std::stri
         }
         if (is(b.add)) {
             if (args.addAllowed) {
-                const std::string item = MB_Input("Enter item to add, seperate columns with " + args.separator);
+                const std::string item = MB_Input("Enter item to add, separate columns with " + args.separator);
                 if (!item.empty()) MB_ListAddItem(item, section, entry, iniFile, args);
             }
             return dlg::kListAdded;

@@ -172,7 +172,7 @@ TEST_F(ListDlgTest, ChangesOfTheIniListAreWrittenAtOnce) {
         SCOPED_TRACE("add, then an add cancelled in the input box");
         ScriptedResponder responder;
         responder.expect(press("&Add"));
-        responder.expect({.expectMessage = "Enter item to add, seperate columns with tab", .sets = {{"#1", "d"}},
+        responder.expect({.expectMessage = "Enter item to add, separate columns with tab", .sets = {{"#1", "d"}},
                           .press = "&OK"});
         EXPECT_EQ(run(), dlg::kListAdded);
         EXPECT_EQ(stored(), "c|b|d");
