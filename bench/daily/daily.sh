@@ -33,7 +33,8 @@ mid=${MID:-0}
 python3 "$here/tests/fixtures/genlog.py" "$lines" --days "$days" --start "$start" --seed 3 -o "$work/site.log"
 if [ "$mid" = 1 ]; then
     python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/after.log"
-    next=$(date -d "$start + $((days / 2)) days" +%F)
+    # The day of the log's middle line: the generator's lines may end before DAYS do.
+    next=$(date -d "$(sed -n "$((lines / 2))p" "$work/site.log" | sed -E 's|.*\[([0-9]+)/([A-Za-z]+)/([0-9]+):.*|\1 \2 \3|')" +%F)
     # The site's own lines of that day go: the day comes late, whole.
     grep -v -F "[$(LC_ALL=C date -d "$next" +%d/%b/%Y):" "$work/site.log" >"$work/lacking.log"
     mv "$work/lacking.log" "$work/site.log"

@@ -465,6 +465,23 @@ std::string manyLines(int n, const std::string& ipPrefix) {
 
 }  // namespace
 
+// A read builds the visits of its lines on the way, as every addition of the program
+// does; a caller that wants them left to the visit building after the read says so.
+TEST_F(ReadRun, BuildsTheVisitsOnTheWayUnlessToldToLeaveThem) {
+    const std::string path = site.home / "logs/plain.log";
+    testsupport::writeFile(path, manyLines(30, "4.0.0."));
+    EXPECT_TRUE(read(path));
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+    EXPECT_GT(site.count("SELECT COUNT(*) FROM visit"), 0);
+
+    site.db.execute("DELETE FROM logline");
+    logimport::ImportRun scan;
+    scan.VisitsWhileReading = false;
+    bool usable = false;
+    EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, path, "Test", "Add. Step 1/3: ", usable, rec, scan));
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 30);
+}
+
 TEST_F(ReadRun, BadLinesAreReportedAndTheRestIsRead) {
     const std::string path = site.home / "logs/mixed.log";
     testsupport::writeFile(path, statusLine("1.1.1.1", "10:00:00", "/a.html") + "\r\n" + "not a log line\r\n" +
