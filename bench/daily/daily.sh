@@ -76,7 +76,7 @@ done
 median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "load: $(uptime | sed 's/.*load average: //')"
 # "median (min-max)" of a kind's addition times.
-spread() { printf '%.3f s (%.3f-%.3f)' "$(median "$1" 1)" "$(sort -g "$1" | head -1)" "$(sort -g "$1" | tail -1)"; }
+spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
 for temp in warm cold; do
     big=$(median "$work/big-$temp-add" 1)
     empty=$(median "$work/empty-$temp-add" 1)
