@@ -103,7 +103,7 @@ private:
     bool finished_ = false;
     long lastVisitID_ = 0;
     // The stamps of the lines stored before the read, widened by the gap (0 when none):
-    // lines between them go to the rebuild.
+    // the addresses of lines between them are looked for among the stored lines.
     std::int64_t storedFrom_ = 0, storedTo_ = 0;
     std::optional<logimport::StoredNeighbours> neighbours_;  // none: nothing stored before the read
     // The first and last stamp of each ten minutes read since the last ask with lines
