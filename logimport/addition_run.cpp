@@ -113,7 +113,6 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
     const double start = run.busyClock();
-    run.VisitsWhileReading = true;  // the visits are built right after
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
     // A refused write was told with what to do: building visits would meet it again.

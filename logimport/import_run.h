@@ -143,9 +143,12 @@ public:
     bool VisitsDueMarked = false;  // the site knows this run's stored lines wait for their visits
     std::string CurrentFile;
     long LastLogLnID = 0;
-    // Set by a caller that builds the visits right after the read (an addition): the
-    // read then builds them on the way where it can (see visit_stream.h).
-    bool VisitsWhileReading = false;
+    // The read builds the visits on the way where it can (see visit_stream.h), as an
+    // addition does; off, it leaves every line to the visit building after the read.
+    bool VisitsWhileReading = true;
+    // The visits are built again by the site's upgrade, not by an addition: the visit
+    // building's windows name the upgrade and, as its own, offer no Stop.
+    bool SiteUpgrade = false;
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
     // The site database refused a write for a cause the user can mend (a full disk, a
     // lock): the user was told what is stored and what to do, and no later step tries.

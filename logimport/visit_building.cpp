@@ -24,6 +24,7 @@
 #include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
 #include "shell/store_refusal.h"
+#include "shell/table_upgrade.h"
 
 namespace {
 
@@ -57,17 +58,33 @@ void compactSite(dao::Database& db) {
     }
 }
 
+// What the windows of the visit building say: the work, the step, what is being done
+// and whether it can be stopped. An addition's steps 2 and 3, or the site's upgrade.
+struct StepNames {
+    std::string message, action, doing;
+    int stopMode = 0;
+};
+StepNames stepNames(const logimport::ImportRun& run, int step) {
+    const char* const cleanUp = "Clean up and Compact database";
+    if (run.SiteUpgrade)
+        return {TBL_SiteUpgradeMessage(), "Upgrade.",
+                step == 2 ? "Visits: built again by this version's rule" : cleanUp, 0};
+    const std::string message = "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR +
+                                (step == 2 ? "Analysing log records. Creating stats for each visit." : cleanUp);
+    return {message, step == 2 ? "Add. Step 2/3:" : "Add. Step 3/3.", message, 1};
+}
+
 // Step 3: the mark of an addition due is
 // cleared, the database compacted when worth it and the referrer store emptied.
 void cleanUp(dao::Database& db, logimport::ImportRun& run) {
     long reportNo = 0;
-    const std::string message = "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Clean up and Compact database";
-    PIS_Start(message, "step", 2, "Add. Step 3/3.", reportNo, 0, 1, false);
+    const StepNames names = stepNames(run, 3);
+    PIS_Start(names.message, "steps", 2, names.action, reportNo, 0, names.stopMode, false);
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
     if (STTA_CompactionDue(db)) compactSite(db);
     int64_t done = 1;
-    PIS_Update(done, message, reportNo);
+    PIS_Update(done, names.doing, reportNo);
     STTA_RefrStoreClear(run.referrers());
     PIS_End(reportNo);
 }
@@ -77,15 +94,14 @@ void cleanUp(dao::Database& db, logimport::ImportRun& run) {
 void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, long long& placed) {
     long reportNo = 0;
     bool started = false;
-    const std::string message =
-        "Add Log Data to Site DB: " + STTA_SiteParmGet() + gCR + "Analysing log records. Creating stats for each visit.";
+    const StepNames names = stepNames(run, 2);
     STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, placed, [&](long long done, long long total) {
         if (!started) {
-            PIS_Start(message, "log line", total, "Add. Step 2/3:", reportNo, 0.5, 1, false);
+            PIS_Start(names.message, "log lines", total, names.action, reportNo, 0.5, names.stopMode, false);
             started = true;
         }
         int64_t count = done;
-        PIS_Update(count, message, reportNo);
+        PIS_Update(count, names.doing, reportNo);
     });
     if (started) PIS_End(reportNo);
 }
@@ -303,6 +319,7 @@ void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
     const double start = core::vbNow();
     ReadRec rec;
     logimport::ImportRun run;
+    run.SiteUpgrade = true;
     if (additionID != 0) run.additionTally().resume(db, additionID);
     bool interrupted = false;
     long lines = 0;

@@ -38,6 +38,7 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     if (first <= last) {
         storedFrom_ = STTA_ReachBefore(first);
         storedTo_ = STTA_ReachAfter(last);
+        neighbours_.emplace(site, STTA_LogLnIDStoredMax(db), first, last);
     }
 }
 
@@ -57,11 +58,18 @@ void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
     cursor_ = std::max(cursor_, stamp);
     auto [it, added] = addresses_.try_emplace(held.Row.IP);
     Address& address = it->second;
-    if ((storedTo_ != 0 && stamp >= storedFrom_ && stamp <= storedTo_) || stamp <= address.PlacedReach ||
-        stamp <= forgottenReach_)
+    if (stamp <= address.PlacedReach || stamp <= forgottenReach_)
         address.Rebuild = true;
-    address.HeldLast = std::max(address.HeldLast, stamp);
+    else if (storedTo_ != 0 && stamp >= storedFrom_ && stamp <= storedTo_)
+        address.NearStored = true;
+    if (address.NearStored && (near_.empty() || STTA_StampSpan(near_.back()) != STTA_StampSpan(stamp))) {
+        // The whole ten minutes, so that the lines after it in them are asked for too.
+        const std::int64_t span = stamp / 1000 * 1000;
+        near_.push_back(span);
+        near_.push_back(STTA_StampMoved(span, kStampSpanSeconds - 1));
+    }
     if (address.Held.empty()) address.Held.reserve(kHeldRoomFirst);
+    address.HeldLast = std::max(address.HeldLast, stamp);
     address.Held.push_back(std::move(held));
     if (!address.Waiting) {
         address.Waiting = true;
@@ -77,6 +85,7 @@ void VisitStream::sweep() {
     // other at every sweep.
     flush();
     site_.lagAtMost(kBatchesBehind);
+    askNeighbours();
     const std::int64_t placeBefore = STTA_StampMoved(STTA_ReachBefore(cursor_), -kPlaceSlack);
     size_t kept = 0;
     for (Addresses::value_type* waiting : waiting_) {
@@ -96,18 +105,36 @@ void VisitStream::sweep() {
         }
         placed_.pop_front();
     }
+    if (neighbours_) neighbours_->forgetBefore(STTA_ReachBefore(forgetBefore));
+}
+
+void VisitStream::askNeighbours() {
+    if (near_.empty()) return;
+    std::sort(near_.begin(), near_.end());
+    neighbours_->ask(near_);
+    near_.clear();
+}
+
+bool VisitStream::nearItsStored(const std::string& ip, const std::vector<HeldLine>& held) {
+    std::vector<std::int64_t> stamps;
+    stamps.reserve(held.size());
+    for (const HeldLine& line : held) stamps.push_back(line.Row.Timestamp);
+    std::sort(stamps.begin(), stamps.end());
+    return neighbours_->any(ip, stamps);
 }
 
 void VisitStream::place(Addresses::value_type& waiting) {
     Address& address = waiting.second;
     std::vector<HeldLine> held = std::exchange(address.Held, {});
-    if (address.Rebuild) {
+    // Lines near stored lines of other addresses only are placed here: they cannot
+    // share a visit with those.
+    if (address.Rebuild || (address.NearStored && nearItsStored(waiting.first, held))) {
         writes_.Change.LinesStored += static_cast<long long>(held.size());
         writes_.Lines.push_back({std::move(held), {}});
     } else {
         placeHere(std::move(held));
     }
-    address.Waiting = address.Rebuild = false;
+    address.Waiting = address.Rebuild = address.NearStored = false;
     address.PlacedReach = std::max(address.PlacedReach, STTA_ReachAfter(address.HeldLast));
     address.HeldLast = 0;
     placed_.emplace_back(address.PlacedReach, waiting.first);
@@ -176,6 +203,7 @@ void VisitStream::placeHeld() {
 }
 
 void VisitStream::placeAll() {
+    askNeighbours();
     for (Addresses::value_type* waiting : waiting_) place(*waiting);
     waiting_.clear();
     flush();

@@ -7,8 +7,9 @@
 // take the slack, costs one write per line and per visit.
 //
 // Lines the read cannot place alone go to the rebuild of stored windows
-// (visit_rebuild.h), stored without a visit: those that come near lines stored before
-// the read (within the gap of the stored stamps), and those that come after the read
+// (visit_rebuild.h), stored without a visit: those of an address with lines stored
+// before the read within the gap of them (asked of the site only for lines within the
+// gap of the stored stamps: stored_neighbours.h), and those that come after the read
 // has placed lines of their address within the gap of them. Every commit of the read
 // places the lines still waiting, so that the next file's duplicate check finds them
 // and what a kill leaves is whole; an address's lines after that go to the rebuild with
@@ -31,6 +32,7 @@
 #include "logimport/logline_store.h"
 #include "logimport/queued_database.h"
 #include "logimport/read_record.h"
+#include "logimport/stored_neighbours.h"
 #include "logimport/visit_building.h"
 
 class VisitStream {
@@ -65,6 +67,7 @@ private:
         std::int64_t HeldLast = 0;    // the latest stamp held
         std::int64_t PlacedReach = 0;  // a line up to this meets lines placed, here or by the rebuild
         bool Rebuild = false;         // the lines held go to the rebuild
+        bool NearStored = false;      // a line held is within the gap of the stored stamps
         bool Waiting = false;         // listed in waiting_
     };
     using Addresses = std::unordered_map<std::string, Address>;
@@ -81,6 +84,10 @@ private:
     };
 
     void sweep();
+    // Asks for the stored lines within the gap of those read since the last ask.
+    void askNeighbours();
+    // Whether the address has lines stored before the read within the gap of one held.
+    bool nearItsStored(const std::string& ip, const std::vector<HeldLine>& held);
     // Places the waiting address's lines, here or by the rebuild; it waits no more.
     void place(Addresses::value_type& waiting);
     void placeAll();
@@ -96,8 +103,12 @@ private:
     bool finished_ = false;
     long lastVisitID_ = 0;
     // The stamps of the lines stored before the read, widened by the gap (0 when none):
-    // lines between them go to the rebuild.
+    // the addresses of lines between them are looked for among the stored lines.
     std::int64_t storedFrom_ = 0, storedTo_ = 0;
+    std::optional<logimport::StoredNeighbours> neighbours_;  // none: nothing stored before the read
+    // The first and last stamp of each ten minutes read since the last ask with lines
+    // within the gap of the stored stamps, in the order read.
+    std::vector<std::int64_t> near_;
     std::int64_t cursor_ = 0;         // the latest stamp read
     std::int64_t forgottenReach_ = 0;  // lines up to this may meet a forgotten address's
     long sinceSweep_ = 0;

@@ -184,6 +184,11 @@ bool TBL_AdditionTablesAdd(dao::Database& db) {
     return true;
 }
 
+std::string TBL_SiteUpgradeMessage() {
+    return "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " + gProductName +
+           ": it is brought up to date once. What it holds is kept.";
+}
+
 int TBL_SiteVersionLatest() { return std::end(kSteps)[-1].number; }
 
 void TBL_SiteVersionStamp(dao::Database& db) {
@@ -201,10 +206,9 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     if (version >= TBL_SiteVersionLatest() && unfinished == 0) return false;
     const auto tables = db.listTables();
     const dao::SortsOnDisk sorts(db);
-    const std::string message = "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " +
-                                gProductName + ": it is brought up to date once. What it holds is kept.";
     long reportNo = 0;
-    PIS_Start(message, "step", std::max(1, TBL_SiteVersionLatest() - version), "Upgrade.", reportNo, 0, 0, true);
+    PIS_Start(TBL_SiteUpgradeMessage(), "steps", std::max(1, TBL_SiteVersionLatest() - version), "Upgrade.", reportNo,
+              0, 0, true);
     bool upgraded = unfinished != 0;
     long additionID = unfinished;
     try {
@@ -222,16 +226,14 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
             tx.commit();
             ++done;
         }
-        // Under the same window: the build's own shows only after its first batch.
-        if (upgraded) {
-            PIS_Update(done, "Visits: built again by this version's rule", reportNo, {.force = true});
-            shell::waitingVisitsBuild(db, additionID);
-        }
     } catch (...) {
         PIS_End(reportNo);
         throw;
     }
     PIS_End(reportNo);
+    // In a window of its own, named as this upgrade: one window at a time, its title
+    // with its bar.
+    if (upgraded) shell::waitingVisitsBuild(db, additionID);
     return upgraded;
 }
 

@@ -10,6 +10,8 @@
 // and gives true when it did anything, and append it with the next number to the list
 // in table_upgrade.cpp. A step that changes visits counts what it changed as an
 // addition, which the building of visits after the steps goes on with and closes.
+#include <string>
+
 #include "platform/dao/database.h"
 
 // The number of the last step: what a database made now holds.
@@ -25,6 +27,10 @@ bool TBL_SiteUpgradeDue(dao::Database& db);
 // step changed anything. A step the database refuses (another program holds it) is
 // raised, the steps before it kept.
 bool TBL_SiteTablesUpgrade(dao::Database& db);
+
+// What the progress windows of the upgrade say first: which site, and that it is
+// brought up to date once, keeping what it holds.
+std::string TBL_SiteUpgradeMessage();
 
 // Brings the database up to date where steps remain. When that is refused, one box
 // says why, that additions wait for it and what to do; false then. `adding`: asked as

@@ -12,7 +12,9 @@
 #   ROUNDS=3 DAYS=80 bench/daily/daily.sh 5000000
 #   BUSY=SECONDS: the site and the day have an address busy without a pause, a line
 #   every SECONDS (tests/fixtures/busylog.py); BEFORE=1: the day added is the one
-#   before the site's first day, not the one after its last.
+#   before the site's first day, not the one after its last. MID=1: the site lacks
+#   its middle day, which is the day added (a day that came late); each round also
+#   adds the day after the site's last to the big site, for the cost of a usual day.
 set -euo pipefail
 lines=${1:-200000}
 build=${2:-build}
@@ -27,34 +29,45 @@ trap 'rm -rf "$work"' EXIT
 start=2026-01-01
 next=$(date -d "$start + $days days" +%F)
 [ "${BEFORE:-0}" = 1 ] && next=$(date -d "$start - 1 day" +%F)
+mid=${MID:-0}
 python3 "$here/tests/fixtures/genlog.py" "$lines" --days "$days" --start "$start" --seed 3 -o "$work/site.log"
+if [ "$mid" = 1 ]; then
+    python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/after.log"
+    # The day of the log's middle line: the generator's lines may end before DAYS do.
+    next=$(date -d "$(sed -n "$((lines / 2))p" "$work/site.log" | sed -E 's|.*\[([0-9]+)/([A-Za-z]+)/([0-9]+):.*|\1 \2 \3|')" +%F)
+    # The site's own lines of that day go: the day comes late, whole.
+    grep -v -F "[$(LC_ALL=C date -d "$next" +%d/%b/%Y):" "$work/site.log" >"$work/lacking.log"
+    mv "$work/lacking.log" "$work/site.log"
+fi
 python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/day.log"
 if [ -n "${BUSY:-}" ]; then
-    for log in site day; do
+    for log in site day $([ "$mid" = 1 ] && echo after); do
         python3 "$here/tests/fixtures/busylog.py" "$work/$log.log" --every "$BUSY" -o "$work/busy.log"
         mv "$work/busy.log" "$work/$log.log"
     done
 fi
-echo "making the site of $lines lines ($days days${BUSY:+, an address busy every $BUSY s}); the day: $next"
+echo "making the site of $lines lines ($days days${BUSY:+, an address busy every $BUSY s}$([ "$mid" = 1 ] && echo ", without its middle day")); the day: $next"
 "$bin" make "$work/big" "$work/site.log" >/dev/null
 "$bin" make "$work/empty" >/dev/null
 
-# One addition on a fresh copy of a site's folder, warm or cold; appends its figures
-# to one file per site, warmth and figure.
+# One addition on a fresh copy of a site's folder, warm or cold, of the day (or of the
+# log named third, its figures kept as those of the kind named fourth); appends its
+# figures to one file per kind, warmth and figure.
 addOnce() {
-    local site=$1 temp=$2 flag=()
+    local site=$1 temp=$2 log=${3:-day} kind=${4:-$1} flag=()
     [ "$temp" = cold ] && flag=(--cold)
     rm -rf "$work/copy"
     cp -a "$work/$site" "$work/copy"
     # Written out before the clock starts: the addition's first fsync must not pay for
     # the copy's pages.
     sync
-    "$bin" add "$work/copy" "$work/day.log" "${flag[@]}" >"$work/out" || { cat "$work/out"; exit 1; }
-    awk -v kind="$work/$site-$temp" '{ print $2, $3 >> (kind "-" $1) }' "$work/out"
+    "$bin" add "$work/copy" "$work/$log.log" "${flag[@]}" >"$work/out" || { cat "$work/out"; exit 1; }
+    awk -v kind="$work/$kind-$temp" '{ print $2, $3 >> (kind "-" $1) }' "$work/out"
 }
 for ((r = 1; r <= rounds; r++)); do
     for temp in warm cold; do
         for site in big empty; do addOnce "$site" "$temp"; done
+        if [ "$mid" = 1 ]; then addOnce big "$temp" after big-next; fi
     done
     echo "round $r of $rounds done"
 done
@@ -62,12 +75,19 @@ done
 # The median of a column of a figures file.
 median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "load: $(uptime | sed 's/.*load average: //')"
+# "median (min-max)" of a kind's addition times.
+spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
 for temp in warm cold; do
     big=$(median "$work/big-$temp-add" 1)
     empty=$(median "$work/empty-$temp-add" 1)
-    awk -v t="$temp" -v b="$big" -v e="$empty" -v lo="$(sort -g "$work/big-$temp-add" | head -1)" \
-        -v hi="$(sort -g "$work/big-$temp-add" | tail -1)" \
-        'BEGIN { printf "the day added, %s: big site %.3f s (%.3f-%.3f), empty site %.3f s, ratio %.2f\n", t, b, lo, hi, e, b / e }'
+    awk -v t="$temp" -v b="$big" -v e="$empty" -v bs="$(spread "$work/big-$temp-add")" \
+        -v es="$(spread "$work/empty-$temp-add")" \
+        'BEGIN { printf "the day added, %s: big site %s, empty site %s, ratio %.2f\n", t, bs, es, b / e }'
+    if [ "$mid" = 1 ]; then
+        after=$(median "$work/big-next-$temp-add" 1)
+        awk -v t="$temp" -v b="$big" -v a="$after" -v as="$(spread "$work/big-next-$temp-add")" \
+            'BEGIN { printf "the day after the last, %s: big site %s; the middle day costs %.2f of it\n", t, as, b / a }'
+    fi
 done
 for kind in added unchanged; do
     cat "$work"/big-*-reopen-$kind >"$work/all-$kind"

@@ -7,12 +7,14 @@
 //
 // usage: bench_daily make PROGRAM_FOLDER [LOGFILE]
 //          a new program folder and site, with the log added when one is given
-//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again]
+//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan]
 //          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB";
 //          --cold: every file of the program folder and the log first put out of
 //          memory; --again: a log that overlaps the site's lines is added all the
 //          same, each line checked against the stored ones, as a user who answers
-//          Yes to the overlap question. A file the addition skips gets no time.
+//          Yes to the overlap question; --scan: every line is left to the visit
+//          building after the read, whose site the one built while reading must
+//          equal. A file the addition skips gets no time.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,9 +38,10 @@ namespace {
 
 // Adds the log as the add-data command does after its dialogs; false when refused,
 // stopped or when no line of the file was read (the overlap question declined it).
-bool addLog(const std::string& log) {
+bool addLog(const std::string& log, bool scan = false) {
     if (!logimport::siteTakesData(gDB)) return false;
     logimport::ImportRun run;
+    run.VisitsWhileReading = !scan;
     const logimport::MainPassResult pass = logimport::additionMainPass(
         gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data", "", gReadRec, run);
     return pass.read && run.Run.LinesRead > 0;
@@ -89,7 +92,7 @@ void reopen(const char* name) {
 int main(int argc, char** argv) {
     const std::string mode = argc >= 3 ? argv[1] : "";
     if ((mode != "make" && mode != "add") || (mode == "add" && argc < 4)) {
-        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold] [--again]\n",
+        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan]\n",
                      argv[0]);
         return 2;
     }
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
         gReadRec.NoPromptOverlap = hasFlag(argc, argv, "--again");
         if (hasFlag(argc, argv, "--cold")) evictAll(folder, log);
         const double secs = bench::seconds([&] {
-            ok = addLog(log);
+            ok = addLog(log, hasFlag(argc, argv, "--scan"));
             STTA_SiteDBClose();
         });
         if (!ok) {

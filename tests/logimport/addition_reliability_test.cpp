@@ -52,11 +52,19 @@ using testsupport::LastValsRouting;
 // Every row of every table, as text, in key order.
 using Tables = std::map<std::string, std::vector<std::string>>;
 
-// Two generated logs of three days each: 1,500 lines, then 3,000 from another seed.
+// Two generated logs of three days each: 1,500 lines, then 3,000 from another seed and
+// a line of another page beside every fifth line of the first, whose address then has
+// stored lines within the visit gap: those go to the visit building after the read.
 std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work) {
     const std::string first = work / "first.log", second = work / "second.log";
     testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
     testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    std::istringstream lines(testsupport::readFile(first));
+    std::string revisits;
+    int n = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (++n % 5 == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
+    testsupport::writeFile(second, testsupport::readFile(second) + revisits);
     return {first, second};
 }
 

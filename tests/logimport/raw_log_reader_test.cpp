@@ -516,6 +516,9 @@ protected:
 
     sys::ManualClock clock;
     sys::ScopedClock clockInstalled{clock};  // progress refreshes only where the test lets time pass
+    // The visits built while reading keep their last number with the site, as the program's reads do.
+    testsupport::LastValsRouting routing;
+    core::ScopedShellHooks routed{&routing};
 };
 
 std::string manyLines(int n, const std::string& ipPrefix) {
@@ -529,6 +532,23 @@ std::string manyLines(int n, const std::string& ipPrefix) {
 }
 
 }  // namespace
+
+// A read builds the visits of its lines on the way, as every addition of the program
+// does; a caller that wants them left to the visit building after the read says so.
+TEST_F(ReadRun, BuildsTheVisitsOnTheWayUnlessToldToLeaveThem) {
+    const std::string path = site.home / "logs/plain.log";
+    testsupport::writeFile(path, manyLines(30, "4.0.0."));
+    EXPECT_TRUE(read(path));
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+    EXPECT_GT(site.count("SELECT COUNT(*) FROM visit"), 0);
+
+    site.db.execute("DELETE FROM logline");
+    logimport::ImportRun scan;
+    scan.VisitsWhileReading = false;
+    bool usable = false;
+    EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, path, "Test", "Add. Step 1/3: ", usable, rec, scan));
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 30);
+}
 
 TEST_F(ReadRun, BadLinesAreReportedAndTheRestIsRead) {
     const std::string path = site.home / "logs/mixed.log";
@@ -709,8 +729,6 @@ TEST_F(ReadRun, AStoppedAdditionWithEveryLineInAVisitAsksNothingAndLeavesNothing
     testsupport::writeFile(one, manyLines(20, "1.0.0."));
     testsupport::writeFile(two, manyLines(2000, "2.0.0."));
     testsupport::writeFile(later, manyLines(20, "3.0.0."));
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     rec.NoPromptOverlap = true;  // the files share their times
     testsupport::ScriptedResponder responder;  // any box fails the test
     {
@@ -726,7 +744,9 @@ TEST_F(ReadRun, AStoppedAdditionWithEveryLineInAVisitAsksNothingAndLeavesNothing
     EXPECT_EQ(responder.shown().size(), 0u);
 
     bool usable = false;
-    EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, later, "Test", "Add. Step 1/3: ", usable, rec));
+    logimport::ImportRun plain;
+    plain.VisitsWhileReading = false;
+    EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, later, "Test", "Add. Step 1/3: ", usable, rec, plain));
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 20);
 }
 
@@ -735,8 +755,6 @@ TEST_F(ReadRun, AStoppedAdditionWithEveryLineInAVisitAsksNothingAndLeavesNothing
 TEST_F(ReadRun, AnAdditionStoppedWithEveryVisitBuiltDoesNotSayVisitsAreLeft) {
     const std::string path = site.home / "logs/1.log";
     testsupport::writeFile(path, manyLines(20, "1.0.0."));
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     logimport::ImportRun addition;
     StoppingProgress stop(1, "Step 3/3");
     const logimport::MainPassResult pass = logimport::additionMainPass(site.db, path, "Add", "", rec, addition);
@@ -752,8 +770,6 @@ TEST_F(ReadRun, AnAdditionStoppedWithEveryVisitBuiltDoesNotSayVisitsAreLeft) {
 // the first addition stored, where the address's visits of that last day are built
 // again over the lines of both.
 TEST_F(ReadRun, ALineTooLateForItsVisitIsUnmatchedAndTheRestIsAdded) {
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     rec.NoPromptOverlap = true;
     auto lastDay = [&](const std::string& time) {
         return "9.9.9.9 - - [31/Dec/9999:" + time + " +0000] \"GET /end.html HTTP/1.1\" 200 5 \"-\" \"agent/1.0\"\n";
@@ -792,15 +808,15 @@ TEST_F(ReadRun, AStoppedAdditionAsksAboutTheLinesWithoutAVisitAndDoesWhatTheAnsw
     testsupport::writeFile(waiting, manyLines(20, "3.0.0."));
     testsupport::writeFile(one, manyLines(20, "1.0.0."));
     testsupport::writeFile(two, manyLines(2000, "2.0.0."));
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     rec.NoPromptOverlap = true;
     for (const char* answer : {"&Yes", "&No"}) {
         SCOPED_TRACE(answer);
         site.db.execute("DELETE FROM logline");
         site.db.execute("DELETE FROM visit");
         bool usable = false;
-        ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, waiting, "Test", "Add. Step 1/3: ", usable, rec));
+        logimport::ImportRun plain;  // its lines wait for their visits
+        plain.VisitsWhileReading = false;
+        ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, waiting, "Test", "Add. Step 1/3: ", usable, rec, plain));
         testsupport::ScriptedResponder responder;
         std::string told;
         responder.expect({.expectMessage = "Read log file stopped.",
@@ -846,8 +862,6 @@ TEST_F(ReadRun, AStoppedAdditionRecordsWhatItStored) {
     const std::string one = site.home / "logs/1.log", two = site.home / "logs/2.log";
     testsupport::writeFile(one, manyLines(20, "1.0.0."));
     testsupport::writeFile(two, manyLines(2000, "2.0.0."));
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     rec.NoPromptOverlap = true;
     {
         logimport::ImportRun addition;
@@ -878,8 +892,6 @@ TEST_F(ReadRun, EveryLineOfARunHasItsColumnInTheHistory) {
                                      "\n" + std::string(kReadBlockLimit + 1, 'L') + "\n" +
                                      statusLine("1.1.1.4", "10:00:03", "/b.html") + "\n");
     INI_Put("Main", "Skip404", true, gIniDbDef);
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     logimport::ImportRun addition;
     EXPECT_TRUE(logimport::additionMainPass(site.db, path, "Add", "", rec, addition).read);
     const auto closing = logimport::historyRecords().back();
@@ -908,8 +920,6 @@ TEST_F(ReadRun, TheReadTimeLeavesOutTheTimeAQuestionWaited) {
     const std::string path = site.home / "logs/a.log";
     testsupport::writeFile(path, manyLines(5, "10.0.0."));
     EXPECT_TRUE(read(path));
-    testsupport::LastValsRouting routing;
-    core::ScopedShellHooks routed(&routing);
     for (const char* answer : {"&Yes", "&No"}) {
         SCOPED_TRACE(answer);
         testsupport::ScriptedResponder responder;

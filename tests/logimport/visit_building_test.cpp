@@ -18,6 +18,7 @@
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
 #include "platform/sys/rt_error.h"
+#include "shell/table_upgrade.h"
 #include "tests/logimport/last_vals_routing.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
@@ -491,6 +492,61 @@ TEST(StampArithmetic, DiffAndMoveAcrossDays) {
     // A reach past the calendar's end stops at its last second.
     EXPECT_EQ(STTA_StampMoved(99991231215959, 7200), 99991231235959);
     EXPECT_EQ(STTA_StampMoved(99991220120000, 32LL * 86400), 99991231235959);
+}
+
+// The progress windows opened while it lives, registered for as long as it lives.
+class OpenedWindows : public core::ProgressReports {
+public:
+    struct Opened {
+        std::string message, units, action;
+        int stopMode = 0;
+    };
+    OpenedWindows() { core::setProgressReports(this); }
+    ~OpenedWindows() override { core::setProgressReports(nullptr); }
+    void start(const std::string& message, const std::string& units, int64_t, const std::string& action,
+               long& reportNo, double, int stopMode, bool, const std::string&) override {
+        opened.push_back({message, units, action, stopMode});
+        reportNo = static_cast<long>(opened.size());
+    }
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+    std::vector<Opened> opened;
+};
+
+// The visits an upgrade left waiting are built when the user only opened the site:
+// their windows name the upgrade, not an addition of log data, and offer no Stop, as
+// the upgrade's own offers none. An addition's are named as its steps.
+TEST_F(VisitBuilding, WindowsNameTheWorkTheUserStarted) {
+    const struct {
+        const char* name;
+        bool upgrade;
+        std::string message, action;
+        int stopMode;
+    } cases[] = {
+        {"after an upgrade", true, TBL_SiteUpgradeMessage(), "Upgrade.", 0},
+        {"an addition", false, "Add Log Data to Site DB: ", "Add. Step 2/3:", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.db.execute("DELETE FROM logline");
+        add({{1, "10.0.0.1", 0}, {2, "10.0.0.1", 60}, {3, "10.0.0.2", 30, kSearch + "blue"}});
+        OpenedWindows windows;
+        if (c.upgrade)
+            STTA_WaitingVisitsBuild(site_.db, 0);
+        else
+            build();
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+        ASSERT_FALSE(windows.opened.empty());
+        EXPECT_EQ(windows.opened[0].action, c.action);
+        for (const auto& w : windows.opened) {
+            SCOPED_TRACE(w.message);
+            EXPECT_EQ(w.message.rfind(c.message, 0), 0u);
+            EXPECT_EQ(w.stopMode, c.stopMode);
+            EXPECT_EQ(w.units.back(), 's');  // counted in the plural: "2 log lines of 3"
+        }
+    }
 }
 
 TEST(SearchTerms, StandardisedForm) {

@@ -170,11 +170,11 @@ std::vector<std::string> addAll(const Scenario& c, bool whileReading, const Desc
     return outcomes;
 }
 
-// What the read leaves to the rebuild: the lines within the visit gap of lines stored
-// before it (of any address: the read does not look them up), and the lines that come
-// after lines that may share their visit were placed, their address's or, once it was
-// forgotten, any address's; an address's lines held with one of those go with it. It
-// places every other line itself.
+// What the read leaves to the rebuild: the lines of an address with lines stored
+// before the read within the visit gap of them, and the lines that come after lines
+// that may share their visit were placed, their address's or, once it was forgotten,
+// any address's; an address's lines held with one of those go with it. It places
+// every other line itself, also among the stored lines of other addresses.
 TEST(VisitsWhileReading, LeaveToTheRebuildOnlyTheLinesTheyCannotPlace) {
     const std::string google = "http://www.google.com/search?q=blue+hat";
     const struct {
@@ -183,12 +183,16 @@ TEST(VisitsWhileReading, LeaveToTheRebuildOnlyTheLinesTheyCannotPlace) {
         std::vector<std::string> left;  // "IP stamp" of the lines without a visit after the read
     } cases[] = {
         {"a log in time order", "", crowd(10, 0, 3000) + line("9.9.9.9", 10, "10:00:00", "/a.html"), {}},
-        {"lines within the gap of the lines stored before", line("1.1.1.1", 10, "10:00:00", "/a.html"),
+        {"a late day: only addresses with stored lines within the gap of theirs",
+         line("1.1.1.1", 10, "10:00:00", "/a.html") + line("2.2.2.2", 10, "09:00:00", "/a.html") +
+             line("8.8.8.8", 10, "10:00:00", "/a.html") + line("9.9.9.9", 10, "10:00:00", "/a.html") +
+             line("4.4.4.4", 12, "10:00:00", "/a.html") + line("6.6.6.6", 12, "10:00:00", "/a.html"),
          line("1.1.1.1", 10, "11:00:00", "/b.html") + line("3.3.3.3", 10, "12:00:00", "/a.html") +
-             line("4.4.4.4", 10, "12:00:01", "/a.html") + line("2.2.2.2", 12, "10:00:00", "/a.html") +
-             line("5.5.5.5", 10, "07:59:59", "/a.html") + line("5.5.5.5", 10, "08:00:00", "/b.html"),
-         {"1.1.1.1 20261210110000", "3.3.3.3 20261210120000", "5.5.5.5 20261210075959",
-          "5.5.5.5 20261210080000"}},
+             line("5.5.5.5", 10, "07:59:59", "/a.html") + line("5.5.5.5", 10, "08:00:00", "/b.html") +
+             line("8.8.8.8", 10, "12:00:00", "/b.html") + line("9.9.9.9", 10, "12:00:01", "/b.html") + crowd(11) +
+             line("2.2.2.2", 11, "12:00:00", "/b.html") + line("4.4.4.4", 12, "08:00:00", "/b.html") +
+             line("6.6.6.6", 12, "07:59:59", "/b.html"),
+         {"1.1.1.1 20261210110000", "4.4.4.4 20261212080000", "8.8.8.8 20261210120000"}},
         {"a late line of an address placed once the read moved on, a new address beside it", "",
          line("9.9.9.9", 10, "10:00:00", "/a.html") + line("8.8.8.8", 10, "10:01:00", "/a.html") + crowd(10) +
              crowd(11) + line("9.9.9.9", 10, "10:20:00", "/c.html", google) +
@@ -250,6 +254,8 @@ TEST(VisitsWhileReading, GiveWhatTheScanGives) {
         {"late line with kept values and no erasing", true, false, 5, {{revived}}},
         {"second addition continues the first one's visits", false, true, 15,
          {{linesOf(gen, 1, 2000)}, {linesOf(gen, 2001, 4000)}}},
+        {"a day that came late, between two stored, meets the visits of both", false, true, 5,
+         {{crowd(10) + crowd(12)}, {crowd(11)}}},
         {"second file of a run overlaps the first, then a later addition", false, true, 5,
          {{laterDay, repeatsOf(laterDay)}, {repeatsOf(laterDay) + crowd(14, 0, 300)}}},
         {"second file overlaps lines only held back", false, true, 5, {{plain, repeatsOf(plain)}}},

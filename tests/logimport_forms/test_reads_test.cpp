@@ -12,6 +12,7 @@
 #include "logimport/filter_store.h"
 #include "logimport/forms/test_read_lists.h"
 #include "logimport/forms/test_reads.h"
+#include "logimport/import_run.h"
 #include "logimport/log_format.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/search_engine_store.h"
@@ -206,7 +207,9 @@ TEST_F(TestReads, EveryTestReadEndsAsOneAndWritesNothingIntoTheSiteDatabase) {
 TEST_F(TestReads, FinishingAnAdditionAfterATestReadWritesItsHistoryRecord) {
     t.writeLog(combinedLine("/a.html", "", "Mozilla") + combinedLine("/b.html", "", "Mozilla", "200", "10:00:05"));
     bool usable = false;
-    ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(t.site.db, t.logPath, "Add", "Add. Step 1/3: ", usable));
+    logimport::ImportRun run;  // its lines wait for their visits
+    run.VisitsWhileReading = false;
+    ASSERT_TRUE(RawLog_AddData_ReadLogFiles_OK(t.site.db, t.logPath, "Add", "Add. Step 1/3: ", usable, gReadRec, run));
     ASSERT_EQ(t.site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 2);
 
     ASSERT_TRUE(logimport::testReadExecute(kFldFileName, false, t.site.db));

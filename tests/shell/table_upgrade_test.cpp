@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "platform/dao/database.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_building.h"
@@ -85,6 +86,55 @@ TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
 }
 
+// The progress windows an upgrade opens, and how many were open when the visits it
+// left waiting began to be built; registered for as long as it lives.
+class UpgradeWindows : public core::ProgressReports {
+public:
+    struct Opened {
+        std::string units, action;
+        int64_t total = 0;
+        int stopMode = 0;
+    };
+    UpgradeWindows() {
+        core::setProgressReports(this);
+        shell::setLogImportHooks({.waitingVisitsBuild = [this](dao::Database&, long) { openAtBuild = open_; }});
+    }
+    ~UpgradeWindows() override {
+        shell::setLogImportHooks({});
+        core::setProgressReports(nullptr);
+    }
+    void start(const std::string&, const std::string& units, int64_t total, const std::string& action,
+               long& reportNo, double, int stopMode, bool, const std::string&) override {
+        opened.push_back({units, action, total, stopMode});
+        reportNo = ++open_;
+    }
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void end(long, bool) override { --open_; }
+    void closeAll() override { open_ = 0; }
+
+    std::vector<Opened> opened;
+    int openAtBuild = -1;  // -1: the visits were not built
+
+private:
+    int open_ = 0;
+};
+
+// The upgrade counts its steps in the plural in a window without Stop, and closes it
+// before the visits it left waiting are built, which then show in a window of their
+// own: never two windows, one with the bar, the other with the title.
+TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuilt) {
+    oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
+    dao::Database db(dbPath());
+    UpgradeWindows windows;
+    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
+    ASSERT_EQ(windows.opened.size(), 1u);
+    EXPECT_EQ(windows.opened[0].units, "steps");
+    EXPECT_EQ(windows.opened[0].total, TBL_SiteVersionLatest());
+    EXPECT_EQ(windows.opened[0].action, "Upgrade.");
+    EXPECT_EQ(windows.opened[0].stopMode, 0);
+    EXPECT_EQ(windows.openAtBuild, 0);
+}
+
 TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     const std::string emptyPath = home / "data/empty.db";
     writeFile(emptyPath, "");
@@ -149,6 +199,8 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         {"SELECT 1 FROM logline WHERE Timestamp / 1000 BETWEEN 1 AND 2 AND Timestamp >= 1 AND Timestamp < 2 LIMIT 1",
          "Stamp"},
         {"SELECT * FROM logline WHERE Timestamp / 1000 = 1 AND IP = 'a' AND Timestamp BETWEEN 1 AND 1", "Stamp"},
+        // the addresses with stored lines in ten minutes a read reaches
+        {"SELECT IP, Timestamp FROM logline WHERE Timestamp / 1000 = 1 AND LogLnID <= 9", "Stamp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
