@@ -15,9 +15,18 @@ constexpr const char* kName = "dravolin-own-writes";
 
 using Key = std::pair<unsigned long long, unsigned long long>;  // device, file number
 
+// A file's size, times and number as the system gives them: compared on every write,
+// so kept as numbers, never made into text.
+struct Stamp {
+    long long size = 0;
+    long long modified = 0, changed = 0;  // nanoseconds
+    unsigned long long number = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
 // What is known of one database file while this process has it open.
 struct Watched {
-    std::string stamp;  // after this process's last write, or as first opened
+    Stamp stamp;  // after this process's last write, or as first opened
     int open = 0;       // its files open through the VFS
     bool outside = false;
 };
@@ -33,14 +42,13 @@ Watch& watch() {
     return *w;
 }
 
-bool keyOf(const char* path, Key& key, std::string* stamp = nullptr) {
+bool keyOf(const char* path, Key& key, Stamp* stamp = nullptr) {
     struct stat st {};
     if (!path || ::stat(path, &st) != 0) return false;
     key = {st.st_dev, st.st_ino};
     if (stamp) {
-        auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
-        *stamp = std::to_string(st.st_size) + " " + time(st.st_mtim) + " " + time(st.st_ctim) + " " +
-                 std::to_string(st.st_ino);
+        auto nanos = [](const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; };
+        *stamp = {.size = st.st_size, .modified = nanos(st.st_mtim), .changed = nanos(st.st_ctim), .number = st.st_ino};
     }
     return true;
 }
@@ -65,7 +73,7 @@ sqlite3_vfs* inner() { return sqlite3_vfs_find(nullptr); }
 // changed by another program.
 void beforeOwnWrite(File& file) {
     if (!file.watched) return;
-    std::string now;
+    Stamp now;
     Key key;
     if (!keyOf(file.name, key, &now)) return;
     auto& w = watch();
@@ -76,7 +84,7 @@ void beforeOwnWrite(File& file) {
 
 void afterOwnWrite(File& file) {
     if (!file.watched) return;
-    std::string now;
+    Stamp now;
     Key key;
     if (!keyOf(file.name, key, &now)) return;
     auto& w = watch();
@@ -147,7 +155,7 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int
     file->name = name;
     file->watched = (flags & SQLITE_OPEN_MAIN_DB) != 0 && keyOf(name, file->key);
     if (file->watched) {
-        std::string now;
+        Stamp now;
         keyOf(name, file->key, &now);
         auto& w = watch();
         std::lock_guard<std::mutex> guard(w.mutex);
