@@ -69,9 +69,11 @@ sqlite3_file* realOf(sqlite3_file* f) { return fileOf(f)->real(); }
 // its own in place), never to this one.
 sqlite3_vfs* inner() { return sqlite3_vfs_find(nullptr); }
 
-// Before a write of this process: a stamp that is not as its last write left it was
-// changed by another program.
-void beforeOwnWrite(File& file) {
+// Around a write of this process: before it, a stamp that is not as its last write
+// left it was changed by another program; after it, the stamp is its own.
+enum class Moment { Before, After };
+
+void ownWrite(File& file, Moment moment) {
     if (!file.watched) return;
     Stamp now;
     Key key;
@@ -79,17 +81,10 @@ void beforeOwnWrite(File& file) {
     auto& w = watch();
     std::lock_guard<std::mutex> guard(w.mutex);
     Watched& known = w.files[file.key];
-    if (known.stamp != now) known.outside = true;
-}
-
-void afterOwnWrite(File& file) {
-    if (!file.watched) return;
-    Stamp now;
-    Key key;
-    if (!keyOf(file.name, key, &now)) return;
-    auto& w = watch();
-    std::lock_guard<std::mutex> guard(w.mutex);
-    w.files[file.key].stamp = now;
+    if (moment == Moment::After)
+        known.stamp = now;
+    else if (known.stamp != now)
+        known.outside = true;
 }
 
 // Shared memory and memory mapping are not offered: the files are in rollback-journal
@@ -112,15 +107,15 @@ sqlite3_io_methods methods() {
         return realOf(f)->pMethods->xRead(realOf(f), buf, amount, offset);
     };
     m.xWrite = [](sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-        beforeOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::Before);
         const int rc = realOf(f)->pMethods->xWrite(realOf(f), buf, amount, offset);
-        afterOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::After);
         return rc;
     };
     m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-        beforeOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::Before);
         const int rc = realOf(f)->pMethods->xTruncate(realOf(f), size);
-        afterOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::After);
         return rc;
     };
     m.xSync = [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); };
@@ -133,9 +128,9 @@ sqlite3_io_methods methods() {
     m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
         // A size hint may grow the file: a write of this process too.
         if (op != SQLITE_FCNTL_SIZE_HINT) return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-        beforeOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::Before);
         const int rc = realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-        afterOwnWrite(*fileOf(f));
+        ownWrite(*fileOf(f), Moment::After);
         return rc;
     };
     m.xSectorSize = [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
