@@ -12,12 +12,12 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The run of digits at `from`: where it ends, and the number without its leading zeros.
 std::string_view digitRun(std::string_view text, size_t from, size_t& end) {
     end = from;
-    while (end < text.size() && isDigit(text[end])) ++end;
+    while (end < text.size() && isDecimalDigit(text[end])) ++end;
     size_t start = from;
     while (start + 1 < end && text[start] == '0') ++start;
     return text.substr(start, end - start);
@@ -30,7 +30,7 @@ namespace core {
 bool nameBefore(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
+        if (isDecimalDigit(a[i]) && isDecimalDigit(b[j])) {
             const std::string_view x = digitRun(a, i, i), y = digitRun(b, j, j);
             if (x.size() != y.size()) return x.size() < y.size();  // no leading zeros: longer is larger
             if (x != y) return x < y;

@@ -75,7 +75,7 @@ std::string finding(std::int64_t bad, std::int64_t lines, const std::string& wha
            "): check the log format.";
 }
 
-std::string quoted(std::string_view value) { return "\"" + std::string(value.substr(0, 80)) + "\""; }
+std::string shownQuoted(std::string_view value) { return "\"" + std::string(value.substr(0, 80)) + "\""; }
 
 }  // namespace
 
@@ -87,9 +87,9 @@ bool FormatFit::Tally::take(bool ok) {
 // Runs for every line read: the example text is made for the first bad line only.
 void FormatFit::takeLine(std::string_view line, const LogFields& fields) {
     if (const std::string& ip = STTA_LogFieldsIP(fields); !ip.empty() && ip_.take(isIpOrHostName(ip)))
-        ip_.example = quoted(ip);
+        ip_.example = shownQuoted(ip);
     if (const std::string& status = fields[kFldStatus]; !status.empty() && status_.take(isNumber(status)))
-        status_.example = quoted(status);
+        status_.example = shownQuoted(status);
     if (w3cColumns_.empty()) return;
     columns_.clear();
     for (size_t start = 0;;) {
@@ -102,7 +102,7 @@ void FormatFit::takeLine(std::string_view line, const LogFields& fields) {
     for (const W3cColumn& c : w3cColumns_) {
         const std::string& read = c.field == kFldIpAddress ? STTA_LogFieldsIP(fields) : fields[size_t(c.field)];
         if (read.empty() || sameValue(columns_[c.column], read)) continue;
-        if (w3c_.take(false)) w3c_.example = std::string(c.name) + " read as " + quoted(read);
+        if (w3c_.take(false)) w3c_.example = std::string(c.name) + " read as " + shownQuoted(read);
         return;
     }
     w3c_.take(true);
