@@ -1,9 +1,12 @@
 #include "core/letters.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include <utf8proc.h>
 
+#include "core/letter_case_ranges.h"
 #include "platform/sys/ascii.h"
 
 namespace {
@@ -39,41 +42,43 @@ void appendCode(std::string& out, utf8proc_int32_t code) {
     out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(written));
 }
 
-// A letter with case: upper, lower or title case.
+bool inRanges(utf8proc_int32_t code, std::span<const core::letter_case::CodeRange> ranges) {
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
+                                        [](utf8proc_int32_t c, const core::letter_case::CodeRange& r) { return c < r.first; });
+    return after != ranges.begin() && code <= std::prev(after)->last;
+}
+
+// Unicode's Cased: a letter with upper, lower or title case, and the marks, symbols
+// and numbers that have a case of their own ("ª", "Ⓐ", "Ⅰ").
 bool isCased(utf8proc_int32_t code) {
     if (code < 0) return false;
     if (code < 0x80) return sys::isAsciiLetter(static_cast<char>(code));
     const utf8proc_category_t c = utf8proc_category(code);
-    return c == UTF8PROC_CATEGORY_LU || c == UTF8PROC_CATEGORY_LL || c == UTF8PROC_CATEGORY_LT;
+    return c == UTF8PROC_CATEGORY_LU || c == UTF8PROC_CATEGORY_LL || c == UTF8PROC_CATEGORY_LT ||
+           inRanges(code, core::letter_case::kCasedBeyondCategory);
 }
 
-// Characters a word's case looks through: marks, modifiers, format characters and the
-// apostrophes, points and colons that stand inside words.
+// Unicode's Case_Ignorable, which a word's case looks through: marks, modifiers, format
+// characters and the apostrophes, points and colons that stand inside words.
 bool isCaseIgnorable(utf8proc_int32_t code) {
-    switch (code) {
-        case 0x27: case 0x2E: case 0x3A: case 0x5E: case 0x60: case 0xB7: case 0x387: case 0x5F4:
-        case 0x2018: case 0x2019: case 0x2024: case 0x2027: case 0xFE13: case 0xFE52: case 0xFE55:
-        case 0xFF07: case 0xFF0E: case 0xFF1A:
-            return true;
-        default:
-            break;
-    }
-    if (code < 0x80) return false;
+    if (code < 0) return false;
     switch (utf8proc_category(code)) {
         case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_CF:
         case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_SK:
             return true;
         default:
-            return false;
+            return inRanges(code, core::letter_case::kCaseIgnorableBeyondCategory);
     }
 }
 
 // Whether a cased letter comes next in the text from `i` on, case-ignorable characters
-// skipped: a capital sigma before one does not end its word.
+// skipped: a capital sigma before one does not end its word. A modifier letter with a
+// case of its own ("ʰ") is both, and counts as the cased letter.
 bool casedLetterFollows(std::string_view text, std::size_t i) {
     while (i < text.size()) {
         const Unit u = unitAt(text, i);
-        if (!isCaseIgnorable(u.code)) return isCased(u.code);
+        if (isCased(u.code)) return true;
+        if (!isCaseIgnorable(u.code)) return false;
         i += u.length;
     }
     return false;

@@ -29,6 +29,16 @@ TEST(Letters, LowerCaseIsOneLetterForOne) {
         {"sigma alone", "Σ", "σ"},
         {"sigma after a blank", "Α Σ", "α σ"},
         {"sigma after an accent mark", "Α\xCC\x81Σ", "α\xCC\x81ς"},
+        // Cased is more than the letters with case: symbols, numbers and modifiers that
+        // have a case of their own too.
+        {"final sigma after a circled capital", "ⒶΣ", "ⓐς"},
+        {"final sigma after a Roman numeral", "ⅠΣ", "ⅰς"},
+        {"final sigma after an ordinal indicator", "ªΣ", "ªς"},
+        {"sigma before a circled capital", "ΑΣⒶ", "ασⓐ"},
+        {"sigma before a modifier letter with case", "ΑΣʰ", "ασʰ"},
+        // The Armenian abbreviation mark stands inside words: case looks through it.
+        {"final sigma after an abbreviation mark", "Α\u055FΣ", "α\u055Fς"},
+        {"sigma before an abbreviation mark and a letter", "ΑΣ\u055FΑ", "ασ\u055Fα"},
         {"small sigmas kept", "οδόσ σ", "οδόσ σ"},
     };
     for (const Case& c : cases) {
