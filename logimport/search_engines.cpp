@@ -9,36 +9,6 @@
 namespace logimport {
 namespace {
 
-// The term decoded once, all but what the standardisation must still tell apart: "+"
-// (a blank there) and the escapes of "+" and "%" stay as they are. A "%" that begins no
-// escape becomes "%25", so that every "%" left begins one of those two escapes and the
-// standardisation's decode finds no escape the referrer did not hold ("%2%41" stays the
-// text "%2A", never "*").
-std::string termDecoded(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '%') {
-            out += raw[i];
-            continue;
-        }
-        const int high = i + 2 < raw.size() ? HHTML_HexDigitValue(raw[i + 1]) : -1;
-        const int low = i + 2 < raw.size() ? HHTML_HexDigitValue(raw[i + 2]) : -1;
-        if (high < 0 || low < 0) {
-            out += "%25";
-            continue;
-        }
-        const char byte = static_cast<char>(high * 16 + low);
-        if (byte == '+' || byte == '%')
-            out.append(raw, i, 3);
-        else
-            out += byte;
-        i += 2;
-    }
-    return out;
-}
-
-
 // Byte for byte, so positions in the copy are positions in the original.
 void assignLower(std::string& out, std::string_view text) {
     out.assign(text);
@@ -199,7 +169,7 @@ SEMatch SEDefTables::extract(std::string_view referrer, core::StrArray* unmatche
         match.specMatched = true;
         size_t from = 0, to = 0;
         if (termSpan(def, lower, from, to)) {
-            match.term = termDecoded(referrer.substr(from, to - from));
+            match.term = referrer.substr(from, to - from);
             match.engine = def.engineName;
             match.found = true;
             match.definition = long(i);

@@ -34,7 +34,7 @@ struct SEDef {
 // What one referrer gave.
 struct SEMatch {
     std::string engine;        // empty unless a term was found
-    std::string term;          // decoded, except "%2B" and "%25" (see extract)
+    std::string term;          // as the referrer writes it (see extract)
     bool found = false;        // a definition gave a term (an empty one counts)
     bool specMatched = false;  // some definition's URL spec matched
     long definition = -1;      // the definition that gave the term
@@ -53,10 +53,11 @@ public:
     // Compiles a new parameter list into one definition; false when there is none.
     bool recompileParams(size_t definitionNo, const std::string& params);
 
-    // Recognises the engine and takes the term. A term is the raw text after the
-    // parameter up to the next "&" (or between the markers), then URL-decoded, so an
-    // encoded "&" stays in the term. "%2B" and "%25" stay encoded and "+" stays, so
-    // that the later standardisation ("+" to blank, then decoding) reads them right.
+    // Recognises the engine and takes the term: the text after the parameter up to the
+    // next "&" (or between the markers), as the referrer writes it, so an encoded "&"
+    // stays in the term. It is decoded once, by the standardisation ("+" to blank, then
+    // decoding), which alone tells "+" from "%2B" and an escape from a "%" that starts
+    // none.
     // With `unmatched`, each referrer that matched a URL spec but gave no term is
     // listed under that definition.
     SEMatch extract(std::string_view referrer, core::StrArray* unmatched = nullptr) const;

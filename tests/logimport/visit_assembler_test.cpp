@@ -212,9 +212,9 @@ TEST(TermCut, ATermThatFitsItsColumnIsKeptWholeAndACutTermIsNotCutAgain) {
     EXPECT_EQ(visits[0].Row.StzdSearchTerm, cut);
 }
 
-// A term is decoded once. What its decoding leaves of a "%" is a "%" (kept as "%25"
-// beside the escaped "+" for the standardisation), never the start of another escape;
-// and the standardised term holds no escape, so its cut goes between letters only: a
+// A term is kept as its referrer writes it and decoded once, by its standardisation.
+// What the decoding leaves of a "%" is a "%", never the start of another escape; and
+// the standardised term holds no escape, so its cut goes between letters only: a
 // literal "%ab" at the column's end is three letters, and two searches that agree in
 // the column's 250 bytes are one visit.
 TEST(TermDecoding, ATermIsDecodedOnceAndItsStandardFormHoldsNoEscape) {
@@ -229,10 +229,12 @@ TEST(TermDecoding, ATermIsDecodedOnceAndItsStandardFormHoldsNoEscape) {
         {"%2%42", "%2b"},
         {"c%2B%2B+50%25", "c++ 50%"},
         {"100%", "100%"},
+        {"100%+natural", "100% natural"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         const logimport::SEMatch m = tables.extract(std::string("http://www.finder.com/s?q=") + c.query);
+        EXPECT_EQ(m.term, c.query);
         std::string standardised;
         STTA_StzdSearchTermMake(m.term, standardised);
         EXPECT_EQ(standardised, c.standardised);
