@@ -33,16 +33,17 @@ bool readEntry(const std::string& file, const std::string& section, const std::s
     const std::string s = encodeSection(section), e = encodeEntry(entry);
     std::string text;
     // A short read first; a full buffer means the value may be longer.
-    if (profile::getString(s, e, kIniNotFound, text, 200, file) == 199) {
-        size_t n = profile::getString(s, e, kIniNotFound, text, kSharedBufferLen, file);
-        if (TXT_StartsWith(text, kIniNotFound, true))
+    const std::optional<size_t> first = profile::findString(s, e, text, 200, file);
+    if (!first) return false;
+    if (*first == 199) {
+        const std::optional<size_t> n = profile::findString(s, e, text, kSharedBufferLen, file);
+        if (!n)
             throw sys::RtError(1412, "INI entry vanished while it was read: " + file + ". Section: " +
                                          section + ". Entry: " + entry, "INI_GetCore");
-        if (static_cast<long>(n) == kSharedBufferLen - 1)
+        if (static_cast<long>(*n) == kSharedBufferLen - 1)
             throw sys::RtError(1413, "INI value longer than the read buffer: " + file + ". Section: " +
                                          section + ". Entry: " + entry, "INI_GetCore");
     }
-    if (TXT_StartsWith(text, kIniNotFound, true)) return false;
     if (size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     INI_UnescapeCtlChars(text);
     INI_DecodeCodes(text);

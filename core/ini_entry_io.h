@@ -14,7 +14,8 @@ std::string encodeEntry(const std::string& entry);
 // The text a value is stored as: encoded, then escaped.
 std::string storedValue(const std::string& value);
 
-// False when the entry is missing (or its stored text begins with "*** not found ***").
+// False when the entry is missing; any value it holds, the missing marker's text too,
+// reads back as it is.
 // Errors 1412 and 1413 for values that do not fit the shared buffer.
 bool readEntry(const std::string& file, const std::string& section, const std::string& entry,
                std::string& value);

@@ -296,9 +296,16 @@ std::string WriteResult::message() const { return error ? std::strerror(error) :
 
 std::size_t getString(std::string_view section, std::string_view key, std::string_view dflt,
                       std::string& out, std::size_t size, const std::string& file) {
+    if (const std::optional<std::size_t> n = findString(section, key, out, size, file)) return *n;
+    return copyBounded(dflt, out, size);
+}
+
+std::optional<std::size_t> findString(std::string_view section, std::string_view key, std::string& out,
+                                      std::size_t size, const std::string& file) {
     const IniDocument* doc = documentOrNull(file);
     const std::string* value = doc ? doc->find(section, key) : nullptr;
-    return copyBounded(value ? std::string_view(*value) : dflt, out, size);
+    if (!value) return std::nullopt;
+    return copyBounded(*value, out, size);
 }
 
 std::size_t getSectionNames(std::string& out, std::size_t size, const std::string& file) {

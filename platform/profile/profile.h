@@ -41,6 +41,10 @@ struct WriteResult {
 // value may have been cut. A file that cannot be read reads as missing.
 std::size_t getString(std::string_view section, std::string_view key, std::string_view dflt,
                       std::string& out, std::size_t size, const std::string& file);
+// The same without a default: nothing when the file, the section or the entry is
+// missing, so that no value an entry holds can pass for a missing one.
+std::optional<std::size_t> findString(std::string_view section, std::string_view key, std::string& out,
+                                      std::size_t size, const std::string& file);
 
 // All section names (or all keys of one section), each followed by a NUL, then one
 // more NUL, cut to `size` bytes. Returns the bytes before the final NUL; when the

@@ -103,6 +103,12 @@ TEST_F(IniStore, AnyTextSurvivesWriteAndRead) {
         INI_Put(section, entry, value, file, 1);
         ASSERT_EQ(INI_Get(section, entry, file, 1), value);
     }
+    // A value that begins as the missing marker does is still a value, short or long.
+    for (const std::string& value : {kIniNotFound + " ", "*** NOT FOUND ***x", kIniNotFound + std::string(300, 'x')}) {
+        SCOPED_TRACE(value.substr(0, 20));
+        INI_Put("c", "e", value, file);
+        EXPECT_EQ(INI_Get("c", "e", file, 1), value);
+    }
     INI_Put("S", "flag", true, file);
     INI_Put("S", "num", 2.5, file);
     INI_Put("S", "count", 12L, file);
