@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <string_view>
 
 #include "core/delimited_lists.h"
 #include "core/letters.h"
@@ -23,13 +25,34 @@ constexpr int kShiftBit = 1;
 constexpr int kMaxIncreaseStep = 100;
 const std::string kOnlyOne = "Only one occurrence of that string in list";
 
-// ". Found >>text<< In Text Segment: " and up to 8 characters either side of the match.
+// The byte offset `count` characters (a UTF-8 letter, or a byte that starts none)
+// before `at`, or the text's start.
+std::size_t charactersBack(std::string_view text, std::size_t at, std::size_t count)
+{
+    std::deque<std::size_t> starts;
+    bool wordPart = false;
+    for (std::size_t i = 0; i < at; i += core::firstCharacter(text.substr(i), wordPart)) {
+        starts.push_back(i);
+        if (starts.size() > count) starts.pop_front();
+    }
+    return starts.size() < count ? 0 : starts.front();
+}
+
+// The byte offset `count` characters after `at`, or the text's end.
+std::size_t charactersAhead(std::string_view text, std::size_t at, std::size_t count)
+{
+    bool wordPart = false;
+    for (; count > 0 && at < text.size(); --count) at += core::firstCharacter(text.substr(at), wordPart);
+    return at;
+}
+
+// ". Found >>text<< In Text Segment: " and up to 8 characters either side of the match,
+// whole letters.
 std::string foundSegment(const std::string& text, const std::string& find, const core::TextMatch& match)
 {
-    const long position = static_cast<long>(match.at) + 1;
-    const long from = std::max(1L, position - 8);
-    const long to = std::min(static_cast<long>(text.size()) + 1, position + static_cast<long>(match.length) + 8);
-    std::string segment = text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
+    const std::size_t from = charactersBack(text, match.at, 8);
+    const std::size_t to = charactersAhead(text, match.at + match.length, 8);
+    std::string segment = text.substr(from, to - from);
     TXT_ReplaceCrLf(segment);
     return ". Found >>" + find + "<< In Text Segment: " + segment;
 }

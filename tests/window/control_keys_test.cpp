@@ -139,9 +139,11 @@ TEST(FindInControl, CapitalsOfEveryScriptFindTheirLetters)
         {"МОС", 2, "москва"},
         {"ΟΔΌΣ", 3, "οδός 1"},
         {"İST", 4, "istanbul"},
+        // Eight letters either side, never a part of one.
+        {"СЕГОДНЯ", 5, "р москва сегодня вечером"},
     };
     QListWidget list;
-    list.addItems({"alpha", "la école", "москва", "οδός 1", "istanbul"});
+    list.addItems({"alpha", "la école", "москва", "οδός 1", "istanbul", "добрый вечер москва сегодня вечером"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.find);
         list.setCurrentRow(0);
