@@ -211,10 +211,11 @@ bool allDigits(std::string_view text) {
 }  // namespace
 
 std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields) {
-    const std::string_view text = unpadded(fields[kFldBytes]);
+    std::string_view digits = unpadded(fields[kFldBytes]);
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
     long long n = 0;
-    if (core::plainCountValue(text, n)) return n;
-    const std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+    if (core::plainCountValue(digits, n)) return negative && n > 0 ? std::nullopt : std::optional<std::int64_t>(n);
     if (!digits.empty() && allDigits(digits)) return std::nullopt;
     return 0;
 }

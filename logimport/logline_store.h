@@ -83,9 +83,10 @@ std::int64_t STTA_LineStamp(const LogFields& fields);
 // The number a field holds, as Val reads it; 0 when it holds none or one too large for
 // a Double ("1e999", 400 digits), so that no field value of a log stops a read.
 double STTA_LogFieldNumber(const LogFields& fields, int fieldNo);
-// The byte count of a line: a whole number from 0 up (digits only); a field that holds
-// no count ("-", "12.5") counts as 0. None for a count below zero ("-5") or digits past
-// what 64 bits hold: no count a log can mean, so the line does not match its format.
+// The byte count of a line: a whole number from 0 up, digits with a sign read as the
+// number's sign ("+7" is 7, "-0" is 0); a field that holds no count ("-", "12.5") counts
+// as 0. None for a count below zero ("-5") or digits past what 64 bits hold: no count a
+// log can mean, so the line does not match its format.
 std::optional<std::int64_t> STTA_LogLineBytes(const LogFields& fields);
 // Whether the line's HTTP status is a status code, a whole number from 100 to 999, or
 // absent ("" or "-"). Any other number tells of a line the format does not fit.

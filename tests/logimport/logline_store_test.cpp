@@ -258,16 +258,19 @@ TEST_F(LogLineStore, TakenLogLnIDsAreJumpedAtOnce) {
     EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), 4);
 }
 
-// A byte count is a whole number from 0 up; a field with no count reads 0, but a sign
-// or more digits than a count holds tell of a line the format does not fit.
+// A byte count is a whole number from 0 up, its sign read as a number's sign; a field
+// with no count reads 0, but a count below zero or more digits than a count holds tell
+// of a line the format does not fit.
 TEST(LogLineBytes, ACountFromZeroUpNoCountAsZeroAndANegativeOrHugeOneAsNone) {
     const struct {
         const char* field;
         std::optional<std::int64_t> bytes;
     } cases[] = {{"512", 512},       {" 7 ", 7},           {"0", 0},
                  {"-", 0},           {"", 0},              {"12.5", 0},
-                 {"1e999", 0},       {"-5", std::nullopt}, {"-0", std::nullopt},
+                 {"1e999", 0},       {"-5", std::nullopt}, {"-0", 0},
+                 {"+7", 7},          {"+", 0},             {"+0", 0},
                  {"-9223372036854775809", std::nullopt},   {"99999999999999999999", std::nullopt},
+                 {"+99999999999999999999", std::nullopt},  {"+9223372036854775807", 9223372036854775807},
                  {"\t42\t", 42},     {" \t ", 0},          {"\t-5 ", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);

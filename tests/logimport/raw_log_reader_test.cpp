@@ -450,13 +450,18 @@ TEST_F(LineProcessing, AMatchedLineThatCannotBeStoredIsToldWithItsReason) {
         const char* name;
         std::string line;
         const std::string* reason;  // none: stored
+        std::int64_t bytesCounted = 0;
     } cases[] = {
-        {"the last second a visit can reach past", line("31/Dec/9999:21:59:59", "5"), nullptr},
+        {"the last second a visit can reach past", line("31/Dec/9999:21:59:59", "5"), nullptr, 5},
         {"two hours before the calendar ends", line("31/Dec/9999:22:00:00", "5"), &pastLast},
         {"the calendar's last second", line("31/Dec/9999:23:59:59", "5"), &pastLast},
         {"a negative byte count", line("10/Dec/2026:10:00:00", "-5"), &bytes},
         {"a byte count of 20 digits", line("10/Dec/2026:10:00:00", "12345678901234567890"), &bytes},
-        {"the largest byte count", line("10/Dec/2026:10:00:00", "9223372036854775807"), nullptr},
+        {"the largest byte count", line("10/Dec/2026:10:00:00", "9223372036854775807"), nullptr,
+         9223372036854775807},
+        // A sign is the count's sign.
+        {"a byte count of minus zero", line("10/Dec/2026:10:00:00", "-0"), nullptr, 0},
+        {"a byte count with a plus", line("10/Dec/2026:10:00:00", "+7"), nullptr, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,6 +473,7 @@ TEST_F(LineProcessing, AMatchedLineThatCannotBeStoredIsToldWithItsReason) {
         EXPECT_EQ(responder.pending(), 0u);
         EXPECT_EQ(run.File.Unmatched, c.reason ? 1 : 0);
         EXPECT_EQ(run.File.LinesAccepted, c.reason ? 0 : 1);
+        EXPECT_EQ(run.File.BytesMatched, c.bytesCounted);
         if (c.reason) {
             ASSERT_EQ(rec.ProblemTexts.ubound(), 0);
             EXPECT_NE(rec.ProblemTexts[0].find(*c.reason), std::string::npos) << rec.ProblemTexts[0];
