@@ -62,6 +62,8 @@ bool isCased(utf8proc_int32_t code) {
 // characters and the apostrophes, points and colons that stand inside words.
 bool isCaseIgnorable(utf8proc_int32_t code) {
     if (code < 0) return false;
+    // ASCII letters and digits, most of any text, without a look-up.
+    if (code < 0x80 && (sys::isAsciiLetter(static_cast<char>(code)) || (code >= '0' && code <= '9'))) return false;
     switch (utf8proc_category(code)) {
         case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_CF:
         case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_SK:
@@ -72,13 +74,13 @@ bool isCaseIgnorable(utf8proc_int32_t code) {
 }
 
 // Whether a cased letter comes next in the text from `i` on, case-ignorable characters
-// skipped: a capital sigma before one does not end its word. A modifier letter with a
-// case of its own ("ʰ") is both, and counts as the cased letter.
+// skipped: a capital sigma before one does not end its word. A character that is both
+// (a modifier letter with a case of its own, "ʰ") is skipped, on either side of the
+// sigma, as the common implementations of the rule do.
 bool casedLetterFollows(std::string_view text, std::size_t i) {
     while (i < text.size()) {
         const Unit u = unitAt(text, i);
-        if (isCased(u.code)) return true;
-        if (!isCaseIgnorable(u.code)) return false;
+        if (!isCaseIgnorable(u.code)) return isCased(u.code);
         i += u.length;
     }
     return false;
@@ -110,8 +112,7 @@ void lowerCaseInto(std::string& out, std::string_view text) {
             const bool endsWord = u.code == kCapitalSigma && casedBefore && !casedLetterFollows(text, i + u.length);
             appendCode(out, endsWord ? kFinalSigma : utf8proc_tolower(u.code));
         }
-        if (isCased(u.code)) casedBefore = true;
-        else if (!isCaseIgnorable(u.code)) casedBefore = false;
+        if (!isCaseIgnorable(u.code)) casedBefore = isCased(u.code);
         i += u.length;
     }
 }

@@ -35,7 +35,9 @@ TEST(Letters, LowerCaseIsOneLetterForOne) {
         {"final sigma after a Roman numeral", "ⅠΣ", "ⅰς"},
         {"final sigma after an ordinal indicator", "ªΣ", "ªς"},
         {"sigma before a circled capital", "ΑΣⒶ", "ασⓐ"},
-        {"sigma before a modifier letter with case", "ΑΣʰ", "ασʰ"},
+        // A modifier letter with a case of its own is case-ignorable too: looked through.
+        {"final sigma before a modifier letter", "ΑΣʰ", "αςʰ"},
+        {"sigma after a modifier letter only", "ʰΣ", "ʰσ"},
         // The Armenian abbreviation mark stands inside words: case looks through it.
         {"final sigma after an abbreviation mark", "Α\u055FΣ", "α\u055Fς"},
         {"sigma before an abbreviation mark and a letter", "ΑΣ\u055FΑ", "ασ\u055Fα"},
