@@ -357,7 +357,11 @@ void INI_CopyEntry(const std::string& srcSection, const std::string& srcEntry,
     if (tgtEntry.empty()) tgtEntry = srcEntry;
     if (tgtFile.empty()) tgtFile = srcFile;
     std::string value = INI_Get(srcSection, srcEntry, srcFile, mode == 6 ? 1 : mode);
-    if (mode == 6 && value == kIniNotFound) return;
+    if (value == kIniNotFound) {
+        // The marker is no value to store: the target of a missing source is missing too.
+        if (mode != 6) INI_EraseEntry(tgtSection, tgtEntry, tgtFile, mode);
+        return;
+    }
     INI_Put(tgtSection, tgtEntry, value, tgtFile, mode);
 }
 

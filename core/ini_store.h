@@ -82,7 +82,8 @@ bool INI_EraseEntry(const std::string& section, const std::string& entry,
                     const std::string& iniFile, int mode = -1);
 void INI_EraseSection(const std::string& section, const std::string& iniFile, int mode = -1);
 void INI_Flush(const std::string& iniFile, int mode = -1);
-// Empty target parts are set to the source's. Mode 6: a missing source is not copied.
+// Empty target parts are set to the source's. A missing source leaves the target
+// missing; with mode 6 it leaves the target as it is.
 void INI_CopyEntry(const std::string& srcSection, const std::string& srcEntry,
                    const std::string& srcFile, int mode, std::string& tgtSection,
                    std::string& tgtEntry, std::string& tgtFile);

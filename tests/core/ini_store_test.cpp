@@ -104,7 +104,7 @@ TEST_F(IniStore, AnyTextSurvivesWriteAndRead) {
         ASSERT_EQ(INI_Get(section, entry, file, 1), value);
     }
     // A value that begins as the missing marker does is still a value, short or long.
-    for (const std::string& value : {kIniNotFound + " ", "*** NOT FOUND ***x", kIniNotFound + std::string(300, 'x')}) {
+    for (const std::string& value : {kIniNotFound + " ", std::string("*** NOT FOUND ***x"), kIniNotFound + std::string(300, 'x')}) {
         SCOPED_TRACE(value.substr(0, 20));
         INI_Put("c", "e", value, file);
         EXPECT_EQ(INI_Get("c", "e", file, 1), value);
@@ -281,8 +281,11 @@ TEST_F(IniStore, CountersCopiesAndUniqueNames) {
     INI_CopyEntry("S", "none", file, 6, ts, te, tf);
     EXPECT_EQ(INI_Get("S", "none", file, 1), kIniNotFound);
     EXPECT_EQ(readFile(file).find("none"), std::string::npos);
-    INI_CopyEntry("S", "none", file, 1, ts, te, tf);
-    EXPECT_EQ(INI_Get("S", "none", file, 3), "");  // the sentinel text reads as missing
+    INI_Put("S", "target", "old", file);
+    std::string t1s, t1e = "target", t1f;
+    INI_CopyEntry("S", "none", file, 1, t1s, t1e, t1f);
+    EXPECT_EQ(INI_Get("S", "target", file, 3), "");  // missing as its source, never the marker's text
+    EXPECT_EQ(readFile(file).find(kIniNotFound), std::string::npos);
     std::string t2s = "T", t2e, t2f = home / "other.ini";
     INI_CopyEntry("S", "c", file, 1, t2s, t2e, t2f);
     EXPECT_EQ(INI_Get("T", "c", t2f, 1), "1");
