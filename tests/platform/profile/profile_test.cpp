@@ -84,6 +84,13 @@ TEST(ProfileRead, BoundedBufferReportsAFullBuffer) {
     EXPECT_EQ(out, "df");
     EXPECT_EQ(profile::getString("M", "k", "", out, 0, file), 0u);
     EXPECT_EQ(out, "");
+    // Without a default, a missing entry is told apart from any value, an empty one too.
+    writeFile(file, "[M]\nempty=\nmarker=*** not found ***\n");
+    EXPECT_EQ(profile::findString("M", "none", out, 200, file), std::nullopt);
+    EXPECT_EQ(profile::findString("N", "empty", out, 200, file), std::nullopt);
+    EXPECT_EQ(profile::findString("M", "empty", out, 200, file), std::optional<std::size_t>(0));
+    EXPECT_EQ(profile::findString("M", "marker", out, 200, file), std::optional<std::size_t>(17));
+    EXPECT_EQ(out, "*** not found ***");
 }
 
 TEST(ProfileRead, NameListsAreNulSeparated) {
