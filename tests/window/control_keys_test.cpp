@@ -140,7 +140,7 @@ TEST(FindInControl, CapitalsOfEveryScriptFindTheirLetters)
         {"ΟΔΌΣ", 3, "οδός 1"},
         {"İST", 4, "istanbul"},
         // Eight letters either side, never a part of one.
-        {"СЕГОДНЯ", 5, "р москва сегодня вечером"},
+        {"СЕГОДНЯ", 5, " москва сегодня вечером"},
     };
     QListWidget list;
     list.addItems({"alpha", "la école", "москва", "οδός 1", "istanbul", "добрый вечер москва сегодня вечером"});
