@@ -88,7 +88,7 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     whole(row.PageID);
     whole(row.Timestamp);
     whole(row.Bytes);
-    whole(row.ReferrerHash);
+    whole(STTA_ReferrerHashStored(row.ReferrerHash));
     r.VisitID ? s.bindInt(++i, *r.VisitID) : s.bindNull(++i);
     static const LineTerm kNoTerm;
     const LineTerm& term = row.Term ? *row.Term : kNoTerm;
@@ -143,6 +143,11 @@ std::int64_t STTA_ReferrerHash(std::string_view referrer) {
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
     return static_cast<std::int64_t>(h ^ (h >> 31));
+}
+
+std::int64_t STTA_ReferrerHashStored(std::int64_t hash) {
+    static const std::int64_t none = STTA_ReferrerHash("-");
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(hash ^ none));
 }
 
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db) {
@@ -305,7 +310,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
-    rs.setField("ReferrerHash", dao::Value(static_cast<long long>(row.ReferrerHash)));
+    rs.setField("ReferrerHash", dao::Value(static_cast<long long>(STTA_ReferrerHashStored(row.ReferrerHash))));
     if (row.Term) {
         rs.setField("SearchTerm", textValue(row.Term->Text));
         rs.setField("SearchEngine", textValue(row.Term->Engine));
@@ -445,7 +450,7 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     s.bindInt(4, row.Timestamp);
     while (s.step()) {
         if (!sameWhole(s.column(kBytes), row.Bytes) || !sameWhole(s.column(kPage), row.PageID)) continue;
-        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : s.columnInt(kHash) != row.ReferrerHash) continue;
+        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : !STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash)) continue;
         if (row.Kept && !sameValues(s, *row.Kept)) continue;
         const long id = static_cast<long>(s.columnInt(kId));
         const double repeats = STTA_FldNumNz(s.column(kDupes));
