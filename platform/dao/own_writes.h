@@ -10,11 +10,15 @@
 // that comes a clock tick or more after its last one, and when the stamp is asked for;
 // between, it knows what its own writes leave: the size they reach, times no later
 // than the clock read just after the last of them. So a run of page writes costs one
-// look, not two stat() a page. Seen: any change by another program more than a clock
-// tick after this process's last write before it, whatever locks it takes or not.
+// look, not two stat() a page.
+// Seen: a change by another program more than a clock tick after this process's last
+// write before it (or its opening), whatever locks it takes or not, and whether it
+// comes between two writes of one commit, between commits, or after the last.
 // Not seen: a write of another program less than the file system's clock tick (a few
-// milliseconds) after one of this process, which leaves the times as an own write
-// would (unless it changes the size past what this process writes next).
+// milliseconds) after one of this process, which leaves the times as an own write would,
+// unless it leaves the file another size than this process's writes make it. A file put
+// in place of the path is not seen by the looks (the descriptor holds the file SQLite
+// writes) but where the stamp is asked for by the path (ownStamp, closedFileStamp).
 #include <string>
 
 struct stat;
