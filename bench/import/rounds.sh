@@ -39,7 +39,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 1; r <= rounds; r++)); do
     # Each round in another order, so that no kind always follows the same one.
     order=$(echo $kinds | tr ' ' '\n' | awk -v r="$r" '{ k[NR] = $0 } END { for (i = 0; i < NR; i++) print k[(i + r) % NR + 1] }')
-    for kind in $order; do read -r wall cpu < <(run "$kind"); echo "$wall $cpu" >>"$work/$kind"; done
+    for kind in $order; do read -r wall cpu < <(run "$kind"); echo "$wall $cpu" >>"$work/fig-$kind"; done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "$other" ]; then
@@ -49,13 +49,13 @@ fi
 
 # min/median/max of the per-round ratios of column c of two kinds' figures.
 ratios() {
-    paste "$work/$1" "$work/$2" | awk -v c="$3" '{ print $c / $(c + 2) }' | sort -g |
+    paste "$work/fig-$1" "$work/fig-$2" | awk -v c="$3" '{ print $c / $(c + 2) }' | sort -g |
         awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
               printf "%.2f (%.2f-%.2f)", m, v[1], v[NR] }'
 }
 for kind in $kinds; do
-    printf '%-10s wall %s s, cpu %s s\n' "$kind" "$(cut -d' ' -f1 "$work/$kind" | paste -sd' ')" \
-        "$(cut -d' ' -f2 "$work/$kind" | paste -sd' ')"
+    printf '%-10s wall %s s, cpu %s s\n' "$kind" "$(cut -d' ' -f1 "$work/fig-$kind" | paste -sd' ')" \
+        "$(cut -d' ' -f2 "$work/fig-$kind" | paste -sd' ')"
 done
 for peer in ${other:+other} webalizer; do
     echo "ours/$peer over $rounds rounds, median (min-max): wall $(ratios ours "$peer" 1), cpu $(ratios ours "$peer" 2)"

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "platform/sys/clock.h"
 
 namespace dao::detail {
 
@@ -44,22 +45,6 @@ struct Stamp {
                ":" + std::to_string(number);
     }
 };
-
-// The wall clock as file times are stamped from it.
-long long clockNow() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return nanos(t);
-}
-
-// The file system's clock tick: the times of two writes less apart may be the same.
-long long clockTick() {
-    static const long long tick = [] {
-        timespec t{};
-        return clock_getres(CLOCK_REALTIME_COARSE, &t) == 0 && nanos(t) > 0 ? nanos(t) : 1'000'000LL;
-    }();
-    return tick;
-}
 
 // What is known of one database file while this process has it open.
 struct Watched {
@@ -131,7 +116,7 @@ void beforeOwnWrite(const File& file) {
     auto& w = watch();
     std::lock_guard<std::mutex> guard(w.mutex);
     Watched& known = w.files[file.key];
-    if (known.written && clockNow() - known.lastWrite < clockTick()) return;
+    if (known.written && sys::fileClockNanos() - known.lastWrite < sys::fileClockTick()) return;
     look(known);
 }
 
@@ -143,7 +128,7 @@ void afterOwnWrite(const File& file, long long end) {
     Watched& known = w.files[file.key];
     known.size = std::max(known.written ? known.size : known.stamp.size, end);
     known.written = true;
-    known.lastWrite = clockNow();
+    known.lastWrite = sys::fileClockNanos();
 }
 
 // After a change of this process whose size is not foreseen (a truncation, a size
