@@ -88,7 +88,7 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     whole(row.PageID);
     whole(row.Timestamp);
     whole(row.Bytes);
-    whole(row.ReferrerHash);
+    whole(STTA_ReferrerHashStored(row.ReferrerHash));
     r.VisitID ? s.bindInt(++i, *r.VisitID) : s.bindNull(++i);
     static const LineTerm kNoTerm;
     const LineTerm& term = row.Term ? *row.Term : kNoTerm;
@@ -143,6 +143,11 @@ std::int64_t STTA_ReferrerHash(std::string_view referrer) {
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
     return static_cast<std::int64_t>(h ^ (h >> 31));
+}
+
+std::int64_t STTA_ReferrerHashStored(std::int64_t hash) {
+    static const std::int64_t none = STTA_ReferrerHash("-");
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(hash ^ none));
 }
 
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db) {
@@ -306,7 +311,7 @@ void rowFieldsSet(dao::Recordset& rs, const LogLineRow& row, const logimport::Im
     rs.setField("PageID", dao::Value(static_cast<long long>(row.PageID)));
     rs.setField("Timestamp", dao::Value(static_cast<long long>(row.Timestamp)));
     rs.setField("Bytes", dao::Value(static_cast<long long>(row.Bytes)));
-    rs.setField("ReferrerHash", dao::Value(static_cast<long long>(row.ReferrerHash)));
+    rs.setField("ReferrerHash", dao::Value(static_cast<long long>(STTA_ReferrerHashStored(row.ReferrerHash))));
     if (row.Term) {
         rs.setField("SearchTerm", textValue(row.Term->Text));
         rs.setField("SearchEngine", textValue(row.Term->Engine));
@@ -399,15 +404,21 @@ namespace {
 // site keeps them, as its table has them only then. A line is what its log line says:
 // its stamp, address, page, bytes and whole referrer (its hash), and the values the site
 // keeps. The term and engine are made from the referrer by the engine list in force, so
-// they decide nothing where the hash is there. The stamp is asked as a range of one: an
-// equality would let SQLite put the stamp into the ten minutes and miss the index.
+// they decide nothing where the hash is there, and are read only where it is not: a
+// re-added file asks once a line, and each column read costs every row found. The stamp
+// is asked as a range of one: an equality would let SQLite put the stamp into the ten
+// minutes and miss the index.
 enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kTerm, kEngine, kReferrer, kFindLean };
-constexpr const char* kFindSql[2] = {
-    "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, SearchTerm, SearchEngine, Referrer FROM logline "
-    "WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?",
-    "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, SearchTerm, SearchEngine, Referrer, Filename, numIP, "
-    "Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP FROM logline "
-    "WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?"};
+const std::string& findSql(bool keep) {
+    static const std::string lean =
+        "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, CASE WHEN ReferrerHash IS NULL THEN SearchTerm END, "
+        "CASE WHEN ReferrerHash IS NULL THEN SearchEngine END, CASE WHEN ReferrerHash IS NULL THEN Referrer END";
+    static const std::string where = " FROM logline WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?";
+    static const std::string sql[2] = {lean + where, lean + ", Filename, numIP, Query, Browser, Browser2, UserNo, "
+                                                          "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP" +
+                                                          where};
+    return sql[keep];
+}
 
 bool sameValues(const dao::Statement& s, const LogLineValues& v) {
     int c = kFindLean;
@@ -438,15 +449,15 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
     LogLineRow row = STTA_LogLineRowMake(fields, run, false, db);
     // One statement kept prepared for every line of a read: a re-added file asks once a line.
-    dao::Statement& s = db.prepared(kFindSql[row.Kept != nullptr], false);
+    dao::Statement& s = db.prepared(findSql(row.Kept != nullptr), false);
     dao::ResetOnExit reset(s);
     s.bindInt(1, STTA_StampSpan(row.Timestamp));
-    s.bind(2, textValue(row.IP));
+    bindText(s, 2, row.IP);  // row outlives the steps
     s.bindInt(3, row.Timestamp);
     s.bindInt(4, row.Timestamp);
     while (s.step()) {
         if (!sameWhole(s.column(kBytes), row.Bytes) || !sameWhole(s.column(kPage), row.PageID)) continue;
-        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : s.columnInt(kHash) != row.ReferrerHash) continue;
+        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : !STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash)) continue;
         if (row.Kept && !sameValues(s, *row.Kept)) continue;
         const long id = static_cast<long>(s.columnInt(kId));
         const double repeats = STTA_FldNumNz(s.column(kDupes));

@@ -57,6 +57,15 @@ struct LogLineRow {
 // stored with each line (ReferrerHash) and compared by the duplicate check, which thus
 // reads what the log line says and not what the search-engine list makes of it.
 std::int64_t STTA_ReferrerHash(std::string_view referrer);
+// What the ReferrerHash column keeps of a hash: 32 bits, four bytes a row instead of
+// eight, turned so that a line without a referrer ("-") keeps 0, which takes no byte.
+// It only tells apart lines alike in stamp, address, page and bytes.
+std::int64_t STTA_ReferrerHashStored(std::int64_t hash);
+// Whether a stored hash is that of `hash`: its stored form, or the whole hash as rows
+// stored before the column was narrowed keep it.
+inline bool STTA_ReferrerHashSame(std::int64_t stored, std::int64_t hash) {
+    return stored == STTA_ReferrerHashStored(hash) || stored == hash;
+}
 
 // The run's log-line recordset (ImportRun::LogLineRs), open on table "logline" while a read lasts.
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);

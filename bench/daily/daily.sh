@@ -11,10 +11,13 @@
 #   environment. For the figures that matter, a site of millions of lines:
 #   ROUNDS=3 DAYS=80 bench/daily/daily.sh 5000000
 #   BUSY=SECONDS: the site and the day have an address busy without a pause, a line
-#   every SECONDS (tests/fixtures/busylog.py); BEFORE=1: the day added is the one
+#   every SECONDS (tests/fixtures/busylog.py), and each round adds the same day without
+#   it to the same site without it, for what the busy address costs; BEFORE=1: the day added is the one
 #   before the site's first day, not the one after its last. MID=1: the site lacks
 #   its middle day, which is the day added (a day that came late); each round also
 #   adds the day after the site's last to the big site, for the cost of a usual day.
+#   CORES=LIST pins every addition to those cores (taskset), as the rounds of another
+#   build or another run should be for their ratios to compare.
 set -euo pipefail
 lines=${1:-200000}
 build=${2:-build}
@@ -41,6 +44,8 @@ if [ "$mid" = 1 ]; then
 fi
 python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/day.log"
 if [ -n "${BUSY:-}" ]; then
+    cp "$work/site.log" "$work/plain-site.log"
+    cp "$work/day.log" "$work/plain-day.log"
     for log in site day $([ "$mid" = 1 ] && echo after); do
         python3 "$here/tests/fixtures/busylog.py" "$work/$log.log" --every "$BUSY" -o "$work/busy.log"
         mv "$work/busy.log" "$work/$log.log"
@@ -49,6 +54,7 @@ fi
 echo "making the site of $lines lines ($days days${BUSY:+, an address busy every $BUSY s}$([ "$mid" = 1 ] && echo ", without its middle day")); the day: $next"
 "$bin" make "$work/big" "$work/site.log" >/dev/null
 "$bin" make "$work/empty" >/dev/null
+[ -n "${BUSY:-}" ] && "$bin" make "$work/plain" "$work/plain-site.log" >/dev/null
 
 # One addition on a fresh copy of a site's folder, warm or cold, of the day (or of the
 # log named third, its figures kept as those of the kind named fourth); appends its
@@ -61,13 +67,15 @@ addOnce() {
     # Written out before the clock starts: the addition's first fsync must not pay for
     # the copy's pages.
     sync
-    "$bin" add "$work/copy" "$work/$log.log" "${flag[@]}" >"$work/out" || { cat "$work/out"; exit 1; }
+    ${CORES:+taskset -c "$CORES"} "$bin" add "$work/copy" "$work/$log.log" "${flag[@]}" >"$work/out" ||
+        { cat "$work/out"; exit 1; }
     awk -v kind="$work/$kind-$temp" '{ print $2, $3 >> (kind "-" $1) }' "$work/out"
 }
 for ((r = 1; r <= rounds; r++)); do
     for temp in warm cold; do
         for site in big empty; do addOnce "$site" "$temp"; done
         if [ "$mid" = 1 ]; then addOnce big "$temp" after big-next; fi
+        if [ -n "${BUSY:-}" ]; then addOnce plain "$temp" plain-day; fi
     done
     echo "round $r of $rounds done"
 done
@@ -77,12 +85,21 @@ median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print 
 echo "load: $(uptime | sed 's/.*load average: //')"
 # "median (min-max)" of a kind's addition times.
 spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
+# "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round.
+ratioSpread() {
+    paste "$1" "$2" | awk '{ print $1 / $3 }' | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
+}
 for temp in warm cold; do
+    echo "the day added, $temp: big site / empty site, round by round: $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add")"
     big=$(median "$work/big-$temp-add" 1)
     empty=$(median "$work/empty-$temp-add" 1)
     awk -v t="$temp" -v b="$big" -v e="$empty" -v bs="$(spread "$work/big-$temp-add")" \
         -v es="$(spread "$work/empty-$temp-add")" \
         'BEGIN { printf "the day added, %s: big site %s, empty site %s, ratio %.2f\n", t, bs, es, b / e }'
+    if [ -n "${BUSY:-}" ]; then
+        echo "the day added, $temp: with the busy address / without it, round by round: $(ratioSpread "$work/big-$temp-add" "$work/plain-$temp-add")"
+    fi
     if [ "$mid" = 1 ]; then
         after=$(median "$work/big-next-$temp-add" 1)
         awk -v t="$temp" -v b="$big" -v a="$after" -v as="$(spread "$work/big-next-$temp-add")" \

@@ -87,10 +87,10 @@ void Connection::beforeWrite() {
 
 void Connection::afterWrite() {
     if (!lock || !db || !sqlite3_get_autocommit(db)) return;
-    // Another program's write between two of this process's, a transaction open or not:
-    // the stamp now covers it, and is not this program's own doing.
-    if (outsideWriteTaken(path)) return outsideChangeTaken();
-    lock->leftAs = closedFileStamp(path);
+    // The stamp as this process's last write left it, from the layer that wrote: one
+    // read again now would take another program's write since for this program's own.
+    lock->leftAs = ownStamp(path);
+    if (lock->leftAs.empty()) outsideChangeTaken();
 }
 
 void Connection::noteOutsideChange() {
@@ -336,10 +336,7 @@ std::string closedFileStamp(const std::string& path) {
     struct stat st {};
     for (const char* journal : {"-journal", "-wal"})
         if (::stat((path + journal).c_str(), &st) == 0 && st.st_size > 0) return {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    auto time = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
-    return std::to_string(st.st_size) + " " + time(st.st_mtim) + " " + time(st.st_ctim) + " " +
-           std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return ::stat(path.c_str(), &st) == 0 ? detail::stampText(st) : std::string();
 }
 
 const std::string& Database::path() const {

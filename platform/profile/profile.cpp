@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/profile/ini_document.h"
+#include "platform/sys/clock.h"
 
 namespace profile {
 namespace {
@@ -74,19 +75,10 @@ CachedFile& entryFor(const std::string& path) {
     return files[path];
 }
 
-long long nowNanos() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return nanos(t);
-}
 
 // Twice the granularity of file times, at least 1 ms.
 long long stampMargin() {
-    static const long long margin = [] {
-        timespec r{};
-        clock_getres(CLOCK_REALTIME_COARSE, &r);
-        return std::max(2 * nanos(r), 1'000'000LL);
-    }();
+    static const long long margin = std::max(2 * sys::fileClockTick(), 1'000'000LL);
     return margin;
 }
 
@@ -152,7 +144,7 @@ int loadChecked(const std::string& path, const CachedFile*& result) {
         result = &entry;
         return 0;
     }
-    long long readTime = nowNanos();
+    long long readTime = sys::fileClockNanos();
     std::string bytes;
     if (int err = readAll(path, bytes)) {
         cache().erase(path);
@@ -284,7 +276,7 @@ WriteResult rewrite(const std::string& file, std::size_t sizeLimit, Edit edit) {
     CachedFile& entry = entryFor(file);
     entry.exists = true;
     entry.stamp = stampOf(st);
-    entry.racy = isRacy(entry.stamp, nowNanos());
+    entry.racy = isRacy(entry.stamp, sys::fileClockNanos());
     entry.bytes = std::move(bytes);
     entry.doc = std::move(doc);
     return {};

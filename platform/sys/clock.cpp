@@ -33,7 +33,23 @@ public:
 const SystemClock systemClock;
 const Clock* installedClock = &systemClock;
 
+long long nanosOf(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
 }  // namespace
+
+long long fileClockNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return nanosOf(t);
+}
+
+long long fileClockTick() {
+    static const long long tick = [] {
+        timespec t{};
+        return clock_getres(CLOCK_REALTIME_COARSE, &t) == 0 && nanosOf(t) > 0 ? nanosOf(t) : 1'000'000LL;
+    }();
+    return tick;
+}
 
 const Clock& clock() { return *installedClock; }
 void setClock(const Clock* c) { installedClock = c ? c : &systemClock; }

@@ -15,6 +15,13 @@ public:
     virtual double dateTimeSerial() const = 0;
 };
 
+// The wall clock in nanoseconds as the system stamps file times from it, and the tick
+// of those stamps (1 ms where the system does not say): two changes of a file less
+// than a tick apart may bear the same time. Never the installed clock: the system
+// stamps the files.
+long long fileClockNanos();
+long long fileClockTick();
+
 // The clock in force: the system's unless a test installed another.
 const Clock& clock();
 // Installs a clock (nullptr restores the system's); the caller keeps ownership.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <numeric>
 #include <vector>
@@ -494,6 +495,40 @@ TEST(ReferrerHash, IsTheSameOnEveryMachineAndInEveryVersion) {
     }
 }
 
+// The column keeps four bytes of a hash, none for a line without a referrer; a row
+// stored with the whole hash, as the column kept it before, is still the same line.
+TEST_F(LogLineStore, AReferrerHashIsKeptNarrowAndAWholeOneStillMatches) {
+    const std::string search = "http://www.google.de/search?q=%C3%A9t%C3%A9";
+    const LogFields plain = lineFields("1.1.1.1", "/a.html");  // referrer "-"
+    const LogFields searched = lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", search);
+    for (const LogFields* line : {&plain, &searched}) ASSERT_TRUE(STTA_LogLineInsert(site.db, *line, rec, run));
+    std::map<std::string, std::int64_t> stored;
+    site.db.forEachRow("SELECT IP, ReferrerHash FROM logline", {},
+                       [&](const dao::Statement& s) { stored[std::string(s.columnText(0))] = s.columnInt(1); });
+    EXPECT_EQ(stored["1.1.1.1"], 0);
+    EXPECT_NE(stored["1.1.1.2"], 0);
+    EXPECT_EQ(stored["1.1.1.2"], static_cast<std::int32_t>(stored["1.1.1.2"]));
+    site.db.execute("UPDATE logline SET ReferrerHash = ? WHERE IP = '1.1.1.2'",
+                    {dao::Value(static_cast<long long>(STTA_ReferrerHash(search)))});
+    const struct {
+        const char* name;
+        LogFields line;
+        bool duplicate;
+    } cases[] = {
+        {"the same line, its hash kept whole", searched, true},
+        {"another referrer", lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", search + "x"), false},
+        {"no referrer", plain, true},
+        {"another referrer than none", lineFields("1.1.1.1", "/a.html", "100", "agent/1.0", "http://a.example/"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logimport::ImportRun probe;
+        probe.Options = run.Options;
+        EXPECT_EQ(STTA_LogLineDupeCheck(site.db, c.line, probe), c.duplicate);
+    }
+}
+
 TEST_F(LeanLogLineStore, WithoutLineValuesOnlyTheKeptFieldsDecideADuplicate) {
     ASSERT_TRUE(STTA_LogLineInsert(site.db, lineFields("1.1.1.1", "/a.html", "100", "agent/1.0"), rec, run));
     EXPECT_TRUE(STTA_LogLineDupeCheck(site.db, lineFields("1.1.1.1", "/a.html", "100", "other/2.0"), run));
@@ -551,7 +586,7 @@ void expectRowsStoredAsGiven(testsupport::TempSite& site, bool keep) {
                            EXPECT_EQ(s.columnInt(4), r.Bytes);
                            EXPECT_EQ(s.column(5).isNull(), !inserts[i].VisitID);
                            EXPECT_EQ(s.columnInt(5), inserts[i].VisitID.value_or(0));
-                           EXPECT_EQ(s.columnInt(keep ? 17 : 6), r.ReferrerHash);
+                           EXPECT_EQ(s.columnInt(keep ? 17 : 6), STTA_ReferrerHashStored(r.ReferrerHash));
                            if (keep) {
                                const LogLineValues& v = *r.Kept;
                                const std::string texts[] = {v.Filename, "", v.Query,      v.Browser,

@@ -13,6 +13,7 @@
 
 #include "tests/platform/dao/dao_test_util.h"
 #include "tests/platform/dao/full_disk_vfs.h"
+#include "tests/platform/dao/write_hook_vfs.h"
 
 using dao::FieldType;
 using dao::RecordsetType;
@@ -216,6 +217,34 @@ TEST_F(DaoDb, AFileWrittenFromOutsideWhileATransactionIsOpenIsNoLongerKnownSound
     EXPECT_FALSE(db.soundKnown());
     EXPECT_EQ(db.stampAsLeft(), "");
     EXPECT_NE(db.damage(), "");
+}
+
+// The same just after a commit, the lock let go but the statement not yet returned:
+// the stamp the commit leaves is the one of this program's last write, so the other
+// program's write is seen, and the stamp a clean close keeps is not the file's.
+TEST_F(DaoDb, AFileWrittenFromOutsideJustAfterACommitIsNotStampedAsLeft) {
+    db.createTable(peopleDef());
+    for (int i = 0; i < 100; ++i) addPerson("p" + std::to_string(i), i);
+    testsupport::WriteHookVfs hook;
+    db = dao::Database(path());  // opened through the hook
+    db.knownSound();
+    int outsideWrites = 0;
+    hook.afterCommit = [&] {
+        // Past the tick of the file system's clock, which stamps the file's times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(8192);
+        const std::string junk(200, '\xA5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        ++outsideWrites;
+    };
+    db.execute("PRAGMA user_version = 1");
+    hook.afterCommit = nullptr;
+    EXPECT_EQ(outsideWrites, 1);
+    EXPECT_FALSE(db.soundKnown());
+    EXPECT_NE(db.stampAsLeft(), dao::closedFileStamp(path()));
+    EXPECT_NE(db.damage(), "");
+    db.close();
 }
 
 TEST_F(DaoDb, ADamagedFileTellsTheFaultFound) {
