@@ -159,6 +159,8 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     } cases[] = {
         {"v0-before-referrers", false, {"10.0.0.11"}, false},
         {"v0-before-referrers", true, {"10.0.0.11"}},
+        {"v0-before-terms", false, {"10.0.0.11"}},
+        {"v0-before-terms", true, {"10.0.0.11"}},
         {"v0-terms", false, {"10.0.0.11"}},
         {"v0-terms", true, {"10.0.0.11"}},
         {"v5", false, {"10.0.0.11"}},
@@ -181,6 +183,8 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         shell::setLogImportHooks(testsupport::kUpgradeHooks);
         ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
+        // A term an earlier version cut keeps what it kept, without the mark of the cut.
+        EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM visit WHERE StzdSearchTerm LIKE '%..'"), 0);
         EXPECT_EQ(held(old.site.db, c.referrersKept, c.lost), fresh);
 
         int files = 0;
