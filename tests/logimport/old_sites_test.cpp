@@ -6,6 +6,7 @@
 // line that differs from a stored one only in its referrer's host is a line of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/ini_store.h"
+#include "core/progress.h"
 #include "core/program_paths.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
@@ -195,6 +197,51 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         EXPECT_EQ(held(old.site.db, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
         EXPECT_EQ(storedByAdding(old.site, otherHosts, "", files), c.referrersKept ? 3 : 0);
         shell::setLogImportHooks({});
+    }
+}
+
+// Records what the progress windows are told as they go.
+class ToldProgress : public core::ProgressReports {
+public:
+    void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
+               const std::string&) override {
+        reportNo = ++reports_;
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override { told.push_back(message); }
+    void end(long, bool) override {}
+    void closeAll() override {}
+    std::vector<std::string> told;
+
+private:
+    long reports_ = 0;
+};
+
+// The long steps of an upgrade tell their window how far they have come, not only which
+// step they are.
+TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
+    const struct {
+        const char* version;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"v0-before-referrers",
+         {"Log lines: their search terms; visits built again: Log lines whose referrers tell their terms: 35 of 35",
+          "Log lines: their search terms; visits built again: the terms of lines from their visits",
+          "Log lines: their search terms; visits built again: the visits taken back"}},
+        {"v6",
+         {"Log lines: the hash of their referrers; terms as this version makes them: Log lines read again: 35 of 35",
+          "Log lines: the hash of their referrers; terms as this version makes them: the visits whose terms change"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        FixtureSite old(fixtures() + c.version + "/keep", true);
+        shell::setLogImportHooks(testsupport::kUpgradeHooks);
+        ToldProgress progress;
+        core::setProgressReports(&progress);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+        core::setProgressReports(nullptr);
+        shell::setLogImportHooks({});
+        for (const std::string& told : c.told)
+            EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
     }
 }
 
