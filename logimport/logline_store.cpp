@@ -416,6 +416,7 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
            text(v.CodeWordsHTTP);
 }
 
+// Whether the row found may be the line of the whole referrer `referrer`.
 bool sameReferrer(const dao::Statement& s, const LogLineRow& row, std::string_view referrer) {
     if (!s.columnIsNull(kHash)) return s.columnInt(kHash) == row.ReferrerHash;
     const LineIdentity stored(std::nullopt,

@@ -180,9 +180,9 @@ LineTermRef termKept(std::string_view term, std::string_view engine) {
         LineTerm{std::string(LineIdentity::termUnmarked(term)), std::string(engine), {}});
 }
 
-// Each line whose referrer is held whole gets its hash and the term this version reads in
-// it, a line whose kept referrer was cut or may be a part the term it has; the visits of
-// lines whose term changed are to be built again.
+// Each line gets the term this version reads in its kept referrer, or where that was cut
+// the term it has, and the hash of its referrer where LineIdentity knows it whole; the
+// visits of lines whose term changed are to be built again.
 void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::UpgradeTell& tell) {
     // A site that keeps values keeps every referrer ("" as Null); one that does not keeps
     // only those with a term.

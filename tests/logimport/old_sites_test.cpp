@@ -27,52 +27,14 @@ namespace {
 
 std::string fixtures() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
 
-// The site's lines and visits as reports read them, sorted, without the numbers given
-// out and without the lines and visits of the addresses in `lost`. A line's row ends
-// with its term standardised and its engine where `lineTerms`; a visit's row is its
-// address, start, start page, end, lines, addresses, standardised term, engine, further
-// pages and their bytes.
-std::vector<std::string> held(dao::Database& db, bool lineTerms, const std::set<std::string>& lost) {
-    std::map<std::string, std::string> pages;
-    db.forEachRow("SELECT PageID, Filename FROM page", {},
-                  [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
-    const auto named = [&](const dao::Value& ids) {
-        std::string names;
-        std::istringstream list(ids.isNull() ? "" : ids.asText());
-        for (std::string id; std::getline(list, id, '|');) names += pages[id] + "|";
-        return names;
-    };
-    const auto text = [](const dao::Value& v) { return v.isNull() ? std::string("~") : v.asText(); };
+// The site's lines and visits as reports read them (testsupport::siteRows), without
+// those of the addresses in `lost`.
+std::vector<std::string> held(testsupport::TempSite& site, bool lineTerms, const std::set<std::string>& lost) {
     std::vector<std::string> rows;
-    db.forEachRow("SELECT l.IP, l.Timestamp, l.PageID, l.Bytes, l.CntDupes, " +
-                      testsupport::markKindSql("l.VisitID", "v.FirstIP || ' ' || v.StartTimeStamp") +
-                      ", l.SearchTerm, l.SearchEngine FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
-                  {}, [&](const dao::Statement& s) {
-                      if (lost.contains(text(s.column(0)))) return;
-                      std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " +
-                                        named(s.column(2)) + " " + text(s.column(3)) + " " + text(s.column(4)) +
-                                        " " + text(s.column(5));
-                      if (lineTerms) {
-                          std::string stzd;
-                          if (!s.columnIsNull(6)) STTA_StzdSearchTermMake(std::string(s.columnText(6)), stzd);
-                          row += " " + stzd + " " + text(s.column(7));
-                      }
-                      rows.push_back(row);
-                  });
-    db.forEachRow("SELECT v.FirstIP, v.StartTimeStamp, v.StartPageID, v.EndTimeStamp, v.Files, v.CDSIPs, "
-                  "v.StzdSearchTerm, v.SearchEngine, v.CDSClickFurtherPageIDs, p.CDSClickFurtherPageIDs, "
-                  "v.CDSBytesClickFurtherPageIDs, p.CDSBytesClickFurtherPageIDs FROM visit v "
-                  "LEFT JOIN visitpages p ON p.visitID = v.VisitID",
-                  {}, [&](const dao::Statement& s) {
-                      if (lost.contains(text(s.column(0)))) return;
-                      std::string row = "visit " + text(s.column(0)) + " " + text(s.column(1)) + " " +
-                                        named(s.column(2));
-                      for (int i = 3; i < 8; ++i) row += " " + text(s.column(i));
-                      row += " " + named(s.column(8)) + named(s.column(9)) + " " + text(s.column(10)) + " " +
-                             text(s.column(11));
-                      rows.push_back(row);
-                  });
-    std::sort(rows.begin(), rows.end());
+    for (std::string& row : testsupport::siteRows(site, false, lineTerms, true)) {
+        const size_t ip = row.find(' ') + 1;
+        if (!lost.contains(row.substr(ip, row.find(' ', ip) - ip))) rows.push_back(std::move(row));
+    }
     return rows;
 }
 
@@ -179,7 +141,7 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
             testsupport::writeFile(gIniDbDef, testsupport::readFile(folder + "/dbdef.ini"));
             int files = 0;
             testsupport::addRecorded(made.site, log, files, true);
-            fresh = held(made.site.db, c.referrersKept, c.lost);
+            fresh = held(made.site, c.referrersKept, c.lost);
         }
         FixtureSite old(folder, c.keep);
         shell::setLogImportHooks(testsupport::kUpgradeHooks);
@@ -187,14 +149,14 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
         // A term an earlier version cut keeps what it kept, without the mark of the cut.
         EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM visit WHERE StzdSearchTerm LIKE '%..'"), 0);
-        EXPECT_EQ(held(old.site.db, c.referrersKept, c.lost), fresh);
+        EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh);
 
         int files = 0;
         EXPECT_EQ(storedByAdding(old.site, log, "", files), 0) << "the engine list as it was";
         EXPECT_EQ(storedByAdding(old.site, log, enginesEdited("google", ""), files), 0) << "an engine removed";
         EXPECT_EQ(storedByAdding(old.site, log, enginesEdited("", "*.findit.*/* ?k"), files), 0)
             << "an engine added";
-        EXPECT_EQ(held(old.site.db, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
+        EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
         EXPECT_EQ(storedByAdding(old.site, otherHosts, "", files), c.referrersKept ? 3 : 0);
         shell::setLogImportHooks({});
     }
