@@ -14,6 +14,7 @@
 #include "logimport/line_timestamp.h"
 #include "logimport/page_table.h"
 #include "logimport/import_run.h"
+#include "logimport/line_identity.h"
 #include "logimport/line_terms.h"
 #include "logimport/referrer_store.h"
 #include "platform/dao/errors.h"
@@ -297,10 +298,7 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
     v.Referrer = fit(f, kFldReferrer, 253);
-    if (row.Term) {
-        std::string kept = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
-        if (kept != v.Referrer) v.ReferrerCut = std::exchange(v.Referrer, std::move(kept));
-    }
+    if (row.Term) v.Referrer = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
     return row;
 }
 
@@ -402,17 +400,16 @@ namespace {
 
 // The columns the duplicate find reads, in this order; the kept values only where the
 // site keeps them, as its table has them only then. A line is what its log line says:
-// its stamp, address, page, bytes and whole referrer (its hash), and the values the site
-// keeps. The term and engine are made from the referrer by the engine list in force, so
-// they decide nothing where the hash is there, and are read only where it is not: a
-// re-added file asks once a line, and each column read costs every row found. The stamp
-// is asked as a range of one: an equality would let SQLite put the stamp into the ten
-// minutes and miss the index.
-enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kTerm, kEngine, kReferrer, kFindLean };
+// its stamp, address, page, bytes and whole referrer, and the values the site keeps;
+// never the term and engine the engine list in force makes of its referrer. A row
+// stored before the hash is known by what its Referrer column kept (LineIdentity). The
+// stamp is asked as a range of one: an equality would let SQLite put the stamp into the
+// ten minutes and miss the index.
+// The kept referrer is read only where no hash is: each column read costs every row found.
+enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kReferrer, kFindLean };
 const std::string& findSql(bool keep) {
     static const std::string lean =
-        "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, CASE WHEN ReferrerHash IS NULL THEN SearchTerm END, "
-        "CASE WHEN ReferrerHash IS NULL THEN SearchEngine END, CASE WHEN ReferrerHash IS NULL THEN Referrer END";
+        "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, CASE WHEN ReferrerHash IS NULL THEN Referrer END";
     static const std::string where = " FROM logline WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?";
     static const std::string sql[2] = {lean + where, lean + ", Filename, numIP, Query, Browser, Browser2, UserNo, "
                                                           "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP" +
@@ -429,17 +426,13 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
            text(v.CodeWordsHTTP);
 }
 
-// A row stored before lines kept the hash of their referrer: where it keeps values, its
-// referrer as kept (whole or cut) says it; else its term and engine where its own
-// referrer gave them (it then keeps that referrer). A term an earlier version gave a
-// line from its visit is not the line's own and decides nothing.
-bool sameWithoutHash(const dao::Statement& s, const LogLineRow& row) {
-    if (row.Kept)
-        return sameText(s.column(kReferrer), row.Kept->Referrer) ||
-               (!row.Kept->ReferrerCut.empty() && sameText(s.column(kReferrer), row.Kept->ReferrerCut));
-    if (s.columnIsNull(kReferrer)) return true;
-    return sameText(s.column(kTerm), row.Term ? row.Term->Text : "") &&
-           sameText(s.column(kEngine), row.Term ? row.Term->Engine : "");
+// Whether the row found may be the line of the whole referrer `referrer`.
+bool sameReferrer(const dao::Statement& s, const LogLineRow& row, std::string_view referrer) {
+    if (!s.columnIsNull(kHash)) return STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash);
+    const LineIdentity stored(std::nullopt,
+                              s.columnIsNull(kReferrer) ? std::nullopt : std::optional(s.columnText(kReferrer)),
+                              row.Kept != nullptr);
+    return stored.sameReferrer(referrer, row.ReferrerHash);
 }
 
 }  // namespace
@@ -457,7 +450,7 @@ long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport:
     s.bindInt(4, row.Timestamp);
     while (s.step()) {
         if (!sameWhole(s.column(kBytes), row.Bytes) || !sameWhole(s.column(kPage), row.PageID)) continue;
-        if (s.columnIsNull(kHash) ? !sameWithoutHash(s, row) : !STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash)) continue;
+        if (!sameReferrer(s, row, fields[kFldReferrer])) continue;
         if (row.Kept && !sameValues(s, *row.Kept)) continue;
         const long id = static_cast<long>(s.columnInt(kId));
         const double repeats = STTA_FldNumNz(s.column(kDupes));

@@ -28,9 +28,6 @@ class ImportRun;
 // insert and the duplicate comparison can never disagree about a value.
 struct LogLineValues {  // the ones stored only when the site keeps line values
     std::string Filename, Query, Browser, Browser2, UserNo, VirtualHost, HTTPStatus, CodeWordsHTTP, Referrer;
-    // Where Referrer keeps only the parameter of a long search referrer's term: the
-    // referrer cut to the column, as rows stored before kept it ("" otherwise).
-    std::string ReferrerCut;
     std::int64_t numIP = 0;
     std::int64_t ProcTimeMicroSecs = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/vb_format.h"
 #include "logimport/addition_tally.h"
+#include "logimport/line_identity.h"
 #include "logimport/line_terms.h"
 #include "logimport/logline_store.h"
 #include "logimport/referrer_store.h"
@@ -18,29 +21,23 @@
 
 namespace {
 
-bool hasTable(dao::Database& db, const std::string& name) {
-    for (const dao::TableEntry& t : db.listTables())
-        if (!t.isQuery && t.name == name) return true;
-    return false;
-}
-
-bool hasField(dao::Database& db, const std::string& table, const std::string& name) {
-    for (const dao::Field& f : db.tableDef(table).fields)
-        if (f.name == name) return true;
-    return false;
-}
+using dao::hasField;
+using dao::hasTable;
 
 constexpr long long kSlice = 20000;
 
 // Every row of logline a slice at a time by number, each slice's changes written before
 // the next is read: the rows change under no open read, and what is held stays small
 // however many lines the site has. `read` gets LogLnID, VisitID, Referrer, SearchTerm,
-// SearchEngine; `write` runs after each slice.
+// SearchEngine; `write` runs after each slice, and then `tell` hears how far the work
+// (`what`) has come.
 void linesBySlice(dao::Database& db, bool withTerms, const std::function<void(const dao::Statement&)>& read,
-                  const std::function<void()>& write) {
+                  const std::function<void()>& write, const shell::UpgradeTell& tell, const std::string& what) {
     const std::string sql = std::string("SELECT LogLnID, VisitID, Referrer") +
                             (withTerms ? ", SearchTerm, SearchEngine" : "") +
                             " FROM logline WHERE LogLnID > ? ORDER BY LogLnID LIMIT ?";
+    long long total = 0, done = 0;
+    if (tell) db.forEachRow("SELECT COUNT(*) FROM logline", {}, [&](const dao::Statement& s) { total = s.columnInt(0); });
     for (long long after = -1;;) {
         long long rows = 0;
         db.forEachRow(sql, {after, kSlice}, [&](const dao::Statement& s) {
@@ -49,24 +46,22 @@ void linesBySlice(dao::Database& db, bool withTerms, const std::function<void(co
             read(s);
         });
         write();
+        done += rows;
+        if (tell)
+            tell(what + ": " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0") + " of " +
+                 TXT_FormatDbl(static_cast<double>(total), "#,###,##0"));
         if (rows < kSlice) return;
     }
 }
 
-// Whether a kept referrer may be a cut of the referrer read: cut to its column it ends
-// in ".." (an earlier version cut at 255 bytes, this one at 253 at a whole letter).
-bool keptCut(std::string_view kept) { return kept.size() >= 240 && kept.ends_with(".."); }
-
-// Whether a kept referrer with a term may be the part of a longer one that a line keeps
-// (the address and the one parameter that carries its term).
-bool keptMaybePart(std::string_view kept) {
-    const size_t query = kept.find('?');
-    return query != std::string_view::npos && kept.find('&', query) == std::string_view::npos;
+// Tells `tell`, where there is one, what comes next.
+void told(const shell::UpgradeTell& tell, const std::string& doing) {
+    if (tell) tell(doing);
 }
 
 // A line with a whole kept referrer gets the term read in it; one whose kept referrer
 // was cut is left to its visit's term.
-void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut) {
+void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut, const shell::UpgradeTell& tell) {
     SearchTermCache terms;
     logimport::ReferrerStore store;
     struct Found {
@@ -79,7 +74,7 @@ void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut) {
         [&](const dao::Statement& s) {
             if (s.columnIsNull(2)) return;
             const std::string kept(s.columnText(2));
-            if (keptCut(kept))
+            if (LineIdentity::keptCut(kept))
                 cut.push_back(s.columnInt(0));
             else if (LineTermRef t = terms.termOfRaw(store, kept))
                 found.push_back({s.columnInt(0), std::move(t)});
@@ -95,34 +90,51 @@ void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut) {
                 update.step();
             }
             found.clear();
-        });
+        },
+        tell, "Log lines whose referrers tell their terms");
+}
+
+// The term and engine an earlier version's visit gives a line of it, by the line's
+// number: the visit's term as LineIdentity reads it, without the mark of its cut.
+void termsOfVisits(dao::Database& db, const std::string& visitsOfLines, const std::vector<long long>& lines) {
+    dao::Statement& visit = db.prepared("SELECT v.SearchTerm, v.StzdSearchTerm, v.SearchEngine FROM visit v " + visitsOfLines,
+                                        false);
+    dao::Statement& update =
+        db.prepared("UPDATE logline SET SearchTerm = ?, SearchEngine = ? WHERE LogLnID = ?", true);
+    for (const long long id : lines) {
+        std::string term, engine;
+        {
+            dao::ResetOnExit reset(visit);
+            visit.bindInt(1, id);
+            if (!visit.step() || visit.columnIsNull(1)) continue;
+            term = LineIdentity::termOfOldVisit(
+                visit.columnIsNull(0) ? std::nullopt : std::optional(visit.columnText(0)), visit.columnText(1));
+            engine = visit.columnText(2);
+        }
+        dao::ResetOnExit reset(update);
+        update.bindText(1, term);
+        update.bindText(2, engine);
+        update.bindInt(3, id);
+        update.step();
+    }
 }
 
 // Lines whose kept referrer was cut take their visit's term: the visit was built from the
 // whole referrer when the line was read.
 void termsOfCutReferrers(dao::Database& db, const std::vector<long long>& cut) {
-    dao::Statement& update = db.prepared(
-        "UPDATE logline SET (SearchTerm, SearchEngine) = (SELECT COALESCE(v.SearchTerm, v.StzdSearchTerm), "
-        "v.SearchEngine FROM visit v WHERE v.VisitID = logline.VisitID) WHERE LogLnID = ?",
-        true);
-    for (const long long id : cut) {
-        dao::ResetOnExit reset(update);
-        update.bindInt(1, id);
-        update.step();
-    }
+    termsOfVisits(db, "JOIN logline l ON l.VisitID = v.VisitID WHERE l.LogLnID = ?", cut);
 }
 
-// The visits with a term that none of their lines tells: the lines of their first
-// second take it, where a search visit lands (the page and what it loads).
+// The visits with a term that none of their lines tells: the line that started each
+// takes it, the one a search visit landed on (the lines of its first second are what
+// the page loads, and take nothing).
 void termsOfUntoldVisits(dao::Database& db) {
-    db.execute("CREATE TEMP TABLE untold AS SELECT v.VisitID FROM visit v WHERE v.StzdSearchTerm <> '' AND NOT EXISTS "
-               "(SELECT 1 FROM logline l WHERE l.VisitID = v.VisitID AND l.SearchTerm IS NOT NULL)");
-    db.execute(
-        "UPDATE logline SET (SearchTerm, SearchEngine) = (SELECT COALESCE(v.SearchTerm, v.StzdSearchTerm), "
-        "v.SearchEngine FROM visit v WHERE v.VisitID = logline.VisitID) "
-        "WHERE VisitID IN (SELECT VisitID FROM untold) "
-        "AND Timestamp = (SELECT v.StartTimeStamp FROM visit v WHERE v.VisitID = logline.VisitID)");
-    db.execute("DROP TABLE untold");
+    std::vector<long long> starts;
+    db.forEachRow("SELECT v.StartLogLnID FROM visit v WHERE v.StzdSearchTerm <> '' AND NOT EXISTS "
+                  "(SELECT 1 FROM logline l WHERE l.VisitID = v.VisitID AND l.SearchTerm IS NOT NULL)",
+                  {}, [&](const dao::Statement& s) { starts.push_back(s.columnInt(0)); });
+    termsOfVisits(db, "JOIN logline l ON l.VisitID = v.VisitID AND l.LogLnID = v.StartLogLnID WHERE l.LogLnID = ?",
+                  starts);
 }
 
 // What the visits and marks of the lines about to wait count in the site's history:
@@ -160,9 +172,18 @@ long visitOfPlace(const dao::Statement& s, int column) {
     return mark.kind == LineMark::Kind::Unknown ? 0 : mark.VisitID;
 }
 
-// Each line whose referrer is held whole gets its hash and the term this version reads in
-// it; the visits of lines whose term changed are to be built again.
-void linesReadAgain(dao::Database& db, std::set<long>& again) {
+// The term a line whose kept referrer was cut keeps: the one read when the line was, or its
+// old visit's, without an earlier version's mark.
+LineTermRef termKept(std::string_view term, std::string_view engine) {
+    if (term.empty()) return nullptr;
+    return std::make_shared<const LineTerm>(
+        LineTerm{std::string(LineIdentity::termUnmarked(term)), std::string(engine), {}});
+}
+
+// Each line gets the term this version reads in its kept referrer, or where that was cut
+// the term it has, and the hash of its referrer where LineIdentity knows it whole; the
+// visits of lines whose term changed are to be built again.
+void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::UpgradeTell& tell) {
     // A site that keeps values keeps every referrer ("" as Null); one that does not keeps
     // only those with a term.
     const bool keeps = hasField(db, "logline", "Filename");
@@ -179,9 +200,13 @@ void linesReadAgain(dao::Database& db, std::set<long>& again) {
         [&](const dao::Statement& s) {
             if (s.columnIsNull(2) && !keeps) return;
             const std::string kept(s.columnText(2));
-            if (keptCut(kept)) return;
-            Change c{s.columnInt(0), std::nullopt, terms.termOfRaw(store, kept)};
-            if (!c.term || !keptMaybePart(kept)) c.hash = STTA_ReferrerHash(kept);
+            const LineIdentity identity(std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)),
+                                        keeps);
+            Change c{s.columnInt(0), identity.hashOfKept(), nullptr};
+            if (LineIdentity::keptCut(kept))
+                c.term = termKept(s.columnText(3), s.columnText(4));
+            else
+                c.term = terms.termOfRaw(store, kept);
             const bool termChanged = s.columnText(3) != (c.term ? c.term->Text : "") ||
                                      s.columnText(4) != (c.term ? c.term->Engine : "");
             if (termChanged)
@@ -195,14 +220,15 @@ void linesReadAgain(dao::Database& db, std::set<long>& again) {
                 true);
             for (const Change& c : changes) {
                 dao::ResetOnExit reset(update);
-                c.hash ? update.bindInt(1, *c.hash) : update.bindNull(1);
+                c.hash ? update.bindInt(1, STTA_ReferrerHashStored(*c.hash)) : update.bindNull(1);
                 c.term ? update.bindText(2, c.term->Text) : update.bindNull(2);
                 c.term ? update.bindText(3, c.term->Engine) : update.bindNull(3);
                 update.bindInt(4, c.id);
                 update.step();
             }
             changes.clear();
-        });
+        },
+        tell, "Log lines read again");
 }
 
 // The visits whose term is not what this version's lower case and cut make of their
@@ -245,24 +271,30 @@ void visitsTakenBack(dao::Database& db, const std::set<long>& visits, logimport:
 
 }  // namespace
 
-long STTA_LinesReadAgain(dao::Database& db, long additionID) {
+long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell) {
     std::set<long> again;
-    linesReadAgain(db, again);
-    if (hasTable(db, "visit")) visitsOfOtherTerms(db, again);
+    linesReadAgain(db, again, tell);
+    if (hasTable(db, "visit")) {
+        told(tell, "the visits whose terms change");
+        visitsOfOtherTerms(db, again);
+    }
     if (again.empty()) return additionID;
+    told(tell, "visits to build again: " + TXT_FormatDbl(static_cast<double>(again.size()), "#,###,##0"));
     logimport::AdditionTally tally;
     if (additionID != 0) tally.resume(db, additionID);
     visitsTakenBack(db, again, tally);
     return tally.id();
 }
 
-long STTA_OldLinesPlaceAgain(dao::Database& db) {
+long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) {
     std::vector<long long> cut;
-    termsFromKeptReferrers(db, cut);
+    termsFromKeptReferrers(db, cut, tell);
     if (hasTable(db, "visit")) {
+        told(tell, "the terms of lines from their visits");
         termsOfCutReferrers(db, cut);
         termsOfUntoldVisits(db);
     }
+    told(tell, "the visits taken back");
     logimport::AdditionTally tally;
     tally.store(db, placesTakenBack(db));
     linesWait(db);

@@ -27,14 +27,14 @@ void logFieldValuesList() {
     if (registered().logFieldValuesList) registered().logFieldValuesList();
 }
 
-long oldLinesPlaceAgain(dao::Database& db) {
+long oldLinesPlaceAgain(dao::Database& db, const UpgradeTell& tell) {
     if (!registered().oldLinesPlaceAgain) throw sys::RtError(3000, "The log lines of the site cannot be placed again.");
-    return registered().oldLinesPlaceAgain(db);
+    return registered().oldLinesPlaceAgain(db, tell);
 }
 
-long linesReadAgain(dao::Database& db, long additionID) {
+long linesReadAgain(dao::Database& db, long additionID, const UpgradeTell& tell) {
     if (!registered().linesReadAgain) throw sys::RtError(3000, "The log lines of the site cannot be read again.");
-    return registered().linesReadAgain(db, additionID);
+    return registered().linesReadAgain(db, additionID, tell);
 }
 
 void waitingVisitsBuild(dao::Database& db, long additionID) {

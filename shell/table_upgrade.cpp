@@ -25,13 +25,8 @@ bool hasIndexNamed(const dao::TableDef& def, const std::string& name) {
     return std::any_of(def.indexes.begin(), def.indexes.end(), [&](const dao::Index& ix) { return ix.name == name; });
 }
 
-bool hasField(const dao::TableDef& def, const std::string& name) {
-    return std::any_of(def.fields.begin(), def.fields.end(), [&](const dao::Field& f) { return f.name == name; });
-}
-
-bool hasTable(const std::vector<dao::TableEntry>& tables, const std::string& name) {
-    return std::any_of(tables.begin(), tables.end(), [&](const dao::TableEntry& t) { return !t.isQuery && t.name == name; });
-}
+using dao::hasField;
+using dao::hasTable;
 
 bool loglineIndexesUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("logline");
@@ -84,11 +79,11 @@ bool loglineReferrerUpgrade(dao::Database& db) {
 // an earlier version built them by another.
 // The visits taken back are counted in the addition `additionID`, which the building of
 // the visits after the steps goes on with.
-bool loglineTermUpgrade(dao::Database& db, long& additionID) {
+bool loglineTermUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
     if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
     for (const char* name : {"SearchTerm", "SearchEngine"})
         db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
-    additionID = shell::oldLinesPlaceAgain(db);
+    additionID = shell::oldLinesPlaceAgain(db, tell);
     return true;
 }
 
@@ -97,12 +92,12 @@ bool loglineTermUpgrade(dao::Database& db, long& additionID) {
 // terms it reads from whole referrers, its lower case and cut in every visit, the visits
 // whose terms change built again, counted in the addition `additionID` (as the step
 // before).
-bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID) {
+bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
     if (!hasField(db.tableDef("logline"), "ReferrerHash"))
         db.addField("logline", dao::Field{.name = "ReferrerHash", .type = dao::FieldType::Long});
     bool lines = false;
     db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
-    if (lines) additionID = shell::linesReadAgain(db, additionID);
+    if (lines) additionID = shell::linesReadAgain(db, additionID, tell);
     return true;
 }
 
@@ -120,17 +115,18 @@ bool additionUpgradeUpgrade(dao::Database& db) {
 }
 
 // A step of the upgrade: true when it changed anything. A step that changes visits
-// counts the change in an addition and gives its number (see addition tables).
+// counts the change in an addition and gives its number (see addition tables); a long
+// one tells its window what it is doing as it goes.
 struct Step {
     int number;
     const char* what;  // as the progress window tells it
     const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&, long& additionID)> run;
+    std::function<bool(dao::Database&, long& additionID, const shell::UpgradeTell&)> run;
 };
 
 // A step that changes no visit.
 template <bool (*step)(dao::Database&)>
-bool visitsKept(dao::Database& db, long&) {
+bool visitsKept(dao::Database& db, long&, const shell::UpgradeTell&) {
     return step(db);
 }
 
@@ -149,9 +145,16 @@ const Step kSteps[] = {
      loglineReferrerHashUpgrade},
 };
 
+// The versions that first numbered the steps ended at 5 in another order (their 3 gave
+// the lines their terms, 4 and 5 were this list's 3 and 4) and had no addition tables:
+// such a database holds 5 without them, and of this list only steps 1 and 2 are sure
+// done. The steps after find for themselves what is left to do.
+constexpr int kFirstNumberingLast = 5, kFirstNumberingSure = 2;
+
 int versionOf(dao::Database& db) {
     int version = 0;
     db.forEachRow("PRAGMA user_version", {}, [&](const dao::Statement& s) { version = static_cast<int>(s.columnInt(0)); });
+    if (version == kFirstNumberingLast && !hasTable(db, "addition")) return kFirstNumberingSure;
     return version;
 }
 
@@ -216,8 +219,11 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
             PIS_Update(done, step.what, reportNo, {.force = true});
+            const shell::UpgradeTell tell = [&](const std::string& doing) {
+                PIS_Update(done, std::string(step.what) + ": " + doing, reportNo, {.force = true});
+            };
             dao::Transaction tx(db);
-            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID) || upgraded;
+            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, tell) || upgraded;
             if (additionID != 0) {
                 additionUpgradeColumnAdd(db);
                 db.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {additionID});

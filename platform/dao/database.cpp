@@ -760,4 +760,16 @@ PragmaWhile::~PragmaWhile() {
     if (conn_ && conn_->db) pragmaSet(conn_->db, pragma_, before_);
 }
 
+bool hasTable(const std::vector<TableEntry>& tables, std::string_view name) {
+    return std::any_of(tables.begin(), tables.end(), [&](const TableEntry& t) { return !t.isQuery && t.name == name; });
+}
+
+bool hasTable(Database& db, std::string_view name) { return hasTable(db.listTables(), name); }
+
+bool hasField(const TableDef& def, std::string_view name) {
+    return std::any_of(def.fields.begin(), def.fields.end(), [&](const Field& f) { return f.name == name; });
+}
+
+bool hasField(Database& db, std::string_view table, std::string_view name) { return hasField(db.tableDef(table), name); }
+
 }  // namespace dao

@@ -230,4 +230,11 @@ public:
     explicit ReadsThrough(Database& db) : PragmaWhile(db, "cache_size", -2048) {}  // KiB
 };
 
+// Whether a table (not a query) of the name is among those listed, or in the database;
+// whether a table's definition, or the database's table, has a field of the name.
+bool hasTable(const std::vector<TableEntry>& tables, std::string_view name);
+bool hasTable(Database& db, std::string_view name);
+bool hasField(const TableDef& def, std::string_view name);
+bool hasField(Database& db, std::string_view table, std::string_view name);
+
 }  // namespace dao

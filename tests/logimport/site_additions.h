@@ -11,6 +11,7 @@
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/search_engine_store.h"
+#include "logimport/visit_assembler.h"
 #include "logimport/visit_building.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/support/scripted_responder.h"
@@ -82,7 +83,10 @@ inline std::string markKindSql(const std::string& column, const std::string& oth
 // the numbers of lines, visits and pages, which an addition in parts gives out in
 // another order. A visit's row starts "visit IP start startpage end files IPs term
 // standardised-term engine". With `lineTerms`, a line's row ends with its term and engine.
-inline std::vector<std::string> siteRows(TempSite& site, bool keepValues, bool lineTerms = false) {
+// `asReported`: terms only as reports read them, standardised (a line's term made so, a
+// visit's term as read left out).
+inline std::vector<std::string> siteRows(TempSite& site, bool keepValues, bool lineTerms = false,
+                                         bool asReported = false) {
     std::map<std::string, std::string> pages;
     site.db.forEachRow("SELECT PageID, Filename FROM page", {},
                        [&](const dao::Statement& s) { pages[s.column(0).asText()] = s.column(1).asText(); });
@@ -101,7 +105,12 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues, bool l
             " FROM logline l LEFT JOIN visit v ON v.VisitID = l.VisitID",
         {}, [&](const dao::Statement& s) {
             std::string row = "line " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
-            for (int i = 3; i < s.columnCount(); ++i) row += " " + text(s.column(i));
+            const int term = lineTerms ? s.columnCount() - 2 : s.columnCount();
+            for (int i = 3; i < s.columnCount(); ++i) {
+                std::string value = text(s.column(i));
+                if (i == term && asReported && !s.columnIsNull(i)) STTA_StzdSearchTermMake(value, value);
+                row += " " + value;
+            }
             rows.push_back(row);
         });
     site.db.forEachRow(
@@ -111,7 +120,8 @@ inline std::vector<std::string> siteRows(TempSite& site, bool keepValues, bool l
         "LEFT JOIN visitpages p ON p.visitID = v.VisitID",
         {}, [&](const dao::Statement& s) {
             std::string row = "visit " + text(s.column(0)) + " " + text(s.column(1)) + " " + named(s.column(2));
-            for (int i = 3; i < 9; ++i) row += " " + text(s.column(i));
+            for (int i = 3; i < 9; ++i)
+                if (i != 6 || !asReported) row += " " + text(s.column(i));
             row += " " + named(s.column(9)) + named(s.column(10)) + " " + text(s.column(11)) + " " +
                    text(s.column(12));
             rows.push_back(row);

@@ -9,11 +9,31 @@
 
 #include "logimport/addition_closing.h"
 #include "logimport/import_run.h"
+#include "logimport/old_line_terms.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
+#include "core/shell_hooks.h"
+#include "tests/logimport/last_vals_routing.h"
+#include "tests/support/fake_user_interface.h"
+#include "shell/log_import_hooks.h"
 #include "tests/logimport/site_additions.h"
 
 namespace testsupport {
+
+// The log import's part of the upgrade, as the program registers it.
+inline const shell::LogImportHooks kUpgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                                                    .linesReadAgain = STTA_LinesReadAgain,
+                                                    .waitingVisitsBuild = STTA_WaitingVisitsBuild};
+
+// A site that additions number through its LastVals.ini, as the shell routes the
+// numbers, and a user interface that answers no box.
+struct RoutedSite {
+    explicit RoutedSite(bool keepValues) : site(keepValues), routed(&routing) {}
+    TempSite site;
+    FakeUserInterface ui;
+    LastValsRouting routing;
+    core::ScopedShellHooks routed;
+};
 
 // The earlier versions a site may come from.
 enum class OldSite {

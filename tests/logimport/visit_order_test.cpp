@@ -183,15 +183,11 @@ std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& 
 class VisitOrder : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
     // A site that erases the visits of no engine and holds a visit to `limit` lines.
-    struct LimitedSite {
-        LimitedSite(bool keepValues, long limit) : site(keepValues), routed(&routing) {
+    struct LimitedSite : testsupport::RoutedSite {
+        LimitedSite(bool keepValues, long limit) : RoutedSite(keepValues) {
             INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
             INI_Put("Main", "LmtVisitLines", limit, gIniDbDef);
         }
-        testsupport::TempSite site;
-        testsupport::FakeUserInterface ui;
-        testsupport::LastValsRouting routing;
-        core::ScopedShellHooks routed;
     };
     // The site after each text is added as an addition of its own, and what the
     // additions told of it (which must be what it holds).
@@ -354,10 +350,7 @@ TEST_P(VisitOrder, EveryWayOfAddingAnUntidyLogGivesTheWholeLogsSite) {
     }
 }
 
-// The log import's part of the upgrade, as the program registers it.
-const shell::LogImportHooks kUpgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
-                                             .linesReadAgain = STTA_LinesReadAgain,
-                                             .waitingVisitsBuild = STTA_WaitingVisitsBuild};
+using testsupport::kUpgradeHooks;
 
 // An earlier version's site brought up to date holds what a site made now from the same
 // lines holds: each line's term is its own whole referrer's where it kept one, its
@@ -374,6 +367,9 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
     const std::string tie = logLine("10.7.7.8", "12:00:00", "/style.css") +
                             logLine("10.7.7.8", "12:00:00", "/land.html", g("tie")) +
                             logLine("10.7.7.8", "12:05:00", "/next.html");
+    const std::string tieOnTheStylesheet = logLine("10.7.7.8", "12:00:00", "/style.css", g("tie")) +
+                                           logLine("10.7.7.8", "12:00:00", "/land.html") +
+                                           logLine("10.7.7.8", "12:05:00", "/next.html");
     const std::string busy = logLine("10.7.7.9", "09:00:00", "/a.html", g("busy")) +
                              logLine("10.7.7.9", "09:01:00", "/b.html") + logLine("10.7.7.9", "09:02:00", "/c.html");
     // Its referrer is longer than the column even with the parameter of its term alone.
@@ -410,13 +406,17 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         }
         // Without its referrers, a lean site never knew which line of a search's first
         // second carried the term: its lines' terms are not compared.
+        // Its visits' terms go to the lines their visits started on: where an earlier rule
+        // started a visit on a line of its first second without the term, the visit keeps
+        // that start, as if that line had carried the term.
         const bool lineTerms = c.old != OldSite::BeforeReferrers;
+        const std::string stored = lineTerms || c.then != Then::StartMoved ? c.stored : tieOnTheStylesheet;
         const std::vector<std::string> expected =
             lineTerms ? fresh : [&] {
                 LimitedSite limited(keep, c.limit);
                 int files = 0;
                 logimport::AdditionChange told;
-                add(limited.site, c.stored + c.later, files, told);
+                add(limited.site, stored + c.later, files, told);
                 return testsupport::siteRows(limited.site, keep);
             }();
 

@@ -29,7 +29,7 @@ const char* const kOldLogline =
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
-    SiteTablesUpgrade() { shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id) { return id; }}); }
+    SiteTablesUpgrade() { shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; }}); }
     ~SiteTablesUpgrade() override { shell::setLogImportHooks({}); }
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table

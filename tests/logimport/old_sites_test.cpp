@@ -1,0 +1,210 @@
+// Sites made by the earlier versions themselves (tests/fixtures/old_sites: each
+// version's bench_import made a lean site and one keeping line values from lines.log;
+// make.sh there says how), opened by this version. Once open, each holds what a site
+// made now from the same lines holds, wherever it kept what that site is made from;
+// the same log added again stores nothing, whatever the engine list has become; and a
+// line that differs from a stored one only in its referrer's host is a line of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ini_store.h"
+#include "core/progress.h"
+#include "core/program_paths.h"
+#include "logimport/search_engine_store.h"
+#include "logimport/visit_assembler.h"
+#include "shell/table_upgrade.h"
+#include "tests/logimport/upgraded_site.h"
+
+namespace {
+
+std::string fixtures() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
+
+// The site's lines and visits as reports read them (testsupport::siteRows), without
+// those of the addresses in `lost`.
+std::vector<std::string> held(testsupport::TempSite& site, bool lineTerms, const std::set<std::string>& lost) {
+    std::vector<std::string> rows;
+    for (std::string& row : testsupport::siteRows(site, false, lineTerms, true)) {
+        const size_t ip = row.find(' ') + 1;
+        if (!lost.contains(row.substr(ip, row.find(' ', ip) - ip))) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The shipped engine list, edited: without the definitions that name `without`, with
+// `with` added ("" for neither).
+std::string enginesEdited(const std::string& without, const std::string& with) {
+    std::string shipped, edited;
+    STTA_SEDefsText(shipped);
+    std::istringstream defs(shipped);
+    for (std::string def; std::getline(defs, def, '|');)
+        if (without.empty() || def.find(without) == std::string::npos) edited += (edited.empty() ? "" : "|") + def;
+    return with.empty() ? edited : edited + "|" + with;
+}
+
+// Adds `text` as a file of its own, as the add-data command adds it, read with the engine
+// list `engines` (empty: the shipped one); the lines it stored.
+long long storedByAdding(testsupport::TempSite& site, const std::string& text, const std::string& engines,
+                         int& files) {
+    const long long before = site.count("SELECT COUNT(*) FROM logline");
+    const std::string path = site.home / ("logs/" + std::to_string(++files) + ".log");
+    testsupport::writeFile(path, text);
+    ReadRec rec;
+    rec.NoPromptOverlap = true;
+    testsupport::readSetUp(rec);
+    const std::string formats = site.home / "logfmts.ini";
+    if (!engines.empty()) {
+        testsupport::writeFile(formats, testsupport::readFile(gIniLogFmts));
+        INI_Put("Main", "CDSsrchenginedefs", engines, formats);
+        gIniLogFmts = formats;
+        STTA_SEDefsLoad();
+    }
+    logimport::ImportRun run;
+    bool dated = false, interrupted = true;
+    EXPECT_TRUE(RawLog_AddData_ReadLogFiles_OK(site.db, path, "Test", "Add. Step 1/3: ", dated, rec, run));
+    LogLnRaw_Add(site.db, rec, run, interrupted);
+    EXPECT_FALSE(interrupted);
+    testsupport::readSetUp(rec);  // the shipped engine list again
+    gAppPath.clear();
+    gIniLogFmts.clear();
+    return site.count("SELECT COUNT(*) FROM logline") - before;
+}
+
+// The line of the log that begins with `start`, its referrer's host `host` made `other`.
+std::string lineOtherHost(const std::string& log, const std::string& start, const std::string& host,
+                          const std::string& other) {
+    const size_t at = log.find(start);
+    EXPECT_NE(at, std::string::npos) << start;
+    if (at == std::string::npos) return {};
+    std::string line = log.substr(at, log.find('\n', at) + 1 - at);
+    const size_t referrer = line.find("://" + host + "/");
+    EXPECT_NE(referrer, std::string::npos) << line;
+    if (referrer != std::string::npos) line.replace(referrer + 3, host.size(), other);
+    return line;
+}
+
+// A site whose database and dbdef.ini are the fixture's.
+struct FixtureSite : testsupport::RoutedSite {
+    FixtureSite(const std::string& folder, bool keep) : RoutedSite(keep) {
+        site.db.close();
+        std::filesystem::copy_file(folder + "/site1.db", site.dbPath, std::filesystem::copy_options::overwrite_existing);
+        testsupport::writeFile(gIniDbDef, testsupport::readFile(folder + "/dbdef.ini"));
+        site.db = dao::Database(site.dbPath);
+    }
+};
+
+TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineList) {
+    const std::string log = testsupport::readFile(fixtures() + "lines.log");
+    // Lines that differ from stored ones only in the referrer's host: a one-parameter
+    // referrer, one kept as the parameter of its term, one kept cut.
+    const std::string otherHosts =
+        lineOtherHost(log, "10.0.0.7 - - [10/Mar/2026:12:30:00 +0000] \"GET /boots.html", "www.google.com",
+                      "www.google.fr") +
+        lineOtherHost(log, "10.0.0.4 - - [10/Mar/2026:11:00:00 +0000] \"GET /cake.html", "www.google.com",
+                      "www.google.co.uk") +
+        lineOtherHost(log, "10.0.0.1 - - [10/Mar/2026:10:00:00 +0000] \"GET /wash.html", "yandex.ru", "yandex.kz");
+    const struct {
+        const char* version;
+        bool keep;
+        // Addresses whose search the old site kept only in part: their terms cannot be
+        // this version's.
+        std::set<std::string> lost;
+        // A lean site of a version before lines kept their referrer: which line of a
+        // search's first second carried the term, and what a line's referrer was, is
+        // not known.
+        bool referrersKept = true;
+    } cases[] = {
+        {"v0-before-referrers", false, {"10.0.0.11"}, false},
+        {"v0-before-referrers", true, {"10.0.0.11"}},
+        {"v0-before-terms", false, {"10.0.0.11"}},
+        {"v0-before-terms", true, {"10.0.0.11"}},
+        {"v0-terms", false, {"10.0.0.11"}},
+        {"v0-terms", true, {"10.0.0.11"}},
+        {"v5", false, {"10.0.0.11"}},
+        {"v5", true, {"10.0.0.11"}},
+        {"v6", false, {"10.0.0.11"}},
+        {"v6", true, {"10.0.0.11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.keep ? " keeping values" : " lean"));
+        const std::string folder = fixtures() + c.version + (c.keep ? "/keep" : "/lean");
+        std::vector<std::string> fresh;
+        {
+            testsupport::RoutedSite made(c.keep);
+            testsupport::writeFile(gIniDbDef, testsupport::readFile(folder + "/dbdef.ini"));
+            int files = 0;
+            testsupport::addRecorded(made.site, log, files, true);
+            fresh = held(made.site, c.referrersKept, c.lost);
+        }
+        FixtureSite old(folder, c.keep);
+        shell::setLogImportHooks(testsupport::kUpgradeHooks);
+        ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+        EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
+        // A term an earlier version cut keeps what it kept, without the mark of the cut.
+        EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM visit WHERE StzdSearchTerm LIKE '%..'"), 0);
+        EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh);
+
+        int files = 0;
+        EXPECT_EQ(storedByAdding(old.site, log, "", files), 0) << "the engine list as it was";
+        EXPECT_EQ(storedByAdding(old.site, log, enginesEdited("google", ""), files), 0) << "an engine removed";
+        EXPECT_EQ(storedByAdding(old.site, log, enginesEdited("", "*.findit.*/* ?k"), files), 0)
+            << "an engine added";
+        EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
+        EXPECT_EQ(storedByAdding(old.site, otherHosts, "", files), c.referrersKept ? 3 : 0);
+        shell::setLogImportHooks({});
+    }
+}
+
+// Records what the progress windows are told as they go.
+class ToldProgress : public core::ProgressReports {
+public:
+    void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
+               const std::string&) override {
+        reportNo = ++reports_;
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override { told.push_back(message); }
+    void end(long, bool) override {}
+    void closeAll() override {}
+    std::vector<std::string> told;
+
+private:
+    long reports_ = 0;
+};
+
+// The long steps of an upgrade tell their window how far they have come, not only which
+// step they are.
+TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
+    const struct {
+        const char* version;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"v0-before-referrers",
+         {"Log lines: their search terms; visits built again: Log lines whose referrers tell their terms: 35 of 35",
+          "Log lines: their search terms; visits built again: the terms of lines from their visits",
+          "Log lines: their search terms; visits built again: the visits taken back"}},
+        {"v6",
+         {"Log lines: the hash of their referrers; terms as this version makes them: Log lines read again: 35 of 35",
+          "Log lines: the hash of their referrers; terms as this version makes them: the visits whose terms change"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        FixtureSite old(fixtures() + c.version + "/keep", true);
+        shell::setLogImportHooks(testsupport::kUpgradeHooks);
+        ToldProgress progress;
+        core::setProgressReports(&progress);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+        core::setProgressReports(nullptr);
+        shell::setLogImportHooks({});
+        for (const std::string& told : c.told)
+            EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
+    }
+}
+
+}  // namespace
