@@ -79,18 +79,15 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
     return STTA_StampMoved(stamp, seconds, stamps);
 }
 
-std::int64_t STTA_ReachAfter(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
-std::int64_t STTA_ReachBefore(std::int64_t stamp) { return STTA_StampMoved(stamp, -kVisitGapSeconds); }
-
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
     earlier = false;
     const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
-    if (afterEnd >= 0) return afterEnd <= kVisitGapSeconds;
+    if (afterEnd >= 0) return VisitGap::holds(afterEnd);
     // A line inside the visit's span is part of it, however long the visit has run.
     const long long afterStart = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
     if (afterStart >= 0) return true;
     earlier = true;
-    return -afterStart <= kVisitGapSeconds;
+    return VisitGap::holds(-afterStart);
 }
 
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line) {
@@ -169,7 +166,7 @@ long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
 void VisitAssembler::add(VisitLine line) {
     // Visits that ended more than the gap before this line can take no later line.
     while (reachable_ < visits_.size() &&
-           line.Timestamp > STTA_StampMoved(visits_[reachable_].Row.EndTimeStamp, kVisitGapSeconds, reaches_))
+           line.Timestamp > VisitGap::after(visits_[reachable_].Row.EndTimeStamp, reaches_))
         ++reachable_;
     bool earlier = false;
     long into = -1;

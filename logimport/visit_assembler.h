@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "logimport/line_timestamp.h"
+#include "logimport/visit_gap.h"
 
-inline constexpr long kVisitGapSeconds = 7200;
 inline const std::string kNotSearchEngine = " .. NOT SEARCH ENGINE .. ";
 
 // A visit row as visit building writes it. An absent term is Null in the table.
@@ -67,15 +67,10 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
 // The same through `stamps`, which keeps the day of its last stamp for the next move.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds, LineStamps& stamps);
-// How far a line reaches among its address's lines: one stamped up to the visit gap
-// after it (or before it) may still share a visit with it. The read, the rebuild and
-// the rule ask through these whether lines may still meet.
-std::int64_t STTA_ReachAfter(std::int64_t stamp);   // the last stamp a later line may have
-std::int64_t STTA_ReachBefore(std::int64_t stamp);  // the first stamp an earlier line may have
 
-// The time rule: true when the line lies between the visit's start and its end, at
-// most 7200 s after its end, or at most 7200 s before its start; `earlier` is set for
-// a line before the start.
+// The time rule: true when the line lies between the visit's start and its end, or
+// within the visit gap (visit_gap.h) after its end or before its start; `earlier` is
+// set for a line before the start.
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier);
 // False only when both the visit and the line have a term and the standardised
 // terms or the engines differ.

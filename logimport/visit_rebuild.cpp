@@ -42,7 +42,7 @@ struct Address {
     std::map<std::int64_t, std::int64_t> Read;
     // How far past its last window the next read reaches: it doubles while the window
     // keeps growing on, so that an address busy for months is read in a few stretches.
-    long long Ahead = kVisitGapSeconds;
+    long long Ahead = VisitGap::seconds();
     std::map<long, StoredLine> Lines;
 };
 
@@ -93,7 +93,7 @@ std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db
 std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     std::vector<Window> windows;
     for (std::int64_t stamp : stamps) {
-        if (windows.empty() || stamp > STTA_ReachAfter(windows.back().To))
+        if (windows.empty() || stamp > VisitGap::after(windows.back().To))
             windows.push_back({stamp, stamp});
         else
             windows.back().To = stamp;
@@ -151,7 +151,7 @@ void readMissing(dao::Database& db, const std::string& ip, Address& address, std
 // Reads what the address's windows with their reach need that is not read yet.
 void readDue(dao::Database& db, const std::string& ip, Address& address) {
     for (const Window& w : address.Windows)
-        readMissing(db, ip, address, STTA_ReachBefore(w.From), STTA_StampMoved(w.To, address.Ahead));
+        readMissing(db, ip, address, VisitGap::before(w.From), STTA_StampMoved(w.To, address.Ahead));
 }
 
 // Grows the address's windows over the lines read: to the right while its lines
@@ -165,13 +165,13 @@ bool growWindows(Address& address) {
     bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
         for (const StoredLine* l : lines) {
-            if (l->Timestamp > w.To && l->Timestamp <= STTA_ReachAfter(w.To)) {
+            if (l->Timestamp > w.To && l->Timestamp <= VisitGap::after(w.To)) {
                 w.To = l->Timestamp;
                 grew = grewOn = true;
             }
         }
         for (const StoredLine* l : lines) {
-            if (l->Timestamp >= w.From || l->Timestamp < STTA_ReachBefore(w.From)) continue;
+            if (l->Timestamp >= w.From || l->Timestamp < VisitGap::before(w.From)) continue;
             const LineMark::Kind kind = STTA_LineMarkRead(l->VisitID).kind;
             if (kind == LineMark::Kind::Unknown || kind == LineMark::Kind::New) {
                 w.From = l->Timestamp;
@@ -182,7 +182,7 @@ bool growWindows(Address& address) {
     }
     std::vector<Window> joined;
     for (const Window& w : address.Windows) {
-        if (!joined.empty() && w.From <= STTA_ReachAfter(joined.back().To)) {
+        if (!joined.empty() && w.From <= VisitGap::after(joined.back().To)) {
             joined.back().To = std::max(joined.back().To, w.To);
             grew = true;
         } else {
@@ -218,7 +218,7 @@ public:
         seedLines_.clear();
         std::set<long> active;
         for (const auto& [id, l] : address.Lines)
-            if (l.Timestamp >= STTA_ReachBefore(w.From) && l.Timestamp < w.From)
+            if (l.Timestamp >= VisitGap::before(w.From) && l.Timestamp < w.From)
                 if (const long visitID = STTA_LineMarkRead(l.VisitID).VisitID; visitID > 0) active.insert(visitID);
         VisitAssembler assembler(options_.Limit);
         seed(assembler, active, w.From);
