@@ -10,9 +10,10 @@
 //
 // Time order is the stamp, then, for lines of one second, the line with a search term
 // first (so the landing page of a search is its visit's start), then the term, the
-// page's name and the bytes, and only then the line number: lines logged in one
-// second come in any order, and neither their order in the log nor the numbers an
-// addition gives lines and pages changes a visit.
+// page's name, the bytes, the hash of the whole referrer and the values the site keeps
+// of the line: lines logged in one second come in any order, and neither their order
+// in the log nor the numbers an addition gives lines and pages changes a visit. Only
+// lines alike in all of that, which no report tells apart, fall to the line number.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,8 @@ struct VisitLine {
     std::string Term;        // the search term its referrer carries; "" when none
     std::string Engine;
     std::string Stzd;        // the term standardised (set by STTA_VisitLineTermSet)
+    std::int64_t ReferrerHash = 0;  // of its whole referrer (STTA_ReferrerHash)
+    std::string_view Kept;          // its kept referrer and values (STTA_LineKeptText)
     std::size_t Ref = 0;
 };
 
@@ -109,12 +112,13 @@ public:
     // `open` when the address's last line before that went to it.
     void seed(long visitID, std::vector<VisitLine> lines, bool open);
     void add(VisitLine line);
-    // Every visit, by start.
+    // Every visit, by its first line in time order.
     std::vector<AssembledVisit> finish();
 
 private:
     void join(AssembledVisit& visit, VisitLine&& line);
-    // The first of the address's visits, by start, that the line may join (-1: none).
+    // The first of the address's visits, by their first lines in time order, that the
+    // line may join (-1: none).
     long STTA_VisitFindStored(const VisitLine& line) const;
 
     long limit_;

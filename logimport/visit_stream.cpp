@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logimport/page_table.h"
+#include "logimport/stored_lines.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void VisitStream::place(Addresses::value_type& waiting) {
 
 void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<VisitLine> lines(held.size());
+    std::vector<std::string> kept(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
         const LogLineRow& row = held[i].Row;
         VisitLine& l = lines[i];
@@ -151,6 +153,8 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
+        l.ReferrerHash = row.ReferrerHash;
+        l.Kept = kept[i] = STTA_LineKeptText(row);
         if (row.Term) {
             l.Term = row.Term->Text;
             l.Engine = row.Term->Engine;
