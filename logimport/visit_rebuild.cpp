@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "logimport/import_run.h"
-#include "logimport/line_terms.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 #include "logimport/stored_lines.h"
