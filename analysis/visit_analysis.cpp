@@ -640,8 +640,8 @@ bool STTA_VisitsAnalyse(dao::Database& db, STTA_Results& results, long topCount,
     // past midnight of the range's last day must not add a day without visits.
     const double rangeFirst = rangeSerial(fresh.AnalOpts.AnalStartEnd, 1).value_or(firstDay);
     const double rangeLast = rangeSerial(fresh.AnalOpts.AnalStartEnd, 2).value_or(firstDay);
-    const double lastVisitEnd =
-        stampDay(scalar(db, "SELECT EndTimeStamp" + where + " ORDER BY StartTimeStamp DESC LIMIT 1"));
+    const double lastVisitEnd = stampDay(
+        scalar(db, "SELECT EndTimeStamp" + where + " ORDER BY StartTimeStamp DESC, EndTimeStamp DESC LIMIT 1"));
     const double lastDay = std::max(firstDay, std::min(lastVisitEnd, rangeLast));
     fresh.VisitCount = static_cast<double>(visits);
 

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "core/url_routines.h"
 #include "logimport/page_table.h"
+#include "logimport/stored_lines.h"
 #include "logimport/visit_pages.h"
 
 namespace {
@@ -169,19 +170,28 @@ std::string STTA_VisitReferrerText(dao::Database& db, const AnalysedVisit& visit
 }
 
 std::string STTA_VisitReferrerHost(dao::Database& db, long visitID, bool& found) {
+    // The visit's lines in time order, the lines of one second as the visit rule orders
+    // them: never in the order they were stored. Lines alike up to their referrers' hash
+    // have one referrer, so the values kept past it are not read.
+    std::vector<StoredLine> stored;
+    db.forEachRow(std::string("SELECT ") + STTA_StoredLineColumns(false) + " FROM logline WHERE VisitID = ?",
+                  {dao::Value(static_cast<long long>(visitID))},
+                  [&](const dao::Statement& row) { stored.push_back(STTA_StoredLineRead(row)); });
+    STTA_PageListOf(db);
+    std::vector<VisitLine> lines;
+    lines.reserve(stored.size());
+    for (const StoredLine& line : stored) lines.push_back(STTA_StoredVisitLine(line, lines.size()));
+    std::sort(lines.begin(), lines.end(), STTA_VisitLineBefore);
     std::string host;
-    bool stop = false;
-    db.forEachRow("SELECT Referrer FROM logline WHERE VisitID = ? ORDER BY Timestamp", {dao::Value(static_cast<long long>(visitID))},
-                  [&](const dao::Statement& row) {
-                      if (stop) return;
-                      std::string scheme, path, params, query, fragment;
-                      HHTML_SplitURL(std::string(row.columnText(0)), scheme, host, path, params, query, fragment);
-                      if (core::lowerAscii(host.substr(0, 4)) == "www.") host = host.substr(4);
-                      if (!host.empty()) {
-                          found = true;
-                          stop = true;
-                      }
-                  });
+    for (const VisitLine& line : lines) {
+        std::string scheme, path, params, query, fragment;
+        HHTML_SplitURL(stored[line.Ref].Referrer, scheme, host, path, params, query, fragment);
+        if (core::lowerAscii(host.substr(0, 4)) == "www.") host = host.substr(4);
+        if (!host.empty()) {
+            found = true;
+            break;
+        }
+    }
     return host;
 }
 

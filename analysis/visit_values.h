@@ -51,8 +51,9 @@ void STTA_VisitReportValues(long kind, dao::Database& db, const AnalysedVisit& v
 // else its engine, else the host of its log lines' first usable referrer, else
 // "UNKNOWN referrer".
 std::string STTA_VisitReferrerText(dao::Database& db, const AnalysedVisit& visit);
-// The host (without "www.") of the first referrer of the visit's log lines that has
-// one; `found` is set when one was found, else the last host read is given.
+// The host (without "www.") of the first referrer of the visit's log lines, in the
+// visit rule's time order (visit_assembler.h), that has one; `found` is set when one
+// was found.
 std::string STTA_VisitReferrerHost(dao::Database& db, long visitID, bool& found);
 
 // The page IDs of the area's pages (names not in the page table are left out).

@@ -5,7 +5,7 @@
 
 #include "core/dates.h"
 #include "core/vb_format.h"
-#include "logimport/visit_assembler.h"
+#include "logimport/visit_gap.h"
 
 namespace {
 
@@ -100,9 +100,8 @@ bool STTA_LineDateTimeHold(const LogFields& fields, LineWhen& when) {
     // from 22:00 of 31 December 9999 on, a line names a moment the calendar cannot reach
     // two hours past (24:00:00 that day none at all).
     constexpr long long kDay = 86400;
-    when.pastLastStorable = time >= 0 && when.date != 0 &&
-                            when.date * kDay + std::llround(time * kDay) + kVisitGapSeconds >=
-                                static_cast<long long>(core::kMaxDateSerial) * kDay;
+    when.pastLastStorable =
+        time >= 0 && when.date != 0 && !VisitGap::reachIsDate(when.date * kDay + std::llround(time * kDay));
     if (time < 0 || when.pastLastStorable) when.date = 0;
     return when.date != 0;
 }

@@ -34,7 +34,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> StoredNeighbours::reach(
     const std::vector<std::int64_t>& stamps) const {
     std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
     for (std::int64_t stamp : stamps) {
-        const std::int64_t from = std::max(STTA_ReachBefore(stamp), first_), to = std::min(STTA_ReachAfter(stamp), last_);
+        const std::int64_t from = std::max(VisitGap::before(stamp), first_);
+        const std::int64_t to = std::min(VisitGap::after(stamp), last_);
         if (from > to) continue;
         if (!stretches.empty() && from <= stretches.back().second)
             stretches.back().second = std::max(stretches.back().second, to);

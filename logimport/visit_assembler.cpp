@@ -58,8 +58,8 @@ bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b) {
     if (a.Timestamp != b.Timestamp) return a.Timestamp < b.Timestamp;
     // A line with a term comes before one without in the same second.
     if (a.Stzd.empty() != b.Stzd.empty()) return !a.Stzd.empty();
-    return std::tie(a.Stzd, a.Engine, a.Term, a.Page, a.Bytes, a.LogLnID) <
-           std::tie(b.Stzd, b.Engine, b.Term, b.Page, b.Bytes, b.LogLnID);
+    return std::tie(a.Stzd, a.Engine, a.Term, a.Page, a.Bytes, a.ReferrerHash, a.Kept, a.LogLnID) <
+           std::tie(b.Stzd, b.Engine, b.Term, b.Page, b.Bytes, b.ReferrerHash, b.Kept, b.LogLnID);
 }
 
 long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b) {
@@ -79,18 +79,15 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
     return STTA_StampMoved(stamp, seconds, stamps);
 }
 
-std::int64_t STTA_ReachAfter(std::int64_t stamp) { return STTA_StampMoved(stamp, kVisitGapSeconds); }
-std::int64_t STTA_ReachBefore(std::int64_t stamp) { return STTA_StampMoved(stamp, -kVisitGapSeconds); }
-
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier) {
     earlier = false;
     const long long afterEnd = STTA_StampSecondsBetween(visit.EndTimeStamp, line.Timestamp);
-    if (afterEnd >= 0) return afterEnd <= kVisitGapSeconds;
+    if (afterEnd >= 0) return VisitGap::holds(afterEnd);
     // A line inside the visit's span is part of it, however long the visit has run.
     const long long afterStart = STTA_StampSecondsBetween(visit.StartTimeStamp, line.Timestamp);
     if (afterStart >= 0) return true;
     earlier = true;
-    return -afterStart <= kVisitGapSeconds;
+    return VisitGap::holds(-afterStart);
 }
 
 bool STTA_VisitTermsAgree(const VisitRow& visit, const VisitLine& line) {
@@ -111,6 +108,17 @@ void STTA_StzdSearchTermMake(const std::string& searchTerm, std::string& standar
     core::spacesToBlanks(s);
     standardised = TXT_Normalize(s, "", true, true, false, "", "");
 }
+
+namespace {
+
+// Visits by their first lines in time order: of two begun in one second, the one a
+// search line began first, whichever was stored or begun first.
+bool visitBefore(const AssembledVisit& a, const AssembledVisit& b) {
+    if (a.Lines.empty() || b.Lines.empty()) return a.Row.StartTimeStamp < b.Row.StartTimeStamp;
+    return STTA_VisitLineBefore(a.Lines.front(), b.Lines.front());
+}
+
+}  // namespace
 
 std::size_t AssembledVisit::keptCount() const {
     return Limit > 0 ? std::min(Lines.size(), static_cast<std::size_t>(Limit)) : Lines.size();
@@ -160,8 +168,7 @@ long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
         const VisitRow& row = visits_[i].Row;
         bool earlier = false;
         if (!STTA_VisitTimeFits(row, line, earlier) || !STTA_VisitTermsAgree(row, line)) continue;
-        const VisitRow* best = found < 0 ? nullptr : &visits_[static_cast<std::size_t>(found)].Row;
-        if (!best || row.StartTimeStamp < best->StartTimeStamp) found = static_cast<long>(i);
+        if (found < 0 || visitBefore(visits_[i], visits_[static_cast<std::size_t>(found)])) found = static_cast<long>(i);
     }
     return found;
 }
@@ -169,7 +176,7 @@ long VisitAssembler::STTA_VisitFindStored(const VisitLine& line) const {
 void VisitAssembler::add(VisitLine line) {
     // Visits that ended more than the gap before this line can take no later line.
     while (reachable_ < visits_.size() &&
-           line.Timestamp > STTA_StampMoved(visits_[reachable_].Row.EndTimeStamp, kVisitGapSeconds, reaches_))
+           line.Timestamp > VisitGap::after(visits_[reachable_].Row.EndTimeStamp, reaches_))
         ++reachable_;
     bool earlier = false;
     long into = -1;
@@ -188,9 +195,7 @@ void VisitAssembler::add(VisitLine line) {
 }
 
 std::vector<AssembledVisit> VisitAssembler::finish() {
-    std::stable_sort(visits_.begin(), visits_.end(), [](const AssembledVisit& a, const AssembledVisit& b) {
-        return a.Row.StartTimeStamp < b.Row.StartTimeStamp;
-    });
+    std::stable_sort(visits_.begin(), visits_.end(), visitBefore);
     open_ = -1;
     reachable_ = 0;
     return std::move(visits_);

@@ -10,9 +10,10 @@
 //
 // Time order is the stamp, then, for lines of one second, the line with a search term
 // first (so the landing page of a search is its visit's start), then the term, the
-// page's name and the bytes, and only then the line number: lines logged in one
-// second come in any order, and neither their order in the log nor the numbers an
-// addition gives lines and pages changes a visit.
+// page's name, the bytes, the hash of the whole referrer and the values the site keeps
+// of the line: lines logged in one second come in any order, and neither their order
+// in the log nor the numbers an addition gives lines and pages changes a visit. Only
+// lines alike in all of that, which no report tells apart, fall to the line number.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,8 @@
 #include <vector>
 
 #include "logimport/line_timestamp.h"
+#include "logimport/visit_gap.h"
 
-inline constexpr long kVisitGapSeconds = 7200;
 inline const std::string kNotSearchEngine = " .. NOT SEARCH ENGINE .. ";
 
 // A visit row as visit building writes it. An absent term is Null in the table.
@@ -51,6 +52,8 @@ struct VisitLine {
     std::string Term;        // the search term its referrer carries; "" when none
     std::string Engine;
     std::string Stzd;        // the term standardised (set by STTA_VisitLineTermSet)
+    std::int64_t ReferrerHash = 0;  // of its whole referrer (STTA_ReferrerHash)
+    std::string_view Kept;          // its kept referrer and values (STTA_LineKeptText)
     std::size_t Ref = 0;
 };
 
@@ -67,15 +70,10 @@ long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b);
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds);
 // The same through `stamps`, which keeps the day of its last stamp for the next move.
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds, LineStamps& stamps);
-// How far a line reaches among its address's lines: one stamped up to the visit gap
-// after it (or before it) may still share a visit with it. The read, the rebuild and
-// the rule ask through these whether lines may still meet.
-std::int64_t STTA_ReachAfter(std::int64_t stamp);   // the last stamp a later line may have
-std::int64_t STTA_ReachBefore(std::int64_t stamp);  // the first stamp an earlier line may have
 
-// The time rule: true when the line lies between the visit's start and its end, at
-// most 7200 s after its end, or at most 7200 s before its start; `earlier` is set for
-// a line before the start.
+// The time rule: true when the line lies between the visit's start and its end, or
+// within the visit gap (visit_gap.h) after its end or before its start; `earlier` is
+// set for a line before the start.
 bool STTA_VisitTimeFits(const VisitRow& visit, const VisitLine& line, bool& earlier);
 // False only when both the visit and the line have a term and the standardised
 // terms or the engines differ.
@@ -114,12 +112,13 @@ public:
     // `open` when the address's last line before that went to it.
     void seed(long visitID, std::vector<VisitLine> lines, bool open);
     void add(VisitLine line);
-    // Every visit, by start.
+    // Every visit, by its first line in time order.
     std::vector<AssembledVisit> finish();
 
 private:
     void join(AssembledVisit& visit, VisitLine&& line);
-    // The first of the address's visits, by start, that the line may join (-1: none).
+    // The first of the address's visits, by their first lines in time order, that the
+    // line may join (-1: none).
     long STTA_VisitFindStored(const VisitLine& line) const;
 
     long limit_;

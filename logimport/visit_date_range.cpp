@@ -15,7 +15,7 @@ const char* const kAddDataCaption = "Add ne&w raw log data";
 
 bool STTA_SiteDBDateRange(dao::Database& db, double& first, double& last, bool showMessage) {
     bool any = false;
-    db.forEachRow("SELECT StartTimeStamp, EndTimeStamp FROM visit ORDER BY StartTimeStamp DESC, VisitID DESC LIMIT 1",
+    db.forEachRow("SELECT StartTimeStamp, EndTimeStamp FROM visit ORDER BY StartTimeStamp DESC, EndTimeStamp DESC LIMIT 1",
                   {}, [&](const dao::Statement& s) {
                       any = true;
                       last = s.column(1).isNull() ? 0 : s.column(1).asDouble();

@@ -4,5 +4,5 @@
 #include "platform/dao/database.h"
 
 // First: the earliest start stamp that is not 0; last: the end stamp of the visit
-// that starts last. False when table `visit` is empty, with a notice when `showMessage`.
+// that starts last (of several, the latest end). False when table `visit` is empty, with a notice when `showMessage`.
 bool STTA_SiteDBDateRange(dao::Database& db, double& first, double& last, bool showMessage);

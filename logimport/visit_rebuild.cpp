@@ -10,23 +10,11 @@
 #include <utility>
 
 #include "logimport/import_run.h"
-#include "logimport/line_terms.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
+#include "logimport/stored_lines.h"
 
 namespace {
-
-// A stored line as the rebuild reads it.
-struct StoredLine {
-    long LogLnID = 0;
-    std::string IP;
-    long PageID = 0;
-    std::int64_t Timestamp = 0;
-    std::int64_t Bytes = 0;
-    std::int64_t CntDupes = 0;
-    std::string Term, Engine;  // as the read found them in its referrer
-    std::optional<long> VisitID;
-};
 
 // Lines of one address placed again: from `From` to `To` (stamps of lines).
 struct Window {
@@ -42,28 +30,13 @@ struct Address {
     std::map<std::int64_t, std::int64_t> Read;
     // How far past its last window the next read reaches: it doubles while the window
     // keeps growing on, so that an address busy for months is read in a few stretches.
-    long long Ahead = kVisitGapSeconds;
+    long long Ahead = VisitGap::seconds();
     std::map<long, StoredLine> Lines;
 };
 
 // The most a read reaches ahead of a window in one stretch.
 constexpr long long kAheadMost = 32LL * 86400;
 using Batch = std::map<std::string, Address>;
-
-const char* const kLineColumns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, SearchTerm, SearchEngine, VisitID";
-
-StoredLine lineOf(const dao::Statement& s) {
-    StoredLine l;
-    l.LogLnID = static_cast<long>(s.columnInt(0));
-    l.IP = s.columnText(1);
-    l.PageID = static_cast<long>(s.columnInt(2));
-    l.Timestamp = s.columnInt(3);
-    l.Bytes = s.columnInt(4);
-    l.CntDupes = s.columnInt(5);
-    l.Term = STTA_LineSearchTerm(s, 6, l.Engine);
-    if (!s.column(8).isNull()) l.VisitID = static_cast<long>(s.columnInt(8));
-    return l;
-}
 
 // The windows' first stamps of the next addresses with lines without a visit: those
 // after `after` (from the first when none), whole addresses, until `lines` lines are
@@ -93,7 +66,7 @@ std::map<std::string, std::vector<std::int64_t>> pendingStamps(dao::Database& db
 std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
     std::vector<Window> windows;
     for (std::int64_t stamp : stamps) {
-        if (windows.empty() || stamp > STTA_ReachAfter(windows.back().To))
+        if (windows.empty() || stamp > VisitGap::after(windows.back().To))
             windows.push_back({stamp, stamp});
         else
             windows.back().To = stamp;
@@ -105,8 +78,9 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
 // through the stamp index (the ten minutes, then the address): a stretch costs the
 // address's own lines, not every line of the site in it. Lines without an address are
 // the address "".
-void readStretch(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
-    dao::Statement& rows = db.prepared(std::string("SELECT ") + kLineColumns +
+void readStretch(dao::Database& db, const char* columns, const std::string& ip, Address& address, std::int64_t from,
+                 std::int64_t to) {
+    dao::Statement& rows = db.prepared(std::string("SELECT ") + columns +
                                            " FROM logline WHERE Timestamp / 1000 = ? AND " +
                                            (ip.empty() ? "(IP = ? OR IP IS NULL)" : "IP = ?") +
                                            " AND Timestamp BETWEEN ? AND ?",
@@ -120,22 +94,23 @@ void readStretch(dao::Database& db, const std::string& ip, Address& address, std
         rows.bindInt(3, from);
         rows.bindInt(4, to);
         while (rows.step()) {
-            StoredLine line = lineOf(rows);
+            StoredLine line = STTA_StoredLineRead(rows);
             address.Lines.try_emplace(line.LogLnID, std::move(line));
         }
     }
 }
 
 // Reads what of the stretch from `from` to `to` is not read yet, and keeps it read.
-void readMissing(dao::Database& db, const std::string& ip, Address& address, std::int64_t from, std::int64_t to) {
+void readMissing(dao::Database& db, const char* columns, const std::string& ip, Address& address, std::int64_t from,
+                 std::int64_t to) {
     std::int64_t at = from;
     for (const auto& [readFrom, readTo] : address.Read) {
         if (readFrom > to) break;
         if (readTo < at) continue;
-        if (readFrom > at) readStretch(db, ip, address, at, readFrom - 1);
+        if (readFrom > at) readStretch(db, columns, ip, address, at, readFrom - 1);
         at = readTo + 1;
     }
-    if (at <= to) readStretch(db, ip, address, at, to);
+    if (at <= to) readStretch(db, columns, ip, address, at, to);
     for (auto it = address.Read.begin(); it != address.Read.end();) {
         if (it->second + 1 < from || it->first > to + 1) {
             ++it;
@@ -149,9 +124,9 @@ void readMissing(dao::Database& db, const std::string& ip, Address& address, std
 }
 
 // Reads what the address's windows with their reach need that is not read yet.
-void readDue(dao::Database& db, const std::string& ip, Address& address) {
+void readDue(dao::Database& db, const char* columns, const std::string& ip, Address& address) {
     for (const Window& w : address.Windows)
-        readMissing(db, ip, address, STTA_ReachBefore(w.From), STTA_StampMoved(w.To, address.Ahead));
+        readMissing(db, columns, ip, address, VisitGap::before(w.From), STTA_StampMoved(w.To, address.Ahead));
 }
 
 // Grows the address's windows over the lines read: to the right while its lines
@@ -165,13 +140,13 @@ bool growWindows(Address& address) {
     bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
         for (const StoredLine* l : lines) {
-            if (l->Timestamp > w.To && l->Timestamp <= STTA_ReachAfter(w.To)) {
+            if (l->Timestamp > w.To && l->Timestamp <= VisitGap::after(w.To)) {
                 w.To = l->Timestamp;
                 grew = grewOn = true;
             }
         }
         for (const StoredLine* l : lines) {
-            if (l->Timestamp >= w.From || l->Timestamp < STTA_ReachBefore(w.From)) continue;
+            if (l->Timestamp >= w.From || l->Timestamp < VisitGap::before(w.From)) continue;
             const LineMark::Kind kind = STTA_LineMarkRead(l->VisitID).kind;
             if (kind == LineMark::Kind::Unknown || kind == LineMark::Kind::New) {
                 w.From = l->Timestamp;
@@ -182,7 +157,7 @@ bool growWindows(Address& address) {
     }
     std::vector<Window> joined;
     for (const Window& w : address.Windows) {
-        if (!joined.empty() && w.From <= STTA_ReachAfter(joined.back().To)) {
+        if (!joined.empty() && w.From <= VisitGap::after(joined.back().To)) {
             joined.back().To = std::max(joined.back().To, w.To);
             grew = true;
         } else {
@@ -192,19 +167,6 @@ bool growWindows(Address& address) {
     address.Windows = std::move(joined);
     if (grewOn) address.Ahead = std::min(address.Ahead * 2, kAheadMost);
     return grew;
-}
-
-VisitLine visitLine(const StoredLine& l, std::size_t ref) {
-    VisitLine v;
-    v.LogLnID = l.LogLnID;
-    v.IP = l.IP;
-    v.PageID = l.PageID;
-    v.Page = PageTable.at(l.PageID);
-    v.Timestamp = l.Timestamp;
-    v.Bytes = STTA_BytesWithRepeats(l.Bytes, l.CntDupes);
-    STTA_VisitLineTermSet(v, l.Term, l.Engine);
-    v.Ref = ref;
-    return v;
 }
 
 class WindowRebuild {
@@ -218,7 +180,7 @@ public:
         seedLines_.clear();
         std::set<long> active;
         for (const auto& [id, l] : address.Lines)
-            if (l.Timestamp >= STTA_ReachBefore(w.From) && l.Timestamp < w.From)
+            if (l.Timestamp >= VisitGap::before(w.From) && l.Timestamp < w.From)
                 if (const long visitID = STTA_LineMarkRead(l.VisitID).VisitID; visitID > 0) active.insert(visitID);
         VisitAssembler assembler(options_.Limit);
         seed(assembler, active, w.From);
@@ -231,13 +193,16 @@ public:
         write(visits, active);
     }
 
+    // The columns its lines are read from.
+    const char* columns() const { return STTA_StoredLineColumns(run_.Options.LastKeepVal != 0); }
+
     // What the windows rebuilt since the last call changed.
     logimport::AdditionChange changeTaken() { return std::exchange(change_, {}); }
 
 private:
     VisitLine take(const StoredLine& l) {
         lines_.push_back(&l);
-        return visitLine(l, lines_.size() - 1);
+        return STTA_StoredVisitLine(l, lines_.size() - 1);
     }
 
     // The visits open where the window begins, with their lines before it; the open
@@ -249,12 +214,12 @@ private:
         for (long visitID : active) {
             const std::vector<long> marks = STTA_VisitLineMarks(visitID);
             std::vector<VisitLine>& lines = seeds[visitID];
-            db_.forEachRow(std::string("SELECT ") + kLineColumns + " FROM logline WHERE VisitID IN (?, ?, ?)",
+            db_.forEachRow(std::string("SELECT ") + columns() + " FROM logline WHERE VisitID IN (?, ?, ?)",
                            {static_cast<long long>(marks[0]), static_cast<long long>(marks[1]),
                             static_cast<long long>(marks[2])},
                            [&](const dao::Statement& s) {
                                if (s.columnInt(3) >= from) return;  // placed again with the window
-                               lines.push_back(take(seedLines_.emplace_back(lineOf(s))));
+                               lines.push_back(take(seedLines_.emplace_back(STTA_StoredLineRead(s))));
                            });
             for (const VisitLine& l : lines)
                 if (!last || STTA_VisitLineBefore(*last, l)) {
@@ -315,8 +280,9 @@ private:
 
 // Grows the batch's windows until they reach no further, then rebuilds each.
 void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
+    const char* columns = rebuild.columns();
     for (bool grew = true; grew;) {
-        for (auto& [ip, address] : batch) readDue(db, ip, address);
+        for (auto& [ip, address] : batch) readDue(db, columns, ip, address);
         grew = false;
         for (auto& [ip, address] : batch) grew = growWindows(address) || grew;
     }
@@ -365,7 +331,7 @@ void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, con
                   logimport::AdditionChange& change) {
     std::vector<VisitLine> lines;
     lines.reserve(address.size());
-    for (const StoredLine& l : address) lines.push_back(visitLine(l, lines.size()));
+    for (const StoredLine& l : address) lines.push_back(STTA_StoredVisitLine(l, lines.size()));
     std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options.Limit);
     SettledVisits settled;
     STTA_VisitsSettle(visits, options, lastVisitID, [](const VisitLine&) { return true; }, rec, run, settled);
@@ -392,7 +358,9 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
         logimport::AdditionChange change;
         {
             dao::Statement& rows = db.prepared(
-                std::string("SELECT ") + kLineColumns + " FROM logline WHERE VisitID IS NULL ORDER BY IP", false);
+                std::string("SELECT ") + STTA_StoredLineColumns(run.Options.LastKeepVal != 0) +
+                    " FROM logline WHERE VisitID IS NULL ORDER BY IP",
+                false);
             dao::ResetOnExit reset(rows);
             std::vector<StoredLine> address;
             auto build = [&] {
@@ -403,7 +371,7 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
                 if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done, total);
             };
             while (rows.step()) {
-                StoredLine line = lineOf(rows);
+                StoredLine line = STTA_StoredLineRead(rows);
                 if (!address.empty() && line.IP != address.back().IP) build();
                 address.push_back(std::move(line));
             }

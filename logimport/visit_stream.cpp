@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logimport/page_table.h"
+#include "logimport/stored_lines.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ VisitStream::VisitStream(logimport::QueuedDatabase& site, ReadRec& rec, logimpor
     std::int64_t first = 0, last = -1;
     STTA_LogLineStampRange(db, first, last);
     if (first <= last) {
-        storedFrom_ = STTA_ReachBefore(first);
-        storedTo_ = STTA_ReachAfter(last);
+        storedFrom_ = VisitGap::before(first);
+        storedTo_ = VisitGap::after(last);
         neighbours_.emplace(site, STTA_LogLnIDStoredMax(db), first, last);
     }
 }
@@ -86,7 +87,7 @@ void VisitStream::sweep() {
     flush();
     site_.lagAtMost(kBatchesBehind);
     askNeighbours();
-    const std::int64_t placeBefore = STTA_StampMoved(STTA_ReachBefore(cursor_), -kPlaceSlack);
+    const std::int64_t placeBefore = STTA_StampMoved(VisitGap::before(cursor_), -kPlaceSlack);
     size_t kept = 0;
     for (Addresses::value_type* waiting : waiting_) {
         if (waiting->second.HeldLast < placeBefore)
@@ -105,7 +106,7 @@ void VisitStream::sweep() {
         }
         placed_.pop_front();
     }
-    if (neighbours_) neighbours_->forgetBefore(STTA_ReachBefore(forgetBefore));
+    if (neighbours_) neighbours_->forgetBefore(VisitGap::before(forgetBefore));
 }
 
 void VisitStream::askNeighbours() {
@@ -135,13 +136,14 @@ void VisitStream::place(Addresses::value_type& waiting) {
         placeHere(std::move(held));
     }
     address.Waiting = address.Rebuild = address.NearStored = false;
-    address.PlacedReach = std::max(address.PlacedReach, STTA_ReachAfter(address.HeldLast));
+    address.PlacedReach = std::max(address.PlacedReach, VisitGap::after(address.HeldLast));
     address.HeldLast = 0;
     placed_.emplace_back(address.PlacedReach, waiting.first);
 }
 
 void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<VisitLine> lines(held.size());
+    std::vector<std::string> kept(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
         const LogLineRow& row = held[i].Row;
         VisitLine& l = lines[i];
@@ -151,6 +153,8 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
+        l.ReferrerHash = row.ReferrerHash;
+        l.Kept = kept[i] = STTA_LineKeptText(row);
         if (row.Term) {
             l.Term = row.Term->Text;
             l.Engine = row.Term->Engine;

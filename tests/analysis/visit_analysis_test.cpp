@@ -18,11 +18,14 @@
 #include "platform/sys/rt_error.h"
 #include "shell/hooks.h"
 #include "tests/analysis/hand_made_site.h"
+#include "tests/analysis/report_text.h"
 #include "tests/logimport/site_additions.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
 namespace {
+
+using testsupport::allRowsText;
 
 class VisitAnalysis : public testsupport::HandMadeSite {};
 
@@ -93,19 +96,6 @@ std::map<std::string, std::vector<std::int64_t>> countedByValue(const STTA_Resul
         for (const auto& counter : r.Vals->Counters) counts.push_back(STTA_ValueList::at(counter, static_cast<long>(i)));
     }
     return items;
-}
-
-// Every cell of the report of all rows, row by row.
-std::string allRowsText(const STTA_Results& r) {
-    ReportTable t;
-    STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
-    STTA_AllRowsWrite(r, t);
-    std::string text;
-    for (long row = 0; row < t.rows(); ++row) {
-        for (int col = 0; col < t.cells.cols(); ++col) text += t.text(row, col) + "\t";
-        text += "\n";
-    }
-    return text;
 }
 
 // A scan of stored lines, or an addition of older lines, numbers visits out of start

@@ -3,6 +3,8 @@
 // then holds, as text that another way of adding the same lines can be compared with.
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,48 @@ inline std::vector<std::string> cutVisitsLog() {
         logLine("10.5.5.4", "16:00:00", "/p3.html", searchReferrer("late+search")) +
             logLine("10.5.5.5", "16:00:00", "/v3.html", searchReferrer("split+visit")),
     };
+}
+
+// The lines of a text, each with its line end.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l + "\n");
+    return lines;
+}
+
+// The lines from `from` up to `to` as one text.
+inline std::string joined(const std::vector<std::string>& lines, size_t from, size_t to) {
+    return std::accumulate(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(to),
+                           std::string());
+}
+
+// Every way to cut the lines into two or three parts, each way in every order of its
+// parts; and every order of the lines in one file (a fixed sample past 24 of them).
+inline std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> ways;
+    const size_t n = lines.size();
+    for (size_t a = 1; a < n; ++a)
+        for (size_t b = a + 1; b <= n; ++b) {
+            std::vector<std::string> parts = {joined(lines, 0, a), joined(lines, a, b)};
+            if (b < n) parts.push_back(joined(lines, b, n));
+            std::vector<size_t> order(parts.size());
+            std::iota(order.begin(), order.end(), 0);
+            do {
+                std::vector<std::string> way;
+                for (size_t i : order) way.push_back(parts[i]);
+                ways.push_back(way);
+            } while (std::next_permutation(order.begin(), order.end()));
+        }
+    std::vector<std::string> shuffled = lines;
+    std::sort(shuffled.begin(), shuffled.end());
+    std::mt19937 random(7);
+    for (int k = 0; k < 24; ++k) {
+        if (n <= 4 && !std::next_permutation(shuffled.begin(), shuffled.end())) break;
+        if (n > 4) std::shuffle(shuffled.begin(), shuffled.end(), random);
+        ways.push_back({joined(shuffled, 0, n)});
+    }
+    return ways;
 }
 
 // One addition of the texts in the run, each as a file of its own (numbered on from

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
@@ -14,6 +15,7 @@
 #include "logimport/import_run.h"
 #include "logimport/line_terms.h"
 #include "logimport/search_engine_store.h"
+#include "logimport/visit_gap.h"
 #include "logimport/visit_pages.h"
 #include "platform/sys/clock.h"
 #include "tests/logimport/ticking_clock.h"
@@ -492,6 +494,26 @@ TEST(StampArithmetic, DiffAndMoveAcrossDays) {
     // A reach past the calendar's end stops at its last second.
     EXPECT_EQ(STTA_StampMoved(99991231215959, 7200), 99991231235959);
     EXPECT_EQ(STTA_StampMoved(99991220120000, 32LL * 86400), 99991231235959);
+}
+
+// The gap of 7200 s and the reach it gives a stamp, across a year's end, a leap day and
+// the calendar's end; the last moment whose reach is a date.
+TEST(StampArithmetic, TheVisitGapReachesTwoHoursEitherWay) {
+    EXPECT_TRUE(VisitGap::holds(7200));
+    EXPECT_FALSE(VisitGap::holds(7201));
+    const struct {
+        std::int64_t stamp, after, before;
+    } cases[] = {{20231231230000, 20240101010000, 20231231210000},
+                 {20240301010000, 20240301030000, 20240229230000},
+                 {99991231215959, 99991231235959, 99991231195959}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        EXPECT_EQ(VisitGap::after(c.stamp), c.after);
+        EXPECT_EQ(VisitGap::before(c.stamp), c.before);
+    }
+    const long long calendarEnd = static_cast<long long>(core::kMaxDateSerial) * 86400;
+    EXPECT_TRUE(VisitGap::reachIsDate(calendarEnd - 7201));
+    EXPECT_FALSE(VisitGap::reachIsDate(calendarEnd - 7200));
 }
 
 // The progress windows opened while it lives, registered for as long as it lives.

@@ -28,7 +28,10 @@
 
 namespace {
 
+using testsupport::joined;
+using testsupport::linesOf;
 using testsupport::logLine;
+using testsupport::waysToAdd;
 
 std::string g(const std::string& words) { return testsupport::searchReferrer(words); }
 
@@ -49,18 +52,6 @@ std::string longAsciiQuery() {
     std::string q;
     for (int i = 0; q.size() < 230; ++i) q += (q.empty() ? "" : "+") + std::string("word") + std::to_string(i);
     return q.substr(0, 230);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l + "\n");
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines, size_t from, size_t to) {
-    return std::accumulate(lines.begin() + static_cast<long>(from), lines.begin() + static_cast<long>(to),
-                           std::string());
 }
 
 struct Fixture {
@@ -149,34 +140,6 @@ std::vector<Fixture> fixtures() {
           "10.9.9.9 20261210100000 s1.html 20261210124000 5 busy"},
          3},
     };
-}
-
-// Every way to cut the lines into two or three parts, each way in every order of its
-// parts; and every order of the lines in one file (a fixed sample past 24 of them).
-std::vector<std::vector<std::string>> waysToAdd(const std::vector<std::string>& lines) {
-    std::vector<std::vector<std::string>> ways;
-    const size_t n = lines.size();
-    for (size_t a = 1; a < n; ++a)
-        for (size_t b = a + 1; b <= n; ++b) {
-            std::vector<std::string> parts = {joined(lines, 0, a), joined(lines, a, b)};
-            if (b < n) parts.push_back(joined(lines, b, n));
-            std::vector<size_t> order(parts.size());
-            std::iota(order.begin(), order.end(), 0);
-            do {
-                std::vector<std::string> way;
-                for (size_t i : order) way.push_back(parts[i]);
-                ways.push_back(way);
-            } while (std::next_permutation(order.begin(), order.end()));
-        }
-    std::vector<std::string> shuffled = lines;
-    std::sort(shuffled.begin(), shuffled.end());
-    std::mt19937 random(7);
-    for (int k = 0; k < 24; ++k) {
-        if (n <= 4 && !std::next_permutation(shuffled.begin(), shuffled.end())) break;
-        if (n > 4) std::shuffle(shuffled.begin(), shuffled.end(), random);
-        ways.push_back({joined(shuffled, 0, n)});
-    }
-    return ways;
 }
 
 // With line values kept or not, the visits built while reading or by the rebuild.
