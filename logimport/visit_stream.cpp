@@ -153,7 +153,7 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
-        l.ReferrerHash = row.ReferrerHash;
+        l.ReferrerHash = STTA_ReferrerHashStored(row.ReferrerHash);  // as the rebuild reads it back
         l.Kept = kept[i] = STTA_LineKeptText(row);
         if (row.Term) {
             l.Term = row.Term->Text;
