@@ -144,17 +144,21 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     // The mark that visits are due follows a commit: a kill before it leaves no mark.
     run.fileCommitted = importRun.File;
     logimport::AdditionTally& tally = importRun.additionTally();
-    logimport::QueuedTransaction tx(
-        run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
-        [&] {
-            tally.committed();
-            run.fileCommitted = importRun.File;
-            logimport::markVisitsDue(rec, importRun);
-        },
-        [&] { tally.rolledBack(); });
+    // A read that stores nothing takes no write lock: another program may hold one
+    // meanwhile without keeping it from reading.
+    std::optional<logimport::QueuedTransaction> tx;
+    if (!rec.Test.Active)
+        tx.emplace(
+            run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
+            [&] {
+                tally.committed();
+                run.fileCommitted = importRun.File;
+                logimport::markVisitsDue(rec, importRun);
+            },
+            [&] { tally.rolledBack(); });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
         long r = STTA_LogLineProcess(ctx, lines, index, status);
-        tx.tick();
+        if (tx) tx->tick();
         return r;
     };
     OverlongHandler overlong = [&](long long) {
@@ -168,9 +172,9 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
         read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
                                                counterText + run.captionText + gCR, &status, overlong, &read.error,
                                                &read.copy);
-        tx.commit();
+        if (tx) tx->commit();
     } catch (const sys::RtError& e) {
-        if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
+        if (tx && e.source() == dao::kErrorSource) undoFailedWrite(run, *tx);
         throw;  // else the way out commits what was stored, and marks it
     }
     return read;
@@ -381,6 +385,16 @@ shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
     return out;
 }
 
+// What a read that stores nothing (a test read, the robot-finding read) has left when
+// the site database refused it: nothing of the site changed.
+shell::StoreOutcome countingReadRefusalOutcome(const RunState& run) {
+    const std::string file = run.importRun.CurrentFile;
+    return {.stored = "nothing: this read only counts, it stores no line, and the site's data are as they were.",
+            .notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
+                       " are not read.",
+            .then = "start the read again."};
+}
+
 // The read of the whole list: its start (the numbering after the stored lines, the
 // log-line recordset, the site's options, the hours that hold stored lines), every
 // file, and the visits built while reading stored.
@@ -450,7 +464,10 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             throw;
         }
     } catch (const sys::RtError& e) {
-        if (shell::tellStoreRefusal(e, db.path(), readRefusalOutcome(run, firstLogLnID), "Add Log Data")) {
+        const bool counting = rec.Test.Active;
+        if (shell::tellStoreRefusal(e, db.path(),
+                                    counting ? countingReadRefusalOutcome(run) : readRefusalOutcome(run, firstLogLnID),
+                                    counting ? "Read Log Files" : "Add Log Data")) {
             importRun.StoreRefused = true;
             return false;
         }
