@@ -356,6 +356,12 @@ void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long fir
     }
 }
 
+// The files a refused read leaves unread, from the one it was reading.
+std::string unreadFiles(const RunState& run) {
+    const std::string& file = run.importRun.CurrentFile;
+    return file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it";
+}
+
 // What a read that the site database refused has stored and not done. Asked of the
 // database, which may refuse that too (a lock): then told without the figures.
 shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
@@ -368,15 +374,13 @@ shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
         visitsDue = STTA_VisitsDue(*db);
     } catch (const sys::RtError&) {
     }
-    const std::string file = run.importRun.CurrentFile;
     const bool waiting = visitsDue && added != 0;
     shell::StoreOutcome out;
     out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
                  : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
                               : std::string("the log lines of this addition")) +
                        ", read before the write was refused" + (waiting ? "." : ", with their visits.");
-    out.notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
-                  " are not read" +
+    out.notDone = unreadFiles(run) + " are not read" +
                   (waiting ? ", and some stored lines wait for their visits: reports leave them out for now." : ".");
     out.then = "add the log files again: the lines already stored are recognised and not added twice" +
                std::string(waiting ? ", and the waiting lines get their visits (the next start also offers to "
@@ -388,10 +392,8 @@ shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
 // What a read that stores nothing (a test read, the robot-finding read) has left when
 // the site database refused it: nothing of the site changed.
 shell::StoreOutcome countingReadRefusalOutcome(const RunState& run) {
-    const std::string file = run.importRun.CurrentFile;
     return {.stored = "nothing: this read only counts, it stores no line, and the site's data are as they were.",
-            .notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
-                       " are not read.",
+            .notDone = unreadFiles(run) + " are not read.",
             .then = "start the read again."};
 }
 

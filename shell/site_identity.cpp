@@ -78,11 +78,10 @@ bool databaseIdentityTaken(dao::Database& db, const std::string& dbdef, const st
 
 bool leftClosedByIdentity(const sys::RtError& e) { return e.source() == kLeftClosed; }
 
-std::string identityRemedy(const std::string& again) {
-    return "What to do: " + again +
-           " and answer Yes to open this database as the site, or put back the site's settings file from a backup. "
-           "Should another site's database have been copied over this site's, put back the site's own database "
-           "file instead.";
+std::string identityRemedy(const std::string& again, const std::string& name) {
+    return "What to do: " + again + " and answer Yes to open this database as site \"" + name +
+           "\", or put back the site's settings file from a backup. Should another site's database have been "
+           "copied over this site's, put back the site's own database file instead.";
 }
 
 std::string siteIdentityOf(const std::string& dbPath, const std::string& dbdef) {

@@ -25,10 +25,10 @@ void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::st
 void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name);
 
 // Whether the error is the one checkSiteIdentity raises when the user left the site
-// closed; what to do then, where `again` says how the site is opened again ("select
-// site X again").
+// closed; what to do then for site `name`, where `again` says how it is opened again
+// ("select site X again").
 bool leftClosedByIdentity(const sys::RtError& e);
-std::string identityRemedy(const std::string& again);
+std::string identityRemedy(const std::string& again, const std::string& name);
 
 // The identity a site folder's database holds, else the one of its settings file; ""
 // when neither holds one.

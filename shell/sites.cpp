@@ -419,8 +419,8 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
         switchToSite(folder);
     } catch (const sys::RtError& e) {
         if (shell::leftClosedByIdentity(e)) {
-            core::ui().info(e.description() + stays + gCRCR + shell::identityRemedy("select site " + name + " again"),
-                            "");
+            core::ui().info(
+                e.description() + stays + gCRCR + shell::identityRemedy("select site " + name + " again", name), "");
             return false;
         }
         // A file another program holds is sound: nothing may offer to replace it.

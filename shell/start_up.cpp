@@ -335,9 +335,10 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
         // A sound site that may open as it is once the user has seen to it: held by
         // another program, or left closed at the identity question.
         if (failure.number == dao::kErrLocked || failure.identityLeftClosed) {
-            const std::string told = failure.identityLeftClosed
-                                         ? failure.description + gCRCR + identityRemedy("press Try Again")
-                                         : inUseMessage();
+            const std::string told =
+                failure.identityLeftClosed
+                    ? failure.description + gCRCR + identityRemedy("press Try Again", STTA_SiteParmGet())
+                    : inUseMessage();
             int pressed = core::ui().msgBox(told, "&Try Again|&Select Database|E&xit " + gProductName,
                                             "Esc=3|DfltButton=1|", gProductName);
             if (pressed == 3) return false;

@@ -388,7 +388,8 @@ TEST_F(Sites, AnotherSitesDatabaseMovedOverTheFileIsNotOpenedAsThisSite) {
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(boxes.pending(), 0u);
     const std::string told = boxes.shown().back().message;
-    for (const char* part : {"holds (made as site \"News\")", "Nothing was changed.", "put back the site's own database file"})
+    for (const char* part :
+         {"holds (made as site \"News\")", "Nothing was changed.", "put back the site's own database file"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
 
@@ -413,10 +414,11 @@ TEST_F(Sites, AnEditedIdentityIsToldAsDifferentAndTheDatabasesCanBeTaken) {
     // What is known, and what to do that keeps the site's data: never a cause the
     // question did not claim, nor advice to throw the site away.
     const std::string told = boxes.shown().back().message;
-    EXPECT_EQ(told.rfind("Site \"Blog\" is not opened: the identity in its settings file " + dbdef + " differs", 0), 0u)
-        << told;
+    const std::string opening = "Site \"Blog\" is not opened: the identity in its settings file " + dbdef + " differs";
+    EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
     for (const char* part : {"the question was answered No. Nothing was changed.", "Shop stays the current site.",
-                             "select site Blog again and answer Yes", "put back the site's settings file"})
+                             "select site Blog again and answer Yes to open this database as site \"Blog\"",
+                             "put back the site's settings file"})
         EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     for (const char* never : {"is the database of another site", "it was moved or copied over", "remove the site"})
         EXPECT_EQ(told.find(never), std::string::npos) << never << "\n" << told;
@@ -458,7 +460,8 @@ TEST_F(Sites, ASiteWhoseSettingsFileCannotBeReadIsToldWhenChosenFromTheList) {
         ASSERT_EQ(boxes.pending(), 0u);
         ASSERT_EQ(boxes.shown().size(), before + 3);
         const std::string& told = boxes.shown()[before + 1].message;
-        for (const char* part : {"Nothing was changed.", "Shop stays the current site.", "put back a copy of that file"})
+        for (const char* part :
+             {"Nothing was changed.", "Shop stays the current site.", "put back a copy of that file"})
             EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
         for (const char* never : {"remove the site", "Is a directory"})
             EXPECT_EQ(told.find(never), std::string::npos) << never << "\n" << told;

@@ -400,7 +400,9 @@ TEST_F(ShellHome, IdentitiesLeftApartAtStartUpAreToldAsSuchAndTriedAgain) {
     ASSERT_EQ(boxes.pending(), 0u);
     ASSERT_EQ(boxes.shown().size(), before + 3);
     const core::DlgView& box = boxes.shown()[before + 1];
-    for (const char* part : {"Nothing was changed.", "press Try Again and answer Yes", "put back the site's settings file"})
+    for (const char* part : {"Nothing was changed.",
+                             "press Try Again and answer Yes to open this database as site \"Shop\"",
+                             "put back the site's settings file"})
         EXPECT_NE(box.message.find(part), std::string::npos) << part << "\n" << box.message;
     for (const char* never : {"Corrupt", "reinstall", "cannot be read"})
         EXPECT_EQ(box.message.find(never), std::string::npos) << never << "\n" << box.message;
