@@ -445,10 +445,7 @@ TEST_F(Sites, ASiteWhoseSettingsFileCannotBeReadIsToldWhenChosenFromTheList) {
     const std::string db = gDB.path();
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     const std::string stored = testsupport::readFile(db);
-    struct Case {
-        std::string bytes, why;
-    } cases[] = {{"", "it is empty."}, {std::string("SQLite\0\0\x01\x02", 10), "it holds binary data, not text."}};
-    for (const Case& c : cases) {
+    for (const UnreadableSettings& c : kUnreadableSettings) {
         SCOPED_TRACE(c.why);
         testsupport::writeFile(dbdef, c.bytes);
         const size_t before = boxes.shown().size();

@@ -437,10 +437,7 @@ TEST_F(ShellHome, ASiteWhoseSettingsFileCannotBeReadIsNamedWithItsFile) {
     const std::string dbdef = home / "Shop/param/dbdef.ini";
     const std::string db = home / "Shop/data/site1.db";
     const std::string stored = testsupport::readFile(db);
-    struct Case {
-        std::string bytes, why;
-    } cases[] = {{"", "it is empty."}, {std::string("SQLite\0\0\x01\x02", 10), "it holds binary data, not text."}};
-    for (const Case& c : cases) {
+    for (const UnreadableSettings& c : kUnreadableSettings) {
         SCOPED_TRACE(c.why);
         testsupport::writeFile(dbdef, c.bytes);
         restartGlobals();
