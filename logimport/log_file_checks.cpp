@@ -1,9 +1,9 @@
 #include "logimport/log_file_checks.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -38,6 +38,23 @@ int optionalBox(const logimport::ImportRun& run, bool& off, int whenOff, const s
 // A stamp "yyyymmddhhnnss" as the history shows it: "2026-12-10 10:20.30".
 std::string historyStamp(const std::string& stamp) {
     return TXT_FormatDbl(TXT_Val(stamp), "0000-00-00 00:00\".\"00");
+}
+
+// Why a path that is there but no regular file cannot be read as a log, "" for a
+// regular file. A named pipe or a device is never opened: the open or its reads would
+// wait for another program.
+std::string notAFileProblem(const std::filesystem::file_status& status) {
+    namespace fs = std::filesystem;
+    const auto kind = [&]() -> std::string {
+        switch (status.type()) {
+        case fs::file_type::fifo: return "a named pipe (FIFO)";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::character: return "a character device";
+        case fs::file_type::block: return "a block device";
+        default: return {};
+        }
+    }();
+    return kind.empty() ? kind : "Log file is " + kind + ", not a file: only a file can be read as a log.";
 }
 
 std::string trimLine(std::string_view line) {
@@ -160,8 +177,10 @@ std::string unreadableFileProblem(const std::string& path) {
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "Log file does not exist.";
     if (std::filesystem::is_directory(status)) return "Log file is a folder, not a file.";
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
+    if (std::string why = notAFileProblem(status); !why.empty()) return why;
+    // Without waiting, should a pipe have been put under the name since.
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+        ::close(fd);
         return {};
     }
     return "Log file cannot be read [" + std::string(std::strerror(errno)) + "].";
@@ -169,8 +188,10 @@ std::string unreadableFileProblem(const std::string& path) {
 
 std::string unreadableLogPath(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "Log file name is a folder, not a file.";
-    if (!std::filesystem::exists(path, ec)) return {};  // the file check reports it as missing
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return "Log file name is a folder, not a file.";
+    if (!std::filesystem::exists(status)) return {};  // the file check reports it as missing
+    if (std::string why = notAFileProblem(status); !why.empty()) return why;
     if (::access(path.c_str(), R_OK) != 0) return "Log file cannot be read (no permission to read it).";
     return {};
 }

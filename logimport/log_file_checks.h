@@ -20,11 +20,12 @@ class ImportRun;
 // "gzip", "bzip2", "xz" or "zip" when a file's first bytes are those of a compressed
 // file, whatever its name; "" otherwise.
 std::string compressionOf(std::string_view head);
-// Why the file cannot be opened for reading (missing, a folder, no permission); "" when
-// it can.
+// Why the file cannot be opened for reading (missing, a folder, a named pipe, a socket
+// or a device, no permission); "" when it can. Never waits on a pipe.
 std::string unreadableFileProblem(const std::string& path);
-// Why the path cannot be read as a log file (a folder, no permission); "" when it can be
-// opened, and for a missing file, which the stamp check tells.
+// Why the path cannot be read as a log file (a folder, a named pipe, a socket or a
+// device, no permission); "" when it can be opened, and for a missing file, which the
+// stamp check tells.
 std::string unreadableLogPath(const std::string& path);
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the

@@ -144,17 +144,21 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
     // The mark that visits are due follows a commit: a kill before it leaves no mark.
     run.fileCommitted = importRun.File;
     logimport::AdditionTally& tally = importRun.additionTally();
-    logimport::QueuedTransaction tx(
-        run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
-        [&] {
-            tally.committed();
-            run.fileCommitted = importRun.File;
-            logimport::markVisitsDue(rec, importRun);
-        },
-        [&] { tally.rolledBack(); });
+    // A read that stores nothing takes no write lock: another program may hold one
+    // meanwhile without keeping it from reading.
+    std::optional<logimport::QueuedTransaction> tx;
+    if (!rec.Test.Active)
+        tx.emplace(
+            run.site, kLinesPerCommit, [&] { if (run.visits) run.visits->placeHeld(); },
+            [&] {
+                tally.committed();
+                run.fileCommitted = importRun.File;
+                logimport::markVisitsDue(rec, importRun);
+            },
+            [&] { tally.rolledBack(); });
     LinesHandler handler = [&](const std::vector<std::string_view>& lines, long index) {
         long r = STTA_LogLineProcess(ctx, lines, index, status);
-        tx.tick();
+        if (tx) tx->tick();
         return r;
     };
     OverlongHandler overlong = [&](long long) {
@@ -168,9 +172,9 @@ LinesRead readLines(RunState& run, const std::string& path, LineReadContext& ctx
         read.complete = OPENX_ReadFileByBlocks(path, handler, true, false, "", kReadBlockLimit, run.progressTitle,
                                                counterText + run.captionText + gCR, &status, overlong, &read.error,
                                                &read.copy);
-        tx.commit();
+        if (tx) tx->commit();
     } catch (const sys::RtError& e) {
-        if (e.source() == dao::kErrorSource) undoFailedWrite(run, tx);
+        if (tx && e.source() == dao::kErrorSource) undoFailedWrite(run, *tx);
         throw;  // else the way out commits what was stored, and marks it
     }
     return read;
@@ -352,6 +356,12 @@ void leaveFailedRead(RunState& run, std::optional<VisitStream>& visits, long fir
     }
 }
 
+// The files a refused read leaves unread, from the one it was reading.
+std::string unreadFiles(const RunState& run) {
+    const std::string& file = run.importRun.CurrentFile;
+    return file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it";
+}
+
 // What a read that the site database refused has stored and not done. Asked of the
 // database, which may refuse that too (a lock): then told without the figures.
 shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
@@ -364,21 +374,27 @@ shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
         visitsDue = STTA_VisitsDue(*db);
     } catch (const sys::RtError&) {
     }
-    const std::string file = run.importRun.CurrentFile;
     const bool waiting = visitsDue && added != 0;
     shell::StoreOutcome out;
     out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
                  : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
                               : std::string("the log lines of this addition")) +
                        ", read before the write was refused" + (waiting ? "." : ", with their visits.");
-    out.notDone = (file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it") +
-                  " are not read" +
+    out.notDone = unreadFiles(run) + " are not read" +
                   (waiting ? ", and some stored lines wait for their visits: reports leave them out for now." : ".");
     out.then = "add the log files again: the lines already stored are recognised and not added twice" +
                std::string(waiting ? ", and the waiting lines get their visits (the next start also offers to "
                                      "finish them)."
                                    : ".");
     return out;
+}
+
+// What a read that stores nothing (a test read, the robot-finding read) has left when
+// the site database refused it: nothing of the site changed.
+shell::StoreOutcome countingReadRefusalOutcome(const RunState& run) {
+    return {.stored = "nothing: this read only counts, it stores no line, and the site's data are as they were.",
+            .notDone = unreadFiles(run) + " are not read.",
+            .then = "start the read again."};
 }
 
 // The read of the whole list: its start (the numbering after the stored lines, the
@@ -450,7 +466,10 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
             throw;
         }
     } catch (const sys::RtError& e) {
-        if (shell::tellStoreRefusal(e, db.path(), readRefusalOutcome(run, firstLogLnID), "Add Log Data")) {
+        const bool counting = rec.Test.Active;
+        if (shell::tellStoreRefusal(e, db.path(),
+                                    counting ? countingReadRefusalOutcome(run) : readRefusalOutcome(run, firstLogLnID),
+                                    counting ? "Read Log Files" : "Add Log Data")) {
             importRun.StoreRefused = true;
             return false;
         }

@@ -15,6 +15,8 @@ namespace shell {
 namespace {
 
 constexpr const char* kEntry = "SiteIdentity";
+// The source of the error that leaves a site closed after the identity question.
+constexpr const char* kLeftClosed = "checkSiteIdentity";
 
 struct Identity {
     std::string id;
@@ -74,6 +76,24 @@ bool databaseIdentityTaken(dao::Database& db, const std::string& dbdef, const st
 
 }  // namespace
 
+bool leftClosedByIdentity(const sys::RtError& e) { return e.source() == kLeftClosed; }
+
+std::string identityRemedy(const std::string& again, const std::string& name) {
+    return "What to do: " + again + " and answer Yes to open this database as site \"" + name +
+           "\", or put back the site's settings file from a backup. Should another site's database have been "
+           "copied over this site's, put back the site's own database file instead.";
+}
+
+std::string siteIdentityOf(const std::string& dbPath, const std::string& dbdef) {
+    try {
+        dao::Database db(dbPath, {.readOnly = true});
+        if (std::string held = heldIdentity(db).id; !held.empty()) return held;
+    } catch (const sys::RtError&) {
+        // Not readable now: the settings file tells it, if anything does.
+    }
+    return INI_Get("Main", kEntry, dbdef, kIniMissingEmpty);
+}
+
 void giveSiteIdentity(dao::Database& db, const std::string& dbdef, const std::string& name) {
     const Identity identity{newIdentity(), name};
     holdIdentity(db, identity);
@@ -90,9 +110,12 @@ void checkSiteIdentity(dao::Database& db, const std::string& dbdef, const std::s
     }
     if (!kept.empty() && !held.id.empty() && kept != held.id) {
         if (!databaseIdentityTaken(db, dbdef, name, held))
-            dao::raise(dao::kErrBadDatabaseFormat,
-                       "The file " + db.path() + " is the database of another site (made as site \"" + held.madeAs +
-                           "\"), not of site \"" + name + "\": it was moved or copied over this site's database.");
+            throw sys::RtError(dao::kErrBadDatabaseFormat,
+                               "Site \"" + name + "\" is not opened: the identity in its settings file " + dbdef +
+                                   " differs from the one its database " + db.path() +
+                                   " holds (made as site \"" + held.madeAs +
+                                   "\"), and the question was answered No. Nothing was changed.",
+                               kLeftClosed);
         return;
     }
     if (!kept.empty() && !held.id.empty()) return;

@@ -405,9 +405,24 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
         return false;
     }
     const std::string current = STTA_SiteParmGet();
+    const std::string stays = current.empty() ? "" : gCRCR + current + " stays the current site.";
+    // Said before anything reads entries from the settings.
+    if (const std::string problem = shell::settingsFileProblem(siteDefFile(folder), "site " + name);
+        !problem.empty()) {
+        core::ui().info("Site " + name + " is not opened. " + problem + gCRCR + "Nothing was changed." + stays +
+                            gCRCR + "What to do: put back a copy of that file from a backup, then select site " +
+                            name + " again.",
+                        "");
+        return false;
+    }
     try {
         switchToSite(folder);
     } catch (const sys::RtError& e) {
+        if (shell::leftClosedByIdentity(e)) {
+            core::ui().info(
+                e.description() + stays + gCRCR + shell::identityRemedy("select site " + name + " again", name), "");
+            return false;
+        }
         // A file another program holds is sound: nothing may offer to replace it.
         if (e.number() == dao::kErrLocked) {
             core::ui().info(shell::storeRefusalText(
@@ -619,6 +634,13 @@ std::string unmadeSiteReason(const std::string& name) {
     if (!std::filesystem::is_directory(folder, ec)) return "its folder " + folder + " is missing";
     if (emptyFile(siteDatabase(folder))) return "its database " + siteDatabase(folder) + " is empty";
     return {};
+}
+
+std::string siteDatabaseFile(const std::string& folder) { return siteDatabase(folder); }
+
+std::string settingsFileProblem(const std::string& dbdef, const std::string& whose) {
+    const std::string why = profile::iniFileProblem(dbdef);
+    return why.empty() ? why : "The settings file of " + whose + ", " + dbdef + ", cannot be read: " + why;
 }
 
 bool holdsMadeSite(const std::string& folder) {

@@ -74,6 +74,12 @@ void finishCutOffSiteRemoval();
 // Why a listed site has no usable database, "" when it has one: no folder recorded, the
 // folder missing, or a database file left empty by a making cut off before its tables.
 std::string unmadeSiteReason(const std::string& name);
+// The database of a site folder, as every site is made.
+std::string siteDatabaseFile(const std::string& folder);
+// Why a site's settings file (its dbdef.ini) cannot be read, naming `whose` ("the
+// current site", "site X") and the file; "" when it can. Without it the site's
+// database cannot even be found, so it is asked before any entry is read.
+std::string settingsFileProblem(const std::string& dbdef, const std::string& whose);
 // True when the folder holds a made site: its dbdef.ini and a database with content.
 bool holdsMadeSite(const std::string& folder);
 // At start-up, before the current site opens: makes a listed site again under its name,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "shell/hooks.h"
 #include "shell/sites.h"
 #include "shell/site_commands.h"
+#include "shell/site_identity.h"
 #include "shell/store_refusal.h"
 
 namespace shell {
@@ -46,12 +48,7 @@ std::string recoveryMessage(const std::string& writeError, const std::string& se
            "If that does not work Exit the program and reinstall.";
 }
 
-// Without its settings the site's database cannot even be found: what is wrong with
-// them, naming the file, "" when they can be read.
-std::string settingsProblem() {
-    const std::string why = profile::iniFileProblem(gIniDbDef);
-    return why.empty() ? why : "The settings file of the current site, " + gIniDbDef + ", cannot be read: " + why;
-}
+std::string settingsProblem() { return settingsFileProblem(gIniDbDef, "the current site"); }
 
 OpenFailure openCurrentSite() {
     // Said before anything reads entries from the settings.
@@ -59,7 +56,7 @@ OpenFailure openCurrentSite() {
     try {
         STTA_SiteOpen();
     } catch (const sys::RtError& e) {
-        return {e.number(), e.description(), ""};
+        return {e.number(), e.description(), "", leftClosedByIdentity(e)};
     }
     return {};
 }
@@ -86,21 +83,66 @@ std::vector<std::string> siteFoldersOnDisk() {
     return folders;
 }
 
+bool isCurrentFolder(const std::string& folder) {
+    return std::filesystem::path(folder) == std::filesystem::path(gMainDataDir + "/").lexically_normal();
+}
+
+// Of folders holding one site identity, the copies: a folder whose identity the current
+// site's folder holds, or a folder before it in name order. Each copy with the folder
+// whose identity it holds.
+std::map<std::string, std::string> copiedSiteFolders(const std::vector<std::string>& folders) {
+    std::vector<std::string> ordered = folders;
+    std::stable_partition(ordered.begin(), ordered.end(), isCurrentFolder);
+    std::map<std::string, std::string> holder, copies;
+    for (const std::string& folder : ordered) {
+        const std::string identity = siteIdentityOf(siteDatabaseFile(folder), folder + "param/dbdef.ini");
+        if (identity.empty()) continue;
+        if (const auto [at, first] = holder.emplace(identity, folder); !first) copies.emplace(folder, at->second);
+    }
+    return copies;
+}
+
+// A copied site folder listed as a site of its own gets an identity of its own, so
+// that neither is taken for the other at an opening; what the user is told of it.
+std::string ownIdentityGiven(const std::string& folder, const std::string& listed, const std::string& original,
+                             const std::string& originalName) {
+    const std::string dbdef = folder + "param/dbdef.ini";
+    std::string given = "It is listed as site \"" + listed + "\", with a site identity of its own.";
+    try {
+        dao::Database db(siteDatabaseFile(folder));
+        giveSiteIdentity(db, dbdef, listed);
+    } catch (const sys::RtError& e) {
+        given = "It is listed as site \"" + listed + "\", but it could not be given a site identity of its own (" +
+                e.description() + "): its first opening asks about it.";
+    }
+    return "The folder " + folder + " holds a copy of site \"" + originalName + "\" (folder " + original +
+           "): the same site identity. " + given;
+}
+
 // Puts each folder back on the site list under the name its dbdef.ini holds (made
-// unique), and makes the current site, or else the first, the first site.
+// unique), and makes the current site, or else the first, the first site. A folder
+// copied from another site's is told, and gets an identity of its own.
 void listSitesAgain(const std::vector<std::string>& folders) {
-    std::string current, first;
-    for (const std::string& folder : folders) {
+    const std::map<std::string, std::string> copies = copiedSiteFolders(folders);
+    // The copies after the others: a copy's name is the one made unique.
+    std::vector<std::string> ordered = folders;
+    std::stable_partition(ordered.begin(), ordered.end(), [&](const std::string& f) { return !copies.contains(f); });
+    std::map<std::string, std::string> listedAs;
+    std::string current, first, told;
+    for (const std::string& folder : ordered) {
         const std::string dbdef = folder + "param/dbdef.ini";
         std::string name(core::trimBlanks(INI_Get("Main", "Parm", dbdef, kIniMissingEmpty)));
         if (name.empty()) name = std::filesystem::path(folder).parent_path().filename().string();
         const std::string listed = addUniqueSiteName(name);
         if (listed != name) INI_Put("Main", "Parm", listed, dbdef);
         INI_Put(listed, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
+        listedAs[folder] = listed;
         if (first.empty()) first = listed;
-        if (std::filesystem::path(folder) == std::filesystem::path(gMainDataDir + "/").lexically_normal())
-            current = listed;
+        if (isCurrentFolder(folder)) current = listed;
     }
+    for (const auto& [copy, original] : copies)
+        told += (told.empty() ? "" : gCRCR) + ownIdentityGiven(copy, listedAs[copy], original, listedAs[original]);
+    if (!told.empty()) core::ui().msgBox(told, "0", "", gProductName);
     if (current.empty()) {
         INI_Put("Main", "Main Data Dir", PAFN_StoredFolder(folders.front()), gAppPath + "Dir.ini");
         STTA_IniFileNamesInit();
@@ -290,8 +332,14 @@ bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFai
         } catch (const sys::RtError& e) {
             if (failure.number == 0) failure = {e.number(), e.description(), ""};
         }
-        if (failure.number == dao::kErrLocked) {
-            int pressed = core::ui().msgBox(inUseMessage(), "&Try Again|&Select Database|E&xit " + gProductName,
+        // A sound site that may open as it is once the user has seen to it: held by
+        // another program, or left closed at the identity question.
+        if (failure.number == dao::kErrLocked || failure.identityLeftClosed) {
+            const std::string told =
+                failure.identityLeftClosed
+                    ? failure.description + gCRCR + identityRemedy("press Try Again", STTA_SiteParmGet())
+                    : inUseMessage();
+            int pressed = core::ui().msgBox(told, "&Try Again|&Select Database|E&xit " + gProductName,
                                             "Esc=3|DfltButton=1|", gProductName);
             if (pressed == 3) return false;
             if (pressed == 1) failure = openCurrentSite();

@@ -49,10 +49,12 @@ struct OpenFailure {
     int number = 0;
     std::string description;
     std::string settings;  // what is wrong with the site's settings file, "" nothing
+    bool identityLeftClosed = false;  // the identity question answered No
 };
 // The database test with the recovery box; false when the user chose Exit. A failure
 // to write the site's files is named in the box; a database another program holds
-// locked is named as in use, with an offer to try again and none to replace it.
+// locked is named as in use, and one left closed at the identity question as such,
+// each with an offer to try again and none to replace it.
 bool openSiteDBOrRecover(const StartupWindow& window, const OpenFailure& openFailure = {});
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/progress.h"
+#include "core/scoped_value.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/dao/errors.h"
@@ -20,10 +21,15 @@ constexpr int kLockWaitSeconds = 5;
 const std::string kHolders = "a database browser, a backup or copying program";
 
 // The progress window of a wait for another program's lock: opened at the first word
-// of a wait, closed at its end. It never throws: SQLite is waiting in between.
+// of a wait, closed at its end. It never throws: SQLite is waiting in between. It is
+// shown whatever the work around it has switched off (table building runs without
+// progress windows, a caller may have asked for its next report to be quiet): the
+// program waits, and the user sees why.
 class LockWaitShown {
 public:
     void operator()(double waited) {
+        const core::ScopedValue<bool> shownAnyway(gPISOff, false);
+        const core::ScopedValue<bool> notQuiet(gPISQuiet, false);
         try {
             if (waited < 0) {
                 if (shown_) {

@@ -30,14 +30,16 @@ void File::open(const std::string& path, Access access) {
     close();
     int flags = O_CLOEXEC;
     switch (access) {
-    case Access::Input: flags |= O_RDONLY; break;
+    // Opened to read, a named pipe or a device never holds the program up: the open
+    // returns at once, and a read that would wait fails instead.
+    case Access::Input: flags |= O_RDONLY | O_NONBLOCK; break;
     case Access::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Access::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    case Access::Binary: flags |= O_RDWR | O_CREAT; break;
+    case Access::Binary: flags |= O_RDWR | O_CREAT | O_NONBLOCK; break;
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0 && access == Access::Binary && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) raiseErrno(errno, path, "Open");
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

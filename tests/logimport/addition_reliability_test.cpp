@@ -3,6 +3,9 @@
 // already stored is lost.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -1008,6 +1011,27 @@ const BadInput kBadInputs[] = {
          return s.home / "folder.log";
      },
      "Log file name is a folder, not a file."},
+    // Not a file: refused at once, saying what it is. The child's alarm ends a read that
+    // waits on the pipe, so that the case fails instead of holding the run up.
+    {"NamedPipe",
+     [](auto& s) {
+         const std::string path = s.home / "pipe.log";
+         ::mkfifo(path.c_str(), 0600);
+         ::alarm(60);
+         return path;
+     },
+     "Log file is a named pipe (FIFO), not a file: only a file can be read as a log."},
+    {"Socket",
+     [](auto& s) {
+         const std::string path = s.home / "socket.log";
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         path.copy(address.sun_path, sizeof address.sun_path - 1);
+         ::bind(::socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address), sizeof address);
+         return path;
+     },
+     "Log file is a socket, not a file"},
+    {"Device", [](auto&) { return std::string("/dev/null"); }, "Log file is a character device, not a file"},
     {"Unreadable",
      [](auto& s) {
          const std::string path = written(s, combinedLine("10.0.0.9", "11:00:00", "/c.html"));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -24,6 +28,7 @@
 #include "platform/sys/rt_error.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport/temp_site.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
@@ -119,6 +124,35 @@ TEST(BlockReader, HandsOnEveryLineWhole) {
     std::vector<long long> overlong;
     LinesHandler none = [](const std::vector<std::string_view>&, long) { return 0L; };
     EXPECT_FALSE(OPENX_ReadFileByBlocks(home / "missing.log", none, false, false, "", kReadBlockLimit, "", ""));
+}
+
+// A named pipe handed to the block reader, with nobody at its other end or with a
+// writer that writes nothing, is read as holding no line, without waiting: in a child
+// whose alarm ends a read that waits.
+TEST(NamedPipe, TheBlockReaderNeverWaitsOnOne) {
+    testsupport::TempHome home;
+    const std::string pipe = home / "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that writes nothing" : "nobody at the other end");
+        const int status = testsupport::runInChild([&] {
+            ::alarm(30);
+            const int held = writer ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK) : -1;
+            long lines = 0;
+            LinesHandler count = [&](const std::vector<std::string_view>&, long) {
+                ++lines;
+                return 0L;
+            };
+            try {
+                OPENX_ReadFileByBlocks(pipe, count, false, false, "", kReadBlockLimit, "", "");
+            } catch (const sys::RtError&) {
+                // Refused is as good as empty: what matters is that it returned.
+            }
+            if (held >= 0) ::close(held);
+            return lines == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
 #include "logimport/addition_history.h"
@@ -200,6 +202,54 @@ TEST_F(TestReads, EveryTestReadEndsAsOneAndWritesNothingIntoTheSiteDatabase) {
         for (const char* table : {"page", "logline", "visit", "visitpages"})
             EXPECT_EQ(t.site.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     }
+}
+
+// Another program's lock on the site database while a read that stores nothing runs:
+// a write lock (another writer between its BEGIN IMMEDIATE and its commit) keeps
+// nothing from reading, so every line is counted without a word; a lock that keeps
+// readers out too is told as a refused read, never as an addition to make again.
+TEST_F(TestReads, AnotherProgramsLockStopsOnlyAReadItKeepsFromReading) {
+    t.writeLog(combinedLine("/a.html", "", "Mozilla") + combinedLine("/b.html", "", "Mozilla", "200", "10:00:05"));
+    const struct {
+        const char* name;
+        std::function<bool()> read;
+    } readers[] = {
+        {"test read", [&] { return logimport::testReadExecute(kFldFileName, false, t.site.db); }},
+        {"robot finding",
+         [&] {
+             bool dated = false;
+             return logimport::robotFindingRead(t.site.db, t.logPath, gReadRec, dated);
+         }},
+    };
+    for (const char* lock : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        const bool readersKeptOut = std::string(lock) == "BEGIN EXCLUSIVE";
+        for (const auto& r : readers) {
+            SCOPED_TRACE(std::string(lock) + ", " + r.name);
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(t.site.dbPath.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+            testsupport::ScriptedResponder boxes;
+            if (readersKeptOut) boxes.press("is in use by another program", "&OK");
+            gReadRec.Test.Lines = 0;
+            const bool read = r.read();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            EXPECT_EQ(boxes.pending(), 0u);
+            EXPECT_EQ(read, !readersKeptOut);
+            if (!readersKeptOut) {
+                EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().message;
+                if (r.name == std::string("test read")) EXPECT_EQ(logimport::testReadLines(gReadRec), 2);
+                continue;
+            }
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            const std::string& told = boxes.shown().front().message;
+            EXPECT_NE(told.find("Stored: nothing: this read only counts"), std::string::npos) << told;
+            EXPECT_NE(told.find("start the read again"), std::string::npos) << told;
+            for (const char* never : {"addition", "add the log files"})
+                EXPECT_EQ(told.find(never), std::string::npos) << never << "\n" << told;
+        }
+    }
+    EXPECT_EQ(t.site.count("SELECT COUNT(*) FROM logline"), 0);
 }
 
 // Finishing an addition whose visits were not built, after a test read: its visits

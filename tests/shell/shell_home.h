@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "core/error_handler.h"
 #include "core/ini_alt_files.h"
@@ -31,6 +32,13 @@ inline testsupport::Answer answer(const std::string& expect, const std::string& 
     a.press = button;
     return a;
 }
+
+// Settings files no site can be read by: their bytes, and what the box says of them.
+struct UnreadableSettings {
+    std::string bytes, why;
+};
+inline const UnreadableSettings kUnreadableSettings[] = {
+    {"", "it is empty."}, {std::string("SQLite\0\0\x01\x02", 10), "it holds binary data, not text."}};
 
 class ShellHome : public ::testing::Test {
 protected:

@@ -384,13 +384,13 @@ TEST_F(Sites, AnotherSitesDatabaseMovedOverTheFileIsNotOpenedAsThisSite) {
     std::filesystem::copy_file(blog, blog + ".backup");
     std::filesystem::rename(news, blog);
 
-    boxes.press("which was made as site \"News\"", "&No")
-        .press("Database NOT changed. The database of site Blog cannot be opened", "&OK");
+    boxes.press("which was made as site \"News\"", "&No").press("Site \"Blog\" is not opened", "&OK");
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_NE(boxes.shown().back().message.find("is the database of another site (made as site \"News\")"),
-              std::string::npos)
-        << boxes.shown().back().message;
+    const std::string told = boxes.shown().back().message;
+    for (const char* part :
+         {"holds (made as site \"News\")", "Nothing was changed.", "put back the site's own database file"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
 
     std::filesystem::rename(blog + ".backup", blog);
@@ -408,9 +408,21 @@ TEST_F(Sites, AnEditedIdentityIsToldAsDifferentAndTheDatabasesCanBeTaken) {
     const std::string held = ini("Main", "SiteIdentity", dbdef);
     INI_Put("Main", "SiteIdentity", "0123456789abcdef0123456789abcdef", dbdef);
 
-    boxes.press("differs from the one its database", "&No").press("Database NOT changed.", "&OK");
+    boxes.press("differs from the one its database", "&No").press("Site \"Blog\" is not opened", "&OK");
     EXPECT_FALSE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    // What is known, and what to do that keeps the site's data: never a cause the
+    // question did not claim, nor advice to throw the site away.
+    const std::string told = boxes.shown().back().message;
+    const std::string opening = "Site \"Blog\" is not opened: the identity in its settings file " + dbdef + " differs";
+    EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
+    for (const char* part : {"the question was answered No. Nothing was changed.", "Shop stays the current site.",
+                             "select site Blog again and answer Yes to open this database as site \"Blog\"",
+                             "put back the site's settings file"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+    for (const char* never : {"is the database of another site", "it was moved or copied over", "remove the site"})
+        EXPECT_EQ(told.find(never), std::string::npos) << never << "\n" << told;
+    EXPECT_EQ(ini("Main", "SiteIdentity", dbdef), "0123456789abcdef0123456789abcdef");
     boxes.press("differs from the one its database", "&Yes");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     ASSERT_EQ(boxes.pending(), 0u);
@@ -422,6 +434,39 @@ TEST_F(Sites, AnEditedIdentityIsToldAsDifferentAndTheDatabasesCanBeTaken) {
     const size_t before = boxes.shown().size();
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     EXPECT_EQ(boxes.shown().size(), before);
+}
+
+// A site whose settings file cannot be read (empty, binary), chosen from the site
+// list: one box names the file and what is wrong with it, before anything reads an
+// entry of it; the site that was open stays current, and nothing of either changes.
+TEST_F(Sites, ASiteWhoseSettingsFileCannotBeReadIsToldWhenChosenFromTheList) {
+    create("Blog");
+    const std::string dbdef = gIniDbDef;
+    const std::string db = gDB.path();
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    const std::string stored = testsupport::readFile(db);
+    for (const UnreadableSettings& c : kUnreadableSettings) {
+        SCOPED_TRACE(c.why);
+        testsupport::writeFile(dbdef, c.bytes);
+        const size_t before = boxes.shown().size();
+        boxes.expect(answer("Current Site DB is: Shop", "1", "&OK"))
+            .press("Site Blog is not opened. The settings file of site Blog, " + dbdef + ", cannot be read: " + c.why,
+                   "&OK")
+            .expect(answer("Current Site DB is: Shop", "", "&Cancel"));
+        shell::siteListCommand();
+        ASSERT_EQ(boxes.pending(), 0u);
+        ASSERT_EQ(boxes.shown().size(), before + 3);
+        const std::string& told = boxes.shown()[before + 1].message;
+        for (const char* part :
+             {"Nothing was changed.", "Shop stays the current site.", "put back a copy of that file"})
+            EXPECT_NE(told.find(part), std::string::npos) << part << "\n" << told;
+        for (const char* never : {"remove the site", "Is a directory"})
+            EXPECT_EQ(told.find(never), std::string::npos) << never << "\n" << told;
+        EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+        EXPECT_TRUE(gDB.isOpen());
+        EXPECT_EQ(testsupport::readFile(dbdef), c.bytes);
+        EXPECT_EQ(testsupport::readFile(db), stored);
+    }
 }
 
 // A site's LastVals.ini that holds binary data keeps nothing the program notes there:

@@ -169,6 +169,42 @@ TEST_F(ShellHome, AnEmptySiteListBesideSiteFoldersOffersToListThemAgain) {
     EXPECT_TRUE(exists(home / "Shop/data/site1.db"));
 }
 
+// A site folder the user copied, found when the sites are listed again: it is told as
+// a copy of the site whose identity it holds, and listed under a name and an identity
+// of its own, so that each site opens as itself without a question. The current site
+// keeps its name and identity, though the copy comes first by name.
+TEST_F(ShellHome, ACopiedSiteFolderIsToldAndGetsANameAndAnIdentityOfItsOwn) {
+    startWithFirstSite("Bench");
+    STTA_SiteDBClose();
+    const std::string bench = home / "Bench/", copy = home / "Archive/";
+    std::filesystem::copy(bench, copy, std::filesystem::copy_options::recursive);
+    const std::string identity = ini("Main", "SiteIdentity", bench + "param/dbdef.ini");
+    ASSERT_NE(identity, "");
+    const std::string sitedbs = home / "param/sitedbs.ini";
+    testsupport::writeFile(sitedbs, "");
+    restartGlobals();
+    boxes.press("is empty, but these site folders are in the program folder:", "&List Them Again")
+        .press("The folder " + copy + " holds a copy of site \"Bench\" (folder " + bench + ")", "&OK");
+    start();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().message.find("listed as site \"Bench 2\", with a site identity of its own"),
+              std::string::npos)
+        << boxes.shown().back().message;
+    EXPECT_EQ(ini("Main", "DBNameLst", sitedbs), "Bench|Bench 2");
+    EXPECT_EQ(ini("Bench 2", "Parm", sitedbs), "Archive/");
+    EXPECT_EQ(ini("Main", "Parm", copy + "param/dbdef.ini"), "Bench 2");
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Bench");
+    EXPECT_EQ(ini("Main", "SiteIdentity", bench + "param/dbdef.ini"), identity);
+    const std::string copied = ini("Main", "SiteIdentity", copy + "param/dbdef.ini");
+    EXPECT_NE(copied, identity);
+    EXPECT_NE(copied, "");
+    // Each opens as itself: no question of identities, no box at all.
+    const size_t before = boxes.shown().size();
+    EXPECT_TRUE(STTA_SiteSelect("Bench 2", false));
+    EXPECT_TRUE(STTA_SiteSelect("Bench", false));
+    EXPECT_EQ(boxes.shown().size(), before);
+}
+
 TEST_F(ShellHome, ExitInTheFirstSiteQuestionEndsWithoutASite) {
     boxes.press("Enter your name for first site", "E&xit");
     EXPECT_EQ(endCode([&] { start(); }), 0);
@@ -347,6 +383,34 @@ TEST_F(ShellHome, ASiteLockedByAnotherProgramIsNamedAsInUseAndTriedAgain) {
     EXPECT_EQ(ini("Main", "DBNameLst", gIniSiteDbs), "Shop");
 }
 
+// The current site's identity edited by hand: at start-up, No at the identity question
+// leaves the site closed and says that, and how to open it, with Try Again; never a
+// damaged database, nor advice to make another site. Yes then opens it.
+TEST_F(ShellHome, IdentitiesLeftApartAtStartUpAreToldAsSuchAndTriedAgain) {
+    startWithFirstSite("Shop");
+    STTA_SiteDBClose();
+    const std::string dbdef = home / "Shop/param/dbdef.ini";
+    INI_Put("Main", "SiteIdentity", "0123456789abcdef0123456789abcdef", dbdef);
+    restartGlobals();
+    boxes.press("differs from the one its database", "&No")
+        .press("Site \"Shop\" is not opened: the identity in its settings file", "&Try Again")
+        .press("differs from the one its database", "&Yes");
+    const size_t before = boxes.shown().size();
+    start();
+    ASSERT_EQ(boxes.pending(), 0u);
+    ASSERT_EQ(boxes.shown().size(), before + 3);
+    const core::DlgView& box = boxes.shown()[before + 1];
+    for (const char* part : {"Nothing was changed.",
+                             "press Try Again and answer Yes to open this database as site \"Shop\"",
+                             "put back the site's settings file"})
+        EXPECT_NE(box.message.find(part), std::string::npos) << part << "\n" << box.message;
+    for (const char* never : {"Corrupt", "reinstall", "cannot be read"})
+        EXPECT_EQ(box.message.find(never), std::string::npos) << never << "\n" << box.message;
+    for (const std::string& button : box.buttons) EXPECT_EQ(button.find("Create"), std::string::npos);
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
+}
+
 // What a kill during compaction leaves beside the site goes when the site next opens;
 // files of other names stay.
 TEST_F(ShellHome, AKilledCompactionsLeftoversGoWhenTheSiteOpens) {
@@ -373,10 +437,7 @@ TEST_F(ShellHome, ASiteWhoseSettingsFileCannotBeReadIsNamedWithItsFile) {
     const std::string dbdef = home / "Shop/param/dbdef.ini";
     const std::string db = home / "Shop/data/site1.db";
     const std::string stored = testsupport::readFile(db);
-    struct Case {
-        std::string bytes, why;
-    } cases[] = {{"", "it is empty."}, {std::string("SQLite\0\0\x01\x02", 10), "it holds binary data, not text."}};
-    for (const Case& c : cases) {
+    for (const UnreadableSettings& c : kUnreadableSettings) {
         SCOPED_TRACE(c.why);
         testsupport::writeFile(dbdef, c.bytes);
         restartGlobals();
