@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/grid/cell_store.h"
+#include "cells/cell_store.h"
 
 class QPainter;
 
