@@ -21,7 +21,9 @@ def run(root):
 
 class CheckLayers(unittest.TestCase):
     def tree(self, files):
-        root = tempfile.mkdtemp()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        root = folder.name
         files = {"CMakeLists.txt": CMAKE, **files}
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
