@@ -420,6 +420,8 @@ struct ResizeCase {
     bool resizable;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
 class BoxResizing : public BoxTest, public testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(BoxResizing, OnlyABoxWithOneListCanBeResized) {
