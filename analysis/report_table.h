@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/results.h"
-#include "widgets/grid/cell_store.h"
+#include "cells/cell_store.h"
 
 // Where the optional columns are (-1 when a report has none).
 struct ReportColumns {

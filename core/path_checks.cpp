@@ -21,6 +21,14 @@ bool skipped(std::string& message) {
     return true;
 }
 
+// The start of a check that also tells whether its path is there: a skipped check
+// passes and takes it as there; any other starts with no message and nothing found.
+bool skippedAsThere(std::string& message, bool& exists) {
+    exists = skipped(message);
+    message.clear();
+    return exists;
+}
+
 bool allowedCode(unsigned char c, bool allowExtended) {
     if (c >= 128) return allowExtended;
     switch (c) {
@@ -38,6 +46,17 @@ void showDirError(const std::string& folder, const std::string& reason) {
 
 void showFileError(const std::string& path, const std::string& reason) {
     core::ui().msgBox("Error In File Name: " + path + gCRCR + reason, "0", "16", "");
+}
+
+// How a check refuses `name`: the reason goes into `message`, and into `box` when
+// `show`; the check then gives false.
+auto refusal(const std::string& name, bool show, std::string& message,
+             void (*box)(const std::string&, const std::string&)) {
+    return [&name, show, &message, box](const std::string& reason) {
+        message = reason;
+        if (show) box(name, reason);
+        return false;
+    };
 }
 
 const char kBadPathFormat[] =
@@ -86,20 +105,11 @@ void PAFN_ReplaceInvalidChars(std::string& name, const std::string& replacement,
 
 bool PAFN_CheckDirName(std::string& folder, bool show, std::string& message, bool& exists,
                        bool acceptAny) {
-    if (skipped(message)) {
-        exists = true;
-        return true;
-    }
-    message.clear();
-    exists = false;
+    if (skippedAsThere(message, exists)) return true;
     // An empty name must not turn into the root by the appended separator.
     bool absolute = !folder.empty() && folder[0] == '/';
     if (folder.empty() || folder.back() != '/') folder += '/';
-    auto fail = [&](const std::string& reason) {
-        message = reason;
-        if (show) showDirError(folder, reason);
-        return false;
-    };
+    const auto fail = refusal(folder, show, message, showDirError);
     if (!absolute)
         return fail("Dir name must be of format /name (a full path starting with /)." + gCRCR +
                     "Action aborted.");
@@ -136,9 +146,7 @@ bool PAFN_CheckDirExists(std::string& folder, bool show, std::string& message) {
     bool exists = false;
     if (!PAFN_CheckDirName(folder, show, message, exists)) return false;
     if (exists) return true;
-    message = "Dir does not exist.";
-    if (show) showDirError(folder, message);
-    return false;
+    return refusal(folder, show, message, showDirError)("Dir does not exist.");
 }
 
 namespace {
@@ -175,17 +183,8 @@ std::string PAFN_FullPath(const std::string& name, const std::string& subFolder,
 
 bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& message,
                             bool& exists, bool dirAllowed) {
-    if (skipped(message)) {
-        exists = true;
-        return true;
-    }
-    message.clear();
-    exists = false;
-    auto fail = [&](const std::string& reason) {
-        message = reason;
-        if (show) showFileError(path, reason);
-        return false;
-    };
+    if (skippedAsThere(message, exists)) return true;
+    const auto fail = refusal(path, show, message, showFileError);
     // Nothing typed is a missing name, not a folder outside the root.
     if (core::trimBlanksRight(path).empty())
         return fail("A file name is needed. Enter the full path and file name in format "
@@ -207,17 +206,8 @@ bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& mes
 }
 
 bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message, bool& exists) {
-    if (skipped(message)) {
-        exists = true;
-        return true;
-    }
-    message.clear();
-    exists = false;
-    auto fail = [&](const std::string& reason) {
-        message = reason;
-        if (show) showFileError(path, reason);
-        return false;
-    };
+    if (skippedAsThere(message, exists)) return true;
+    const auto fail = refusal(path, show, message, showFileError);
     if (path.empty() || path[0] != '/')
         return fail("File name must be of format /name (a full path starting with /)." + gCRCR + "Action aborted.");
     if (path.back() == '/') return fail("Must include file name after dir spec." + gCRCR + "Action aborted.");
@@ -240,19 +230,13 @@ bool PAFN_CheckFileExists(const std::string& path, bool show, std::string& messa
     if (!PAFN_CheckPathFileVar(path, show, message, true)) return false;
     bool valid = false;
     if (!FMAN_FileExists(path, 6, valid).empty()) return true;
-    message = "File does not exist.";
-    if (show) showFileError(path, message);
-    return false;
+    return refusal(path, show, message, showFileError)("File does not exist.");
 }
 
 bool PAFN_Check83FileName(const std::string& path, bool show, std::string& message) {
     if (skipped(message)) return true;
     if (!PAFN_CheckPathFileVar(path, show, message)) return false;
-    auto fail = [&](const std::string& reason) {
-        message = reason;
-        if (show) showFileError(path, reason);
-        return false;
-    };
+    const auto fail = refusal(path, show, message, showFileError);
     if (FILENAM_NameNoExt(path).empty())
         return fail("Invalid Filename. At least 1 character required before the \".\".");
     std::string found;

@@ -25,9 +25,6 @@ from source_files import source_files
 
 # Folders whose libraries use Qt widgets; every forms/ folder is one as well.
 UI_FOLDERS = {"widgets/ui", "widgets/grid", "widgets/chart", "window", "dialogs"}
-# The grid's cell store has no Qt and builds a library of its own below the grid.
-CELL_STORE = "widgets/grid/cell_store"
-CELLS = "widgets/grid/cells"
 TOP_FOLDERS = {"app", "bench", "fuzz"}
 SKIP_DIRS = {"resources", "docs", "scripts", "cmake", "run"}
 
@@ -71,8 +68,6 @@ def layer_order(root):
     if not match:
         sys.exit("check_layers: no folder list in CMakeLists.txt")
     folders = match.group(1).split()
-    # The cell store sits just above core, which it uses.
-    folders.insert(folders.index("core") + 1, CELLS)
     return {folder: rank for rank, folder in enumerate(folders)}
 
 
@@ -82,8 +77,6 @@ def is_ui(folder):
 
 def folder_of(path, order):
     """The layer folder a source path belongs to, or None for app/ and bench/."""
-    if path.startswith(CELL_STORE + "."):
-        return CELLS
     best = None
     for folder in order:
         if (path.startswith(folder + "/")) and (best is None or len(folder) > len(best)):

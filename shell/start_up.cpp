@@ -244,11 +244,8 @@ void openProgramFolder(const std::string& folder, const std::string& resources) 
 }
 
 void loadSteps(const std::string& commandLine, const StartupWindow& window) {
-    gDebugMode = false;
-    gNoErrTrap = false;
     TXT_CrLfInit();
     if (window.maximize) window.maximize();
-    gProductName = "Dravolin";
     setProgramFolder(sys::programFolder());
     installShellHooks();
     STTA_IniFileNamesInit();

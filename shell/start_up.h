@@ -5,9 +5,6 @@
 #include <functional>
 #include <string>
 
-inline bool gDebugMode = false;
-inline bool gNoErrTrap = false;
-
 namespace shell {
 
 inline const std::string kUninstallSwitch = "/1UNINST";

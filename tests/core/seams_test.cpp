@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/shell_hooks.h"
 #include "core/user_interface.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -37,12 +36,6 @@ TEST(Seams, HeadlessInterfaceRefusesBoxesAndDoEventsSetsTheFlag) {
     core::doEvents();
     EXPECT_TRUE(probe.sawFlag);
     EXPECT_FALSE(core::gInDoEvents);
-}
-
-TEST(Seams, EmptyHooksRouteNothing) {
-    EXPECT_EQ(core::shellHooks().iniSectFileGet("Main", "AcD"), "");
-    EXPECT_EQ(core::shellHooks().hookStrCopy("abc"), "abc");
-    EXPECT_FALSE(core::shellHooks().hookFalse());
 }
 
 // The check box beside a box's buttons never shares an access key with one of them.

@@ -411,34 +411,43 @@ TEST_F(BoxTest, EscAndClosingTheWindowCancelARealInputBox) {
     core::setUserInterface(nullptr);
 }
 
-// Line breaks after a message's last line take no room: the box is as tall as what it
-// holds.
 // A box whose content cannot grow keeps its laid-out size, so that the window system
 // offers no resizing (and draws no resize handle under its buttons); a box with one
 // grid or list stays resizable, since its list takes the room the user gives it.
-TEST_F(BoxTest, OnlyABoxWithOneListCanBeResized) {
-    const struct {
-        const char* name;
-        const char* control;  // nullptr: the message alone
-        bool resizable;
-    } cases[] = {{"message", nullptr, false}, {"text box", "TextBox", false}, {"grid", "Grid", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.control) MB_AddControl(c.control, dlgtest::spec({{1, "5000"}, {2, "1500"}}), "", ctl, true);
-        show("Enter your name for first site.", "&OK|E&xit", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
-            const QSize laidOut(ui::toPixelsX(gMBForm->ScaleWidth()), ui::toPixelsY(gMBForm->ScaleHeight()));
-            EXPECT_EQ(gMBForm->size(), laidOut);
-            EXPECT_EQ(gMBForm->minimumSize() == gMBForm->maximumSize(), !c.resizable);
-            if (!c.resizable) {
-                EXPECT_EQ(gMBForm->maximumSize(), laidOut);
-            }
-            d.press(1);
-        });
-        TearDown();
-    }
+struct ResizeCase {
+    const char* name;
+    const char* control;  // nullptr: the message alone
+    bool resizable;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxResizing : public BoxTest, public testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(BoxResizing, OnlyABoxWithOneListCanBeResized) {
+    const ResizeCase& c = GetParam();
+    if (c.control) MB_AddControl(c.control, dlgtest::spec({{1, "5000"}, {2, "1500"}}), "", ctl, true);
+    bool shown = false;
+    show("Enter your name for first site.", "&OK|E&xit", "", "", [&](const core::DlgView&, core::DlgDriver& d) {
+        shown = true;
+        const QSize laidOut(ui::toPixelsX(gMBForm->ScaleWidth()), ui::toPixelsY(gMBForm->ScaleHeight()));
+        EXPECT_EQ(gMBForm->size(), laidOut);
+        EXPECT_EQ(gMBForm->minimumSize() == gMBForm->maximumSize(), !c.resizable);
+        if (!c.resizable) {
+            EXPECT_EQ(gMBForm->maximumSize(), laidOut);
+        }
+        d.press(1);
+    });
+    EXPECT_TRUE(shown) << "no box was shown";
 }
 
+INSTANTIATE_TEST_SUITE_P(MessageTextBoxAndGrid, BoxResizing,
+                         testing::Values(ResizeCase{"message", nullptr, false}, ResizeCase{"textBox", "TextBox", false},
+                                         ResizeCase{"grid", "Grid", true}),
+                         [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
+// Line breaks after a message's last line take no room: the box is as tall as what it
+// holds.
 TEST_F(BoxTest, LineBreaksAfterTheMessageLeaveNoEmptyRoom) {
     double height[2] = {0, 0}, gap[2] = {0, 0};
     for (int trailing : {0, 1}) {

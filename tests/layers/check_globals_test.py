@@ -24,13 +24,13 @@ SEAM = "namespace {\nint* current = nullptr;\n}\n"
 
 
 def run(files, doc=DOC):
-    root = tempfile.mkdtemp()
     files = {"docs/ARCHITECTURE.md": doc, "core/a.h": LISTED, "core/b.cpp": SEAM, **files}
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        with open(os.path.join(root, path), "w") as f:
-            f.write(text)
-    r = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        r = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
     return r.returncode, r.stdout
 
 

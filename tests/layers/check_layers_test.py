@@ -9,7 +9,7 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os
 SCRIPT = os.path.join(ROOT, "scripts/check_layers.py")
 
 CMAKE = """foreach(dir IN ITEMS
-    platform/sys core widgets/ui window dialogs shell shell/forms logimport logimport/forms analysis analysis/forms)
+    platform/sys core cells widgets/ui widgets/grid window dialogs shell shell/forms logimport logimport/forms analysis analysis/forms)
 endforeach()
 """
 
@@ -21,7 +21,9 @@ def run(root):
 
 class CheckLayers(unittest.TestCase):
     def tree(self, files):
-        root = tempfile.mkdtemp()
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        root = folder.name
         files = {"CMakeLists.txt": CMAKE, **files}
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
@@ -44,6 +46,10 @@ class CheckLayers(unittest.TestCase):
             ("tests/logimport/t.cpp", '#include "window/w.h"\n', "tests/logimport/t.cpp:1:", "user-interface"),
             ("tests/widgets/ui/t.cpp", '#include "window/w.h"\n', "tests/widgets/ui/t.cpp:1:", "widgets/ui is below window"),
             ("reports/a.cpp", "\n", "reports/a.cpp", "no layer"),
+            ("cells/a.cpp", '#include "widgets/grid/g.h"\n', "cells/a.cpp:1:", "cells is below widgets/grid"),
+            ("cells/a.cpp", "#include <QString>\n", "cells/a.cpp:1:", "uses no Qt"),
+            ("tests/cells/t.cpp", '#include "tests/support/qt_test_application.h"\n',
+             "tests/cells/t.cpp:1:", "without a QApplication"),
         ]
         for path, text, where, why in cases:
             with self.subTest(path=path, text=text):
@@ -76,7 +82,8 @@ class CheckLayers(unittest.TestCase):
             "core/a.cpp": '#include "core/b.h"\n#include "platform/sys/f.h"\n#include <string>\n',
             "logimport/a.cpp": '#include "core/b.h"\n#include "logimport/c.h"\n#include "shell/s.h"\n',
             "logimport/forms/a.cpp": '#include "logimport/c.h"\n#include "dialogs/d.h"\n#include <QWidget>\n',
-            "analysis/a.cpp": '#include "logimport/c.h"\n',
+            "analysis/a.cpp": '#include "logimport/c.h"\n#include "cells/c.h"\n',
+            "widgets/grid/g.cpp": '#include "cells/c.h"\n#include <QWidget>\n',
             "tests/logimport/t.cpp": '#include "shell/s.h"\n#include "tests/support/fake.h"\n',
             "tests/logimport_forms/q.cpp": '#include "tests/support/qt_test_application.h"\n',
             "app/main.cpp": '#include "logimport/forms/a.h"\n#include "shell/s.h"\n',

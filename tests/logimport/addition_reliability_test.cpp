@@ -515,7 +515,8 @@ TEST(FullDisk, IsToldInOneBoxAndTheRefusedHistoryIsWrittenAtTheNextStart) {
         const std::string folder = site.home / "site", aside = site.home / "site-aside";
         site.db.close();
         fs::copy(folder, aside, fs::copy_options::recursive);
-        if (!testsupport::mountSmallDisk(folder, 600 * 1024)) return 4;
+        const testsupport::SmallDisk disk(folder, 600 * 1024);
+        if (!disk.mounted()) return 4;
         fs::copy(aside, folder, fs::copy_options::recursive);
         site.db = dao::Database(site.dbPath);
         const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
@@ -919,11 +920,12 @@ protected:
         FirstButton boxes;
         gPAFN_Errorlog = site.home / "errors.log";
         const std::string folder = site.home / "site";
+        std::optional<testsupport::SmallDisk> disk;
         if (input.runs == Runs::OnAFullDisk) {
             const std::string aside = site.home / "site-aside";
             site.db.close();
             fs::copy(folder, aside, fs::copy_options::recursive);
-            if (!testsupport::mountSmallDisk(folder, 600 * 1024)) return kNoDisk;
+            if (!disk.emplace(folder, 600 * 1024).mounted()) return kNoDisk;
             fs::copy(aside, folder, fs::copy_options::recursive);
             site.db = dao::Database(site.dbPath);
         }

@@ -203,17 +203,16 @@ TEST(QueuedDatabase, WhatFollowsACommitRunsOnlyAfterOneThatWentThrough) {
 }
 
 // The program stops at once where a job would write through the connection a lease
-// still lends.
+// still lends. The site is made here, not in the child that dies, so that it is removed.
 TEST(QueuedDatabase, PostingWhileTheConnectionIsLentStopsTheProgram) {
+    testsupport::TempSite site;
     EXPECT_DEATH(
         {
-            testsupport::TempSite site;
             logimport::QueuedDatabase queued(site.db);
             auto db = queued.use();
             addPage(queued, 1001);
         },
         "posted while the connection is lent");
-    testsupport::TempSite site;
     logimport::QueuedDatabase queued(site.db);
     {
         auto db = queued.use();

@@ -20,10 +20,23 @@ int runInChild(const std::function<int()>& body, bool asOrdinaryUser = false);
 // when that fails.
 bool becomeOrdinaryUser();
 
-// In a child only: mounts an empty file system of `bytes` bytes over `folder`, seen by
-// this process alone, so that writing there meets a full disk. False when the system
-// does not allow it (no privilege to mount).
-bool mountSmallDisk(const std::string& folder, long bytes);
+// In a child only: an empty file system of `bytes` bytes mounted over `folder`, seen by
+// this process alone, so that writing there meets a full disk. When it goes, the folder
+// is the plain one again, so that whoever made it can remove it.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, long bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // False when the system does not allow it (no privilege to mount).
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 // Lets the ordinary user of a child read, write and enter `path` and everything below.
 void openToEveryone(const std::string& path);

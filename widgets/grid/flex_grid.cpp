@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
 
 #include "core/numbers.h"
 #include "widgets/ui/colours.h"
@@ -92,14 +93,16 @@ void FlexGrid::setFixedCols(int count)
     clampScroll();
 }
 
-void FlexGrid::checkRow(long row) const
+std::size_t FlexGrid::checkRow(long row) const
 {
     if (row < 0 || row >= Rows()) fail(30009, "Invalid Row value", "FlexGrid");
+    return static_cast<std::size_t>(row);
 }
 
-void FlexGrid::checkCol(int col) const
+std::size_t FlexGrid::checkCol(int col) const
 {
     if (col < 0 || col >= Cols()) fail(30010, "Invalid Col value", "FlexGrid");
+    return static_cast<std::size_t>(col);
 }
 
 // ---- cells ----------------------------------------------------------------------
@@ -332,61 +335,50 @@ int FlexGrid::twipsToPixelsY(int twips) const
 int FlexGrid::Width() const { return width() * kTwipsPerInch / logicalDpiX(); }
 int FlexGrid::Height() const { return height() * kTwipsPerInch / logicalDpiY(); }
 
-int FlexGrid::RowHeight(long row) const
+namespace {
+
+// A row height or column width as stored: -1 stands for the default size.
+int sizeOrDefault(int twips, int defaultTwips) { return twips < 0 ? defaultTwips : twips; }
+
+// Sets a row's or column's entry of a property; a value outside least..most raises 380
+// naming the property.
+void setEntry(int& entry, int value, int least, int most, const char* property)
 {
-    checkRow(row);
-    const int h = rowHeights_[static_cast<std::size_t>(row)];
-    return h < 0 ? kDefaultRowHeight : h;
+    if (value < least || value > most) fail(380, "Invalid property value", property);
+    entry = value;
 }
+
+}  // namespace
+
+int FlexGrid::RowHeight(long row) const { return sizeOrDefault(rowHeights_[checkRow(row)], kDefaultRowHeight); }
 
 void FlexGrid::setRowHeight(long row, int twips)
 {
-    checkRow(row);
-    if (twips < -1) fail(380, "Invalid property value", "FlexGrid.RowHeight");
-    rowHeights_[static_cast<std::size_t>(row)] = twips;
+    setEntry(rowHeights_[checkRow(row)], twips, -1, INT_MAX, "FlexGrid.RowHeight");
     clampScroll();
 }
 
-int FlexGrid::ColWidth(int col) const
-{
-    checkCol(col);
-    const int w = colWidths_[static_cast<std::size_t>(col)];
-    return w < 0 ? kDefaultColWidth : w;
-}
+int FlexGrid::ColWidth(int col) const { return sizeOrDefault(colWidths_[checkCol(col)], kDefaultColWidth); }
 
 void FlexGrid::setColWidth(int col, int twips)
 {
-    checkCol(col);
-    if (twips < -1) fail(380, "Invalid property value", "FlexGrid.ColWidth");
-    colWidths_[static_cast<std::size_t>(col)] = twips;
+    setEntry(colWidths_[checkCol(col)], twips, -1, INT_MAX, "FlexGrid.ColWidth");
     clampScroll();
 }
 
-int FlexGrid::ColAlignment(int col) const
-{
-    checkCol(col);
-    return colAligns_[static_cast<std::size_t>(col)];
-}
+int FlexGrid::ColAlignment(int col) const { return colAligns_[checkCol(col)]; }
 
 void FlexGrid::setColAlignment(int col, int alignment)
 {
-    checkCol(col);
-    if (alignment < kLeftTop || alignment > kGeneral) fail(380, "Invalid property value", "FlexGrid.ColAlignment");
-    colAligns_[static_cast<std::size_t>(col)] = alignment;
+    setEntry(colAligns_[checkCol(col)], alignment, kLeftTop, kGeneral, "FlexGrid.ColAlignment");
     scheduleRepaint();
 }
 
-int FlexGrid::FixedAlignment(int col) const
-{
-    checkCol(col);
-    return fixedAligns_[static_cast<std::size_t>(col)];
-}
+int FlexGrid::FixedAlignment(int col) const { return fixedAligns_[checkCol(col)]; }
 
 void FlexGrid::setFixedAlignment(int col, int alignment)
 {
-    checkCol(col);
-    if (alignment < kLeftTop || alignment > kGeneral) fail(380, "Invalid property value", "FlexGrid.FixedAlignment");
-    fixedAligns_[static_cast<std::size_t>(col)] = alignment;
+    setEntry(fixedAligns_[checkCol(col)], alignment, kLeftTop, kGeneral, "FlexGrid.FixedAlignment");
     scheduleRepaint();
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/grid/cell_store.h"
+#include "cells/cell_store.h"
 
 class QPainter;
 
@@ -155,11 +155,13 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void checkRow(long row) const;
+    // A valid row's or column's index into the per-row or per-column vectors; raises
+    // 30009 or 30010 for any other.
+    std::size_t checkRow(long row) const;
     bool canBeCurrent(long row) const;
     // The row nearest `row` that can be current, looking `step` away first; -1 none.
     long nearestCurrentRow(long row, long step) const;
-    void checkCol(int col) const;
+    std::size_t checkCol(int col) const;
     long maxTopRow() const;
     int maxLeftCol() const;
     int fixedRowsPixels() const;

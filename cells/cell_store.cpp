@@ -1,4 +1,4 @@
-#include "widgets/grid/cell_store.h"
+#include "cells/cell_store.h"
 
 #include <algorithm>
 #include <cstring>
