@@ -166,8 +166,8 @@ std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
 
 bool historyClosingRecord(const std::string& action) {
-    for (const std::string* closing : {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryFinished,
-                                       &kHistoryPartFinished, &kHistoryCutOff, &kHistoryUpToDate})
+    for (const std::string* closing : {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryNotAdded,
+                                       &kHistoryFinished, &kHistoryPartFinished, &kHistoryCutOff, &kHistoryUpToDate})
         if (action == *closing) return true;
     return false;
 }
@@ -344,11 +344,14 @@ long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts) {
 void STTA_AddDataSectionRead(const std::string& section, core::StrArray& files, core::StrArray& texts) {
     const std::string path = STTA_AddLogErrsPath();
     const std::string names = INI_Get(section, "PAFNs", path, kIniMissingDefault, "");
+    const std::string descs = INI_Get(section, "descs", path, kIniMissingDefault, "");
     files.redim(0, 0);
     texts.redim(0, 0);
-    if (names.empty()) return;
+    // The problems of a run without a file (the visits of an addition finished) have a
+    // blank name.
+    if (names.empty() && descs.empty()) return;
     CHUNKS_SplitEx(names, "|", kChunksNoExclusion, files, 1);
-    CHUNKS_SplitEx(INI_Get(section, "descs", path, kIniMissingDefault, ""), "##", kChunksNoExclusion, texts, 1);
+    CHUNKS_SplitEx(descs, "##", kChunksNoExclusion, texts, 1);
 }
 
 bool STTA_AddDataSummaryRead(const std::string& path, core::StrArray& keys, core::LngArray& counts) {
