@@ -327,6 +327,16 @@ std::string STTA_AddDataBotsCopy() {
 std::string STTA_AddLogErrsPath() { return paramFolder() + "AddLog_Errs.ini"; }
 
 long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts) {
+    // A read record never cleared holds its first file at 0: stored from 1 as the others.
+    if (texts.inBounds(0) && !texts[0].empty()) {
+        core::StrArray from1Files, from1Texts;
+        from1Files.redim(0, files.ubound() + 1);
+        from1Texts.redim(0, texts.ubound() + 1);
+        for (long i = 0; i <= files.ubound(); ++i) from1Files.set(i + 1, files[i]);
+        for (long i = 0; i <= texts.ubound(); ++i) from1Texts.set(i + 1, texts[i]);
+        files = std::move(from1Files);
+        texts = std::move(from1Texts);
+    }
     const std::string path = STTA_AddLogErrsPath();
     const long n = core::wholeOf<long>(INI_GetNumVar(kMain, "MaxNo", path, kIniMissingDefault, "0")) + 1;
     INI_Put(kMain, "MaxNo", n, path, 2);

@@ -104,7 +104,7 @@ std::string notReadText(const ImportRun& run) {
 // Why the checks refused the file, as its problem says it ("Log file does not exist.").
 std::string skipReason(const ReadRec& rec, const std::string& path) {
     constexpr std::string_view kSkipped = " File Skipped.";
-    long start = 1;
+    long start = -1;
     const long i = LLIST_StrArrFind(rec.ProblemFiles, path, start, false);
     if (i < 0 || !rec.ProblemTexts.inBounds(i) || rec.ProblemTexts[i].empty()) return {};
     core::StrArray texts;

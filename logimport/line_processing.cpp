@@ -70,10 +70,7 @@ bool STTA_LineIsBlank(std::string_view line) {
 }
 
 void STTA_ProblemAdd(ReadRec& rec, const logimport::ImportRun& run, const std::string& text) {
-    // The files count from 1, as the history's problem lists store and the dialogs show
-    // them: item 0 stays blank, also for a run with no file (finishing visits).
-    if (!rec.ProblemFiles.hasBounds()) rec.ProblemFiles.redim(0, 0);
-    long start = 1;
+    long start = -1;
     long i = LLIST_StrArrFind(rec.ProblemFiles, run.CurrentFile, start, false);
     if (i < 0) {
         bool noSpace = false, appended = false;
