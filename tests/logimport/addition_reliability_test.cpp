@@ -1825,14 +1825,16 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
         const auto records = closingRecords();
         std::vector<std::pair<std::string, std::string>> actions;
         for (const auto& [record, id] : records) actions.emplace_back(record.Action, record.Detail);
-        ASSERT_EQ(records.size(), c.records.size()) << ::testing::PrintToString(actions);
+        EXPECT_EQ(records.size(), c.records.size()) << ::testing::PrintToString(actions);
         std::map<long, int> recordsOf;
         for (size_t i = 0; i < records.size(); ++i) {
             const auto& [record, id] = records[i];
             SCOPED_TRACE(record.Action + " " + record.Detail);
-            EXPECT_EQ(record.Action, c.records[i].first);
-            EXPECT_NE(record.Detail.find(TXT_Replace(c.records[i].second, "<second>", second, true)),
-                      std::string::npos);
+            if (i < c.records.size()) {
+                EXPECT_EQ(record.Action, c.records[i].first);
+                EXPECT_NE(record.Detail.find(TXT_Replace(c.records[i].second, "<second>", second, true)),
+                          std::string::npos);
+            }
             if (id == 0) continue;
             ++recordsOf[id];
             // What the record says its addition stored is what the site holds of it.
