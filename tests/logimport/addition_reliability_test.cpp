@@ -57,18 +57,20 @@ using testsupport::LastValsRouting;
 // Every row of every table, as text, in key order.
 using Tables = std::map<std::string, std::vector<std::string>>;
 
-// Two generated logs of three days each: 1,500 lines, then 3,000 from another seed and
-// a line of another page beside every fifth line of the first, whose address then has
-// stored lines within the visit gap: those go to the visit building after the read.
-std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work) {
+// Two generated logs of `days` days each: `firstLines` lines, then `secondLines` from
+// another seed and a line of another page beside every `every`-th line of the first,
+// whose address then has stored lines within the visit gap: those go to the visit
+// building after the read.
+std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work, int firstLines = 1500,
+                                            int secondLines = 3000, int days = 3, int every = 5) {
     const std::string first = work / "first.log", second = work / "second.log";
-    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
-    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    testsupport::generateLog(first, work / "first.truth", firstLines, 3, days);
+    testsupport::generateLog(second, work / "second.truth", secondLines, 4, days);
     std::istringstream lines(testsupport::readFile(first));
     std::string revisits;
     int n = 0;
     for (std::string line; std::getline(lines, line);)
-        if (++n % 5 == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
+        if (++n % every == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
     testsupport::writeFile(second, testsupport::readFile(second) + revisits);
     return {first, second};
 }
@@ -1657,20 +1659,7 @@ struct ClosingSequence {
 // say how it ended; and a start after it records nothing more.
 TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
     testsupport::TempHome work;
-    const std::string first = work / "first.log", second = work / "second.log";
-    testsupport::generateLog(first, work / "first.truth", 400, 3, 2);
-    testsupport::generateLog(second, work / "second.truth", 1200, 4, 2);
-    {
-        // Lines of another page beside every fourth line of the first: their visits are
-        // built after the read, with the stored lines around them.
-        std::istringstream lines(testsupport::readFile(first));
-        std::string revisits;
-        int n = 0;
-        for (std::string line; std::getline(lines, line);)
-            if (++n % 4 == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
-        testsupport::writeFile(second, testsupport::readFile(second) + revisits);
-    }
-    const std::string src = std::getenv("DRAVOLIN_SOURCE_DIR");
+    const auto [first, second] = twoLogs(work, 400, 1200, 2, 4);
     core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
     const std::string done = "Totals. All Files.";
     const std::string upgraded = "Site brought up to date. Visits built again";
