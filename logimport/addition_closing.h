@@ -1,7 +1,12 @@
 #pragma once
-// The closing record of an addition, written from what its commits stored (see
-// addition_tally.h), and the closing records of additions whose run was cut off.
+// The closing record of an addition in the history. What an addition did is kept in
+// the site's rows (addition_tally.h), committed with its work; its record is written
+// from them, once for each addition number, whoever writes it (its run, the next
+// addition, the next start, the upgrade): the whole history is looked through for a
+// closing record of that number first, and the addition is marked closed in the site
+// only once its record is there.
 #include <string>
+#include <vector>
 
 #include "logimport/addition_history.h"
 #include "logimport/read_record.h"
@@ -11,20 +16,24 @@ namespace logimport {
 
 class ImportRun;
 
-// Writes the closing record of the run's addition with what its commits stored; once
-// the record is in the history the addition counts as closed. After the site refused a
-// write it is not touched again: the next start notes the addition closed, finding
-// this record. One the history refused leaves the addition open: the next start
-// records it from what the site holds.
+// Whether the records hold a closing record of addition `id`.
+bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id);
+
+// Writes the closing record of the run's addition with what its commits stored, unless
+// the history holds one of its number; once the record is there the addition is
+// marked closed. After the site refused a write it is not touched again: the next
+// closer finds the record and marks it. A record the history refused leaves the
+// addition open: the next closer records it from what the site holds.
 void additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
                    ImportRun& run, const std::string& preprocessingTime, const std::string& action,
                    const std::string& secondText, AddDataLogParts parts, const std::string& firstDate,
                    const std::string& visitsCount);
 
-// Gives each addition whose run ended without its closing record in the history (a
-// kill, a history that refused it) that record, with what its commits stored; an
-// addition cut off before anything of it was stored is told to the user and recorded
-// too.
-void cutOffAdditionsClose(dao::Database& db);
+// Closes each addition whose run ended without closing it: one whose record is in the
+// history is only marked; one without (a kill, a history that refused it) gets its
+// record "Cut Off" with what the site holds of it. A run cut off before anything of it
+// was stored is told to the user and recorded too. Run at each start and before each
+// addition, as part of `run` (a history that refuses its records is told once a run).
+void cutOffAdditionsClose(dao::Database& db, const ImportRun& run);
 
 }  // namespace logimport

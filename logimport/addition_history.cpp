@@ -166,8 +166,8 @@ std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
 
 bool historyClosingRecord(const std::string& action) {
-    for (const std::string* closing : {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryFinished,
-                                       &kHistoryPartFinished, &kHistoryCutOff, &kHistoryUpToDate})
+    for (const std::string* closing : {&kHistoryDone, &kHistoryPartDone, &kHistoryStopped, &kHistoryNotAdded,
+                                       &kHistoryFinished, &kHistoryPartFinished, &kHistoryCutOff, &kHistoryUpToDate})
         if (action == *closing) return true;
     return false;
 }
@@ -327,6 +327,16 @@ std::string STTA_AddDataBotsCopy() {
 std::string STTA_AddLogErrsPath() { return paramFolder() + "AddLog_Errs.ini"; }
 
 long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts) {
+    // A read record never cleared holds its first file at 0: stored from 1 as the others.
+    if (texts.inBounds(0) && !texts[0].empty()) {
+        core::StrArray from1Files, from1Texts;
+        from1Files.redim(0, files.ubound() + 1);
+        from1Texts.redim(0, texts.ubound() + 1);
+        for (long i = 0; i <= files.ubound(); ++i) from1Files.set(i + 1, files[i]);
+        for (long i = 0; i <= texts.ubound(); ++i) from1Texts.set(i + 1, texts[i]);
+        files = std::move(from1Files);
+        texts = std::move(from1Texts);
+    }
     const std::string path = STTA_AddLogErrsPath();
     const long n = core::wholeOf<long>(INI_GetNumVar(kMain, "MaxNo", path, kIniMissingDefault, "0")) + 1;
     INI_Put(kMain, "MaxNo", n, path, 2);
@@ -344,11 +354,14 @@ long STTA_AddDataErrsSave(core::StrArray files, core::StrArray texts) {
 void STTA_AddDataSectionRead(const std::string& section, core::StrArray& files, core::StrArray& texts) {
     const std::string path = STTA_AddLogErrsPath();
     const std::string names = INI_Get(section, "PAFNs", path, kIniMissingDefault, "");
+    const std::string descs = INI_Get(section, "descs", path, kIniMissingDefault, "");
     files.redim(0, 0);
     texts.redim(0, 0);
-    if (names.empty()) return;
+    // The problems of a run without a file (the visits of an addition finished) have a
+    // blank name.
+    if (names.empty() && descs.empty()) return;
     CHUNKS_SplitEx(names, "|", kChunksNoExclusion, files, 1);
-    CHUNKS_SplitEx(INI_Get(section, "descs", path, kIniMissingDefault, ""), "##", kChunksNoExclusion, texts, 1);
+    CHUNKS_SplitEx(descs, "##", kChunksNoExclusion, texts, 1);
 }
 
 bool STTA_AddDataSummaryRead(const std::string& path, core::StrArray& keys, core::LngArray& counts) {

@@ -20,6 +20,8 @@ inline constexpr int kHistoryFields = 41;
 inline const std::string kHistoryDone = "** Done **";
 inline const std::string kHistoryPartDone = "** Part Done **";
 inline const std::string kHistoryStopped = "** Stopped **";
+// Nothing read: every file was missing, refused by its checks or declined.
+inline const std::string kHistoryNotAdded = "** Not Added **";
 inline const std::string kHistoryFinished = "** Incomplete Reads Done **";
 inline const std::string kHistoryPartFinished = "** Incomplete Reads Part Done **";
 inline const std::string kHistoryCutOff = "** Cut Off **";

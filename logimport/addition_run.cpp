@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dates.h"
+#include "core/delimited_lists.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -13,6 +14,7 @@
 #include "logimport/logline_store.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
+#include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
 #include "shell/store_refusal.h"
 
@@ -99,19 +101,95 @@ std::string notReadText(const ImportRun& run) {
     return text.empty() ? text : text + gCR;
 }
 
+// Why the checks refused the file, as its problem says it ("Log file does not exist.").
+std::string skipReason(const ReadRec& rec, const std::string& path) {
+    constexpr std::string_view kSkipped = " File Skipped.";
+    long start = -1;
+    const long i = LLIST_StrArrFind(rec.ProblemFiles, path, start, false);
+    if (i < 0 || !rec.ProblemTexts.inBounds(i) || rec.ProblemTexts[i].empty()) return {};
+    core::StrArray texts;
+    CHUNKS_Split(rec.ProblemTexts[i], texts, 1);
+    for (long k = texts.ubound(); k >= 1; --k)
+        if (texts[k].ends_with(kSkipped)) return texts[k].substr(0, texts[k].size() - kSkipped.size());
+    return {};
+}
+
+std::string listed(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// The files of the run not added, and why, for its record: "" when there are none.
+std::string notAddedNote(const ReadRec& rec, const ImportRun& run) {
+    std::string text;
+    if (!run.Skipped.empty()) {
+        text += " Not added, refused by their checks:";
+        for (const std::string& path : run.Skipped) {
+            const std::string why = skipReason(rec, path);
+            text += " " + path + (why.empty() ? "" : " (" + why + ")") + ";";
+        }
+        text.back() = '.';
+    }
+    if (!run.Declined.empty())
+        text += " Not added, declined (their dates overlap the stored data): " + listed(run.Declined) + ".";
+    if (!run.NotRead.empty()) text += " Not read: " + listed(run.NotRead) + ".";
+    return text;
+}
+
+// Where and why the run stopped.
+std::string stopNote(bool read, const ImportRun& run) {
+    if (run.StoreRefused) return "Stopped " + *run.StoreRefused + ".";
+    if (const auto& stop = run.StoppedAt)
+        return "Stopped by the user " +
+               (stop->line > 0 ? "at line " + historyCount(double(stop->line)) + " of " + stop->file
+                               : "before the first line of " + stop->file) +
+               ".";
+    if (!run.EndedEarly.empty())
+        return "Stopped: " + listed(run.EndedEarly) +
+               " ended under the read (cut short, truncated or gone): the rest of it was not read.";
+    if (read) return "Stopped: the list of files was cancelled.";
+    return "Stopped: the read failed.";
+}
+
+// What the run's commits stored, for the record of a run that stopped or added nothing.
+std::string storedNote(const ImportRun& run) {
+    const long long lines = run.additionTally().stored().LinesStored;
+    return lines > 0 ? " Lines stored: " + historyCount(double(lines)) + "." : " Nothing of it was stored.";
+}
+
+// The additions before the run's that were not closed (one refused in this dialog, one
+// cut off) are closed first: each is recorded once, before the run's own records. A site
+// that refuses it now is met again by the read, which tells it.
+void earlierAdditionsClose(dao::Database& db, const ImportRun& run) {
+    try {
+        cutOffAdditionsClose(db, run);
+    } catch (const sys::RtError& e) {
+        if (e.source() != dao::kErrorSource) throw;
+    }
+}
+
 }  // namespace
 
-std::string completionCaption(bool read, const ImportRun& run) {
-    // A cancelled list of files ends it too, and so does a file cut short under the read.
-    if (!read || !run.NotRead.empty() || !run.EndedEarly.empty()) return "Read Log Data Stopped";
-    // Nothing read: every file was declined or refused by its checks (missing, empty ...).
-    if (run.File.LinesRead == 0 && (!run.Declined.empty() || run.FilesSkipped > 0)) return "Log Data Not Added";
-    return "Read Log Data Complete";
+AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
+    const std::string notAdded = notAddedNote(rec, run);
+    const std::string stored = storedNote(run);
+    // A cancelled list of files stops it too, and so does a file cut short under the read.
+    if (run.StoreRefused || !read || !run.NotRead.empty() || !run.EndedEarly.empty())
+        return {"Read Log Data Stopped", kHistoryStopped, "** End ADD ** " + stopNote(read, run) + notAdded + stored};
+    if (run.File.LinesRead == 0 && (!run.Declined.empty() || !run.Skipped.empty()))
+        return {"Log Data Not Added", kHistoryNotAdded, "** End ADD **" + notAdded + stored};
+    if (visitsCut)
+        return {"Read Log Data Part Done", kHistoryPartDone,
+                "** End ADD ** Totals. All Files. The visit building was stopped: the visits of some lines are not "
+                "built yet." + notAdded};
+    return {"Read Log Data Complete", kHistoryDone, "** End ADD ** Totals. All Files." + notAdded};
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
+    earlierAdditionsClose(db, run);
     const double start = run.busyClock();
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
@@ -124,13 +202,16 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
     runTotalsToFileCounters(run);
-    // A stopped or refused read records what it stored, as one that ran through does.
-    additionClose(db, fileSpec, out.mainTime, rec, run, preprocessingTime,
-                  !out.read ? kHistoryStopped : partial ? kHistoryPartDone : kHistoryDone,
-                  out.read ? "** End ADD ** Totals. All Files." : "** End ADD ** Stopped. Lines stored.",
-                  {.counters = true, .options = true, .filters = true, .problems = true}, "",
-                  historyCount(out.visits));
+    out.end = additionEnd(out.read, partial, rec, run);
+    additionRunClose(db, fileSpec, out.mainTime, preprocessingTime, rec, run, out.end, out.visits);
     return out;
+}
+
+void additionRunClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime,
+                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, const AdditionEnd& end,
+                      long visits) {
+    additionClose(db, fileSpec, mainTime, rec, run, preprocessingTime, end.action, end.note,
+                  {.counters = true, .options = true, .filters = true, .problems = true}, "", historyCount(visits));
 }
 
 // The totals of all files of the run, for the closing record and the completion text.
@@ -153,8 +234,8 @@ std::string STTA_AddCompletionText(const std::string& fileSpec, const std::strin
         "Total log lines read: " + historyCount(double(run.File.LinesRead)) + " in " + mainTime + ".";
     if (!preprocessingTime.empty()) text += " [Preprocessing: " + preprocessingTime + "]";
     // A file skipped has no line among those read: the count alone would hide it.
-    if (run.FilesSkipped > 0)
-        text += gCR + "Log files skipped: " + historyCount(double(run.FilesSkipped)) +
+    if (!run.Skipped.empty())
+        text += gCR + "Log files skipped: " + historyCount(double(run.Skipped.size())) +
                 " (not read; \"List Problem Files for last read\" says why).";
     const std::string visitsLeft =
         run.VisitsLeft ? gCR + "The visits of some of these lines are not built yet: reports leave those lines out "

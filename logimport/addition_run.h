@@ -23,6 +23,20 @@ double nowToMinute();
 // False when the read was stopped or failed; `dated` as the read sets it.
 bool robotFindingRead(dao::Database& db, const std::string& fileSpec, ReadRec& rec, bool& dated);
 
+// How an addition ended, as the box at its end and its closing record name it: read
+// through with every visit built (Done), with visits left to build (Part Done), stopped
+// (by the user, by a file cut short under the read, by a write the site refused), or
+// nothing read because every file was missing, refused by its checks or declined (Not
+// Added).
+struct AdditionEnd {
+    std::string caption;  // of the completion box
+    std::string action;   // of the closing record
+    std::string note;     // of the closing record: where and why it stopped, the files not added
+};
+// `read`: the read ran through; `visitsCut`: the visit building did not complete. Of
+// the run's totals (runTotalsToFileCounters).
+AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run);
+
 struct MainPassResult {
     bool read = false;   // the read ran through
     bool dated = false;  // a log file could be read
@@ -30,18 +44,20 @@ struct MainPassResult {
     std::string mainTime;
     // The search visits per day and engine the run's commits stored, sorted.
     EngineDayTally engineDays;
+    AdditionEnd end;
 };
-// Reads the files and builds the visits of the lines stored, as the import run given
-// (a fresh one); after a stopped read the user is asked first. The run's summary per
-// engine is ordered, the run's totals become its per-file counters, and a read that
-// ran through gets its closing history record.
+// Closes the additions before it that were not closed, reads the files and builds the
+// visits of the lines stored, as the import run given (a fresh one); after a stopped
+// read the user is asked first. The run's summary per engine is ordered, the run's
+// totals become its per-file counters, and the addition is closed with its record.
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run);
 
-// The caption of the completion box: a read that did not run through, left files unread
-// or lost a file from under it was stopped; one that read nothing because its files were
-// declined or refused by their checks added nothing.
-std::string completionCaption(bool read, const ImportRun& run);
+// Closes the run's addition with its record, as its end names it; `visits` the lines
+// given a visit.
+void additionRunClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime,
+                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, const AdditionEnd& end,
+                      long visits);
 
 // The run's totals in place of the last file's counters.
 void runTotalsToFileCounters(ImportRun& run);

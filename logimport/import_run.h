@@ -131,6 +131,7 @@ public:
     RequestPages& requestPages() { return pages_; }
     // What the run's commits stored and changed, kept with its addition.
     AdditionTally& additionTally() { return additionTally_; }
+    const AdditionTally& additionTally() const { return additionTally_; }
     StoredLineMatches& storedMatches() { return storedMatches_; }
     SearchTermCache& searchTerms() { return searchTerms_; }
     LineStamps& lineStamps() { return lineStamps_; }
@@ -152,11 +153,15 @@ public:
     bool NoUsableFormat = false;  // no item of the list had a log format to read it by (the user was told)
     // The site database refused a write for a cause the user can mend (a full disk, a
     // lock): the user was told what is stored and what to do, and no later step tries.
-    bool StoreRefused = false;
+    // Where and why, as the addition's record says it ("during the visit building: the
+    // disk is full").
+    std::optional<std::string> StoreRefused;
     // The addition ended with stored lines whose visits are not built (a Stop, a refused
     // write): its completion says so.
     bool VisitsLeft = false;
-    long FilesSkipped = 0;  // files the checks refused (missing, empty, no valid line ...); each told
+    // Files the checks refused (missing, empty, no valid line ...); each told, and its
+    // problem says why.
+    std::vector<std::string> Skipped;
     // Where the user stopped the read (Stop, or Cancel at an unreadable line): the file and
     // its lines read, the stopping one included. Its completion says so.
     struct StopPoint {

@@ -104,7 +104,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     if (const std::string why = logimport::unreadableLogPath(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
         logimport::skipNotice(rec, importRun, why + gCRCR + "Filename:" + gCR + path);
-        ++importRun.FilesSkipped;
+        importRun.Skipped.push_back(path);
         return false;
     }
     bool usable = false;
@@ -117,7 +117,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     }
     importRun.storedMatches().restart(importRun.LastLogLnID);
     if (usable) run.anyUsable = run.fileRecorded = true;
-    else ++importRun.FilesSkipped;
+    else importRun.Skipped.push_back(path);
     if (!usable) return false;
     if (!importRun.DupCheck || rec.Test.Active || logimport::overlapAccepted(rec, importRun, path, run.captionText)) return true;
     importRun.Declined.push_back(path);
@@ -433,7 +433,7 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     if (streamVisits) visits.emplace(run.site, rec, importRun);
     run.visits = visits ? &*visits : nullptr;
     importRun.Run = ReadCounters{};
-    importRun.FilesSkipped = 0;
+    importRun.Skipped.clear();
     importRun.StoppedAt.reset();
     importRun.NotRead.clear();
     importRun.Declined.clear();
@@ -470,7 +470,9 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
         if (shell::tellStoreRefusal(e, db.path(),
                                     counting ? countingReadRefusalOutcome(run) : readRefusalOutcome(run, firstLogLnID),
                                     counting ? "Read Log Files" : "Add Log Data")) {
-            importRun.StoreRefused = true;
+            const std::string& file = importRun.CurrentFile;
+            importRun.StoreRefused = (file.empty() ? std::string("as the read began") : "during the read of " + file) +
+                                     ": " + shell::storeRefusalCause(e.number());
             return false;
         }
         std::string proc = "RawLog_AddData_ReadLogFiles_OK", extra;

@@ -304,7 +304,8 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
         PIS_CloseAll();
         if (e.number() == sys::kErrUserAbort) return built + static_cast<long>(placed);
         if (shell::tellStoreRefusal(e, db.path(), visitsRefusalOutcome(visitsBuilt), "Add Log Data")) {
-            run.StoreRefused = true;
+            run.StoreRefused = std::string(visitsBuilt ? "during the clean-up" : "during the visit building") + ": " +
+                               shell::storeRefusalCause(e.number());
             return built + static_cast<long>(placed);
         }
         std::string procName = "LogLnRaw_Add", extra = e.description();
@@ -344,8 +345,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     if (!db.damage().empty()) return;
     const std::string added = INI_Get("Main", kVisitsDueEntry, gIniLastVals, kIniMissingEmpty);
     bool due = false;
+    logimport::ImportRun run;
     try {
-        logimport::cutOffAdditionsClose(db);
+        logimport::cutOffAdditionsClose(db, run);
         due = STTA_VisitsDue(db);
     } catch (const sys::RtError& e) {
         if (!shell::tellStoreRefusal(e, db.path(),
@@ -373,7 +375,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     if (answer != 1) return;
     const double start = core::vbNow();
     bool interrupted = true;
-    logimport::ImportRun run;
+    // A run of its own: its record names its problems, not those of the read before.
+    rec.ProblemFiles.redim(0, 0);
+    rec.ProblemTexts.redim(0, 0);
     run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = run.additionTally().stored().engineDays();

@@ -85,6 +85,13 @@ std::string storeRefusalText(int number, const std::string& dbPath, const StoreO
            "What to do: " + remedy + ", then " + outcome.then;
 }
 
+std::string storeRefusalCause(int number) {
+    if (number == dao::kErrDiskFull || number == sys::kErrDiskFull) return "the disk is full";
+    if (number == dao::kErrLocked) return "another program holds the site database locked";
+    if (number == dao::kErrBadDatabaseFormat) return "the site database is damaged";
+    return {};
+}
+
 bool tellStoreRefusal(const sys::RtError& e, const std::string& dbPath, const StoreOutcome& outcome,
                       const std::string& caption) {
     const std::string text = storeRefusalText(e.number(), dbPath, outcome);

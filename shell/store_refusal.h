@@ -23,6 +23,8 @@ struct StoreOutcome {
 // The text of the box for the error number: "" when it is no such refusal. `dbPath` is
 // the site database.
 std::string storeRefusalText(int number, const std::string& dbPath, const StoreOutcome& outcome);
+// The cause of such a refusal in a few words ("the disk is full"); "" for any other.
+std::string storeRefusalCause(int number);
 // Shows that box and gives true when `e` is such a refusal; false (nothing shown) for
 // any other failure.
 bool tellStoreRefusal(const sys::RtError& e, const std::string& dbPath, const StoreOutcome& outcome,

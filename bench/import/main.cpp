@@ -1,6 +1,7 @@
 // Imports one access log into a fresh site the way an addition of log data does:
 // a new program folder and first site, the read (split, filter, store), then visit
-// building with its clean-up and compaction. Every box is answered with its first button, as an
+// building with its clean-up and compaction, and the closing of the addition with its record
+// in the history, as the program closes it. Every box is answered with its first button, as an
 // unattended run would. Prints lines, visits and seconds per step; compare.sh adds
 // the peers.
 //
@@ -25,6 +26,7 @@
 #include "core/program_paths.h"
 #include "core/text.h"
 #include "core/user_interface.h"
+#include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/log_format.h"
 #include "logimport/raw_log_reader.h"
@@ -54,6 +56,17 @@ void writeEngineDays(const EngineDayTally& tally, const std::string& file) {
     for (const std::string& row : rows) out << row << '\n';
 }
 
+// The addition's closing record and its closed mark, as the add-data command writes
+// them once its visits are built; not timed.
+void closed(const std::string& spec, double seconds, bool read, bool interrupted, long visits,
+            logimport::ImportRun& run) {
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f s", seconds);
+    logimport::runTotalsToFileCounters(run);
+    logimport::additionRunClose(gDB, spec, took, "", gReadRec, run,
+                                logimport::additionEnd(read, interrupted, gReadRec, run), visits);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,9 +89,10 @@ int main(int argc, char** argv) {
     // add-data command reads, the visits are built next.
     logimport::ImportRun run;
     run.VisitsWhileReading = std::find(argv + 3, argv + argc, std::string("--scan")) == argv + argc;
+    const std::string spec = STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)");
     auto t0 = bench::Clock::now();
     bool anyUsable = false;
-    bool ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data", "Add. Step 1/3: ", anyUsable, gReadRec, run);
+    bool ok = RawLog_AddData_ReadLogFiles_OK(gDB, spec, "Add Log Data", "Add. Step 1/3: ", anyUsable, gReadRec, run);
     double read = bench::since(t0);
     // Lines taken in by the read; visits without a search term and their lines go later.
     const auto lines = static_cast<long long>(run.Run.LinesAccepted);
@@ -88,7 +102,7 @@ int main(int argc, char** argv) {
 
     auto tv = bench::Clock::now();
     bool interrupted = false;
-    LogLnRaw_Add(gDB, gReadRec, run, interrupted);
+    const long visits = LogLnRaw_Add(gDB, gReadRec, run, interrupted);
     // The clock stops before the counts: they read whole tables, which no addition does.
     const double building = bench::since(tv), total = bench::since(t0);
     std::printf("visits: %lld, lines kept %lld (building %s)\n", count("SELECT COUNT(*) FROM visit"),
@@ -103,15 +117,19 @@ int main(int argc, char** argv) {
         problems += gReadRec.ProblemTexts[i].empty() ? 0 : CHUNKS_Count(gReadRec.ProblemTexts[i]);
     std::printf("problems told: %ld (visit line limit %s)\n", problems,
                 INI_Get("Main", "LmtVisitLines", gIniDbDef, kIniMissingDefault, "1000").c_str());
+    // Closed as the program closes an addition, so that the program finds nothing cut off.
+    closed(spec, total, ok, interrupted, visits, run);
     if (std::find(argv + 3, argv + argc, std::string("--again")) != argv + argc) {
         logimport::ImportRun again;
         again.VisitsWhileReading = run.VisitsWhileReading;
         gReadRec.NoPromptOverlap = true;  // the overlap question would decline the file
         auto ta = bench::Clock::now();
-        ok = RawLog_AddData_ReadLogFiles_OK(gDB, STTA_LogFileEntryJoin(log, "Combined (Apache, NGINX)"), "Add Log Data",
-                                            "Add. Step 1/3: ", anyUsable, gReadRec, again) && ok;
-        LogLnRaw_Add(gDB, gReadRec, again, interrupted);
+        const bool readAgain = RawLog_AddData_ReadLogFiles_OK(gDB, spec, "Add Log Data", "Add. Step 1/3: ", anyUsable,
+                                                              gReadRec, again);
+        const long visitsAgain = LogLnRaw_Add(gDB, gReadRec, again, interrupted);
         const double readd = bench::since(ta);
+        closed(spec, readd, readAgain, interrupted, visitsAgain, again);
+        ok = readAgain && ok;
         std::printf("re-add: %.2f s, %lld lines stored, %lld found stored (lines kept %lld)\n", readd,
                     static_cast<long long>(again.Run.LinesAccepted), static_cast<long long>(again.Run.Duplicates),
                     count("SELECT COUNT(*) FROM logline"));

@@ -113,7 +113,7 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     if (run.NoUsableFormat || run.StoreRefused) return;
     if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, ""),
                   "&OK|Show SE Summar&y", MB_OptDfltButton(1) + MB_OptEsc(1),
-                  logimport::completionCaption(pass.read, run) + ". Site DB: " + STTA_SiteParmGet()) == 2)
+                  pass.end.caption + ". Site DB: " + STTA_SiteParmGet()) == 2)
         STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts, "the last addition");
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -36,13 +37,17 @@
 #include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
+#include "logimport/old_line_terms.h"
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
 #include "platform/sys/clock.h"
+#include "shell/log_import_hooks.h"
 #include "shell/store_refusal.h"
+#include "shell/table_upgrade.h"
 #include "tests/logimport/ticking_clock.h"
 #include "tests/logimport/generated_site.h"
 #include "tests/logimport/site_additions.h"
+#include "tests/logimport/upgraded_site.h"
 #include "tests/platform/dao/full_disk_vfs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_user_interface.h"
@@ -55,18 +60,20 @@ using testsupport::LastValsRouting;
 // Every row of every table, as text, in key order.
 using Tables = std::map<std::string, std::vector<std::string>>;
 
-// Two generated logs of three days each: 1,500 lines, then 3,000 from another seed and
-// a line of another page beside every fifth line of the first, whose address then has
-// stored lines within the visit gap: those go to the visit building after the read.
-std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work) {
+// Two generated logs of `days` days each: `firstLines` lines, then `secondLines` from
+// another seed and a line of another page beside every `every`-th line of the first,
+// whose address then has stored lines within the visit gap: those go to the visit
+// building after the read.
+std::pair<std::string, std::string> twoLogs(const testsupport::TempHome& work, int firstLines = 1500,
+                                            int secondLines = 3000, int days = 3, int every = 5) {
     const std::string first = work / "first.log", second = work / "second.log";
-    testsupport::generateLog(first, work / "first.truth", 1500, 3, 3);
-    testsupport::generateLog(second, work / "second.truth", 3000, 4, 3);
+    testsupport::generateLog(first, work / "first.truth", firstLines, 3, days);
+    testsupport::generateLog(second, work / "second.truth", secondLines, 4, days);
     std::istringstream lines(testsupport::readFile(first));
     std::string revisits;
     int n = 0;
     for (std::string line; std::getline(lines, line);)
-        if (++n % 5 == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
+        if (++n % every == 0) revisits += line.insert(line.find("\"GET /") + 6, "again/") + "\n";
     testsupport::writeFile(second, testsupport::readFile(second) + revisits);
     return {first, second};
 }
@@ -1576,5 +1583,322 @@ INSTANTIATE_TEST_SUITE_P(KeptAndStoredReferrers, KilledAddition, ::testing::Comb
                              return std::string(std::get<0>(info.param) ? "ValuesKept" : "ValuesNotKept") +
                                     (std::get<1>(info.param) ? "WhileReading" : "ByScan");
                          });
+
+}  // namespace
+
+namespace {
+
+// Acts once, as the closing record of an addition writes its summary file: its record's
+// line is written next.
+class AtTheRecord : public LastValsRouting {
+public:
+    explicit AtTheRecord(std::function<void()> act) : act_(std::move(act)) {}
+    std::string iniValueHook(int code, const std::string& section, const std::string& entry, const std::string& file,
+                             const std::string&) override {
+        if (act_ && code == 2 && section == "Main" && entry == "Addition" &&
+            file.find("Add_SEsummary") != std::string::npos)
+            std::exchange(act_, nullptr)();
+        return {};
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+// Kills the process as the site is about to mark an addition closed: its record is
+// written, its mark is not. For the connections opened after it is installed.
+int killAtTheClosedMark(void*, int action, const char* table, const char* column, const char*, const char*) {
+    if (action == SQLITE_UPDATE && table && column && std::string_view(table) == "addition" &&
+        std::string_view(column) == "Closed")
+        ::raise(SIGKILL);
+    return SQLITE_OK;
+}
+int killAtTheClosedMarkInstall(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_set_authorizer(db, &killAtTheClosedMark, nullptr);
+    return SQLITE_OK;
+}
+
+// The closing records of the history with the addition each names (0: none).
+std::vector<std::pair<logimport::HistoryRecord, long>> closingRecords() {
+    std::vector<std::pair<logimport::HistoryRecord, long>> out;
+    for (const auto& record : logimport::historyRecords())
+        if (logimport::historyClosingRecord(record.Action))
+            out.emplace_back(record, record.SummaryFile.empty() ? 0 : STTA_AddDataAdditionRead(record.SummaryFile));
+    return out;
+}
+
+// The lines past a visit's limit the problem lists of the closing records tell, summed.
+long long robotLinesTold() {
+    long long sum = 0;
+    const auto number = [](const std::string& text, const std::string& lead) -> long long {
+        const size_t at = text.find(lead);
+        return at == std::string::npos ? 0 : std::stoll(text.substr(at + lead.size()));
+    };
+    for (const auto& [record, id] : closingRecords()) {
+        if (record.ProblemSection.empty()) continue;
+        core::StrArray files, texts;
+        STTA_AddDataSectionRead(record.ProblemSection, files, texts);
+        for (long i = texts.lbound(); texts.hasBounds() && i <= texts.ubound(); ++i)
+            sum += number(texts[i], "Probable Bot. Total log lines ignored: ") -
+                   number(texts[i], "Lines no longer taken for a robot's (their visits, rebuilt, are within the "
+                                    "limit): ");
+    }
+    return sum;
+}
+
+// What befalls the second addition of a sequence, or the upgrade of an earlier
+// version's site.
+enum class Befalls {
+    Nothing,
+    LockInTheRead,
+    FullDiskInTheRead,
+    LockInTheVisits,
+    FullDiskInTheVisits,
+    LockAtTheRecord,        // the closed mark meets it
+    HistoryFullAtTheRecord,  // the history cannot take the record (a folder in its place)
+    KillBeforeTheRecord,
+    KillBetweenRecordAndMark,
+    KillAfterTheMark,
+    UpgradeKillBeforeTheRecord,
+    UpgradeKillBetweenRecordAndMark,
+    UpgradeKillAfterTheMark,
+};
+
+struct ClosingSequence {
+    const char* name;
+    Befalls befalls;
+    // The closing records once the next start is done, in order: action, and a part of
+    // the note ("<second>" the second log).
+    std::vector<std::pair<std::string, std::string>> records;
+    std::string told = {};  // in a box of the second addition
+};
+
+// Sequences of additions, in one dialog and across starts: a first one that completes;
+// a second that completes, is refused (another program's lock, a full disk) during its
+// read, during its visit building or at its record's write, or is killed before its
+// record, between the record and its closed mark or after the mark; after a refusal a
+// third in the same dialog; or an upgrade of an earlier version's site killed at those
+// three points. After the next start every addition number has exactly one closing
+// record; the records' summaries per engine and day, visits and lines past the limit
+// (and the problem lists' counts of them) sum to the site; each record's summary,
+// visits and lines stored are what the site holds of its addition, its action and note
+// say how it ended; and a start after it records nothing more.
+TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
+    testsupport::TempHome work;
+    const auto [first, second] = twoLogs(work, 400, 1200, 2, 4);
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    const std::string done = "Totals. All Files.";
+    const std::string upgraded = "Site brought up to date. Visits built again";
+    const std::string cutOff = "Cut off: its run ended without this record";
+    const std::string locked = "another program holds the site database locked.";
+    const std::string full = "the disk is full.";
+    const ClosingSequence sequences[] = {
+        {"one that completes", Befalls::Nothing, {{kHistoryDone, done}, {kHistoryDone, done}, {kHistoryDone, done}}},
+        {"a lock during the read", Befalls::LockInTheRead,
+         {{kHistoryDone, done}, {kHistoryStopped, "Stopped during the read of <second>: " + locked},
+          {kHistoryDone, done}},
+         "is in use by another program"},
+        {"a full disk during the read", Befalls::FullDiskInTheRead,
+         {{kHistoryDone, done}, {kHistoryStopped, "Stopped during the read of <second>: " + full},
+          {kHistoryDone, done}},
+         "The disk is full"},
+        {"a lock during the visit building", Befalls::LockInTheVisits,
+         {{kHistoryDone, done}, {kHistoryStopped, "Stopped during the visit building: " + locked},
+          {kHistoryDone, done}},
+         "is in use by another program"},
+        {"a full disk during the visit building", Befalls::FullDiskInTheVisits,
+         {{kHistoryDone, done}, {kHistoryStopped, "Stopped during the visit building: " + full},
+          {kHistoryDone, done}},
+         "The disk is full"},
+        {"a lock as the record is written", Befalls::LockAtTheRecord,
+         {{kHistoryDone, done}, {kHistoryDone, done}, {kHistoryDone, done}}},
+        {"a history that cannot take the record", Befalls::HistoryFullAtTheRecord,
+         {{kHistoryDone, done}, {kHistoryCutOff, cutOff}, {kHistoryDone, done}},
+         "The history of additions could not be written"},
+        {"killed before its record", Befalls::KillBeforeTheRecord, {{kHistoryDone, done}, {kHistoryCutOff, cutOff}}},
+        {"killed between its record and its mark", Befalls::KillBetweenRecordAndMark,
+         {{kHistoryDone, done}, {kHistoryDone, done}}},
+        {"killed after its mark", Befalls::KillAfterTheMark, {{kHistoryDone, done}, {kHistoryDone, done}}},
+        {"an upgrade killed before its record", Befalls::UpgradeKillBeforeTheRecord,
+         {{kHistoryDone, done}, {kHistoryUpToDate, upgraded}}},
+        {"an upgrade killed between its record and its mark", Befalls::UpgradeKillBetweenRecordAndMark,
+         {{kHistoryDone, done}, {kHistoryUpToDate, upgraded}}},
+        {"an upgrade killed after its mark", Befalls::UpgradeKillAfterTheMark,
+         {{kHistoryDone, done}, {kHistoryUpToDate, upgraded}}},
+    };
+    const shell::LogImportHooks upgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
+                                                .linesReadAgain = STTA_LinesReadAgain,
+                                                .waitingVisitsBuild = STTA_WaitingVisitsBuild};
+    for (const ClosingSequence& c : sequences) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSite site(false);
+        TBL_SiteVersionStamp(site.db);  // as a site made now
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        INI_Put("Main", "LmtVisitLines", "6", gIniDbDef);  // some visits have lines past it
+        const bool upgrade = c.befalls >= Befalls::UpgradeKillBeforeTheRecord;
+        const bool killed = c.befalls >= Befalls::KillBeforeTheRecord;
+        const bool beforeTheRecord =
+            c.befalls == Befalls::KillBeforeTheRecord || c.befalls == Befalls::UpgradeKillBeforeTheRecord;
+        const bool betweenRecordAndMark =
+            c.befalls == Befalls::KillBetweenRecordAndMark || c.befalls == Befalls::UpgradeKillBetweenRecordAndMark;
+        const auto add = [&](const std::string& log, bool whileReading = true) {
+            ReadRec rec;
+            logimport::ImportRun run;
+            run.VisitsWhileReading = whileReading;
+            testsupport::addAsTheCommand(site, log, rec, run);
+        };
+        {
+            FirstButton boxes;
+            add(first);
+        }
+        if (upgrade) testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
+        sqlite3* other = nullptr;
+        const auto lock = [&] {
+            ASSERT_EQ(sqlite3_open(site.dbPath.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        const std::string history = logimport::additionHistoryPath();
+        const auto historyRefused = [&] {
+            std::filesystem::rename(history, history + ".aside");
+            std::filesystem::create_directories(history);
+        };
+        std::string told;
+        if (killed) {
+            site.db.close();
+            const int ended = testsupport::runInChild([&] {
+                if (betweenRecordAndMark)
+                    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&killAtTheClosedMarkInstall));
+                site.db = dao::Database(site.dbPath);
+                AtTheRecord killing(beforeTheRecord ? std::function<void()>([] { ::raise(SIGKILL); }) : nullptr);
+                core::ScopedShellHooks routedHere(&killing);
+                FirstButton boxes;
+                if (upgrade) {
+                    shell::setLogImportHooks(upgradeHooks);
+                    TBL_SiteTablesUpgrade(site.db);
+                } else {
+                    add(second);
+                }
+                ::raise(SIGKILL);  // after the mark: the program ends before anything else
+                return 0;
+            });
+            ASSERT_EQ(ended, 128 + SIGKILL);
+            site.db = dao::Database(site.dbPath);  // as the next start opens it
+        } else {
+            FirstButton boxes;
+            std::optional<AtStep> atVisits;
+            std::optional<AtTheRecord> atRecord;
+            std::optional<core::ScopedShellHooks> routedAtRecord;
+            switch (c.befalls) {
+                case Befalls::LockInTheRead: lock(); break;
+                case Befalls::FullDiskInTheRead: roomLeft(site.db, 24); break;
+                case Befalls::LockInTheVisits: atVisits.emplace("Add. Step 2/3", lock); break;
+                case Befalls::FullDiskInTheVisits:
+                    site.db.execute("VACUUM");  // no free page left for the visit building
+                    atVisits.emplace("Add. Step 2/3", [&] { roomLeft(site.db, 0); });
+                    break;
+                case Befalls::LockAtTheRecord: atRecord.emplace(lock); break;
+                case Befalls::HistoryFullAtTheRecord: atRecord.emplace(historyRefused); break;
+                default: break;
+            }
+            if (atRecord) routedAtRecord.emplace(&*atRecord);
+            // Every line of the second left to the visit building, which then needs room.
+            add(second, c.befalls != Befalls::FullDiskInTheVisits);
+            if (atVisits) {
+                EXPECT_TRUE(atVisits->fired) << "no visits were left to build after the read";
+            }
+            told = boxes.shown;
+            if (!c.told.empty()) {
+                EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            }
+            // The cause gone, the same dialog adds again.
+            if (other) {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+            }
+            pragmaNumber(site.db, "max_page_count = 1073741823");
+            if (std::filesystem::is_directory(history)) {
+                std::filesystem::remove(history);
+                std::filesystem::rename(history + ".aside", history);
+            }
+            add(second);
+        }
+        // The next start: an upgrade cut off is finished, then additions cut off are closed
+        // and lines left without their visits offered (Yes).
+        shell::setLogImportHooks(upgradeHooks);
+        {
+            FirstButton boxes;
+            ASSERT_TRUE(TBL_SiteUpToDate(site.db, false));
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);
+        }
+        shell::setLogImportHooks({});
+
+        const auto records = closingRecords();
+        std::vector<std::pair<std::string, std::string>> actions;
+        for (const auto& [record, id] : records) actions.emplace_back(record.Action, record.Detail);
+        EXPECT_EQ(records.size(), c.records.size()) << ::testing::PrintToString(actions);
+        std::map<long, int> recordsOf;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto& [record, id] = records[i];
+            SCOPED_TRACE(record.Action + " " + record.Detail);
+            if (i < c.records.size()) {
+                EXPECT_EQ(record.Action, c.records[i].first);
+                EXPECT_NE(record.Detail.find(TXT_Replace(c.records[i].second, "<second>", second, true)),
+                          std::string::npos);
+            }
+            if (id == 0) continue;
+            ++recordsOf[id];
+            // What the record says its addition stored is what the site holds of it.
+            const logimport::AdditionChange held = logimport::additionChangeRead(site.db, id);
+            EXPECT_EQ(testsupport::changeRows(STTA_AddDataChangeRead(record.SummaryFile)),
+                      testsupport::changeRows(held));
+            EXPECT_EQ(record.VisitsBuilt, logimport::historyCount(double(held.Visits)));
+            if (!record.LinesAccepted.empty()) {
+                EXPECT_EQ(record.LinesAccepted, logimport::historyCount(double(held.LinesStored)));
+            }
+            const bool stopped = record.Action == kHistoryStopped || record.Action == kHistoryCutOff;
+            if (stopped) {
+                EXPECT_NE(record.Detail.find(held.LinesStored > 0
+                                                 ? "Lines stored: " + logimport::historyCount(double(held.LinesStored)) +
+                                                       "."
+                                                 : std::string("Nothing of it was stored.")),
+                          std::string::npos);
+            }
+            // A refusal's box and the record say the same of what is stored.
+            if (stopped && !c.told.empty()) {
+                EXPECT_EQ(told.find("Stored: nothing of this addition") != std::string::npos,
+                          held.LinesStored == 0)
+                    << told;
+            }
+        }
+        long long additions = 0;
+        site.db.forEachRow("SELECT AdditionID, Closed FROM addition", {}, [&](const dao::Statement& s) {
+            ++additions;
+            EXPECT_EQ(recordsOf[static_cast<long>(s.columnInt(0))], 1) << "addition " << s.columnInt(0);
+            EXPECT_EQ(s.columnInt(1), 1) << "addition " << s.columnInt(0) << " is not closed";
+        });
+        EXPECT_GE(additions, 2);
+        for (const auto& [id, n] : recordsOf) EXPECT_EQ(n, 1) << "addition " << id;
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+        EXPECT_EQ(robotLinesTold(),
+                  site.count("SELECT COUNT(*) FROM logline WHERE VisitID <= -4 AND VisitID % 2 = 0"));
+        EXPECT_GT(site.count("SELECT COUNT(*) FROM logline WHERE VisitID <= -4 AND VisitID % 2 = 0"), 0);
+
+        // A start after it finds nothing to record.
+        const size_t before = logimport::historyRecords().size();
+        {
+            FirstButton boxes;
+            ReadRec rec;
+            long lines = 0;
+            STTA_IncompleteAddFinish(site.db, rec, lines);
+            EXPECT_EQ(boxes.shown, "");
+        }
+        EXPECT_EQ(logimport::historyRecords().size(), before);
+    }
+}
 
 }  // namespace

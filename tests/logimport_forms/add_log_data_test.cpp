@@ -499,7 +499,7 @@ std::string linesPastOneBlock() {
 // A read that does not take every file it was given says so, in its text and its
 // caption: where the user stopped it and which files were not read, which file was
 // declined as overlapping stored data, a file that was not there, a file cut short
-// under the read.
+// under the read. The addition's record in the history names the same outcome.
 TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
     using testsupport::combinedLine;
     enum class End { CancelAtUnreadableLine, Stop, DeclinedOverlap, Missing, CutShort };
@@ -509,22 +509,30 @@ TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
         std::vector<std::string> told;  // in the box after the read, in this order; "<v>", "<w>" the files
         std::string caption, status;
         long long stored;
+        std::string action, note;  // of the addition's closing record
     } cases[] = {
         {"Cancel at an unreadable line", End::CancelAtUnreadableLine,
          {"The read was stopped at line 3 of <v>: the rest of that file was not read.", "Not read:", "<w>",
           "Total log lines read: 3 in", "Added: 2"},
-         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 2},
+         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 2, kHistoryStopped,
+         "** End ADD ** Stopped by the user at line 3 of <v>. Not read: <w>. Lines stored: 2."},
         {"Stop", End::Stop,
          {"The read was stopped at line 4 of <v>: the rest of that file was not read.", "Not read:", "<w>",
           "Added: 3"},
-         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 3},
+         "Read Log Data Stopped", "Read raw log data cancelled or failed.", 3, kHistoryStopped,
+         "** End ADD ** Stopped by the user at line 4 of <v>. Not read: <w>. Lines stored: 3."},
         {"declined at the overlap question", End::DeclinedOverlap,
          {"Not added: you answered No to adding these log files, whose dates overlap the stored data:", "<w>"},
-         "Log Data Not Added", "No lines added: you declined the log file", 1},
+         "Log Data Not Added", "No lines added: you declined the log file", 1, kHistoryNotAdded,
+         "** End ADD ** Not added, declined (their dates overlap the stored data): <w>. Nothing of it was stored."},
         {"the only file given is missing", End::Missing, {"Log files skipped: 1"}, "Log Data Not Added",
-         "No lines added: no log file could be read.", 0},
+         "No lines added: no log file could be read.", 0, kHistoryNotAdded,
+         "** End ADD ** Not added, refused by their checks: <gone> (Log file does not exist.). Nothing of it was "
+         "stored."},
         {"the file cut short while read", End::CutShort, {"Total log lines read: "}, "Read Log Data Stopped",
-         "Data added.", -1},
+         "Data added.", -1, kHistoryStopped,
+         "** End ADD ** Stopped: <v> ended under the read (cut short, truncated or gone): the rest of it was not "
+         "read. Lines stored: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,6 +607,16 @@ TEST(AddLogData, AReadThatStopsOrIsDeclinedSaysWhatWasNotRead) {
         if (c.stored >= 0) {
             EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), c.stored);
         }
+        const auto history = logimport::historyRecords();
+        const auto closing = std::find_if(history.rbegin(), history.rend(), [](const logimport::HistoryRecord& r) {
+            return logimport::historyClosingRecord(r.Action);
+        });
+        ASSERT_NE(closing, history.rend());
+        EXPECT_EQ(closing->Action, c.action);
+        const std::string note =
+            TXT_Replace(TXT_Replace(TXT_Replace(c.note, "<v>", v, true), "<w>", w, true), "<gone>", logs + "gone.log",
+                        true);
+        EXPECT_EQ(closing->Detail.rfind(note, 0), 0u) << closing->Detail;
     }
 }
 
