@@ -67,3 +67,21 @@ TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
     }
     EXPECT_EQ(start.find("lines and visits were added"), std::string::npos);
 }
+
+// The pages on the Grouped report say what it shows: the terms in no group are added up
+// in one row, never listed one by one.
+TEST(HelpPages, GroupedReportPagesSayTermsInNoGroupMakeTheRestRow) {
+    const struct {
+        const char* page;
+        const char* section;
+    } pages[] = {{"R.htm", "RG"}, {"E.htm", "EG"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.section);
+        const std::string text = std::regex_replace(
+            HELP_PopupText(HELP_SectionRead(helpFolder() + p.page, p.section)), std::regex("\\s+"), " ");
+        EXPECT_NE(text.find("in no group are added up together"), std::string::npos) << text;
+        EXPECT_NE(text.find("\".. Rest ..\""), std::string::npos) << text;
+        EXPECT_EQ(text.find("on their own"), std::string::npos) << text;
+        EXPECT_EQ(text.find("rows of their own"), std::string::npos) << text;
+    }
+}
