@@ -1,6 +1,9 @@
 // Tests the user agent of a million log lines against the shipped robot filters with
 // the filter-set test, and with a peer that lower-cases each agent and searches every
-// rule text in it; prints lines per second and the ratio.
+// rule text in it; prints lines per second and the ratio. Then tests the referrers of a
+// million lines, a third of them %-encoded, against referrer rules that match none of
+// them: the set test decodes a referrer only when it holds a "%" and failed as it
+// stands; the peer decodes every referrer that holds one before its first rule.
 //
 // usage: bench_filter_sets FLTRBOTS_INI   (resources/param/fltrbots.ini)
 #include <chrono>
@@ -9,13 +12,69 @@
 #include <string>
 #include <vector>
 
+#include "core/letters.h"
 #include "core/text.h"
+#include "core/url_routines.h"
 #include "logimport/filter_store.h"
 #include "bench/timing.h"
 
 namespace {
 
 using bench::seconds;
+
+const char* const kReferrers[] = {
+    "https://www.google.com/search?q=red+shoes&client=firefox-b-d",
+    "https://yandex.ru/search/?text=%D0%BA%D1%83%D0%BF%D0%B8%D1%82%D1%8C+%D1%81%D0%BB%D0%BE%D0%BD%D0%B0&lr=213",
+    "https://example.org/blog/2026/03/a-long-article-about-walking-shoes.html",
+};
+
+// Referrer rules a site might keep: none matches the referrers above.
+FltrSet referrerSet() {
+    FltrSet set;
+    set.Active = true;
+    set.Any = true;
+    set.Rules.assign(1, FltrRule{});
+    set.ColTypes.assign(1, 0);
+    for (const char* text : {"продать", "semalt.com", "buttons-for-website", "darodar", "купить дешево"}) {
+        set.Rules.push_back({kFltrContains, core::lowerCase(text), false});
+        set.ColTypes.push_back(kFldReferrer);
+    }
+    return set;
+}
+
+void referrers(long lines) {
+    const FltrSet set = referrerSet();
+    const std::size_t kinds = sizeof kReferrers / sizeof kReferrers[0];
+    LogFields line;
+    long index = 0, ours = 0;
+    std::int64_t hits = 0;
+    std::string value;
+    double oursTime = seconds([&] {
+        for (long i = 0; i < lines; ++i) {
+            line[kFldReferrer] = kReferrers[static_cast<std::size_t>(i) % kinds];
+            ours += STTA_FltrSetTest(line, set, hits, index, false, value);
+        }
+    });
+    long peer = 0;
+    double peerTime = seconds([&] {
+        for (long i = 0; i < lines; ++i) {
+            line[kFldReferrer] = kReferrers[static_cast<std::size_t>(i) % kinds];
+            const std::string plain = core::lowerCase(line[kFldReferrer]);
+            std::string decoded = line[kFldReferrer];
+            decoded = core::lowerCase(HHTML_URLDecode(decoded));
+            for (std::size_t r = 1; r < set.Rules.size(); ++r)
+                if (plain.find(set.Rules[r].Val) != std::string::npos ||
+                    decoded.find(set.Rules[r].Val) != std::string::npos) {
+                    ++peer;
+                    break;
+                }
+        }
+    });
+    std::printf("referrer rules: %ld, lines: %ld, hits: %ld / %ld\n", FLTR_RuleUBound(set.Rules), lines, ours, peer);
+    std::printf("referrer set test: %.0f lines/s\n", lines / oursTime);
+    std::printf("peer (decode, lower-case and search): %.0f lines/s\n", lines / peerTime);
+    std::printf("ratio set test/peer: %.2f\n", peerTime / oursTime);
+}
 
 const char* const kAgents[] = {
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
@@ -74,5 +133,6 @@ int main(int argc, char** argv) {
     std::printf("filter set test: %.0f lines/s\n", lines / oursTime);
     std::printf("peer (lower-case and search): %.0f lines/s\n", lines / peerTime);
     std::printf("ratio set test/peer: %.2f\n", peerTime / oursTime);
+    referrers(lines);
     return ours == peer ? 0 : 1;
 }

@@ -311,14 +311,17 @@ void Mainfrm::fillWindowList(QMenu* menu) {
     menu->setToolTipsVisible(true);
     // Windows of the same title (two analyses made alike) are numbered in the order they
     // were opened, in front, where no cut reaches.
+    // Each entry starts with its place in the list, the first nine as their access keys.
     const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
     std::map<QString, int> alike, seen;
     for (const QMdiSubWindow* sub : windows) ++alike[sub->windowTitle()];
-    for (QMdiSubWindow* sub : windows) {
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+        QMdiSubWindow* sub = windows[k];
         const int nth = ++seen[sub->windowTitle()];
         const QString number = alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString();
         QString shown = number + metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest);
-        QAction* entry = menu->addAction(shown.replace('&', QStringLiteral("&&")));
+        const QString place = (k < 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(k + 1);
+        QAction* entry = menu->addAction(place + shown.replace('&', QStringLiteral("&&")));
         entry->setToolTip(Qt::convertFromPlainText(sub->windowTitle(), Qt::WhiteSpaceNormal));
         entry->setCheckable(true);
         entry->setChecked(sub == active);
