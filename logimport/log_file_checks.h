@@ -40,8 +40,9 @@ bool isNamePattern(const std::string& spec);
 // The files of a name pattern ("folder/a*.log"), by name.
 std::vector<std::string> patternFiles(const std::string& spec);
 
-// The files of a name pattern by name, for the user to confirm and re-order: Confirmed, with `files` in the order to read them;
-// NoneMatch, told and on the problem list; Declined, with `files` as listed.
+// The files of a name pattern by name, for the user to confirm and re-order: Confirmed,
+// with `files` in the order to read them; NoneMatch, told and on the problem list;
+// Declined, with `files` as listed.
 enum class PatternFiles { Confirmed, NoneMatch, Declined };
 PatternFiles patternFilesConfirmed(ReadRec& rec, ImportRun& run, const std::string& spec,
                                    std::vector<std::string>& files);

@@ -309,9 +309,9 @@ void Mainfrm::fillWindowList(QMenu* menu) {
     const int widest = (screen ? screen->availableGeometry().width() : 1024) / 2;
     const QFontMetrics metrics(menu->font());
     menu->setToolTipsVisible(true);
-    // Windows of the same title (two analyses made alike) are numbered in the order they
-    // were opened, in front, where no cut reaches.
     // Each entry starts with its place in the list, the first nine as their access keys.
+    // Windows of the same title (two analyses made alike) are numbered in the order they
+    // were opened, after it, where no cut reaches.
     const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
     std::map<QString, int> alike, seen;
     for (const QMdiSubWindow* sub : windows) ++alike[sub->windowTitle()];
