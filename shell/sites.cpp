@@ -304,7 +304,8 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
 // it was, whether it is the one chosen or another.
 std::string notOpenedText(const std::string& name, const std::string& current) {
     if (current.empty()) return "Site " + name + " is not opened.";
-    if (TXT_IsEqual(name, current, true)) return "Site " + name + " stays open as it was, the current site.";
+    if (TXT_IsEqual(name, current, true))
+        return "Site " + name + " is not opened again: it stays open as it was, the current site.";
     return "Site " + name + " is not opened: " + current + " stays open as the current site.";
 }
 

@@ -203,8 +203,9 @@ TEST_F(Sites, TheCurrentSiteChosenWhileHeldStaysOpenAsItWas) {
     EXPECT_FALSE(opened);
     ASSERT_EQ(boxes.pending(), 0u);
     const std::string told = boxes.shown().back().message;
-    EXPECT_NE(told.find("Site Shop stays open as it was, the current site."), std::string::npos) << told;
-    EXPECT_EQ(told.find("is not opened"), std::string::npos) << told;
+    EXPECT_NE(told.find("Site Shop is not opened again: it stays open as it was, the current site."),
+              std::string::npos) << told;
+    EXPECT_EQ(told.find("stays the current site"), std::string::npos) << told;
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_TRUE(gDB.isOpen());
     EXPECT_TRUE(gDB.opening() == opening);
