@@ -10,9 +10,10 @@ namespace {
 using fltr::foldedFor;
 using fltr::matchPrepared;
 
-// Browsers send a referrer's and a requested file's letters beyond ASCII %-encoded: a
-// rule on these fields also matches the field with its %xx decoded.
-bool decodedToo(std::size_t field) { return field == kFldReferrer || field == kFldFileName; }
+// The fields a rule also tests decoded, when they hold a "%" and failed as they stand.
+bool decodedToo(std::size_t field, std::string_view value) {
+    return (field == kFldReferrer || field == kFldFileName) && value.find('%') != std::string_view::npos;
+}
 
 // Room reused per thread: each field lower-cased, and the two encoded fields decoded
 // and their decoding lower-cased.
@@ -103,6 +104,13 @@ bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool an
     });
 }
 
+bool FLTR_FieldRuleMatches(std::string_view value, long field, const FltrRule& rule) {
+    if (FLTR_RuleMatches(value, rule)) return true;
+    if (rule.Typ == kFltrIsNumber || field < 0 || !decodedToo(static_cast<std::size_t>(field), value)) return false;
+    std::string decoded(value);
+    return FLTR_RuleMatches(HHTML_URLDecode(decoded), rule);
+}
+
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
                       bool valueWanted, std::string& value) {
     ruleIndex = 0;
@@ -120,7 +128,7 @@ bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& h
         const std::size_t f = fieldNo(i);
         if (rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule);
         if (matchPrepared(line[f], rule.MC ? std::string_view(line[f]) : fields.folded(f), rule)) return true;
-        if (!decodedToo(f) || line[f].find('%') == std::string::npos) return false;
+        if (!decodedToo(f, line[f])) return false;
         const PreparedFields::Decoded& d = fields.decoded(f);
         return matchPrepared(d.raw, d.folded, rule);
     });
