@@ -318,10 +318,11 @@ void Mainfrm::fillWindowList(QMenu* menu) {
     for (qsizetype k = 0; k < windows.size(); ++k) {
         QMdiSubWindow* sub = windows[k];
         const int nth = ++seen[sub->windowTitle()];
-        const QString number = alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString();
-        QString shown = number + metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest);
         const QString place = (k < 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(k + 1);
-        QAction* entry = menu->addAction(place + shown.replace('&', QStringLiteral("&&")));
+        const QString lead = place + (alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString());
+        QString title =
+            metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest - metrics.horizontalAdvance(lead));
+        QAction* entry = menu->addAction(lead + title.replace('&', QStringLiteral("&&")));
         entry->setToolTip(Qt::convertFromPlainText(sub->windowTitle(), Qt::WhiteSpaceNormal));
         entry->setCheckable(true);
         entry->setChecked(sub == active);

@@ -90,6 +90,7 @@ TEST_F(LogFileList, NewEntryNotMadeOnAnEmptyListLeavesTheList) {
 }
 
 TEST_F(LogFileList, EditSplitsTheEntryAndStoresItJoinedInItsPlace) {
+    testsupport::writeFile(file("b.log"), "");
     INI_Put("Main", "LFmtDflt", kCommon, "::*");
     store(file("a.log") + "|" + file("b.log") + " [LogFormat: " + kCommon + "]|" + file("c.log"));
     std::string entry;
