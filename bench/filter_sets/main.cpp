@@ -42,38 +42,32 @@ FltrSet referrerSet() {
     return set;
 }
 
-void referrers(long lines) {
-    const FltrSet set = referrerSet();
-    const std::size_t kinds = sizeof kReferrers / sizeof kReferrers[0];
+// Lines whose field `field` takes the values in turn, tested by the set and by the peer
+// (true when the field hits); prints both and returns whether they hit alike.
+template <std::size_t N, class Peer>
+bool compare(const char* what, const FltrSet& set, long field, const char* const (&values)[N], long lines,
+             Peer peerHits) {
     LogFields line;
-    long index = 0, ours = 0;
+    const std::size_t f = static_cast<std::size_t>(field);
+    long index = 0, ours = 0, peer = 0;
     std::int64_t hits = 0;
     std::string value;
-    double oursTime = seconds([&] {
+    const double oursTime = seconds([&] {
         for (long i = 0; i < lines; ++i) {
-            line[kFldReferrer] = kReferrers[static_cast<std::size_t>(i) % kinds];
+            line[f] = values[static_cast<std::size_t>(i) % N];
             ours += STTA_FltrSetTest(line, set, hits, index, false, value);
         }
     });
-    long peer = 0;
-    double peerTime = seconds([&] {
+    const double peerTime = seconds([&] {
         for (long i = 0; i < lines; ++i) {
-            line[kFldReferrer] = kReferrers[static_cast<std::size_t>(i) % kinds];
-            const std::string plain = core::lowerCase(line[kFldReferrer]);
-            std::string decoded = line[kFldReferrer];
-            decoded = core::lowerCase(HHTML_URLDecode(decoded));
-            for (std::size_t r = 1; r < set.Rules.size(); ++r)
-                if (plain.find(set.Rules[r].Val) != std::string::npos ||
-                    decoded.find(set.Rules[r].Val) != std::string::npos) {
-                    ++peer;
-                    break;
-                }
+            line[f] = values[static_cast<std::size_t>(i) % N];
+            peer += peerHits(line[f]);
         }
     });
-    std::printf("referrer rules: %ld, lines: %ld, hits: %ld / %ld\n", FLTR_RuleUBound(set.Rules), lines, ours, peer);
-    std::printf("referrer set test: %.0f lines/s\n", lines / oursTime);
-    std::printf("peer (decode, lower-case and search): %.0f lines/s\n", lines / peerTime);
-    std::printf("ratio set test/peer: %.2f\n", peerTime / oursTime);
+    std::printf("%s: rules: %ld, lines: %ld, hits: %ld / %ld\n", what, FLTR_RuleUBound(set.Rules), lines, ours, peer);
+    std::printf("%s: set test %.0f lines/s, peer %.0f lines/s, ratio set test/peer: %.2f\n", what, lines / oursTime,
+                lines / peerTime, peerTime / oursTime);
+    return ours == peer;
 }
 
 const char* const kAgents[] = {
@@ -100,39 +94,26 @@ int main(int argc, char** argv) {
     STTA_FltrSetLoad(argv[1], set, "SkipRobotUserAgents", true, false);
     set.Any = true;
     const long lines = 1000000;
-    const std::size_t kinds = sizeof kAgents / sizeof kAgents[0];
-
-    LogFields line;
-    long index = 0, ours = 0;
-    std::int64_t hits = 0;
-    std::string value;
-    double oursTime = seconds([&] {
-        for (long i = 0; i < lines; ++i) {
-            line[kFldUserAgent] = kAgents[static_cast<std::size_t>(i) % kinds];
-            ours += STTA_FltrSetTest(line, set, hits, index, false, value);
+    // The peer lower-cases each agent and searches every rule text in it.
+    const bool robots = compare("robots", set, kFldUserAgent, kAgents, lines, [&](const std::string& field) {
+        const std::string agent = core::lowerAscii(field);
+        for (std::size_t r = 1; r < set.Rules.size(); ++r) {
+            const FltrRule& rule = set.Rules[r];
+            if (rule.Typ == kFltrStartsWith ? agent.starts_with(rule.Val) : agent.find(rule.Val) != std::string::npos)
+                return true;
         }
+        return false;
     });
-    long peer = 0;
-    double peerTime = seconds([&] {
-        for (long i = 0; i < lines; ++i) {
-            line[kFldUserAgent] = kAgents[static_cast<std::size_t>(i) % kinds];
-            std::string agent = core::lowerAscii(line[kFldUserAgent]);
-            for (std::size_t r = 1; r < set.Rules.size(); ++r) {
-                const FltrRule& rule = set.Rules[r];
-                bool hit = rule.Typ == kFltrStartsWith ? agent.starts_with(rule.Val)
-                                                       : agent.find(rule.Val) != std::string::npos;
-                if (hit) {
-                    ++peer;
-                    break;
-                }
-            }
-        }
+    // The peer decodes and lower-cases every referrer before its first rule.
+    const FltrSet refs = referrerSet();
+    const bool referrers = compare("referrers", refs, kFldReferrer, kReferrers, lines, [&](const std::string& field) {
+        std::string decoded = field;
+        decoded = core::lowerCase(HHTML_URLDecode(decoded));
+        const std::string plain = core::lowerCase(field);
+        for (std::size_t r = 1; r < refs.Rules.size(); ++r)
+            if (plain.find(refs.Rules[r].Val) != std::string::npos || decoded.find(refs.Rules[r].Val) != std::string::npos)
+                return true;
+        return false;
     });
-    std::printf("rules: %ld, lines: %ld, robots: %ld / %ld\n", FLTR_RuleUBound(set.Rules), lines,
-                ours, peer);
-    std::printf("filter set test: %.0f lines/s\n", lines / oursTime);
-    std::printf("peer (lower-case and search): %.0f lines/s\n", lines / peerTime);
-    std::printf("ratio set test/peer: %.2f\n", peerTime / oursTime);
-    referrers(lines);
-    return ours == peer ? 0 : 1;
+    return robots && referrers ? 0 : 1;
 }
