@@ -2,12 +2,71 @@
 
 #include <array>
 
+#include "core/url_routines.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
 
 using fltr::foldedFor;
 using fltr::matchPrepared;
+
+// The fields a rule also tests decoded, when they hold a "%" and failed as they stand.
+bool decodedToo(std::size_t field, std::string_view value) {
+    return (field == kFldReferrer || field == kFldFileName) && value.find('%') != std::string_view::npos;
+}
+
+// Room reused per thread: each field lower-cased, and the two encoded fields decoded
+// and their decoding lower-cased.
+struct LineBuffers {
+    std::array<std::string, std::tuple_size_v<LogFields>> folded;
+    std::array<std::string, 2> decoded, decodedFolded;
+};
+
+// A field as it stands or decoded, each lower-cased at most once per line, however many
+// rules test it.
+class PreparedFields {
+public:
+    struct Decoded {
+        bool done = false;
+        std::string_view raw, folded;
+    };
+
+    PreparedFields(const LogFields& line, LineBuffers& room) : line_(line), room_(room) {}
+
+    std::string_view folded(std::size_t f) {
+        for (std::size_t k = 0; k < seen_; ++k)
+            if (seenField_[k] == f) return seenFolded_[k];
+        std::string_view folded = foldedFor(room_.folded[f], line_[f]);
+        if (seen_ < seenField_.size()) {
+            seenField_[seen_] = f;
+            seenFolded_[seen_++] = folded;
+        }
+        return folded;
+    }
+
+    // Decoded only on demand: after the field as it stands failed a rule.
+    const Decoded& decoded(std::size_t f) {
+        const std::size_t k = f == kFldReferrer ? 0 : 1;
+        Decoded& d = decoded_[k];
+        if (!d.done) {
+            std::string& raw = room_.decoded[k];
+            raw.assign(line_[f]);
+            HHTML_URLDecode(raw);
+            d.raw = raw;
+            d.folded = foldedFor(room_.decodedFolded[k], raw);
+            d.done = true;
+        }
+        return d;
+    }
+
+private:
+    const LogFields& line_;
+    LineBuffers& room_;
+    std::array<std::size_t, 4> seenField_{};
+    std::array<std::string_view, 4> seenFolded_;
+    std::size_t seen_ = 0;
+    std::array<Decoded, 2> decoded_;
+};
 
 // matchAt(i, rule) tests rule i on its value.
 template <class MatchAt>
@@ -45,6 +104,13 @@ bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool an
     });
 }
 
+bool FLTR_FieldRuleMatches(std::string_view value, long field, const FltrRule& rule) {
+    if (FLTR_RuleMatches(value, rule)) return true;
+    if (rule.Typ == kFltrIsNumber || field < 0 || !decodedToo(static_cast<std::size_t>(field), value)) return false;
+    std::string decoded(value);
+    return FLTR_RuleMatches(HHTML_URLDecode(decoded), rule);
+}
+
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
                       bool valueWanted, std::string& value) {
     ruleIndex = 0;
@@ -56,25 +122,15 @@ bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& h
         return field < 0 || field >= static_cast<long>(line.size()) ? 0 : std::size_t(field);
     };
     auto fieldOf = [&](long i) -> std::string_view { return line[fieldNo(i)]; };
-    // Each field is lower-cased at most once per line, however many rules test it.
-    thread_local std::array<std::string, std::tuple_size_v<LogFields>> buffers;
-    std::array<std::size_t, 4> seenField{};
-    std::array<std::string_view, 4> seenFolded;
-    std::size_t seen = 0;
-    auto foldedField = [&](std::size_t f) -> std::string_view {
-        for (std::size_t k = 0; k < seen; ++k)
-            if (seenField[k] == f) return seenFolded[k];
-        std::string_view folded = foldedFor(buffers[f], line[f]);
-        if (seen < seenField.size()) {
-            seenField[seen] = f;
-            seenFolded[seen++] = folded;
-        }
-        return folded;
-    };
+    thread_local LineBuffers buffers;
+    PreparedFields fields(line, buffers);
     bool outcome = evalRules(set.Rules, set.Any, ruleIndex, [&](long i, const FltrRule& rule) {
-        std::size_t f = fieldNo(i);
-        if (rule.MC || rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule);
-        return matchPrepared(line[f], foldedField(f), rule);
+        const std::size_t f = fieldNo(i);
+        if (rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule);
+        if (matchPrepared(line[f], rule.MC ? std::string_view(line[f]) : fields.folded(f), rule)) return true;
+        if (!decodedToo(f, line[f])) return false;
+        const PreparedFields::Decoded& d = fields.decoded(f);
+        return matchPrepared(d.raw, d.folded, rule);
     });
     if (valueWanted && ruleIndex >= 1) value = fieldOf(ruleIndex);
     if (set.Negate) outcome = !outcome;

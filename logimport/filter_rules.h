@@ -40,10 +40,15 @@ bool FLTR_EvalFieldRules(const std::vector<std::string>& values, const FltrRules
 // The same value tested by every rule.
 bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool any);
 
+// Whether the rule matches the value of log field `field`: as it stands, or, for the
+// referrer and the file name, which browsers send with letters beyond ASCII %-encoded,
+// with its %xx decoded.
+bool FLTR_FieldRuleMatches(std::string_view value, long field, const FltrRule& rule);
+
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An
 // inactive set, or an active one without rules, never hits; otherwise the outcome of
 // the rules, inverted under Negate, counts in `hits` (the run's count of the set's
-// hits) when true. `ruleIndex` gets the rule that decided (0 when none did); with
+// hits) when true; each rule matches as FLTR_FieldRuleMatches says. `ruleIndex` gets the rule that decided (0 when none did); with
 // `valueWanted`, `value` gets the field it tested.
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
                       bool valueWanted, std::string& value);

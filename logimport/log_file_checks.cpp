@@ -215,14 +215,21 @@ bool overlapAccepted(ReadRec& rec, const ImportRun& run, const std::string& path
                        "Confirm add overlapping data. " + captionText) == 1;
 }
 
-PatternFiles patternFilesConfirmed(ReadRec& rec, ImportRun& run, const std::string& spec,
-                                   std::vector<std::string>& files) {
+bool isNamePattern(const std::string& spec) { return spec.find_first_of("*?") != std::string::npos; }
+
+std::vector<std::string> patternFiles(const std::string& spec) {
     std::string folder, pattern;
     splitWildcard(spec, folder, pattern);
     core::StrArray found;
     findLogFiles(folder, pattern, found);
-    files.clear();
+    std::vector<std::string> files;
     for (long j = 1; j <= found.ubound(); ++j) files.push_back(found[j]);
+    return files;
+}
+
+PatternFiles patternFilesConfirmed(ReadRec& rec, ImportRun& run, const std::string& spec,
+                                   std::vector<std::string>& files) {
+    files = patternFiles(spec);
     if (files.empty()) {
         run.CurrentFile = spec;
         STTA_ProblemAdd(rec, run, "No log file matches this name. Nothing read.");

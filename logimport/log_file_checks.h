@@ -36,9 +36,14 @@ void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message);
 // (unless that question is switched off); true to add it.
 bool overlapAccepted(ReadRec& rec, const ImportRun& run, const std::string& path, const std::string& captionText);
 
-// The files of a name pattern ("folder/a*.log", "?" for one character) by name, for the
-// user to confirm and re-order: Confirmed, with `files` in the order to read them;
-// NoneMatch, told and on the problem list; Declined, with `files` as listed.
+// Whether a log-file name is a pattern: "*" stands for any run of characters, "?" for one.
+bool isNamePattern(const std::string& spec);
+// The files of a name pattern ("folder/a*.log"), by name.
+std::vector<std::string> patternFiles(const std::string& spec);
+
+// The files of a name pattern by name, for the user to confirm and re-order: Confirmed,
+// with `files` in the order to read them; NoneMatch, told and on the problem list;
+// Declined, with `files` as listed.
 enum class PatternFiles { Confirmed, NoneMatch, Declined };
 PatternFiles patternFilesConfirmed(ReadRec& rec, ImportRun& run, const std::string& spec,
                                    std::vector<std::string>& files);

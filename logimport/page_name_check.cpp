@@ -48,8 +48,10 @@ ComponentSplit componentSplit(const core::StrArray& fileNames, const core::LngAr
     for (long i = 0; i <= fileNames.ubound(); ++i) {
         for (size_t r = 1; r < rules.size(); ++r)
             if (onFileName[r]) values[r] = fileNames[i];
-        long decided = 0;
-        const bool match = FLTR_EvalFieldRules(values, rules, true, decided);
+        // Any rule decides, as the read's component filter tests it.
+        bool match = false;
+        for (size_t r = 1; r < rules.size() && !match; ++r)
+            match = FLTR_FieldRuleMatches(values[r], onFileName[r] ? kFldFileName : 0, rules[r]);
         (match ? split.skipped : split.accepted).add(fileNames[i], LLIST_LngArrItem(counts, i, 0));
     }
     return split;

@@ -16,6 +16,7 @@
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
+#include "logimport/log_file_checks.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 #include "logimport/queued_database.h"
@@ -287,7 +288,7 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
         noteOnce(rec, "The log format \"" + formatName +
                           "\" has no referrer field: a log read with it gives no search-engine visits.");
     auto fileCounter = [&](long j, long m) { return std::to_string(j) + "/" + std::to_string(m) + listText; };
-    if (spec.find_first_of("*?") == std::string::npos) {
+    if (!logimport::isNamePattern(spec)) {
         if (!readOneFile(run, spec, formats, itemText, fileCounter(1, 1))) run.stopped = true;
         return;
     }
@@ -315,7 +316,7 @@ void readFileList(RunState& run, const std::string& fileList) {
     core::StrArray items;
     CHUNKS_SplitEx(fileList, "|", kChunksNoExclusion, items, 1);
     const long n = items.ubound();
-    if (n > 1 || fileList.find_first_of("*?") != std::string::npos) run.startAddPending = fileList;
+    if (n > 1 || logimport::isNamePattern(fileList)) run.startAddPending = fileList;
     run.importRun.NoUsableFormat = true;
     for (long i = 1; i <= n; ++i) {
         if (core::trimBlanks(items[i]).empty()) continue;

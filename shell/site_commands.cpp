@@ -22,13 +22,17 @@ void siteListCommand() {
             listedSiteNames(), "Site DB", "|||||||||1||{7800}|{1}", kSiteListButtons,
             "Current Site DB is: " + current + gCRCR + "Select a new one and press OK to confirm change.",
             "Select site database", chosen);
+        // Every button but Cancel acts on the site chosen: with none, the list comes back.
+        if (chosen.empty() && (pressed == kOk || pressed == kRemove || pressed == kShowOptions)) {
+            core::ui().info("No site is chosen in the list. Choose a site first, then press the button again.", "");
+            continue;
+        }
         if (pressed == kOk) {
             if (STTA_SiteSelect(chosen, true)) {
                 shell::incompleteAddFinish();
                 break;
             }
         } else if (pressed == kRemove) {
-            if (chosen.empty()) continue;
             if (TXT_IsEqual(chosen, current, true)) {
                 // Its database is open and its reports may be showing: it is never removed.
                 core::ui().info("Site DB " + current + " is the current site and cannot be removed." + gCRCR +
@@ -41,7 +45,7 @@ void siteListCommand() {
             STTA_SiteRemove(chosen);
             current = STTA_SiteParmGet();
         } else if (pressed == kShowOptions) {
-            if (!chosen.empty()) STTA_SiteDBOptionsShow(chosen);
+            STTA_SiteDBOptionsShow(chosen);
         } else {
             break;
         }

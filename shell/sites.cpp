@@ -300,6 +300,15 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     INI_Put(name, "Parm", PAFN_StoredFolder(folder), gIniSiteDbs);
 }
 
+// What a failed selection of site `name` left: the site that was current stays open as
+// it was, whether it is the one chosen or another.
+std::string notOpenedText(const std::string& name, const std::string& current) {
+    if (current.empty()) return "Site " + name + " is not opened.";
+    if (TXT_IsEqual(name, current, true))
+        return "Site " + name + " is not opened again: it stays open as it was, the current site.";
+    return "Site " + name + " is not opened: " + current + " stays open as the current site.";
+}
+
 // Makes the site of the folder current. When its database cannot be opened, the site
 // that was open stays open (the same opening, so nothing bound to it is read afresh)
 // and current, and the failure is raised.
@@ -428,16 +437,14 @@ bool STTA_SiteSelect(const std::string& name, bool offerAnalysis) {
             core::ui().info(shell::storeRefusalText(
                                 e.number(), siteDatabase(folder),
                                 {.stored = "everything as it was: the database is not damaged.",
-                                 .notDone = "site " + name + " is not opened." +
-                                            (current.empty() ? "" : " " + current + " stays the current site."),
+                                 .notDone = notOpenedText(name, current),
                                  .then = "select site " + name + " again."}),
                             "");
             return false;
         }
-        core::ui().info("Database NOT changed. The database of site " + name + " cannot be opened:" + gCR +
-                            e.description() + gCRCR + (current.empty() ? "" : current + " stays the current site. ") +
-                            "Put back a copy of that file from a backup (with " + gProductName +
-                            " ended), or remove the site from the list and make it again.",
+        core::ui().info("The database of site " + name + " cannot be opened:" + gCR + e.description() + gCRCR +
+                            notOpenedText(name, current) + " Put back a copy of that file from a backup (with " +
+                            gProductName + " ended), or remove the site from the list and make it again.",
                         "");
         return false;
     }

@@ -476,7 +476,11 @@ void STTA_RowDetailShow(SrchTmLstFrm& window) {
     const std::vector<long> items = itemNumbers(window.GetSTs4Row(row));
     const std::string label = window.fSearchTerms()->TextMatrix(row, 0);
     if (items.empty()) {
-        core::ui().info("The row \"" + label + "\" stands for no single values to list.", "");
+        core::ui().info(label == ".. Total .."
+                            ? "The row \".. Total ..\" adds up every row above it and holds no values of its own." +
+                                  gCRCR + "Select the row of a group, or \".. Rest ..\", and choose this command again."
+                            : "The row \"" + label + "\" stands for no single values to list.",
+                        "");
         return;
     }
     window.dIfrmData()->GetSrchTrmData();

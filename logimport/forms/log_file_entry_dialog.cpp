@@ -14,6 +14,7 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/ready_dialogs.h"
 #include "logimport/forms/log_file_lists.h"
+#include "logimport/log_file_checks.h"
 #include "window/common_dialog.h"
 
 namespace {
@@ -59,9 +60,24 @@ bool isCompressedType(const std::string& ext) {
     return false;
 }
 
-// A compressed type needs the user's word; then the path must name a file in a folder
-// that exists (any characters but "/" may be in the name).
+// A name that names no file yet may be listed for a file that comes later: the user says.
+bool missingAccepted(const std::string& spec, bool pattern) {
+    const std::string question =
+        (pattern ? "No file matches this name pattern yet:" : "This file does not exist yet:") + gCR + spec + gCRCR +
+        "Add it to the list of log files all the same, for a file that comes later? A read tells it as missing "
+        "until it is there." + gCRCR + "No goes back to the name, to correct it.";
+    return MB_MsgBox(question, "4", "", "") == 1;
+}
+
+// A name is needed; a compressed type needs the user's word; then the path must name a
+// file in a folder that exists (any characters but "/" may be in the name), and a file
+// not there yet is listed only when the user says so.
 bool specAccepted(const std::string& spec) {
+    if (core::trimBlanks(spec).empty()) {
+        MB_Info("No file name was entered. Type the full path of the log file, such as /var/log/apache2/access.log, "
+                "or press Browse ... to choose it.");
+        return false;
+    }
     const std::string probe = TXT_Replace(TXT_Replace(spec, "*", "X", true), "?", "X", true);
     if (isCompressedType(core::lowerAscii(FILENAM_Ext(probe)))) {
         const std::string question =
@@ -72,7 +88,10 @@ bool specAccepted(const std::string& spec) {
     }
     std::string message;
     bool exists = false;
-    return PAFN_CheckReadPath(probe, true, message, exists);
+    if (!PAFN_CheckReadPath(probe, true, message, exists)) return false;
+    const bool pattern = logimport::isNamePattern(spec);
+    if (pattern ? !logimport::patternFiles(spec).empty() : exists) return true;
+    return missingAccepted(spec, pattern);
 }
 
 }  // namespace

@@ -103,9 +103,18 @@ void logFileInsertAfter(const std::string& source, const std::string& copy) {
 
 bool logFileAdd(const std::string& entry) {
     bool ok = false;
-    CHUNKS_IniAdd(kMain, kLogFiles, kRouted, entry, "|", kChunksNoExclusion, 1, true, false, ok, 3, 0);
+    CHUNKS_IniAdd(kMain, kLogFiles, kRouted, entry, "|", kChunksNoExclusion, 1, false, false, ok, 3, 0);
     return ok;
 }
+
+bool logFileListed(const std::string& entry) { return positionOf(logFilesGet(), entry) > 0; }
+
+const std::string kThenRead = " Press OK, select filters if required and then press the Add button to read the file and "
+                              "add the data to the database.";
+const std::string kAddedNotice = "File added to list." + kThenRead;
+// A file typed again is not listed twice: the entry it already has is the one chosen,
+// so that the next read takes the file typed, not the one chosen before.
+const std::string kListedNotice = "This file was already in the list: its entry is chosen now." + kThenRead;
 
 MB_ListDlgArgs logFileListArgs(const std::string& entry) {
     MB_ListDlgArgs args;
@@ -213,33 +222,43 @@ void STTA_LogFileSpecsEdit(std::string& entry) {
     for (;;) {
         logimport::logFmtNamesToScreens();
         dflt.toList();
-        std::string added;
+        std::string typed;
+        std::string notice;
         if (logFilesEmpty()) {
             // Nothing to choose from: straight to a new entry, and out when it is not made.
-            if (!entryDialog("", added) || !logFileAdd(added)) return;
+            if (!entryDialog("", typed) || !logFileAdd(typed)) return;
+            notice = kAddedNotice;
         } else {
             const long r = MB_ListDlgIni(kMain, kLogFiles, kRouted, args);
             dflt.fromList();
             args.instruction.clear();
             const std::string chosen = args.selection;
-            std::string result;
             switch (r) {
                 case dlg::kListDeleted:
                     continue;
                 case dlg::kListAdded:
-                    if (!entryDialog("", added) || !logFileAdd(added)) continue;
+                    if (!entryDialog("", typed)) continue;
+                    notice = logFileAdd(typed) ? kAddedNotice : kListedNotice;
                     break;
                 case dlg::kListActionA:
-                    if (!entryDialog(chosen, result)) continue;
-                    logFileReplace(chosen, result);
+                    if (!entryDialog(chosen, typed)) continue;
+                    if (typed != chosen && logFileListed(typed)) {
+                        notice = kListedNotice;
+                        break;
+                    }
+                    logFileReplace(chosen, typed);
                     dflt.store();
-                    entry = result;
+                    entry = typed;
                     return;
                 case dlg::kListActionB:
-                    if (!entryDialog(chosen, result)) continue;
-                    logFileInsertAfter(chosen, result);
+                    if (!entryDialog(chosen, typed)) continue;
+                    if (logFileListed(typed)) {
+                        notice = kListedNotice;
+                        break;
+                    }
+                    logFileInsertAfter(chosen, typed);
                     dflt.store();
-                    entry = result;
+                    entry = typed;
                     return;
                 case dlg::kListFurther:
                     return;
@@ -249,11 +268,9 @@ void STTA_LogFileSpecsEdit(std::string& entry) {
                     return;
             }
         }
-        args.selection = added;
+        args.selection = typed;
         args.state.clear();
-        args.instruction =
-            "File added to list. Press OK, select filters if required and then press the Add button to read the "
-            "file and add the data to the database.";
+        args.instruction = notice;
     }
 }
 

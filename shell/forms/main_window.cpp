@@ -309,16 +309,20 @@ void Mainfrm::fillWindowList(QMenu* menu) {
     const int widest = (screen ? screen->availableGeometry().width() : 1024) / 2;
     const QFontMetrics metrics(menu->font());
     menu->setToolTipsVisible(true);
+    // Each entry starts with its place in the list, the first nine as their access keys.
     // Windows of the same title (two analyses made alike) are numbered in the order they
-    // were opened, in front, where no cut reaches.
+    // were opened, after it, where no cut reaches.
     const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
     std::map<QString, int> alike, seen;
     for (const QMdiSubWindow* sub : windows) ++alike[sub->windowTitle()];
-    for (QMdiSubWindow* sub : windows) {
+    for (qsizetype k = 0; k < windows.size(); ++k) {
+        QMdiSubWindow* sub = windows[k];
         const int nth = ++seen[sub->windowTitle()];
-        const QString number = alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString();
-        QString shown = number + metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest);
-        QAction* entry = menu->addAction(shown.replace('&', QStringLiteral("&&")));
+        const QString place = (k < 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(k + 1);
+        const QString lead = place + (alike[sub->windowTitle()] > 1 ? QStringLiteral("[%1] ").arg(nth) : QString());
+        QString title =
+            metrics.elidedText(sub->windowTitle(), Qt::ElideRight, widest - metrics.horizontalAdvance(lead));
+        QAction* entry = menu->addAction(lead + title.replace('&', QStringLiteral("&&")));
         entry->setToolTip(Qt::convertFromPlainText(sub->windowTitle(), Qt::WhiteSpaceNormal));
         entry->setCheckable(true);
         entry->setChecked(sub == active);

@@ -536,6 +536,29 @@ TEST_F(ResultsWindow, TheRowDetailListsTheMembersOfAGroupRow) {
     EXPECT_EQ(rowOf(*detail, "google"), -1);
 }
 
+// The total row holds no values of its own: the box says which rows do, and no detail
+// window opens.
+TEST_F(ResultsWindow, TheRowDetailOfTheTotalRowSaysWhichRowToChoose) {
+    SrchTmLstFrm window(allReport(form->data()), form, "All");
+    bool opened = false;
+    window.showWindow = [&](SrchTmLstFrm* w) {
+        opened = true;
+        delete w;
+    };
+    const long total = rowOf(window, ".. Total ..");
+    ASSERT_GT(total, 0);
+    window.fSearchTerms()->setRow(total);
+    responder.press("The row \".. Total ..\" adds up every row above it and holds no values of its own.", "&OK");
+    STTA_RowDetailShow(window);
+    EXPECT_EQ(responder.pending(), 0u);
+    ASSERT_FALSE(responder.shown().empty());
+    EXPECT_NE(responder.shown().back().message.find("Select the row of a group, or \".. Rest ..\", and choose this "
+                                                    "command again."),
+              std::string::npos)
+        << responder.shown().back().message;
+    EXPECT_FALSE(opened);
+}
+
 TEST_F(ResultsWindow, ThePlotRangeLimitsThePlotToTheDaysEntered) {
     SrchTmLstFrm window(allReport(form->data()), form, "All");
     window.pPlotRow(rowOf(window, "bing"));

@@ -674,7 +674,7 @@ TEST_F(MainRoad, AReportKeepsItsSiteAndADamagedSiteLeavesTheOpenOneCurrent) {
     testsupport::writeFile(blogDb, bytes);
     const std::string dirIni = testsupport::readFile(home / "Dir.ini");
     boxes.expect(answer("Current Site DB is: Shop", "1", "&OK"))
-        .expect(pictured({.expectMessage = "Database NOT changed. The database of site Blog cannot be opened:",
+        .expect(pictured({.expectMessage = "The database of site Blog cannot be opened:",
                           .press = "&OK"},
                          "damaged-site-chosen"))
         .expect(answer("Current Site DB is: Shop", "", "&Cancel"));

@@ -67,3 +67,25 @@ TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
     }
     EXPECT_EQ(start.find("lines and visits were added"), std::string::npos);
 }
+
+// Pages that say what the program does where a user could expect otherwise: the terms
+// in no group of the Grouped report are added up in one row, never listed one by one;
+// filter rules on the referrer and the file name match the decoded text too.
+TEST(HelpPages, PagesSayWhatTheProgramDoes) {
+    const struct {
+        const char* page;
+        const char* section;
+        std::vector<std::string> said, unsaid;
+    } pages[] = {
+        {"R.htm", "RG", {"in no group are added up together", "\".. Rest ..\""}, {"rows of their own"}},
+        {"E.htm", "EG", {"in no group are added up together", "\".. Rest ..\""}, {"on their own"}},
+        {"F.htm", "FW", {"also matches that field with its %xx codes decoded"}, {}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.section);
+        const std::string text = std::regex_replace(
+            HELP_PopupText(HELP_SectionRead(helpFolder() + p.page, p.section)), std::regex("\\s+"), " ");
+        for (const std::string& words : p.said) EXPECT_NE(text.find(words), std::string::npos) << words;
+        for (const std::string& words : p.unsaid) EXPECT_EQ(text.find(words), std::string::npos) << words;
+    }
+}

@@ -197,3 +197,65 @@ TEST(FilterSet, TestOnAParsedLine) {
         EXPECT_EQ(hits, c.hit ? 2 : 0) << "hits grow per line";
     }
 }
+
+// A referrer or file-name rule also matches the field with its %xx decoded, as browsers
+// send letters beyond ASCII; what matched the field as it stands still matches, and
+// other fields are tested as they stand.
+TEST(FilterSet, ReferrerAndFileNameRulesMatchTheirDecodedText) {
+    const std::string buyLower = "%D0%BA%D1%83%D0%BF%D0%B8%D1%82%D1%8C";  // купить
+    const std::string buyUpper = "%D0%9A%D0%A3%D0%9F%D0%98%D0%A2%D0%AC";  // КУПИТЬ
+    struct Case {
+        const char* name;
+        long field;
+        std::string text;
+        FltrRule rule;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"referrer, contains", kFldReferrer, "http://yandex.ru/search/?text=" + buyLower + "+x", {2, "купить", false}, true},
+        {"referrer, capitals encoded", kFldReferrer, "http://yandex.ru/?text=" + buyUpper, {2, "купить", false}, true},
+        {"referrer, capitals, match case", kFldReferrer, "http://yandex.ru/?text=" + buyUpper, {2, "купить", true}, false},
+        {"referrer, equals the whole decoded", kFldReferrer, "/" + buyLower, {3, "/купить", false}, true},
+        {"referrer, the encoded text as it stands", kFldReferrer, "/?q=" + buyLower, {2, "%d0%ba%d1%83", false}, true},
+        {"referrer, neither", kFldReferrer, "/?q=" + buyLower, {2, "продать", false}, false},
+        {"file name, starts with", kFldFileName, "/%D0%BA%D0%B0%D1%82%D0%B0%D0%BB%D0%BE%D0%B3/a.html",
+         {1, "/каталог/", false}, true},
+        {"file name, a plain match", kFldFileName, "/shop/a.html", {2, "shop", false}, true},
+        {"user agent is not decoded", kFldUserAgent, "Agent " + buyLower, {2, "купить", false}, false},
+        {"status is not decoded", kFldStatus, "%34%30%34", {3, "404", false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogFields line;
+        line[static_cast<std::size_t>(c.field)] = c.text;
+        FltrSet set;
+        set.Active = true;
+        set.Rules = rulesOf({c.rule});
+        set.ColTypes = {0, c.field};
+        long index = 0;
+        std::int64_t hits = 0;
+        std::string value;
+        EXPECT_EQ(STTA_FltrSetTest(line, set, hits, index, true, value), c.hit);
+        // A negated set lets through what the rule matches, decoded too.
+        set.Negate = true;
+        EXPECT_EQ(STTA_FltrSetTest(line, set, hits, index, true, value), !c.hit);
+    }
+}
+
+// Both decoded fields of one line, tested by several rules, each keep their own text.
+TEST(FilterSet, DecodedFieldsOfOneLineStayApart) {
+    LogFields line;
+    line[kFldReferrer] = "http://a.example/?q=%D0%BC%D0%B8%D1%80";  // мир
+    line[kFldFileName] = "/%CE%BF%CE%B4%CF%8C%CF%82.html";            // οδός
+    FltrSet set;
+    set.Active = true;
+    set.Rules = rulesOf({{2, "мир", false}, {2, "οδός", false}, {2, "мир", false}});
+    set.ColTypes = {0, kFldReferrer, kFldFileName, kFldReferrer};
+    long index = 0;
+    std::int64_t hits = 0;
+    std::string value;
+    EXPECT_TRUE(STTA_FltrSetTest(line, set, hits, index, true, value));
+    set.ColTypes = {0, kFldReferrer, kFldReferrer, kFldFileName};
+    EXPECT_FALSE(STTA_FltrSetTest(line, set, hits, index, true, value));
+    EXPECT_EQ(index, 2);
+}

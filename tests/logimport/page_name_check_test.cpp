@@ -28,8 +28,10 @@ core::LngArray counts(std::initializer_list<long> list) {
 }  // namespace
 
 TEST(ComponentSplit, FileNameRulesDecideAndOtherRulesCannotMatch) {
-    const core::StrArray files = names({"", "/a.html", "/style.CSS", "/logo.gif", "/b.html"});
-    const core::LngArray lines = counts({1, 5, 4, 3, 2});
+    // A name sent %-encoded (/фото.gif) is tested decoded too, as the read tests it.
+    const core::StrArray files =
+        names({"", "/a.html", "/style.CSS", "/logo.gif", "/b.html", "/%D1%84%D0%BE%D1%82%D0%BE.gif"});
+    const core::LngArray lines = counts({1, 5, 4, 3, 2, 6});
     struct Case {
         const char* name;
         FltrRules rules;
@@ -41,16 +43,27 @@ TEST(ComponentSplit, FileNameRulesDecideAndOtherRulesCannotMatch) {
         {"extensions",
          {{}, {kFltrContains, ".css", false}, {kFltrContains, ".gif", false}},
          {"", "1", "1"},
-         {"", "/style.CSS", "/logo.gif"},
+         {"", "/style.CSS", "/logo.gif", "/%D1%84%D0%BE%D1%82%D0%BE.gif"},
          {"", "", "/a.html", "/b.html"},
+         false},
+        {"a name in other letters",
+         {{}, {kFltrStartsWith, "/фото", false}},
+         {"", "1"},
+         {"", "/%D1%84%D0%BE%D1%82%D0%BE.gif"},
+         {"", "", "/a.html", "/style.CSS", "/logo.gif", "/b.html"},
          false},
         {"user agent only",
          {{}, {kFltrContains, "bot", false}},
          {"", "2"},
          {""},
-         {"", "", "/a.html", "/style.CSS", "/logo.gif", "/b.html"},
+         {"", "", "/a.html", "/style.CSS", "/logo.gif", "/b.html", "/%D1%84%D0%BE%D1%82%D0%BE.gif"},
          true},
-        {"no filter selected", {{}}, {""}, {""}, {"", "", "/a.html", "/style.CSS", "/logo.gif", "/b.html"}, false},
+        {"no filter selected",
+         {{}},
+         {""},
+         {""},
+         {"", "", "/a.html", "/style.CSS", "/logo.gif", "/b.html", "/%D1%84%D0%BE%D1%82%D0%BE.gif"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +74,7 @@ TEST(ComponentSplit, FileNameRulesDecideAndOtherRulesCannotMatch) {
     }
     const logimport::ComponentSplit split =
         logimport::componentSplit(files, lines, cases[0].rules, cases[0].colTypes);
-    EXPECT_EQ(items(split.skipped.counts), (std::vector<long>{0, 4, 3}));
+    EXPECT_EQ(items(split.skipped.counts), (std::vector<long>{0, 4, 3, 6}));
     EXPECT_EQ(items(split.accepted.counts), (std::vector<long>{0, 1, 5, 2}));
 }
 

@@ -123,7 +123,54 @@ TEST_F(EntryDialog, RefusedSpecShowsWhyAndTheDialogAgain) {
     }
 }
 
+// No name is told as no name, and the dialog comes back.
+TEST_F(EntryDialog, AnEmptyNameIsToldAsEmpty) {
+    for (const std::string typed : {"", "   "}) {
+        SCOPED_TRACE("\"" + typed + "\"");
+        std::string spec = logDir + "kept.log", defName;
+        ScriptedResponder responder;
+        responder.expect({.sets = {{"#2", typed}}, .press = "&OK"});
+        responder.press("No file name was entered. Type the full path of the log file", "&OK");
+        responder.press("Enter (UN-compressed)", "&Cancel");
+        EXPECT_FALSE(STTA_LogFileEntryDialog(spec, defName));
+        EXPECT_EQ(responder.pending(), 0u);
+        for (const core::DlgView& v : responder.shown()) EXPECT_EQ(v.message.find("/name"), std::string::npos) << v.message;
+    }
+}
+
+// A name that no file has yet is told when it is entered: No goes back to it, Yes lists
+// it for a file that comes later.
+TEST_F(EntryDialog, AMissingFileIsToldAndListedOnlyWhenTheUserSays) {
+    const struct {
+        std::string typed;
+        std::string question;
+    } cases[] = {{logDir + "later.log", "This file does not exist yet:"},
+                 {logDir + "later-*.log", "No file matches this name pattern yet:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string spec = logDir + "kept.log", defName;
+        ScriptedResponder responder;
+        responder.expect({.sets = {{"#2", c.typed}}, .press = "&OK"});
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.message.rfind(c.question, 0), 0u) << v.message;
+            EXPECT_NE(v.message.find(c.typed), std::string::npos) << v.message;
+            EXPECT_NE(v.message.find("for a file that comes later"), std::string::npos) << v.message;
+            d.press("&No");
+        }});
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(ctlAt(v, kSpecEntry).value, c.typed);
+            d.press("&OK");
+        }});
+        responder.press(c.question, "&Yes");
+        ASSERT_TRUE(STTA_LogFileEntryDialog(spec, defName));
+        EXPECT_EQ(spec, c.typed);
+        EXPECT_EQ(responder.pending(), 0u);
+    }
+}
+
 TEST_F(EntryDialog, CompressedTypesNeedTheUsersWordAndWildcardsAreNotCompressed) {
+    for (const char* name : {"access.GZ", "access-1.tar.gz", "access-2024-01.log"})
+        testsupport::writeFile(logDir + name, "");
     std::string spec = logDir + "access.GZ", defName;
     ScriptedResponder responder;
     responder.press("Enter (UN-compressed)", "&OK");

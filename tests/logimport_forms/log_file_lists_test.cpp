@@ -50,6 +50,7 @@ protected:
 };
 
 TEST_F(LogFileList, EmptyListOpensTheEntryDialogAndListsTheNewEntry) {
+    testsupport::writeFile(file("a1.log"), "");
     std::string entry;
     ScriptedResponder responder;
     responder.expect({.expectMessage = "Enter (UN-compressed) Log File Specification",
@@ -89,6 +90,7 @@ TEST_F(LogFileList, NewEntryNotMadeOnAnEmptyListLeavesTheList) {
 }
 
 TEST_F(LogFileList, EditSplitsTheEntryAndStoresItJoinedInItsPlace) {
+    testsupport::writeFile(file("b.log"), "");
     INI_Put("Main", "LFmtDflt", kCommon, "::*");
     store(file("a.log") + "|" + file("b.log") + " [LogFormat: " + kCommon + "]|" + file("c.log"));
     std::string entry;
@@ -128,10 +130,47 @@ TEST_F(LogFileList, RemoveAsksThenDeletesAndCopyGoesAfterItsSource) {
     }
     responder.expect(testsupport::pick(1, "Cop&y Log file definition"));
     responder.expect({.sets = {{"#2", file("b2.log")}}, .press = "&OK"});
+    responder.press("This file does not exist yet:", "&Yes");
     STTA_LogFileSpecsEdit(entry);
     EXPECT_EQ(entry, file("b2.log"));
     EXPECT_EQ(stored(), file("b.log") + "|" + file("b2.log") + "|" + file("c.log"));
     EXPECT_EQ(responder.pending(), 0u);
+}
+
+// A file typed again, as a new entry, an edit or a copy, is not listed twice: the list
+// comes back with the entry it already has chosen and says so, and OK takes that entry,
+// not the one chosen before.
+TEST_F(LogFileList, AFileTypedAgainChoosesItsEntry) {
+    const struct {
+        const char* what;
+        testsupport::Answer inList;
+        std::string typed;
+    } cases[] = {
+        {"new", {.press = "&New Log file definition"}, file("a.log")},
+        {"edit", testsupport::pick(2, "Edi&t Log file definition"), file("a.log")},
+        {"copy left as it was", testsupport::pick(2, "Cop&y Log file definition"), file("b.log")},
+    };
+    for (const std::string name : {"a.log", "b.log", "c.log"}) testsupport::writeFile(file(name), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string list = file("a.log") + "|" + file("b.log") + "|" + file("c.log");
+        store(list);
+        std::string entry = file("c.log");
+        ScriptedResponder responder;
+        responder.expect(c.inList);
+        responder.expect({.sets = {{"#2", c.typed}}, .press = "&OK"});
+        responder.expect({.act = [&](const core::DlgView& v, core::DlgDriver& d) {
+            EXPECT_EQ(v.notice,
+                      "This file was already in the list: its entry is chosen now. Press OK, select filters if "
+                      "required and then press the Add button to read the file and add the data to the database.");
+            d.press("OK");  // the notice's own
+            d.press("&OK");
+        }});
+        STTA_LogFileSpecsEdit(entry);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(entry, c.typed);
+        EXPECT_EQ(stored(), list);
+    }
 }
 
 TEST_F(LogFileList, RefusedOrCancelledEntryAddsNothing) {

@@ -143,13 +143,14 @@ TEST_F(Sites, ASiteWhoseDatabaseCannotBeOpenedLeavesTheOpenSiteCurrent) {
     testsupport::writeFile(blog, bytes);
 
     boxes.expect(answer("Current Site DB is: Shop", "1", "&OK"))
-        .press("Database NOT changed. The database of site Blog cannot be opened:", "&OK")
+        .press("The database of site Blog cannot be opened:", "&OK")
         .expect(answer("Current Site DB is: Shop", "", "&Cancel"));
     shell::siteListCommand();
     ASSERT_EQ(boxes.pending(), 0u);
     const std::string told = boxes.shown()[boxes.shown().size() - 2].message;
+    EXPECT_EQ(told.rfind("The database of site Blog cannot be opened:", 0), 0u) << told;  // what happened first
     EXPECT_NE(told.find("file is not a database (" + blog + ")"), std::string::npos) << told;
-    EXPECT_NE(told.find("Shop stays the current site."), std::string::npos) << told;
+    EXPECT_NE(told.find("Site Blog is not opened: Shop stays open as the current site."), std::string::npos) << told;
     EXPECT_EQ(told.find("SELECT"), std::string::npos) << told;
 
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
@@ -181,10 +182,54 @@ TEST_F(Sites, ASiteHeldByAnotherProgramIsToldAsInUseNotAsDamaged) {
     const std::string told = boxes.shown().back().message;
     EXPECT_EQ(told.rfind("The site database " + blog, 0), 0u) << told;  // what happened comes first
     EXPECT_NE(told.find(blog), std::string::npos) << told;
-    EXPECT_NE(told.find("Shop stays the current site."), std::string::npos) << told;
+    EXPECT_NE(told.find("Site Blog is not opened: Shop stays open as the current site."), std::string::npos) << told;
     for (const char* word : {"Put back a copy", "remove the site"}) EXPECT_EQ(told.find(word), std::string::npos) << told;
     EXPECT_EQ(STTA_SiteParmGet(), "Shop");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));  // once let go of, it opens
+}
+
+// The current site chosen again while another program holds its database: the box says
+// that it stays open as it was, and so it does.
+TEST_F(Sites, TheCurrentSiteChosenWhileHeldStaysOpenAsItWas) {
+    const std::string shop = gDB.path();
+    const dao::Opening opening = gDB.opening();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(shop.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    boxes.press("The site database " + shop + " is in use by another program", "&OK");
+    const bool opened = STTA_SiteSelect("Shop", false);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.pending(), 0u);
+    const std::string told = boxes.shown().back().message;
+    EXPECT_NE(told.find("Site Shop is not opened again: it stays open as it was, the current site."),
+              std::string::npos) << told;
+    EXPECT_EQ(told.find("stays the current site"), std::string::npos) << told;
+    EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_TRUE(gDB.opening() == opening);
+}
+
+// A button of the site list pressed with no site chosen asks for one, and the list comes
+// back: nothing is checked, opened or removed.
+TEST_F(Sites, ASiteListButtonPressedWithNoSiteChosenAsksForOne) {
+    create("Blog");
+    ASSERT_TRUE(STTA_SiteSelect("Shop", false));
+    for (const char* button : {"&OK", "R&emove ", "Show Op&tions for Site DB"}) {
+        SCOPED_TRACE(button);
+        boxes.expect({.expectMessage = "Current Site DB is: Shop",
+                      .act = [button](const core::DlgView&, core::DlgDriver& d) {
+                          d.choose(1, {});
+                          d.press(button);
+                      }})
+            .press("No site is chosen in the list. Choose a site first, then press the button again.", "&OK")
+            .expect(answer("Current Site DB is: Shop", "", "&Cancel"));
+        shell::siteListCommand();
+        ASSERT_EQ(boxes.pending(), 0u);
+        EXPECT_EQ(STTA_SiteParmGet(), "Shop");
+        EXPECT_EQ(list(), "Shop|Blog");
+    }
 }
 
 // Another program's short hold on a site's database (a backup, a look with a database

@@ -329,8 +329,9 @@ TEST(WindowMenu, TilingSharesTheClientAreaAndTheMenuListsTheChildren) {
     emit windowMenu->aboutToShow();  // shown twice: the list is rebuilt, not doubled
     const QList<QAction*> entries = windowMenu->actions();
     ASSERT_EQ(entries.size(), 7);  // four commands, a separator, two windows
-    EXPECT_EQ(text(entries[5]), "one");
-    EXPECT_EQ(text(entries[6]), "two");
+    // Each entry has its place as its access key, as desktop programs number them.
+    EXPECT_EQ(text(entries[5]), "&1 one");
+    EXPECT_EQ(text(entries[6]), "&2 two");
 
     // A report's long title is cut to fit on the screen; its tip shows it whole, and
     // an "&" or markup from the log in it stays as typed.
@@ -341,7 +342,7 @@ TEST(WindowMenu, TilingSharesTheClientAreaAndTheMenuListsTheChildren) {
     area->addSubWindow(report)->show();
     emit windowMenu->aboutToShow();
     QAction* entry = windowMenu->actions().back();
-    EXPECT_TRUE(entry->text().startsWith("Top Search Terms && Phrases. Site: Shop."));
+    EXPECT_TRUE(entry->text().startsWith("&3 Top Search Terms && Phrases. Site: Shop."));
     EXPECT_LE(QFontMetrics(windowMenu->font()).horizontalAdvance(entry->text()),
               frame.screen()->availableGeometry().width() / 2 + 10);
     QTextDocument shownTip;  // as a tool tip reads its text
@@ -356,7 +357,19 @@ TEST(WindowMenu, TilingSharesTheClientAreaAndTheMenuListsTheChildren) {
     emit windowMenu->aboutToShow();
     const QList<QAction*> withTwin = windowMenu->actions();
     ASSERT_EQ(withTwin.size(), 9);
-    EXPECT_EQ(text(withTwin[5]), "[1] one");
-    EXPECT_EQ(text(withTwin[6]), "two");
-    EXPECT_EQ(text(withTwin[8]), "[2] one");
+    EXPECT_EQ(text(withTwin[5]), "&1 [1] one");
+    EXPECT_EQ(text(withTwin[6]), "&2 two");
+    EXPECT_EQ(text(withTwin[8]), "&4 [2] one");
+
+    // Past the ninth, the number stays without an access key.
+    for (int n = 5; n <= 10; ++n) {
+        auto* more = new QWidget;
+        more->setWindowTitle(QString("more %1").arg(n));
+        area->addSubWindow(more)->show();
+    }
+    emit windowMenu->aboutToShow();
+    const QList<QAction*> many = windowMenu->actions();
+    ASSERT_EQ(many.size(), 15);
+    EXPECT_EQ(text(many[13]), "&9 more 9");
+    EXPECT_EQ(text(many[14]), "10 more 10");
 }

@@ -16,10 +16,15 @@ public:
         ctl_.value = text;
     }
     void setCheck(int, int) override { wrong(); }
+    // No positions: the user chose nothing, as a click that clears the list's choice does.
     void choose(int entry, const std::vector<int>& positions) override {
-        if (entry != ctl_.entry || ctl_.type != "ListBox" || positions.size() != 1 || positions[0] < 0 ||
-            positions[0] >= int(ctl_.items.size()))
-            wrong();
+        if (entry != ctl_.entry || ctl_.type != "ListBox" || positions.size() > 1) wrong();
+        if (positions.empty()) {
+            ctl_.selection.clear();
+            chosen = -1;
+            return;
+        }
+        if (positions[0] < 0 || positions[0] >= int(ctl_.items.size())) wrong();
         ctl_.selection = ctl_.items[size_t(positions[0])];
         chosen = positions[0];
     }

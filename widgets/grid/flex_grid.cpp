@@ -708,6 +708,9 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     long r = extend ? rowSel_ : row_;
     int c = extend ? colSel_ : col_;
     const long page = std::max(1L, static_cast<long>(verticalScrollBar()->pageStep()));
+    // Home and End move along the row, or with Ctrl along the column; a grid of one
+    // column to move in (a list) has only its rows to go along.
+    const bool alongColumn = (event->modifiers() & Qt::ControlModifier) || Cols() - fixedCols_ <= 1;
     switch (event->key()) {
     case Qt::Key_Up: --r; break;
     case Qt::Key_Down: ++r; break;
@@ -716,11 +719,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp: r -= page; break;
     case Qt::Key_PageDown: r += page; break;
     case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) r = 0;
+        if (alongColumn) r = 0;
         else c = 0;
         break;
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) r = Rows() - 1;
+        if (alongColumn) r = Rows() - 1;
         else c = Cols() - 1;
         break;
     default:

@@ -302,6 +302,41 @@ TEST_F(FlexGridTest, KeysMoveWithinTheNonFixedCellsUnlessAHandlerTakesThem)
     EXPECT_EQ(g.TopRow(), 1);
 }
 
+// Home and End go along the row, with Ctrl along the column; in a list (one column to
+// move in) they go to its first and last row, Ctrl or not.
+TEST_F(FlexGridTest, HomeAndEndGoToTheFirstAndLastRowOfAList)
+{
+    struct Case {
+        const char* what;
+        int cols, fixedCols;
+        Qt::KeyboardModifiers mods;
+        long endRow, homeRow;
+        int endCol, homeCol;
+    } cases[] = {
+        {"a table", 6, 1, Qt::NoModifier, 50, 50, 5, 1},
+        {"a table, Ctrl", 6, 1, Qt::ControlModifier, 99, 1, 3, 3},
+        {"a list", 1, 0, Qt::NoModifier, 99, 1, 0, 0},
+        {"a list beside a fixed column", 2, 1, Qt::NoModifier, 99, 1, 1, 1},
+        {"a list, Ctrl", 1, 0, Qt::ControlModifier, 99, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.setFixedCols(0);
+        g.setCols(c.cols);
+        g.setFixedCols(c.fixedCols);
+        g.setRow(50);
+        g.setCol(std::min(3, c.cols - 1));
+        key(Qt::Key_End, c.mods);
+        EXPECT_EQ(g.Row(), c.endRow);
+        EXPECT_EQ(g.Col(), c.endCol);
+        g.setRow(50);
+        g.setCol(std::min(3, c.cols - 1));
+        key(Qt::Key_Home, c.mods);
+        EXPECT_EQ(g.Row(), c.homeRow);
+        EXPECT_EQ(g.Col(), c.homeCol);
+    }
+}
+
 TEST_F(FlexGridTest, PaintsCellColoursWithFixedRowsInPlace)
 {
     g.setTopRow(50);
