@@ -8,9 +8,9 @@
 
 namespace {
 
-enum Column {
-    kId, kIP, kPage, kStamp, kBytes, kDupes, kTerm, kEngine, kVisit, kHash, kReferrer,
-    kFilename, kNumIP, kQuery, kBrowser, kBrowser2, kUserNo, kVirtualHost, kProcTime, kStatus, kCodeWords
+enum StoredColumn {
+    kStoredId, kStoredIP, kStoredPage, kStoredStamp, kStoredBytes, kStoredDupes, kStoredTerm, kStoredEngine, kStoredVisit, kStoredHash, kStoredReferrer,
+    kStoredFilename, kStoredNumIP, kStoredQuery, kStoredBrowser, kStoredBrowser2, kStoredUserNo, kStoredVirtualHost, kStoredProcTime, kStoredStatus, kStoredCodeWords
 };
 constexpr const char* kColumns[2] = {
     "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, SearchTerm, SearchEngine, VisitID, ReferrerHash, Referrer",
@@ -41,28 +41,28 @@ const char* STTA_StoredLineColumns(bool keepValues) { return kColumns[keepValues
 
 StoredLine STTA_StoredLineRead(const dao::Statement& s) {
     StoredLine l;
-    l.LogLnID = static_cast<long>(s.columnInt(kId));
-    l.IP = s.columnText(kIP);
-    l.PageID = static_cast<long>(s.columnInt(kPage));
-    l.Timestamp = s.columnInt(kStamp);
-    l.Bytes = s.columnInt(kBytes);
-    l.CntDupes = s.columnInt(kDupes);
-    l.Term = STTA_LineSearchTerm(s, kTerm, l.Engine);
-    if (!s.column(kVisit).isNull()) l.VisitID = static_cast<long>(s.columnInt(kVisit));
-    l.ReferrerHash = s.columnInt(kHash);
-    l.Referrer = s.columnText(kReferrer);
+    l.LogLnID = static_cast<long>(s.columnInt(kStoredId));
+    l.IP = s.columnText(kStoredIP);
+    l.PageID = static_cast<long>(s.columnInt(kStoredPage));
+    l.Timestamp = s.columnInt(kStoredStamp);
+    l.Bytes = s.columnInt(kStoredBytes);
+    l.CntDupes = s.columnInt(kStoredDupes);
+    l.Term = STTA_LineSearchTerm(s, kStoredTerm, l.Engine);
+    if (!s.column(kStoredVisit).isNull()) l.VisitID = static_cast<long>(s.columnInt(kStoredVisit));
+    l.ReferrerHash = s.columnInt(kStoredHash);
+    l.Referrer = s.columnText(kStoredReferrer);
     LogLineValues kept;
-    if (s.columnCount() > kFilename) {
-        kept.Filename = s.columnText(kFilename);
-        kept.numIP = s.columnInt(kNumIP);
-        kept.Query = s.columnText(kQuery);
-        kept.Browser = s.columnText(kBrowser);
-        kept.Browser2 = s.columnText(kBrowser2);
-        kept.UserNo = s.columnText(kUserNo);
-        kept.VirtualHost = s.columnText(kVirtualHost);
-        kept.ProcTimeMicroSecs = s.columnInt(kProcTime);
-        kept.HTTPStatus = s.columnText(kStatus);
-        kept.CodeWordsHTTP = s.columnText(kCodeWords);
+    if (s.columnCount() > kStoredFilename) {
+        kept.Filename = s.columnText(kStoredFilename);
+        kept.numIP = s.columnInt(kStoredNumIP);
+        kept.Query = s.columnText(kStoredQuery);
+        kept.Browser = s.columnText(kStoredBrowser);
+        kept.Browser2 = s.columnText(kStoredBrowser2);
+        kept.UserNo = s.columnText(kStoredUserNo);
+        kept.VirtualHost = s.columnText(kStoredVirtualHost);
+        kept.ProcTimeMicroSecs = s.columnInt(kStoredProcTime);
+        kept.HTTPStatus = s.columnText(kStoredStatus);
+        kept.CodeWordsHTTP = s.columnText(kStoredCodeWords);
     }
     l.Kept = keptText(kept, l.Referrer);
     return l;

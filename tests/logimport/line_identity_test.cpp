@@ -71,7 +71,9 @@ TEST(LineIdentity, OnlyAKeptReferrerThatIsSurelyWholeGetsAHash) {
                                c.keepsValues);
         const std::optional<std::int64_t> hash = row.hashOfKept();
         ASSERT_EQ(hash.has_value(), c.hashedAs.has_value());
-        if (hash) EXPECT_EQ(*hash, STTA_ReferrerHash(*c.hashedAs));
+        if (hash) {
+            EXPECT_EQ(*hash, STTA_ReferrerHash(*c.hashedAs));
+        }
     }
     // A lean row that keeps no referrer is any line's; a row keeping every referrer and
     // none kept is a line without one.

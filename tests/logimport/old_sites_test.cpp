@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string fixtures() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
+std::string oldSitesFolder() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
 
 // The site's lines and visits as reports read them (testsupport::siteRows), without
 // those of the addresses in `lost`.
@@ -101,7 +101,7 @@ struct FixtureSite : testsupport::RoutedSite {
 };
 
 TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineList) {
-    const std::string log = testsupport::readFile(fixtures() + "lines.log");
+    const std::string log = testsupport::readFile(oldSitesFolder() + "lines.log");
     // Lines that differ from stored ones only in the referrer's host: a one-parameter
     // referrer, one kept as the parameter of its term, one kept cut.
     const std::string otherHosts =
@@ -134,7 +134,7 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + (c.keep ? " keeping values" : " lean"));
-        const std::string folder = fixtures() + c.version + (c.keep ? "/keep" : "/lean");
+        const std::string folder = oldSitesFolder() + c.version + (c.keep ? "/keep" : "/lean");
         std::vector<std::string> fresh;
         {
             testsupport::RoutedSite made(c.keep);
@@ -195,7 +195,7 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        FixtureSite old(fixtures() + c.version + "/keep", true);
+        FixtureSite old(oldSitesFolder() + c.version + "/keep", true);
         shell::setLogImportHooks(testsupport::kUpgradeHooks);
         ToldProgress progress;
         core::setProgressReports(&progress);
