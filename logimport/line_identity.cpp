@@ -58,14 +58,12 @@ bool LineIdentity::keptFrom(std::string_view kept, std::string_view whole) {
     return true;
 }
 
-bool LineIdentity::sameReferrer(std::string_view whole, std::int64_t wholeHash) const {
-    if (hash_) return STTA_ReferrerHashSame(*hash_, wholeHash);
+bool LineIdentity::sameReferrer(std::string_view whole) const {
     if (!kept_) return !keepsValues_ || whole.empty();
     return keptFrom(*kept_, whole);
 }
 
 std::optional<std::int64_t> LineIdentity::hashOfKept() const {
-    if (hash_) return hash_;
     if (!kept_) return keepsValues_ ? std::optional(STTA_ReferrerHash("")) : std::nullopt;
     if (keptCut(*kept_) || oneParameter(*kept_)) return std::nullopt;
     return STTA_ReferrerHash(*kept_);

@@ -17,16 +17,14 @@
 
 class LineIdentity {
 public:
-    // A stored row: the hash of its whole referrer (none: stored before hashes) and what
-    // its Referrer column keeps (none: Null). `keepsValues`: the site keeps every line's
+    // A row stored without the hash of its whole referrer: what its Referrer column
+    // keeps (none: Null). `keepsValues`: the site keeps every line's
     // referrer ("" as Null); else only those of lines with a term, and rows of the
     // versions before that column keep none.
-    LineIdentity(std::optional<std::int64_t> hash, std::optional<std::string_view> kept, bool keepsValues)
-        : hash_(hash), kept_(kept), keepsValues_(keepsValues) {}
+    LineIdentity(std::optional<std::string_view> kept, bool keepsValues) : kept_(kept), keepsValues_(keepsValues) {}
 
-    // Whether a line read now whose whole referrer is `whole` (its hash `wholeHash`) may be
-    // the row. A lean row that keeps no referrer tells nothing by it: any referrer is its.
-    bool sameReferrer(std::string_view whole, std::int64_t wholeHash) const;
+    // Whether a line read now whose whole referrer is `whole` may be the row. A lean row that keeps no referrer tells nothing by it: any referrer is its.
+    bool sameReferrer(std::string_view whole) const;
     // The hash a row stored without one gets: its kept referrer's where that is the whole
     // referrer; none where it may be cut or a part, or the row keeps none.
     std::optional<std::int64_t> hashOfKept() const;
@@ -48,7 +46,6 @@ public:
     static std::string termOfOldVisit(std::optional<std::string_view> raw, std::string_view standardised);
 
 private:
-    std::optional<std::int64_t> hash_;
     std::optional<std::string_view> kept_;
     bool keepsValues_;
 };

@@ -429,10 +429,9 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
 // Whether the row found may be the line of the whole referrer `referrer`.
 bool sameReferrer(const dao::Statement& s, const LogLineRow& row, std::string_view referrer) {
     if (!s.columnIsNull(kHash)) return STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash);
-    const LineIdentity stored(std::nullopt,
-                              s.columnIsNull(kReferrer) ? std::nullopt : std::optional(s.columnText(kReferrer)),
+    const LineIdentity stored(s.columnIsNull(kReferrer) ? std::nullopt : std::optional(s.columnText(kReferrer)),
                               row.Kept != nullptr);
-    return stored.sameReferrer(referrer, row.ReferrerHash);
+    return stored.sameReferrer(referrer);
 }
 
 }  // namespace

@@ -200,8 +200,7 @@ void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::Upgra
         [&](const dao::Statement& s) {
             if (s.columnIsNull(2) && !keeps) return;
             const std::string kept(s.columnText(2));
-            const LineIdentity identity(std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)),
-                                        keeps);
+            const LineIdentity identity(s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)), keeps);
             Change c{s.columnInt(0), identity.hashOfKept(), nullptr};
             if (LineIdentity::keptCut(kept))
                 c.term = termKept(s.columnText(3), s.columnText(4));

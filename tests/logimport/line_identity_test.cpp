@@ -45,8 +45,8 @@ TEST(LineIdentity, AKeptReferrerMatchesTheWholeReferrersItCanHaveBeenMadeFrom) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LineIdentity::keptFrom(c.kept, c.whole), c.same);
-        const LineIdentity row(std::nullopt, c.kept, true);
-        EXPECT_EQ(row.sameReferrer(c.whole, STTA_ReferrerHash(c.whole)), c.same);
+        const LineIdentity row(c.kept, true);
+        EXPECT_EQ(row.sameReferrer(c.whole), c.same);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(LineIdentity, OnlyAKeptReferrerThatIsSurelyWholeGetsAHash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LineIdentity row(std::nullopt, c.kept ? std::optional<std::string_view>(*c.kept) : std::nullopt,
+        const LineIdentity row(c.kept ? std::optional<std::string_view>(*c.kept) : std::nullopt,
                                c.keepsValues);
         const std::optional<std::int64_t> hash = row.hashOfKept();
         ASSERT_EQ(hash.has_value(), c.hashedAs.has_value());
@@ -77,9 +77,9 @@ TEST(LineIdentity, OnlyAKeptReferrerThatIsSurelyWholeGetsAHash) {
     }
     // A lean row that keeps no referrer is any line's; a row keeping every referrer and
     // none kept is a line without one.
-    EXPECT_TRUE(LineIdentity(std::nullopt, std::nullopt, false).sameReferrer("https://a.com/", 1));
-    EXPECT_FALSE(LineIdentity(std::nullopt, std::nullopt, true).sameReferrer("https://a.com/", 1));
-    EXPECT_TRUE(LineIdentity(std::nullopt, std::nullopt, true).sameReferrer("", STTA_ReferrerHash("")));
+    EXPECT_TRUE(LineIdentity(std::nullopt, false).sameReferrer("https://a.com/"));
+    EXPECT_FALSE(LineIdentity(std::nullopt, true).sameReferrer("https://a.com/"));
+    EXPECT_TRUE(LineIdentity(std::nullopt, true).sameReferrer(""));
 }
 
 TEST(LineIdentity, AnOldVisitsTermLosesTheMarkOfItsCut) {
