@@ -16,15 +16,23 @@
 
 namespace {
 
-const std::string& folder() {
-    static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dravolin-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+// libFuzzer ends with exit(), so the folder goes with the static that made it.
+struct Folder {
+    std::string path;
+    Folder() : path((std::filesystem::temp_directory_path() / "dravolin-fuzz-XXXXXX").string()) {
+        if (!mkdtemp(path.data())) std::abort();
         TXT_CrLfInit();
         INI_AltListsLoad({});
-        return pattern;
-    }();
-    return path;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& folder() {
+    static const Folder made;
+    return made.path;
 }
 
 }  // namespace
