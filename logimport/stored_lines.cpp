@@ -24,6 +24,8 @@ void append(std::string& text, std::string_view value) {
     text += value;
 }
 
+const LogLineValues kNoValues;
+
 std::string keptText(const LogLineValues& v, std::string_view referrer) {
     std::string text;
     append(text, referrer);
@@ -51,8 +53,8 @@ StoredLine STTA_StoredLineRead(const dao::Statement& s) {
     if (!s.column(kStoredVisit).isNull()) l.VisitID = static_cast<long>(s.columnInt(kStoredVisit));
     l.ReferrerHash = s.columnInt(kStoredHash);
     l.Referrer = s.columnText(kStoredReferrer);
-    LogLineValues kept;
     if (s.columnCount() > kStoredFilename) {
+        LogLineValues& kept = l.Kept.emplace();
         kept.Filename = s.columnText(kStoredFilename);
         kept.numIP = s.columnInt(kStoredNumIP);
         kept.Query = s.columnText(kStoredQuery);
@@ -64,7 +66,6 @@ StoredLine STTA_StoredLineRead(const dao::Statement& s) {
         kept.HTTPStatus = s.columnText(kStoredStatus);
         kept.CodeWordsHTTP = s.columnText(kStoredCodeWords);
     }
-    l.Kept = keptText(kept, l.Referrer);
     return l;
 }
 
@@ -77,13 +78,14 @@ VisitLine STTA_StoredVisitLine(const StoredLine& l, std::size_t ref) {
     v.Timestamp = l.Timestamp;
     v.Bytes = STTA_BytesWithRepeats(l.Bytes, l.CntDupes);
     v.ReferrerHash = l.ReferrerHash;
-    v.Kept = l.Kept;
+    v.Kept = {l.Kept ? &*l.Kept : nullptr, l.Referrer};
     STTA_VisitLineTermSet(v, l.Term, l.Engine);
     v.Ref = ref;
     return v;
 }
 
-std::string STTA_LineKeptText(const LogLineRow& row) {
-    static const LogLineValues kNone;
-    return row.Kept ? keptText(*row.Kept, row.Kept->Referrer) : keptText(kNone, row.SearchReferrer);
+std::string LineKept::text() const { return keptText(Values ? *Values : kNoValues, Referrer); }
+
+LineKept STTA_LineKept(const LogLineRow& row) {
+    return row.Kept ? LineKept{row.Kept.get(), row.Kept->Referrer} : LineKept{nullptr, row.SearchReferrer};
 }

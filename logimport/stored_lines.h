@@ -21,7 +21,7 @@ struct StoredLine {
     std::string Term, Engine;       // as the read found them in its referrer
     std::int64_t ReferrerHash = 0;  // 0 for a row stored before lines kept it
     std::string Referrer;           // as the row keeps it
-    std::string Kept;               // STTA_LineKeptText
+    std::optional<LogLineValues> Kept;  // when the site keeps them; the referrer is Referrer
     std::optional<long> VisitID;
 };
 
@@ -34,6 +34,6 @@ StoredLine STTA_StoredLineRead(const dao::Statement& s);
 VisitLine STTA_StoredVisitLine(const StoredLine& line, std::size_t ref);
 
 // The referrer as the row keeps it and the values the site keeps of the line, in their
-// stored forms, as one text: lines of one second alike in all the rule compares before
-// are ordered by it, the same whether they are read or stored.
-std::string STTA_LineKeptText(const LogLineRow& row);
+// stored forms: lines of one second alike in all the rule compares before are ordered
+// by their text (LineKept::text), the same whether they are read or stored.
+LineKept STTA_LineKept(const LogLineRow& row);

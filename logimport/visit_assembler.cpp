@@ -58,8 +58,10 @@ bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b) {
     if (a.Timestamp != b.Timestamp) return a.Timestamp < b.Timestamp;
     // A line with a term comes before one without in the same second.
     if (a.Stzd.empty() != b.Stzd.empty()) return !a.Stzd.empty();
-    return std::tie(a.Stzd, a.Engine, a.Term, a.Page, a.Bytes, a.ReferrerHash, a.Kept, a.LogLnID) <
-           std::tie(b.Stzd, b.Engine, b.Term, b.Page, b.Bytes, b.ReferrerHash, b.Kept, b.LogLnID);
+    const auto rest = [](const VisitLine& l) { return std::tie(l.Stzd, l.Engine, l.Term, l.Page, l.Bytes, l.ReferrerHash); };
+    if (rest(a) != rest(b)) return rest(a) < rest(b);
+    const std::string keptA = a.Kept.text(), keptB = b.Kept.text();
+    return keptA != keptB ? keptA < keptB : a.LogLnID < b.LogLnID;
 }
 
 long long STTA_StampSecondsBetween(std::int64_t a, std::int64_t b) {

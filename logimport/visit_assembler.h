@@ -26,6 +26,16 @@
 
 inline const std::string kNotSearchEngine = " .. NOT SEARCH ENGINE .. ";
 
+struct LogLineValues;
+
+// What a line keeps of its referrer and values, seen where they are held: the text that
+// orders lines alike in all else is made only for such a tie.
+struct LineKept {
+    const LogLineValues* Values = nullptr;  // none: the site keeps no line values
+    std::string_view Referrer;
+    std::string text() const;
+};
+
 // A visit row as visit building writes it. An absent term is Null in the table.
 struct VisitRow {
     long VisitID = 0;
@@ -53,7 +63,7 @@ struct VisitLine {
     std::string Engine;
     std::string Stzd;        // the term standardised (set by STTA_VisitLineTermSet)
     std::int64_t ReferrerHash = 0;  // of its whole referrer (STTA_ReferrerHash)
-    std::string_view Kept;          // its kept referrer and values (STTA_LineKeptText)
+    LineKept Kept;                  // its kept referrer and values (STTA_LineKept)
     std::size_t Ref = 0;
 };
 

@@ -143,7 +143,6 @@ void VisitStream::place(Addresses::value_type& waiting) {
 
 void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<VisitLine> lines(held.size());
-    std::vector<std::string> kept(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
         const LogLineRow& row = held[i].Row;
         VisitLine& l = lines[i];
@@ -154,7 +153,7 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.Timestamp = row.Timestamp;
         l.Bytes = row.Bytes;
         l.ReferrerHash = STTA_ReferrerHashStored(row.ReferrerHash);  // as the rebuild reads it back
-        l.Kept = kept[i] = STTA_LineKeptText(row);
+        l.Kept = STTA_LineKept(row);
         if (row.Term) {
             l.Term = row.Term->Text;
             l.Engine = row.Term->Engine;
