@@ -240,7 +240,8 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
         for (auto& field : fields) field.clear();
         for (const Cut& c : cuts) {
             std::string& text = fields[size_t(c.token)];
-            text.assign(line.substr(c.start, c.length));
+            text.clear();  // a field the format names twice keeps its last
+            text.append(line.data() + c.start, c.length);  // cheaper than assign: no overlap to check
             if (c.quoted && text.find('\\') != std::string::npos) STTA_QuotedFieldUnescape(text);
         }
         if (when) {

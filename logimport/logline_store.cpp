@@ -70,12 +70,12 @@ std::string insertSql(bool keepValues, size_t rows) {
 
 constexpr int kLeanColumns = 10, kKeepColumns = 20;
 
-// The rows outlive the statement's run: their texts are bound without a copy.
+// The rows outlive the statement's run: their texts are bound without a copy. An empty
+// text stays Null, as textValue makes it (the tables may refuse zero-length texts): the
+// statements here are used within a ResetOnExit, so each use finds every parameter Null,
+// and a Null bound again costs each row of a read.
 void bindText(dao::Statement& s, int index, const std::string& text) {
-    if (text.empty())
-        s.bindNull(index);  // as textValue: the tables may refuse zero-length texts
-    else
-        s.bindTextKept(index, text);
+    if (!text.empty()) s.bindTextKept(index, text);
 }
 
 // Binds one row's values from parameter `at` + 1 on.
@@ -90,7 +90,8 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     whole(row.Timestamp);
     whole(row.Bytes);
     whole(STTA_ReferrerHashStored(row.ReferrerHash));
-    r.VisitID ? s.bindInt(++i, *r.VisitID) : s.bindNull(++i);
+    ++i;
+    if (r.VisitID) s.bindInt(i, *r.VisitID);  // else left Null
     static const LineTerm kNoTerm;
     const LineTerm& term = row.Term ? *row.Term : kNoTerm;
     text(term.Text);
