@@ -469,11 +469,15 @@ void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> ro
     static const std::string kMany[2] = {insertSql(false, kRowsPerInsert), insertSql(true, kRowsPerInsert)};
     const int columns = keepValues ? kKeepColumns : kLeanColumns;
     size_t i = 0;
-    for (; rows.size() - i >= kRowsPerInsert; i += kRowsPerInsert) {
+    // Looked up once: the key of the one for many rows is a long text to hash.
+    if (rows.size() >= kRowsPerInsert) {
         dao::Statement& s = db.prepared(kMany[keepValues], true);
-        dao::ResetOnExit reset(s);
-        for (size_t k = 0; k < kRowsPerInsert; ++k) bindRow(s, static_cast<int>(k) * columns, rows[i + k], keepValues);
-        s.step();
+        for (; rows.size() - i >= kRowsPerInsert; i += kRowsPerInsert) {
+            dao::ResetOnExit reset(s);
+            for (size_t k = 0; k < kRowsPerInsert; ++k)
+                bindRow(s, static_cast<int>(k) * columns, rows[i + k], keepValues);
+            s.step();
+        }
     }
     for (; i < rows.size(); ++i) {
         dao::Statement& s = db.prepared(kOne[keepValues], true);

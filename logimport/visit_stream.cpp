@@ -86,6 +86,8 @@ void VisitStream::sweep() {
     // other at every sweep.
     flush();
     site_.lagAtMost(kBatchesBehind);
+    // The jobs before the last kBatchesBehind have ended: their writes go here.
+    while (posted_.size() > kBatchesBehind) posted_.pop_front();
     askNeighbours();
     const std::int64_t placeBefore = STTA_StampMoved(VisitGap::before(cursor_), -kPlaceSlack);
     size_t kept = 0;
@@ -183,20 +185,22 @@ void VisitStream::flush() {
     }
     // Shared: a queued job must be copyable, and held lines are not.
     auto writes = std::make_shared<Writes>(std::exchange(writes_, {}));
+    // In number order, so that the inserts walk each tree from left to right; sorted on
+    // this side, which waits on the writer more than the writer waits on it.
+    std::vector<LogLineInsert>& order = writes->Order;
+    for (const Placed& placed : writes->Lines)
+        for (size_t i = 0; i < placed.Lines.size(); ++i)
+            order.push_back({placed.Lines[i].LogLnID, &placed.Lines[i].Row,
+                             placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i])});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
+    posted_.push_back(writes);
     site_.post([keepValues = keepValues_, writes, tally = &run_.additionTally()](dao::Database& db) {
         write(db, *writes, keepValues, *tally);
     });
 }
 
-void VisitStream::write(dao::Database& db, Writes& writes, bool keepValues, logimport::AdditionTally& tally) {
-    // In number order, so that the inserts walk each tree from left to right.
-    std::vector<LogLineInsert> lines;
-    for (const Placed& placed : writes.Lines)
-        for (size_t i = 0; i < placed.Lines.size(); ++i)
-            lines.push_back({placed.Lines[i].LogLnID, &placed.Lines[i].Row,
-                             placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i])});
-    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
-    STTA_LogLineRowsInsert(db, lines, keepValues);
+void VisitStream::write(dao::Database& db, const Writes& writes, bool keepValues, logimport::AdditionTally& tally) {
+    STTA_LogLineRowsInsert(db, writes.Order, keepValues);
     for (const SettledVisit& v : writes.Visits) STTA_VisitSave(db, v);
     tally.store(db, writes.Change);
 }

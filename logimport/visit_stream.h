@@ -81,6 +81,7 @@ private:
         std::vector<Placed> Lines;
         std::vector<SettledVisit> Visits;
         logimport::AdditionChange Change;
+        std::vector<LogLineInsert> Order;  // the lines in number order, as they are inserted
     };
 
     void sweep();
@@ -93,7 +94,7 @@ private:
     void placeAll();
     void placeHere(std::vector<HeldLine>&& held);
     void flush();
-    static void write(dao::Database& db, Writes& writes, bool keepValues, logimport::AdditionTally& tally);
+    static void write(dao::Database& db, const Writes& writes, bool keepValues, logimport::AdditionTally& tally);
 
     logimport::QueuedDatabase& site_;
     ReadRec& rec_;
@@ -116,4 +117,7 @@ private:
     std::vector<Addresses::value_type*> waiting_;              // addresses with lines held
     std::deque<std::pair<std::int64_t, std::string>> placed_;  // reach and address, in the order placed
     Writes writes_;
+    // Writes posted and not known to be written: a job lets go of its share before it
+    // counts as ended, so this side takes them apart, not the writer's thread.
+    std::deque<std::shared_ptr<const Writes>> posted_;
 };
