@@ -265,27 +265,18 @@ std::string STTA_LogLinePageID(const std::string& request, const ReadRec& rec, l
     return std::to_string(id == -1 ? run.MissingPageID : id);
 }
 
-LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bool addPage, dao::Database& db,
-                               std::optional<LineChecked> checked) {
-    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), checked);
-}
+namespace {
 
-LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, long pageID,
-                               std::optional<LineChecked> checked) {
+// The line in its stored forms, without what the engine list makes of its referrer:
+// all that the duplicate find compares, made for every line a re-added file holds.
+LogLineRow rowAsLogged(const LogFields& f, logimport::ImportRun& run, long pageID, std::optional<LineChecked> checked) {
     LogLineRow row;
     row.IP = TXT_FitLen(STTA_LogFieldsIP(f), 50, "..");
     row.PageID = pageID == -1 ? run.MissingPageID : pageID;
     row.Timestamp = checked ? run.lineStamps().of(checked->serial) : STTA_LineStamp(f);
     row.Bytes = checked ? checked->bytes : STTA_LogLineBytes(f).value_or(0);
-    const std::string& referrer = f[kFldReferrer];
-    row.ReferrerHash = STTA_ReferrerHash(referrer);
-    SearchTermCache& terms = run.searchTerms();
-    row.Term = terms.termOfRaw(run.referrers(), referrer);
-    if (!run.Options.LastKeepVal) {
-        if (row.Term)
-            row.SearchReferrer = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
-        return row;
-    }
+    row.ReferrerHash = STTA_ReferrerHash(f[kFldReferrer]);
+    if (!run.Options.LastKeepVal) return row;
     row.Kept = std::make_unique<LogLineValues>();
     LogLineValues& v = *row.Kept;
     v.Filename = fit(f, kFldFileName, 253);
@@ -299,7 +290,27 @@ LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, lo
     v.HTTPStatus = fit(f, kFldStatus, 100);
     v.CodeWordsHTTP = fit(f, kFldStatusWords, 100);
     v.Referrer = fit(f, kFldReferrer, 253);
-    if (row.Term) v.Referrer = STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
+    return row;
+}
+
+}  // namespace
+
+LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, bool addPage, dao::Database& db,
+                               std::optional<LineChecked> checked) {
+    return STTA_LogLineRowMake(f, run, STTA_LogLinePageOf(f[kFldFileName], run, addPage, db), checked);
+}
+
+LogLineRow STTA_LogLineRowMake(const LogFields& f, logimport::ImportRun& run, long pageID,
+                               std::optional<LineChecked> checked) {
+    LogLineRow row = rowAsLogged(f, run, pageID, checked);
+    const std::string& referrer = f[kFldReferrer];
+    SearchTermCache& terms = run.searchTerms();
+    row.Term = terms.termOfRaw(run.referrers(), referrer);
+    // A referrer with a term is kept as the engine list says: where the site keeps
+    // values with them, else beside the term.
+    if (row.Term)
+        (row.Kept ? row.Kept->Referrer : row.SearchReferrer) =
+            STTA_RefrKept(run.referrers(), referrer, row.Term->Text, row.Term->Engine, terms);
     return row;
 }
 
@@ -440,7 +451,7 @@ bool sameReferrer(const dao::Statement& s, const LogLineRow& row, std::string_vi
 long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport::ImportRun& run,
                           const std::function<bool(long, std::int64_t)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
-    LogLineRow row = STTA_LogLineRowMake(fields, run, false, db);
+    const LogLineRow row = rowAsLogged(fields, run, STTA_LogLinePageOf(fields[kFldFileName], run, false, db), {});
     // One statement kept prepared for every line of a read: a re-added file asks once a line.
     dao::Statement& s = db.prepared(findSql(row.Kept != nullptr), false);
     dao::ResetOnExit reset(s);
