@@ -1,6 +1,7 @@
 #include "logimport/visit_rebuild.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -21,8 +22,11 @@ struct Window {
     std::int64_t From = 0, To = 0;
 };
 
+// A stored line's place among its address's lines: its stamp, then its number.
+using LineKey = std::pair<std::int64_t, long>;
+
 // One address of a batch: its windows (by time, apart by more than the gap), the
-// stretches of its lines read so far, and those lines by number.
+// stretches of its lines read so far, and those lines in time order.
 struct Address {
     std::vector<Window> Windows;
     // From -> to, apart: only what the windows reach is read, so that windows years
@@ -31,7 +35,19 @@ struct Address {
     // How far past its last window the next read reaches: it doubles while the window
     // keeps growing on, so that an address busy for months is read in a few stretches.
     long long Ahead = VisitGap::seconds();
-    std::map<long, StoredLine> Lines;
+    std::map<LineKey, StoredLine> Lines;
+
+    // Its first line stamped from `stamp` on; its first line stamped after `stamp`.
+    auto linesFrom(std::int64_t stamp) { return Lines.lower_bound({stamp, LONG_MIN}); }
+    auto linesPast(std::int64_t stamp) { return Lines.upper_bound({stamp, LONG_MAX}); }
+};
+
+// How an address's stored lines are read: the columns, and the stamps of the first and
+// last stored line, outside which no stretch is looked through.
+struct LineReader {
+    dao::Database& db;
+    const char* columns;
+    std::int64_t first = 0, last = -1;
 };
 
 // The most a read reaches ahead of a window in one stretch.
@@ -77,10 +93,13 @@ std::vector<Window> firstWindows(const std::vector<std::int64_t>& stamps) {
 // Reads the address's lines stamped from `from` to `to`, ten minutes by ten minutes
 // through the stamp index (the ten minutes, then the address): a stretch costs the
 // address's own lines, not every line of the site in it. Lines without an address are
-// the address "".
-void readStretch(dao::Database& db, const char* columns, const std::string& ip, Address& address, std::int64_t from,
+// the address "". Only the stored stamps are looked through: an address busy to the
+// site's last day does not cost the month a read reaches past it.
+void readStretch(const LineReader& reader, const std::string& ip, Address& address, std::int64_t from,
                  std::int64_t to) {
-    dao::Statement& rows = db.prepared(std::string("SELECT ") + columns +
+    from = std::max(from, reader.first);
+    to = std::min(to, reader.last);
+    dao::Statement& rows = reader.db.prepared(std::string("SELECT ") + reader.columns +
                                            " FROM logline WHERE Timestamp / 1000 = ? AND " +
                                            (ip.empty() ? "(IP = ? OR IP IS NULL)" : "IP = ?") +
                                            " AND Timestamp BETWEEN ? AND ?",
@@ -95,22 +114,23 @@ void readStretch(dao::Database& db, const char* columns, const std::string& ip, 
         rows.bindInt(4, to);
         while (rows.step()) {
             StoredLine line = STTA_StoredLineRead(rows);
-            address.Lines.try_emplace(line.LogLnID, std::move(line));
+            LineKey key{line.Timestamp, line.LogLnID};
+            address.Lines.try_emplace(key, std::move(line));
         }
     }
 }
 
 // Reads what of the stretch from `from` to `to` is not read yet, and keeps it read.
-void readMissing(dao::Database& db, const char* columns, const std::string& ip, Address& address, std::int64_t from,
+void readMissing(const LineReader& reader, const std::string& ip, Address& address, std::int64_t from,
                  std::int64_t to) {
     std::int64_t at = from;
     for (const auto& [readFrom, readTo] : address.Read) {
         if (readFrom > to) break;
         if (readTo < at) continue;
-        if (readFrom > at) readStretch(db, columns, ip, address, at, readFrom - 1);
+        if (readFrom > at) readStretch(reader, ip, address, at, readFrom - 1);
         at = readTo + 1;
     }
-    if (at <= to) readStretch(db, columns, ip, address, at, to);
+    if (at <= to) readStretch(reader, ip, address, at, to);
     for (auto it = address.Read.begin(); it != address.Read.end();) {
         if (it->second + 1 < from || it->first > to + 1) {
             ++it;
@@ -124,32 +144,27 @@ void readMissing(dao::Database& db, const char* columns, const std::string& ip, 
 }
 
 // Reads what the address's windows with their reach need that is not read yet.
-void readDue(dao::Database& db, const char* columns, const std::string& ip, Address& address) {
+void readDue(const LineReader& reader, const std::string& ip, Address& address) {
     for (const Window& w : address.Windows)
-        readMissing(db, columns, ip, address, VisitGap::before(w.From), STTA_StampMoved(w.To, address.Ahead));
+        readMissing(reader, ip, address, VisitGap::before(w.From), STTA_StampMoved(w.To, address.Ahead));
 }
 
 // Grows the address's windows over the lines read: to the right while its lines
 // follow within the gap, to the left over lines whose mark names no visit (the stored
 // visits cannot be taken up there); windows that meet become one. True when one grew.
 bool growWindows(Address& address) {
-    std::vector<const StoredLine*> lines;
-    for (const auto& [id, line] : address.Lines) lines.push_back(&line);
-    std::sort(lines.begin(), lines.end(),
-              [](const StoredLine* a, const StoredLine* b) { return a->Timestamp < b->Timestamp; });
     bool grew = false, grewOn = false;
     for (Window& w : address.Windows) {
-        for (const StoredLine* l : lines) {
-            if (l->Timestamp > w.To && l->Timestamp <= VisitGap::after(w.To)) {
-                w.To = l->Timestamp;
-                grew = grewOn = true;
-            }
+        for (auto l = address.linesPast(w.To);
+             l != address.Lines.end() && l->second.Timestamp <= VisitGap::after(w.To); ++l) {
+            w.To = l->second.Timestamp;
+            grew = grewOn = true;
         }
-        for (const StoredLine* l : lines) {
-            if (l->Timestamp >= w.From || l->Timestamp < VisitGap::before(w.From)) continue;
-            const LineMark::Kind kind = STTA_LineMarkRead(l->VisitID).kind;
+        const auto start = address.linesFrom(w.From);
+        for (auto l = address.linesFrom(VisitGap::before(w.From)); l != start; ++l) {
+            const LineMark::Kind kind = STTA_LineMarkRead(l->second.VisitID).kind;
             if (kind == LineMark::Kind::Unknown || kind == LineMark::Kind::New) {
-                w.From = l->Timestamp;
+                w.From = l->second.Timestamp;
                 grew = true;
                 break;  // the band moves with the start: looked at again
             }
@@ -171,30 +186,26 @@ bool growWindows(Address& address) {
 
 class WindowRebuild {
 public:
-    WindowRebuild(dao::Database& db, const VisitOptions& options, long& lastVisitID, ReadRec& rec,
+    WindowRebuild(const LineReader& reader, const VisitOptions& options, long& lastVisitID, ReadRec& rec,
                   logimport::ImportRun& run)
-        : db_(db), options_(options), lastVisitID_(lastVisitID), rec_(rec), run_(run) {}
+        : db_(reader.db), columns_(reader.columns), options_(options), lastVisitID_(lastVisitID), rec_(rec), run_(run) {}
 
     void rebuild(Address& address, const Window& w) {
         lines_.clear();
         seedLines_.clear();
         std::set<long> active;
-        for (const auto& [id, l] : address.Lines)
-            if (l.Timestamp >= VisitGap::before(w.From) && l.Timestamp < w.From)
-                if (const long visitID = STTA_LineMarkRead(l.VisitID).VisitID; visitID > 0) active.insert(visitID);
+        const auto start = address.linesFrom(w.From), end = address.linesPast(w.To);
+        for (auto l = address.linesFrom(VisitGap::before(w.From)); l != start; ++l)
+            if (const long visitID = STTA_LineMarkRead(l->second.VisitID).VisitID; visitID > 0) active.insert(visitID);
         VisitAssembler assembler(options_.Limit);
         seed(assembler, active, w.From);
         std::vector<VisitLine> fed;
-        for (const auto& [id, l] : address.Lines)
-            if (l.Timestamp >= w.From && l.Timestamp <= w.To) fed.push_back(take(l));
+        for (auto l = start; l != end; ++l) fed.push_back(take(l->second));
         std::sort(fed.begin(), fed.end(), STTA_VisitLineBefore);
         for (VisitLine& line : fed) assembler.add(std::move(line));
         std::vector<AssembledVisit> visits = assembler.finish();
         write(visits, active);
     }
-
-    // The columns its lines are read from.
-    const char* columns() const { return STTA_StoredLineColumns(run_.Options.LastKeepVal != 0); }
 
     // What the windows rebuilt since the last call changed.
     logimport::AdditionChange changeTaken() { return std::exchange(change_, {}); }
@@ -214,7 +225,7 @@ private:
         for (long visitID : active) {
             const std::vector<long> marks = STTA_VisitLineMarks(visitID);
             std::vector<VisitLine>& lines = seeds[visitID];
-            db_.forEachRow(std::string("SELECT ") + columns() + " FROM logline WHERE VisitID IN (?, ?, ?)",
+            db_.forEachRow(std::string("SELECT ") + columns_ + " FROM logline WHERE VisitID IN (?, ?, ?)",
                            {static_cast<long long>(marks[0]), static_cast<long long>(marks[1]),
                             static_cast<long long>(marks[2])},
                            [&](const dao::Statement& s) {
@@ -269,6 +280,7 @@ private:
     }
 
     dao::Database& db_;
+    const char* columns_;  // those its lines are read from
     const VisitOptions& options_;
     long& lastVisitID_;
     ReadRec& rec_;
@@ -279,10 +291,9 @@ private:
 };
 
 // Grows the batch's windows until they reach no further, then rebuilds each.
-void rebuildBatch(dao::Database& db, Batch& batch, WindowRebuild& rebuild) {
-    const char* columns = rebuild.columns();
+void rebuildBatch(const LineReader& reader, Batch& batch, WindowRebuild& rebuild) {
     for (bool grew = true; grew;) {
-        for (auto& [ip, address] : batch) readDue(db, columns, ip, address);
+        for (auto& [ip, address] : batch) readDue(reader, ip, address);
         grew = false;
         for (auto& [ip, address] : batch) grew = growWindows(address) || grew;
     }
@@ -398,6 +409,8 @@ void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, Rea
     progress(0, total);
     if (!STTA_AnyLinePlaced(db)) return everyLineBuild(db, options, rec, run, total, placed, progress);
     long lastVisitID = STTA_VisitIDLast(db);
+    LineReader reader{db, STTA_StoredLineColumns(run.Options.LastKeepVal != 0)};
+    STTA_LogLineStampRange(db, reader.first, reader.last);
     for (std::optional<std::string> after;;) {
         Batch batch;
         long long inBatch = 0;
@@ -408,8 +421,8 @@ void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, Rea
         if (batch.empty()) return;
         after = batch.rbegin()->first;
         run.additionTally().committedWith(db, [&] {
-            WindowRebuild rebuild(db, options, lastVisitID, rec, run);
-            rebuildBatch(db, batch, rebuild);
+            WindowRebuild rebuild(reader, options, lastVisitID, rec, run);
+            rebuildBatch(reader, batch, rebuild);
             return rebuild.changeTaken();
         });
         STTA_VisitIDLastKeep(lastVisitID);

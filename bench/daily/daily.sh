@@ -87,7 +87,7 @@ echo "load: $(uptime | sed 's/.*load average: //')"
 spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
 # "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round.
 ratioSpread() {
-    paste "$1" "$2" | awk '{ print $1 / $3 }' | sort -g |
+    paste -d ' ' <(cut -d ' ' -f 1 "$1") <(cut -d ' ' -f 1 "$2") | awk '{ print $1 / $2 }' | sort -g |
         awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 for temp in warm cold; do
