@@ -9,8 +9,9 @@ namespace {
 
 // Lines read between two looks for addresses to place.
 constexpr long kSweepLines = 4096;
-// Batches the writer may still have to write when a sweep begins.
-constexpr size_t kBatchesBehind = 1;
+// Batches the writer may still have to write when a sweep begins: a few, so that a
+// batch slower to write than the others (a commit, a page spill) holds up no read.
+constexpr size_t kBatchesBehind = 4;
 // An address's lines are placed this long after the visit gap has passed the last of
 // them, so that lines logged a little out of order still come in time.
 constexpr long kPlaceSlack = 4 * 3600;
