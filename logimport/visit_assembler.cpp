@@ -1,6 +1,7 @@
 #include "logimport/visit_assembler.h"
 
 #include <algorithm>
+#include <compare>
 #include <tuple>
 
 #include "core/dates.h"
@@ -59,7 +60,7 @@ bool STTA_VisitLineBefore(const VisitLine& a, const VisitLine& b) {
     // A line with a term comes before one without in the same second.
     if (a.Stzd.empty() != b.Stzd.empty()) return !a.Stzd.empty();
     const auto rest = [](const VisitLine& l) { return std::tie(l.Stzd, l.Engine, l.Term, l.Page, l.Bytes, l.ReferrerHash); };
-    if (rest(a) != rest(b)) return rest(a) < rest(b);
+    if (const auto order = rest(a) <=> rest(b); order != 0) return order < 0;
     const std::string keptA = a.Kept.text(), keptB = b.Kept.text();
     return keptA != keptB ? keptA < keptB : a.LogLnID < b.LogLnID;
 }

@@ -188,7 +188,7 @@ class WindowRebuild {
 public:
     WindowRebuild(const LineReader& reader, const VisitOptions& options, long& lastVisitID, ReadRec& rec,
                   logimport::ImportRun& run)
-        : db_(reader.db), columns_(reader.columns), options_(options), lastVisitID_(lastVisitID), rec_(rec), run_(run) {}
+        : reader_(reader), options_(options), lastVisitID_(lastVisitID), rec_(rec), run_(run) {}
 
     void rebuild(Address& address, const Window& w) {
         lines_.clear();
@@ -225,7 +225,7 @@ private:
         for (long visitID : active) {
             const std::vector<long> marks = STTA_VisitLineMarks(visitID);
             std::vector<VisitLine>& lines = seeds[visitID];
-            db_.forEachRow(std::string("SELECT ") + columns_ + " FROM logline WHERE VisitID IN (?, ?, ?)",
+            reader_.db.forEachRow(std::string("SELECT ") + reader_.columns + " FROM logline WHERE VisitID IN (?, ?, ?)",
                            {static_cast<long long>(marks[0]), static_cast<long long>(marks[1]),
                             static_cast<long long>(marks[2])},
                            [&](const dao::Statement& s) {
@@ -252,11 +252,11 @@ private:
         STTA_VisitsSettle(visits, options_, lastVisitID_,
                           [&](const VisitLine& l) { return !lines_[l.Ref]->VisitID.has_value(); }, rec_, run_,
                           settled);
-        STTA_VisitsDelete(db_, std::vector<long>(replaced.begin(), replaced.end()), change_);
-        for (const SettledVisit& v : settled.Rows) STTA_VisitSave(db_, v);
+        STTA_VisitsDelete(reader_.db, std::vector<long>(replaced.begin(), replaced.end()), change_);
+        for (const SettledVisit& v : settled.Rows) STTA_VisitSave(reader_.db, v);
         for (const auto& [ref, mark] : settled.Marks) {
             const StoredLine& l = *lines_[ref];
-            if (l.VisitID != mark) STTA_LogLineVisitSet(db_, l.LogLnID, mark);
+            if (l.VisitID != mark) STTA_LogLineVisitSet(reader_.db, l.LogLnID, mark);
         }
         // What the window changed: the lines past a limit now, less those before.
         for (const StoredLine* l : lines_)
@@ -279,8 +279,7 @@ private:
         }
     }
 
-    dao::Database& db_;
-    const char* columns_;  // those its lines are read from
+    const LineReader& reader_;
     const VisitOptions& options_;
     long& lastVisitID_;
     ReadRec& rec_;
