@@ -16,17 +16,25 @@ std::pair<std::string_view, std::string_view> addressAndQuery(std::string_view r
     return {referrer.substr(0, at), referrer.substr(at + 1)};
 }
 
-// Whether the query holds the parameter (name=value) whole, or, where `cut`, one that
-// begins with it.
-bool queryHolds(std::string_view query, std::string_view parameter, bool cut) {
+// Whether `test` holds for a parameter of the query (split at "&"), given it and
+// whether it is the last.
+template <class Test>
+bool anyParameter(std::string_view query, Test test) {
     for (size_t from = 0; from <= query.size();) {
         size_t to = query.find('&', from);
         if (to == std::string_view::npos) to = query.size();
-        const std::string_view one = query.substr(from, to - from);
-        if (one == parameter || (cut && one.starts_with(parameter))) return true;
+        if (test(query.substr(from, to - from), to == query.size())) return true;
         from = to + 1;
     }
     return false;
+}
+
+// Whether the query holds the parameter (name=value) whole, or, where `cut`, one that
+// begins with it.
+bool queryHolds(std::string_view query, std::string_view parameter, bool cut) {
+    return anyParameter(query, [&](std::string_view one, bool) {
+        return one == parameter || (cut && one.starts_with(parameter));
+    });
 }
 
 // Whether a kept referrer with a query has one parameter: it may be the part of a
@@ -49,13 +57,9 @@ bool LineIdentity::keptFrom(std::string_view kept, std::string_view whole) {
     if (address.size() == body.size()) return cut && whole.starts_with(body);
     const auto [wholeAddress, wholeQuery] = addressAndQuery(whole);
     if (address != wholeAddress || wholeAddress.size() == whole.size()) return false;
-    for (size_t from = 0; from <= query.size();) {
-        size_t to = query.find('&', from);
-        if (to == std::string_view::npos) to = query.size();
-        if (!queryHolds(wholeQuery, query.substr(from, to - from), cut && to == query.size())) return false;
-        from = to + 1;
-    }
-    return true;
+    return !anyParameter(query, [&](std::string_view parameter, bool last) {
+        return !queryHolds(wholeQuery, parameter, cut && last);
+    });
 }
 
 bool LineIdentity::sameReferrer(std::string_view whole) const {
