@@ -55,9 +55,9 @@ bool LineIdentity::keptFrom(std::string_view kept, std::string_view whole) {
     const auto [address, query] = addressAndQuery(body);
     // Cut before its query: the address as far as it goes.
     if (address.size() == body.size()) return cut && whole.starts_with(body);
-    const auto [wholeAddress, wholeQuery] = addressAndQuery(whole);
-    if (address != wholeAddress || wholeAddress.size() == whole.size()) return false;
-    return !anyParameter(query, [&](std::string_view parameter, bool last) {
+    const std::pair<std::string_view, std::string_view> wholeParts = addressAndQuery(whole);
+    if (address != wholeParts.first || wholeParts.first.size() == whole.size()) return false;
+    return !anyParameter(query, [&, wholeQuery = wholeParts.second](std::string_view parameter, bool last) {
         return !queryHolds(wholeQuery, parameter, cut && last);
     });
 }
