@@ -14,6 +14,9 @@ outside the class (at namespace scope, like any global). Other class members are
 globals.
 The table is the one under the heading "## Globals": each row names its variables in
 backticks in the first column and the file that declares them in the second.
+It also fails when a test (a file under tests/) sets a seam that has a scoped installer
+with its bare setter: a failed ASSERT between the set and the reset would leave the
+seam set for every later test of the program.
 
 usage: scripts/check_globals.py [SOURCE_ROOT]
 """
@@ -30,6 +33,9 @@ ACCESS_LABELS = re.compile(r"^(((public|protected|private)( slots| Q_SLOTS)?|sig
 INLINE_MEMBER = re.compile(r"((static|inline|thread_local|constinit) )*(static inline|inline static)\b")
 SKIPPED_STATEMENT = re.compile(
     r"(using|typedef|template|friend|static_assert|class|struct|enum|union|namespace|extern)\b")
+# The seams tests set only through their scoped installer: setter, installer.
+SCOPED_SEAMS = {"setLogImportHooks": "shell::ScopedLogImportHooks"}
+SEAM_SET = re.compile(r"\b(" + "|".join(SCOPED_SEAMS) + r")\s*\(")
 
 
 def strip_code(text):
@@ -257,6 +263,12 @@ def globals_in(path, text):
     return found
 
 
+def bare_seam_sets(text):
+    """(line, setter) of each call of a scoped seam's bare setter in the text."""
+    code = strip_code(text)
+    return [(code.count("\n", 0, m.start()) + 1, m.group(1)) for m in SEAM_SET.finditer(code)]
+
+
 def listed_globals(root):
     """(doc line, names, files) of each row of the globals table."""
     rows = []
@@ -298,11 +310,16 @@ def main():
         for path in sorted(files):
             if not any((path, variable) in declared for variable in names):
                 problems.append(f"{DOC}:{number}: {path} is listed, but declares none of its row's globals")
+    for path in source_files(os.path.join(root, "tests"), set()):
+        with open(os.path.join(root, "tests", path), encoding="utf-8", errors="replace") as f:
+            for line, setter in bare_seam_sets(f.read()):
+                problems.append(f"tests/{path}:{line}: a test sets a seam with the bare `{setter}`: install it "
+                                f"with `{SCOPED_SEAMS[setter]}`, which puts back what it found however the test ends")
     for p in problems:
         print(p)
     if problems:
-        print(f"check_globals: {len(problems)} difference(s) between the code and the globals table",
-              file=sys.stderr)
+        print(f"check_globals: {len(problems)} difference(s) between the code and the globals table, "
+              "or seams set bare in tests", file=sys.stderr)
         return 1
     return 0
 

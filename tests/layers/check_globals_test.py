@@ -125,6 +125,25 @@ class CheckGlobals(unittest.TestCase):
         for path in ("tests/core/x_test.cpp", "bench/x/main.cpp", "fuzz/x.cpp"):
             self.assertEqual(run({path: "int gState = 0;\n"}), (0, ""))
 
+    def test_a_test_sets_a_scoped_seam_only_through_its_installer(self):
+        cases = [
+            ("tests/shell/x_test.cpp", "TEST(A, B) {\n    shell::setLogImportHooks({});\n}\n",
+             "tests/shell/x_test.cpp:2: a test sets a seam with the bare `setLogImportHooks`"),
+            ("tests/logimport/site.h", "struct S {\n    S() {\n        setLogImportHooks (hooks);\n    }\n};\n",
+             "tests/logimport/site.h:3: a test sets a seam with the bare `setLogImportHooks`"),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path):
+                code, out = run({path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(expected, out)
+        scoped = ("// not shell::setLogImportHooks(hooks) but:\n"
+                  "const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);\n"
+                  'const char* told = "setLogImportHooks(";\n')
+        self.assertEqual(run({"tests/shell/x_test.cpp": scoped}), (0, ""))
+        # The program's start-up registers its hooks for good.
+        self.assertEqual(run({"app/start.cpp": "void f() { shell::setLogImportHooks({}); }\n"}), (0, ""))
+
     def test_the_project_lists_its_globals(self):
         r = subprocess.run([sys.executable, SCRIPT, ROOT], capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stdout)

@@ -160,7 +160,7 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         }
         FixtureSite old(folder, c.keep);
         EXPECT_EQ(old.site.count("PRAGMA user_version"), c.steps);
-        shell::setLogImportHooks(testsupport::kUpgradeHooks);
+        const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
         ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
         // A term an earlier version cut keeps what it kept, without the mark of the cut.
@@ -174,7 +174,6 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
             << "an engine added";
         EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
         EXPECT_EQ(storedByAdding(old.site, otherHosts, "", files), c.referrersKept ? 3 : 0);
-        shell::setLogImportHooks({});
     }
 }
 
@@ -212,12 +211,11 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         FixtureSite old(oldSitesFolder() + c.version + "/keep", true);
-        shell::setLogImportHooks(testsupport::kUpgradeHooks);
+        const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
         ToldProgress progress;
         core::setProgressReports(&progress);
         EXPECT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
         core::setProgressReports(nullptr);
-        shell::setLogImportHooks({});
         for (const std::string& told : c.told)
             EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
     }

@@ -385,7 +385,7 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
 
         LimitedSite limited(keep, c.limit);
         testsupport::TempSite& site = limited.site;
-        shell::setLogImportHooks(kUpgradeHooks);
+        const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);
         int files = 0;
         addRecorded(site, c.stored, files, c.then != Then::VisitsLost);
         if (c.then == Then::StartMoved)
@@ -408,7 +408,6 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         EXPECT_EQ(testsupport::finishAtNextStart(site.db, false), 0u);
         EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
         for (const auto& record : logimport::historyRecords()) EXPECT_NE(record.Action, kHistoryCutOff);
-        shell::setLogImportHooks({});
     }
 }
 
@@ -429,11 +428,13 @@ TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpeni
     testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
     shell::LogImportHooks killed = kUpgradeHooks;
     killed.waitingVisitsBuild = [](dao::Database&, long) {};  // the program ends before the first batch
-    shell::setLogImportHooks(killed);
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+    {
+        const shell::ScopedLogImportHooks killedAtBuild(killed);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+    }
     ASSERT_GT(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
 
-    shell::setLogImportHooks(kUpgradeHooks);
+    const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);
     EXPECT_TRUE(TBL_SiteUpgradeDue(site.db));
     EXPECT_TRUE(TBL_SiteUpToDate(site.db, false));
     EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));
@@ -447,7 +448,6 @@ TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpeni
         EXPECT_NE(record.Action, kHistoryFinished);
     }
     EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
-    shell::setLogImportHooks({});
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptWhileReadingAndStoredRebuilt, VisitOrder,

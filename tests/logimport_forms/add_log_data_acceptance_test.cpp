@@ -48,15 +48,14 @@ protected:
     void SetUp() override {
         ShellHome::SetUp();
         startWithFirstSite("Shop");
-        shell::setLogImportHooks({.addLogData = [] { STTA_AddLogData(); }});
         STTA_SEDefsLoad();
         gReadRec = ReadRec{};
     }
     void TearDown() override {
-        shell::setLogImportHooks({});
         gReadRec = ReadRec{};
         ShellHome::TearDown();
     }
+    const shell::ScopedLogImportHooks addsLogData_{{.addLogData = [] { STTA_AddLogData(); }}};
 };
 
 TEST_F(NewUserRoad, ANewSiteGetsAGeneratedLogAndItsHistory) {
@@ -262,7 +261,6 @@ TEST_F(NewUserRoad, ADatabaseChangedWhileTheProgramWasClosedTakesNoAddition) {
         .press("Log data cannot be added: the site database is damaged.", "&OK")
         .press("Log data not added: the site database is damaged.", "Don&e");
     start();
-    shell::setLogImportHooks({.addLogData = [] { STTA_AddLogData(); }});
     INI_Put("Main", "DoAdd", "1", "::*");
     STTA_AddLogData();
     EXPECT_EQ(boxes.pending(), 0u);

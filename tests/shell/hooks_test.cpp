@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
 #include "core/text.h"
 #include "shell/hooks.h"
+#include "shell/log_import_hooks.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -96,4 +101,25 @@ TEST(HelpKey, F1ShowsTheBoxsOwnHelpElseThePageOfTheLastCommandsMenu) {
                                          {"/app/help/E.htm", "EG"}};
     EXPECT_EQ(shown, expected);
     shell::setHelpViewer({});
+}
+
+// The log import's hooks installed for a scope are those called within it; at its end,
+// however it ends, those it found are called again, and after the outermost none.
+TEST(LogImportHooks, TheScopedInstallerPutsBackWhatItFoundHoweverTheScopeEnds) {
+    std::vector<std::string> called;
+    const auto adds = [&](const char* who) {
+        return shell::LogImportHooks{.addLogData = [&called, who] { called.push_back(who); }};
+    };
+    {
+        const shell::ScopedLogImportHooks outer(adds("outer"));
+        try {
+            const shell::ScopedLogImportHooks inner(adds("inner"));
+            shell::addLogData();
+            throw std::runtime_error("a failed step");
+        } catch (const std::runtime_error&) {
+        }
+        shell::addLogData();
+    }
+    shell::addLogData();
+    EXPECT_EQ(called, (std::vector<std::string>{"inner", "outer"}));
 }

@@ -538,9 +538,10 @@ TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {
         .press("Press YES to move the folder: " + home / "Blog/", "&Yes")
         .expect(answer("Current Site DB is: News", "0", "&OK"));
     int finishOffers = 0;
-    shell::setLogImportHooks({.incompleteAddFinish = [&] { ++finishOffers; }});
-    shell::siteListCommand();
-    shell::setLogImportHooks({});
+    {
+        const shell::ScopedLogImportHooks offers({.incompleteAddFinish = [&] { ++finishOffers; }});
+        shell::siteListCommand();
+    }
     EXPECT_EQ(finishOffers, 1);  // after the switch, not after Remove or the options
     // The question asks for what YES does: a move, not a deletion.
     const auto question = std::find_if(boxes.shown().begin(), boxes.shown().end(), [](const core::DlgView& v) {

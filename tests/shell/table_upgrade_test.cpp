@@ -29,8 +29,8 @@ const char* const kOldLogline =
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
-    SiteTablesUpgrade() { shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; }}); }
-    ~SiteTablesUpgrade() override { shell::setLogImportHooks({}); }
+    const shell::ScopedLogImportHooks readsAgain_{
+        {.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; }}};
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
     // "fresh" built as the program ships it now.
@@ -95,14 +95,8 @@ public:
         int64_t total = 0;
         int stopMode = 0;
     };
-    UpgradeWindows() {
-        core::setProgressReports(this);
-        shell::setLogImportHooks({.waitingVisitsBuild = [this](dao::Database&, long) { openAtBuild = open_; }});
-    }
-    ~UpgradeWindows() override {
-        shell::setLogImportHooks({});
-        core::setProgressReports(nullptr);
-    }
+    UpgradeWindows() { core::setProgressReports(this); }
+    ~UpgradeWindows() override { core::setProgressReports(nullptr); }
     void start(const std::string&, const std::string& units, int64_t total, const std::string& action,
                long& reportNo, double, int stopMode, bool, const std::string&) override {
         opened.push_back({units, action, total, stopMode});
@@ -117,6 +111,8 @@ public:
 
 private:
     int open_ = 0;
+    const shell::ScopedLogImportHooks building_{
+        {.waitingVisitsBuild = [this](dao::Database&, long) { openAtBuild = open_; }}};
 };
 
 // The upgrade counts its steps in the plural in a window without Stop, and closes it

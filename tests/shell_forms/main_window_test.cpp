@@ -258,13 +258,12 @@ TEST_F(MainWindowCommands, CommandsDoNothingWhileALongOperationYields) {
 
 TEST_F(MainWindowCommands, OnlyTheFirstActivationOffersToFinishAnAddition) {
     int offers = 0;
-    shell::setLogImportHooks({.incompleteAddFinish = [&] { ++offers; }});
+    const shell::ScopedLogImportHooks offered({.incompleteAddFinish = [&] { ++offers; }});
     core::gInDoEvents = true;  // skipped while a long job yields, and still due afterwards
     frame.MDIForm_Activate();
     core::gInDoEvents = false;
     frame.MDIForm_Activate();
     frame.MDIForm_Activate();
-    shell::setLogImportHooks({});
     EXPECT_EQ(offers, 1);
 }
 
@@ -298,9 +297,8 @@ TEST_F(MainWindowCommands, TheOperationsWithoutAMenuItem) {
     EXPECT_EQ(boxes.shown().size(), shown);
 
     int lists = 0;
-    shell::setLogImportHooks({.logFieldValuesList = [&] { ++lists; }});
+    const shell::ScopedLogImportHooks listed({.logFieldValuesList = [&] { ++lists; }});
     frame.fMnu_NL_Click();
-    shell::setLogImportHooks({});
     EXPECT_EQ(lists, 1);
 }
 

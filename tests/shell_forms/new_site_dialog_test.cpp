@@ -26,13 +26,14 @@ TEST_F(NewSiteDialog, RefusesTakenNamesAndUsesTheRememberedOptions) {
     INI_Put("NewDB", "LastKeepVal", "1", gIniScreens);
     INI_Put("NewDB", "Last404", "0", gIniScreens);
     int addOffers = 0;
-    shell::setLogImportHooks({.addLogData = [&] { ++addOffers; }});
     boxes.expect(answer("Enter a name for the new site database", " SHOP", "&OK"))
         .expect(answer("Enter a name for the new site database", ".blog", "&OK"))
         .expect(answer("Enter a name for the new site database", "Blog", "&OK"))
         .press("Site DB >>Blog<< created.", "&Yes");
-    shell::newSiteCommand();
-    shell::setLogImportHooks({});
+    {
+        const shell::ScopedLogImportHooks offered({.addLogData = [&] { ++addOffers; }});
+        shell::newSiteCommand();
+    }
     EXPECT_EQ(gCurrMnu, "FD");
     EXPECT_EQ(addOffers, 1);  // Yes goes straight on to adding data
     const auto& shown = boxes.shown();
