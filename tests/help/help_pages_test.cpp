@@ -54,9 +54,16 @@ TEST(HelpPages, EveryLinkResolves) {
     EXPECT_GT(links, 50);
 }
 
+// Text checks: they read the pages' words only, so that a rewording cannot lose what a
+// user must be told; whether the program does what the words say is shown where it does
+// it (named at each).
+
 // Getting started walks a new user through what the program shows: the buttons named
 // are those the user meets on the way, and it promises nothing a new site does not show.
-TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
+// The buttons are pressed as named in EntryDialog.BrowseTakesTheChosenFileAndRemembersItsFolder,
+// NewUserRoad.ANewSiteGetsAGeneratedLogAndItsHistory and
+// AnalysisOptions.ANewAnalysisForAReportConfirmsItsDatesAndColumns.
+TEST(HelpText, GettingStartedNamesWhatANewUserPresses) {
     // One line, however the page wraps its text.
     const std::string start = std::regex_replace(
         HELP_PopupText(HELP_SectionRead(helpFolder() + "helpcont.htm", "start")), std::regex("\\s+"), " ");
@@ -69,9 +76,11 @@ TEST(HelpPages, GettingStartedNamesWhatANewUserPresses) {
 }
 
 // Pages that say what the program does where a user could expect otherwise: the terms
-// in no group of the Grouped report are added up in one row, never listed one by one;
-// filter rules on the referrer and the file name match the decoded text too.
-TEST(HelpPages, PagesSayWhatTheProgramDoes) {
+// in no group of the Grouped report are added up in one row, never listed one by one
+// (done in ReportTable.RowsAreTheValuesWithoutTheEmptyPlaceholder); filter rules on the
+// referrer and the file name match the decoded text too (done in
+// FilterSet.ReferrerAndFileNameRulesMatchTheirDecodedText).
+TEST(HelpText, PagesSayWhatTheProgramDoesWhereAUserCouldExpectOtherwise) {
     const struct {
         const char* page;
         const char* section;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
@@ -496,24 +495,25 @@ TEST(StampArithmetic, DiffAndMoveAcrossDays) {
     EXPECT_EQ(STTA_StampMoved(99991220120000, 32LL * 86400), 99991231235959);
 }
 
-// The gap of 7200 s and the reach it gives a stamp, across a year's end, a leap day and
-// the calendar's end; the last moment whose reach is a date.
-TEST(StampArithmetic, TheVisitGapReachesTwoHoursEitherWay) {
-    EXPECT_TRUE(VisitGap::holds(7200));
-    EXPECT_FALSE(VisitGap::holds(7201));
-    const struct {
-        std::int64_t stamp, after, before;
-    } cases[] = {{20231231230000, 20240101010000, 20231231210000},
-                 {20240301010000, 20240301030000, 20240229230000},
-                 {99991231215959, 99991231235959, 99991231195959}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stamp);
-        EXPECT_EQ(VisitGap::after(c.stamp), c.after);
-        EXPECT_EQ(VisitGap::before(c.stamp), c.before);
+// The stamps a visit's lines are looked for between, before and after a stamp, are the
+// farthest the time rule lets join it, across a year's end, a leap day and up to the
+// last stamp whose reach is a date; the reach kept day by day for a run of stamps is
+// the same. (How long the gap is, and the last moment whose reach is a date, show in
+// VisitBuilding.GroupsLinesByAddressTimeAndTerm, VisitBuilding.TheTimeRule and
+// LineTime.OnlyAClockTimeOnACalendarDayHolds.)
+TEST(StampArithmetic, TheVisitGapsReachIsTheFarthestStampTheTimeRuleJoins) {
+    const std::int64_t stamps[] = {20231231230000, 20240101003000, 20240229233000, 20240301010000, 99991231215959};
+    LineStamps reaches;
+    for (const std::int64_t stamp : stamps) {
+        SCOPED_TRACE(stamp);
+        const long long after = STTA_StampSecondsBetween(stamp, VisitGap::after(stamp));
+        const long long before = STTA_StampSecondsBetween(VisitGap::before(stamp), stamp);
+        EXPECT_TRUE(VisitGap::holds(after));
+        EXPECT_FALSE(VisitGap::holds(after + 1));
+        EXPECT_TRUE(VisitGap::holds(before));
+        EXPECT_FALSE(VisitGap::holds(before + 1));
+        EXPECT_EQ(VisitGap::after(stamp, reaches), VisitGap::after(stamp));
     }
-    const long long calendarEnd = static_cast<long long>(core::kMaxDateSerial) * 86400;
-    EXPECT_TRUE(VisitGap::reachIsDate(calendarEnd - 7201));
-    EXPECT_FALSE(VisitGap::reachIsDate(calendarEnd - 7200));
 }
 
 // The progress windows opened while it lives, registered for as long as it lives.
