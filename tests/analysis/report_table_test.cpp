@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,8 +15,10 @@
 #include "core/shell_hooks.h"
 #include "core/vb_format.h"
 #include "core/progress.h"
+#include "help/help_display.h"
 #include "platform/sys/rt_error.h"
 #include "tests/analysis/main_settings.h"
+#include "tests/help/help_sections.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/temp_home.h"
 
@@ -259,6 +262,27 @@ TEST(ReportTable, RowsAreTheValuesWithoutTheEmptyPlaceholder) {
         // The total row plots the values of the rows above it, and only those.
         EXPECT_EQ(itemsOf(t.allSTs).count("0"), 0u) << t.allSTs;
     }
+}
+
+// What the help of the Grouped report says of the terms in no group is what the report
+// does: they are added up together in the one row whose name the page quotes.
+TEST(ReportTable, TheGroupedReportAddsUpTheTermsInNoGroupAsItsHelpSays) {
+    const std::string help = std::regex_replace(
+        HELP_PopupText(HELP_SectionRead(testsupport::shippedHelpFolder() + "R.htm", "RG")), std::regex("\\s+"), " ");
+    EXPECT_NE(help.find("in no group are added up together"), std::string::npos) << help;
+    EXPECT_EQ(help.find("rows of their own"), std::string::npos) << help;
+    const SiteSettings settings("[Main]\nDevShow=False\n[Groups]\nSTgrps=feet\nfeet=shoes|socks\n");
+    STTA_Results r = handMadeResults();
+    ReportTable t;
+    STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
+    STTA_GroupedReportWrite(r, t, "Groups");
+    // The items of each row above the blank one and the total that the page names by its
+    // label: boots and hats, in no group.
+    std::vector<std::string> named;
+    for (long row = 1; row < t.rows() - 2; ++row)
+        if (!t.text(row, 0).empty() && help.find("\"" + t.text(row, 0) + "\"") != std::string::npos)
+            named.push_back(t.GetSTs4Row(row));
+    EXPECT_EQ(named, std::vector<std::string>{"2|3"}) << help;
 }
 
 // Terms are kept in lower case; a group's member counts its term however its letters

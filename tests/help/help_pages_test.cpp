@@ -77,7 +77,8 @@ TEST(HelpText, GettingStartedNamesWhatANewUserPresses) {
 
 // Pages that say what the program does where a user could expect otherwise: the terms
 // in no group of the Grouped report are added up in one row, never listed one by one
-// (done in ReportTable.RowsAreTheValuesWithoutTheEmptyPlaceholder); filter rules on the
+// (the report's own page is held to what it does in
+// ReportTable.TheGroupedReportAddsUpTheTermsInNoGroupAsItsHelpSays); filter rules on the
 // referrer and the file name match the decoded text too (done in
 // FilterSet.ReferrerAndFileNameRulesMatchTheirDecodedText).
 TEST(HelpText, PagesSayWhatTheProgramDoesWhereAUserCouldExpectOtherwise) {
@@ -86,7 +87,6 @@ TEST(HelpText, PagesSayWhatTheProgramDoesWhereAUserCouldExpectOtherwise) {
         const char* section;
         std::vector<std::string> said, unsaid;
     } pages[] = {
-        {"R.htm", "RG", {"in no group are added up together", "\".. Rest ..\""}, {"rows of their own"}},
         {"E.htm", "EG", {"in no group are added up together", "\".. Rest ..\""}, {"on their own"}},
         {"F.htm", "FW", {"also matches that field with its %xx codes decoded"}, {}},
     };
