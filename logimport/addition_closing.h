@@ -23,8 +23,8 @@ bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id);
 // the history holds one of its number; once the record is there the addition is
 // marked closed. After the site refused a write it is not touched again: the next
 // closer finds the record and marks it. A record the history refused leaves the
-// addition open: the next closer records it from what the site holds.
-void additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
+// addition open: the next closer records it from what the site holds. False then.
+bool additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
                    ImportRun& run, const std::string& preprocessingTime, const std::string& action,
                    const std::string& secondText, AddDataLogParts parts, const std::string& firstDate,
                    const std::string& visitsCount);

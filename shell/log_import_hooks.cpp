@@ -15,6 +15,12 @@ LogImportHooks& registered() {
 
 void setLogImportHooks(LogImportHooks hooks) { registered() = std::move(hooks); }
 
+ScopedLogImportHooks::ScopedLogImportHooks(LogImportHooks hooks) : previous_(std::move(registered())) {
+    registered() = std::move(hooks);
+}
+
+ScopedLogImportHooks::~ScopedLogImportHooks() { registered() = std::move(previous_); }
+
 void addLogData() {
     if (registered().addLogData) registered().addLogData();
 }

@@ -30,6 +30,18 @@ struct LogImportHooks {
 };
 
 void setLogImportHooks(LogImportHooks hooks);
+
+// Registers hooks for a scope and puts back those it found, on every way out of it.
+class ScopedLogImportHooks {
+public:
+    explicit ScopedLogImportHooks(LogImportHooks hooks);
+    ~ScopedLogImportHooks();
+    ScopedLogImportHooks(const ScopedLogImportHooks&) = delete;
+    ScopedLogImportHooks& operator=(const ScopedLogImportHooks&) = delete;
+
+private:
+    LogImportHooks previous_;
+};
 void addLogData();
 void incompleteAddFinish();
 void logFieldValuesList();

@@ -109,6 +109,11 @@ void File::write(std::string_view bytes) {
 
 void File::seekEnd() { lseek(fd_, 0, SEEK_END); }
 
+void File::truncate(long length) {
+    while (::ftruncate(fd_, length) != 0)
+        if (errno != EINTR) raiseErrno(errno, path_, "Truncate");
+}
+
 bool File::readLine(std::string& line) {
     line.clear();
     for (;;) {

@@ -36,6 +36,8 @@ public:
     // Writes at the current position (the end, for Append).
     void write(std::string_view bytes);
     void seekEnd();
+    // Cuts the file to `length` bytes (what a write cut short added goes). Raises RtError.
+    void truncate(long length);
     // The next line without its break; LF, CR LF and CR all end a line. False at the end.
     bool readLine(std::string& line);
 
