@@ -370,7 +370,8 @@ shell::StoreOutcome readRefusalOutcome(RunState& run) {
     const long long added = run.importRun.additionTally().stored().LinesStored;
     bool visitsDue = true;
     try {
-        visitsDue = STTA_VisitsDue(*run.site.use());
+        auto db = run.site.use();
+        visitsDue = STTA_VisitsDue(*db);
     } catch (const sys::RtError&) {
     }
     const bool waiting = visitsDue && added != 0;

@@ -48,4 +48,19 @@ private:
     bool eof_ = false;
 };
 
+// What File::write hands its bytes to: ::write unless a test puts a layer of its own
+// in between (a disk that fills part way through a write). Gives what ::write gives.
+using WriteLayer = long (*)(int fd, const std::string& path, std::string_view bytes);
+// Puts `layer` under every File::write while it lives, then the one it found.
+class ScopedWriteLayer {
+public:
+    explicit ScopedWriteLayer(WriteLayer layer);
+    ~ScopedWriteLayer();
+    ScopedWriteLayer(const ScopedWriteLayer&) = delete;
+    ScopedWriteLayer& operator=(const ScopedWriteLayer&) = delete;
+
+private:
+    WriteLayer previous_;
+};
+
 }  // namespace sys
