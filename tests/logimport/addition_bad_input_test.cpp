@@ -248,6 +248,15 @@ const BadInput kBadInputs[] = {
      "Log file does not contain any valid lines."},
     {"InvalidUtf8", [](auto& s) { return written(s, std::string(5000, '\xC3') + "\n\xFF\xFE\xFD\n"); },
      "Log file does not contain any valid lines."},
+    // Lines the format matches, too late to store: told as such, not as a wrong format.
+    {"OnlyLinesPastTheLastStorableMoment",
+     [](auto& s) {
+         std::string bytes;
+         for (const char* when : {"31/Dec/9999:22:00:00", "31/Dec/9999:23:59:59"})
+             bytes += std::string("10.0.0.7 - - [") + when + " +0000] \"GET /b.html HTTP/1.1\" 200 5 \"-\" \"Mozilla/5.0\"\n";
+         return written(s, bytes);
+     },
+     "their date and time are past the last the program can store", Runs::InProcess, 0},
     {"Nonexistent", [](auto& s) { return s.home / "nowhere.log"; }, "Log file does not exist."},
     {"Directory",
      [](auto& s) {

@@ -223,6 +223,9 @@ TEST(StoreRefused, IsToldOnceAndTheNextStartEndsAsACleanAddition) {
         {"lock while building visits", Step::Visits, Cause::Lock, "is in use by another program"},
         {"lock that keeps readers out while building visits", Step::Visits, Cause::ReadersKeptOut,
          "is in use by another program"},
+        // Nothing could be stored, nor asked of the site: the box says what the commits stored.
+        {"lock that keeps readers out as the read starts", Step::Read, Cause::ReadersKeptOut,
+         "Stored: nothing of this addition"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
