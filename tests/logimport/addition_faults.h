@@ -153,4 +153,11 @@ private:
     long reports_ = 0;
 };
 
+// A line of the combined format on 10 October 2025.
+inline std::string combinedLine(const std::string& ip, const std::string& time, const std::string& page,
+                         const std::string& referrer = "-", const std::string& statusAndBytes = "200 512") {
+    return ip + " - - [10/Oct/2025:" + time + " +0000] \"GET " + page + " HTTP/1.1\" " + statusAndBytes + " \"" +
+           referrer + "\" \"Mozilla/5.0\"\n";
+}
+
 }  // namespace testsupport

@@ -74,12 +74,6 @@ TEST_P(FullDisk, LeavesNoVisitWithoutItsLinesAndAddingAgainEndsAsACleanAddition)
 
 INSTANTIATE_TEST_SUITE_P(ScanAndWhileReading, FullDisk, ::testing::Bool());
 
-std::string combinedLine(const std::string& ip, const std::string& time, const std::string& page,
-                         const std::string& referrer = "-", const std::string& statusAndBytes = "200 512") {
-    return ip + " - - [10/Oct/2025:" + time + " +0000] \"GET " + page + " HTTP/1.1\" " + statusAndBytes + " \"" +
-           referrer + "\" \"Mozilla/5.0\"\n";
-}
-
 // The disk fills while the visits the read held to its end are written: what that
 // last write stored goes back with it, so no line is left with a visit never stored,
 // and adding the file again stores every line with its visit.
