@@ -277,7 +277,8 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
                 std::filesystem::rename(history + ".aside", history);
             }
         };
-        // What comes after the second addition, before the cause is gone.
+        // What comes after the second addition, before the cause is gone (the dialog's
+        // responder answers its boxes).
         const std::map<Then, std::function<void()>> then = {
             {Then::LastValsDeleted, [&] { std::filesystem::remove(gIniLastVals); }},
             {Then::LastValsOlder, [&] { testsupport::writeFile(gIniLastVals, olderLastVals); }},
@@ -295,15 +296,11 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
                  {
                      const SiteAt atCopy(site, site.home / "copy");
                      site.db = dao::Database(site.dbPath);
-                     FirstButton boxes;
                      add(third);
                      site.db.close();
                  }
                  site.db = dao::Database(site.dbPath);
-                 {
-                     FirstButton boxes;
-                     add(third);
-                 }
+                 add(third);
                  // The original goes; the copy's history is its own.
                  site.db.close();
                  std::filesystem::rename(site.home / "site", site.home / "gone");
