@@ -255,10 +255,17 @@ bool OPENBIN_BinaryFilePut(const std::string& path, std::string_view data, std::
     sys::File file;
     std::string options = "-1";
     if (!OPENBIN_OpenFile(path, "O", file, false, errorText, options)) return false;
+    const long before = file.length();
     try {
         file.write(data);
     } catch (const sys::RtError& e) {
         errorText = e.description();
+        // Whole or not at all: what a full disk let through before it refused the rest
+        // would leave half a record for the next one to run on from.
+        try {
+            file.truncate(before);
+        } catch (const sys::RtError&) {
+        }
         return false;
     }
     return true;

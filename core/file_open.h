@@ -75,5 +75,6 @@ bool OPENBIN_ReadOpenFileTrunc(sys::File& file, long start, bool show, std::vect
                                const std::function<bool()>& cancelRequested, std::string& errorText);
 
 // Writes the bytes to the file, making its folder first; `existsPolicy` as gOpenIfExists.
+// Whole or not at all: a write refused part way (a full disk) leaves the file as it was.
 bool OPENBIN_BinaryFilePut(const std::string& path, std::string_view data,
                            std::string& errorText, const std::string& existsPolicy);

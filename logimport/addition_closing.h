@@ -3,8 +3,9 @@
 // the site's rows (addition_tally.h), committed with its work; its record is written
 // from them, once for each addition number, whoever writes it (its run, the next
 // addition, the next start, the upgrade): the whole history is looked through for a
-// closing record of that number first, and the addition is marked closed in the site
-// only once its record is there.
+// whole closing record of that number first (its summary file found in the site's own
+// folder), and the addition is marked closed in the site only once its record reads
+// back whole.
 #include <string>
 #include <vector>
 
@@ -23,17 +24,19 @@ bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id);
 // the history holds one of its number; once the record is there the addition is
 // marked closed. After the site refused a write it is not touched again: the next
 // closer finds the record and marks it. A record the history refused leaves the
-// addition open: the next closer records it from what the site holds.
-void additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
+// addition open: the next closer records it from what the site holds. False then.
+bool additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
                    ImportRun& run, const std::string& preprocessingTime, const std::string& action,
                    const std::string& secondText, AddDataLogParts parts, const std::string& firstDate,
                    const std::string& visitsCount);
 
 // Closes each addition whose run ended without closing it: one whose record is in the
 // history is only marked; one without (a kill, a history that refused it) gets its
-// record "Cut Off" with what the site holds of it. A run cut off before anything of it
-// was stored is told to the user and recorded too. Run at each start and before each
-// addition, as part of `run` (a history that refuses its records is told once a run).
+// record "Cut Off" with what the site holds of it. Each run the history's last records
+// began without a closing record gets one: its addition's, or, for a run cut off
+// before anything of it was stored, one that says so, which is told to the user too.
+// Run at each start and before each addition, as part of `run` (a history that refuses
+// its records is told once a run).
 void cutOffAdditionsClose(dao::Database& db, const ImportRun& run);
 
 }  // namespace logimport

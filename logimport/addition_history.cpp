@@ -125,6 +125,11 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
     const std::vector<std::string> fields = r.record.fields();
     std::string line;
     for (size_t i = 0; i < fields.size(); ++i) line += (i ? "?" : "") + logimport::historyField(fields[i]);
+    // A history whose last line has no end (cut by a crash, or by a write of an earlier
+    // version) gets one first, so that the record is a line of its own.
+    bool ok = false;
+    const std::string before = readWhole(r.path, ok);
+    if (ok && !before.empty() && before.back() != '\n' && before.back() != '\r') line = "\r\n" + line;
     return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
 }
 
@@ -152,6 +157,7 @@ namespace logimport {
 HistoryRecord HistoryRecord::fromFields(const std::vector<std::string>& fields) {
     HistoryRecord record;
     for (size_t i = 0; i < std::size(kStored) && i < fields.size(); ++i) record.*kStored[i] = fields[i];
+    record.FieldsHeld = fields.size();
     return record;
 }
 
@@ -162,6 +168,33 @@ std::vector<std::string> HistoryRecord::fields() const {
 }
 
 std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
+
+std::string historySummaryPath(const HistoryRecord& record) {
+    // The field keeps the path as written; the site's folder may have moved since, or
+    // been copied, when the path names another site's file.
+    const std::string name = FILENAM_FileName(TXT_Replace(record.SummaryFile, "\\", "/", true));
+    return core::trimBlanks(name).empty() ? std::string() : paramFolder() + name;
+}
+
+namespace {
+
+long summaryAddition(const HistoryRecord& record) {
+    const std::string path = historySummaryPath(record);
+    return path.empty() ? 0 : STTA_AddDataAdditionRead(path);
+}
+
+}  // namespace
+
+long historyAdditionOf(const HistoryRecord& record) {
+    return record.FieldsHeld == kHistoryFields && historyClosingRecord(record.Action) ? summaryAddition(record) : 0;
+}
+
+long historyAdditionHighest() {
+    // A record cut short still names a number that was given.
+    long highest = 0;
+    for (const HistoryRecord& record : historyRecords()) highest = std::max(highest, summaryAddition(record));
+    return highest;
+}
 
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }
 

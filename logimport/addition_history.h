@@ -101,6 +101,7 @@ struct HistoryRecord {
     std::string SummaryFile;     // the summary per search engine of an addition's closing record
     std::string ErrorStatus, Unmatched, Overlong, Empty;  // lines skipped for each reason
     std::string VisitsBuilt;     // the visits an addition added
+    size_t FieldsHeld = 0;       // how many fields its line held: kHistoryFields when whole
 
     // From the stored fields; those an older record lacks stay empty.
     static HistoryRecord fromFields(const std::vector<std::string>& fields);
@@ -109,6 +110,13 @@ struct HistoryRecord {
 };
 
 std::string additionHistoryPath();
+// The summary file of a closing record, found in the site's own param folder by its
+// name, wherever the record says it was written; "" when it names none.
+std::string historySummaryPath(const HistoryRecord& record);
+// The addition a whole closing record was written for; 0 when it names none.
+long historyAdditionOf(const HistoryRecord& record);
+// The highest addition number the history's closing records name; 0 when none does.
+long historyAdditionHighest();
 // A count as the records give it: "12,345".
 std::string historyCount(double n);
 // Whether the action is that of an addition's closing record, the one that names its

@@ -152,10 +152,11 @@ std::string stopNote(bool read, const ImportRun& run) {
     return "Stopped: the read failed.";
 }
 
-// What the run's commits stored, for the record of a run that stopped or added nothing.
-std::string storedNote(const ImportRun& run) {
-    const long long lines = run.additionTally().stored().LinesStored;
-    return lines > 0 ? " Lines stored: " + historyCount(double(lines)) + "." : " Nothing of it was stored.";
+// What the site holds of the addition, for the record of one that stopped or added
+// nothing.
+std::string storedNote(const AdditionChange& held) {
+    return held.LinesStored > 0 ? " Lines stored: " + historyCount(double(held.LinesStored)) + "."
+                                : " Nothing of it was stored.";
 }
 
 // The additions before the run's that were not closed (one refused in this dialog, one
@@ -171,9 +172,28 @@ void earlierAdditionsClose(dao::Database& db, const ImportRun& run) {
 
 }  // namespace
 
-AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
+AdditionEnd additionEnd(Closer closer, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run,
+                        const AdditionChange& held) {
+    const std::string stored = storedNote(held);
+    switch (closer) {
+        case Closer::CutOff:
+            return {"Add Log Data Cut Off", kHistoryCutOff,
+                    "** End ADD ** Cut off: its run ended without this record (the program ended, or the history "
+                    "could not be written then)." +
+                        (held.LinesStored > 0 ? " What it stored is kept." + stored : stored)};
+        case Closer::Upgrade:
+            return {"", kHistoryUpToDate,
+                    visitsCut ? "** Site brought up to date. The visits of some lines are not built yet. **"
+                              : "** Site brought up to date. Visits built again by this version's rule. **"};
+        case Closer::Finish:
+            return {"", visitsCut ? kHistoryPartFinished : kHistoryFinished,
+                    "** End Incomplete Reads. Create visits data. **"};
+        case Closer::Run: break;
+    }
     const std::string notAdded = notAddedNote(rec, run);
-    const std::string stored = storedNote(run);
+    if (run.NoUsableFormat)
+        return {"Log Data Not Added", kHistoryNotAdded,
+                "** End ADD ** Nothing read: no log format could be used to read the files." + stored};
     // A cancelled list of files stops it too, and so does a file cut short under the read.
     if (run.StoreRefused || !read || !run.NotRead.empty() || !run.EndedEarly.empty())
         return {"Read Log Data Stopped", kHistoryStopped, "** End ADD ** " + stopNote(read, run) + notAdded + stored};
@@ -184,6 +204,10 @@ AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const Imp
                 "** End ADD ** Totals. All Files. The visit building was stopped: the visits of some lines are not "
                 "built yet." + notAdded};
     return {"Read Log Data Complete", kHistoryDone, "** End ADD ** Totals. All Files." + notAdded};
+}
+
+AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
+    return additionEnd(Closer::Run, read, visitsCut, rec, run, run.additionTally().stored());
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
@@ -208,10 +232,17 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
 }
 
 void additionRunClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime,
-                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, const AdditionEnd& end,
+                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, AdditionEnd& end,
                       long visits) {
-    additionClose(db, fileSpec, mainTime, rec, run, preprocessingTime, end.action, end.note,
-                  {.counters = true, .options = true, .filters = true, .problems = true}, "", historyCount(visits));
+    if (additionClose(db, fileSpec, mainTime, rec, run, preprocessingTime, end.action, end.note,
+                      {.counters = true, .options = true, .filters = true, .problems = true}, "",
+                      historyCount(visits)))
+        return;
+    // The box says what the history will say: the next start's record.
+    const AdditionEnd later = additionEnd(Closer::CutOff, true, false, rec, run, run.additionTally().stored());
+    end.caption += ", Recorded As Cut Off";
+    end.recordNote = "The history of additions could not take this addition's record: the next start records it "
+                     "as \"" + later.action + "\", with what the site holds of it.";
 }
 
 // The totals of all files of the run, for the closing record and the completion text.

@@ -4,6 +4,7 @@
 // log files into the site, builds their visits and records the run in the history.
 #include <string>
 
+#include "logimport/addition_tally.h"
 #include "logimport/read_record.h"
 #include "platform/dao/database.h"
 
@@ -32,9 +33,18 @@ struct AdditionEnd {
     std::string caption;  // of the completion box
     std::string action;   // of the closing record
     std::string note;     // of the closing record: where and why it stopped, the files not added
+    std::string recordNote;  // for the completion box, when the history refused the record
 };
-// `read`: the read ran through; `visitsCut`: the visit building did not complete. Of
-// the run's totals (runTotalsToFileCounters).
+// Who writes an addition's closing record: its own run, the next start or addition
+// for a run that ended without it, the upgrade of an earlier version's site, or the
+// finishing of the visits an addition left.
+enum class Closer { Run, CutOff, Upgrade, Finish };
+// The one choice of an addition's closing words, for every closer, from what the site
+// holds of it (`held`). `read`: the read ran through; `visitsCut`: the visit building
+// did not complete. Of the run's totals (runTotalsToFileCounters).
+AdditionEnd additionEnd(Closer closer, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run,
+                        const AdditionChange& held);
+// The end of the run's own addition, from what its commits stored.
 AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run);
 
 struct MainPassResult {
@@ -54,9 +64,10 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run);
 
 // Closes the run's addition with its record, as its end names it; `visits` the lines
-// given a visit.
+// given a visit. When the history refuses the record, the end says what the next
+// start records instead.
 void additionRunClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime,
-                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, const AdditionEnd& end,
+                      const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, AdditionEnd& end,
                       long visits);
 
 // The run's totals in place of the last file's counters.

@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/text.h"
+#include "logimport/addition_history.h"
 #include "logimport/engine_summary.h"
 #include "platform/sys/rt_error.h"
 
@@ -22,7 +23,8 @@ std::string dayKey(long long day, const std::string& engine) {
 
 // LastVals.ini [Main]: the last number an addition was given. The site's rows alone
 // would give a number again once the rows of the addition that had it were rolled
-// back, while its record in the history still names it.
+// back, while its record in the history still names it; and LastVals.ini may be lost
+// or put back older, so the numbers the history names count too.
 constexpr const char* kLastAdditionEntry = "LastAdditionID";
 
 long nextAdditionID(dao::Database& db) {
@@ -30,7 +32,7 @@ long nextAdditionID(dao::Database& db) {
     db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) FROM addition", {},
                   [&](const dao::Statement& s) { stored = static_cast<long>(s.columnInt(0)); });
     const long given = core::wholeOf<long>(TXT_Val(INI_Get("Main", kLastAdditionEntry, gIniLastVals, kIniMissingEmpty)));
-    const long id = std::max(stored, given) + 1;
+    const long id = std::max({stored, given, historyAdditionHighest()}) + 1;
     try {
         INI_Put("Main", kLastAdditionEntry, id, gIniLastVals, 2);
     } catch (const sys::RtError&) {

@@ -35,8 +35,11 @@ struct AdditionChange {
 void STTA_SEVisitDayTally(AdditionChange& change, const std::string& engine, std::int64_t timestamp, long long by);
 
 // The change an addition's commits stored, and the part of it its open transaction
-// holds. The addition gets its number with the first change it stores; a number is
-// never given twice, not even after the rows of the addition that had it went back.
+// holds. The addition gets its number with the first change it stores: one past the
+// highest the site's rows, LastVals.ini and the history's records name, so that a
+// number is not given twice after the rows of the addition that had it went back, nor
+// after LastVals.ini was lost or put back older. (A number that only a lost
+// LastVals.ini held, with no record naming it, may come again: nothing names it.)
 class AdditionTally {
 public:
     // Gives the addition its number unless it has one. It writes the site's settings

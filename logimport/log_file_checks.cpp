@@ -62,12 +62,16 @@ std::string trimLine(std::string_view line) {
     return std::string(line);
 }
 
-bool stampOf(std::string_view line, const LogFmtCompiled& formats, LogFields& fields, std::string& stamp) {
+bool stampOf(std::string_view line, const LogFmtCompiled& formats, LogFields& fields, std::string& stamp,
+             bool* pastLastStorable = nullptr) {
     // Split as the read splits: a line it cannot date is no valid first or last line.
     LineWhen when;
-    if (STTA_LineIsBlank(line) || !STTA_LogLineSplit(trimLine(line), formats, fields, &when) ||
-        !STTA_LogFieldsHoldData(fields))
+    if (STTA_LineIsBlank(line)) return false;
+    if (!STTA_LogLineSplit(trimLine(line), formats, fields, &when)) {
+        if (pastLastStorable && when.pastLastStorable) *pastLastStorable = true;
         return false;
+    }
+    if (!STTA_LogFieldsHoldData(fields)) return false;
     stamp = STTA_LineStampText(fields);
     return true;
 }
@@ -272,9 +276,18 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
         logimport::skipNotice(rec, run, "Log file is empty or does not exist." + gCRCR + "Filename:" + gCR + fileName);
         return false;
     }
+    bool pastLast = false;
     const bool found = firstLineTaken(fileName, [&](std::string_view line) {
-        return stampOf(line, formats, fields, firstStamp);
+        return stampOf(line, formats, fields, firstStamp, &pastLast);
     });
+    if (!found && pastLast) {
+        const std::string text =
+            "Log file holds no line the program can store: its lines match the format, but their date and time "
+            "are past the last the program can store (31 Dec 9999 21:59:59).";
+        STTA_ProblemAdd(rec, run, text + " File Skipped.");
+        logimport::skipNotice(rec, run, "Error in File: " + fileName + gCR + "File will be skipped" + gCRCR + text);
+        return false;
+    }
     if (!found) {
         STTA_ProblemAdd(rec, run, "Log file does not contain any valid lines. File Skipped.");
         logimport::skipNotice(

@@ -363,24 +363,23 @@ std::string unreadFiles(const RunState& run) {
     return file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it";
 }
 
-// What a read that the site database refused has stored and not done. Asked of the
-// database, which may refuse that too (a lock): then told without the figures.
-shell::StoreOutcome readRefusalOutcome(RunState& run, long firstLogLnID) {
-    long long added = -1;
+// What a read that the site database refused has stored and not done: the lines its
+// commits stored, as its record tells them, known without the database, which may
+// refuse a query after it refused a write (a lock).
+shell::StoreOutcome readRefusalOutcome(RunState& run) {
+    const long long added = run.importRun.additionTally().stored().LinesStored;
     bool visitsDue = true;
     try {
         auto db = run.site.use();
-        db->forEachRow("SELECT COUNT(*) FROM logline WHERE LogLnID > ?", {dao::Value(static_cast<long long>(firstLogLnID))},
-                       [&](const dao::Statement& s) { added = s.columnInt(0); });
         visitsDue = STTA_VisitsDue(*db);
     } catch (const sys::RtError&) {
     }
     const bool waiting = visitsDue && added != 0;
     shell::StoreOutcome out;
     out.stored = added == 0 ? "nothing of this addition: the site's data are as they were before it."
-                 : (added > 0 ? TXT_FormatDbl(double(added), "#,###,##0") + " log lines of this addition"
-                              : std::string("the log lines of this addition")) +
-                       ", read before the write was refused" + (waiting ? "." : ", with their visits.");
+                            : TXT_FormatDbl(double(added), "#,###,##0") +
+                                  " log lines of this addition, read before the write was refused" +
+                                  (waiting ? "." : ", with their visits.");
     out.notDone = unreadFiles(run) + " are not read" +
                   (waiting ? ", and some stored lines wait for their visits: reports leave them out for now." : ".");
     out.then = "add the log files again: the lines already stored are recognised and not added twice" +
@@ -469,7 +468,7 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
     } catch (const sys::RtError& e) {
         const bool counting = rec.Test.Active;
         if (shell::tellStoreRefusal(e, db.path(),
-                                    counting ? countingReadRefusalOutcome(run) : readRefusalOutcome(run, firstLogLnID),
+                                    counting ? countingReadRefusalOutcome(run) : readRefusalOutcome(run),
                                     counting ? "Read Log Files" : "Add Log Data")) {
             const std::string& file = importRun.CurrentFile;
             importRun.StoreRefused = (file.empty() ? std::string("as the read began") : "during the read of " + file) +

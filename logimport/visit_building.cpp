@@ -16,6 +16,7 @@
 #include "core/user_interface.h"
 #include "core/vb_format.h"
 #include "logimport/addition_closing.h"
+#include "logimport/addition_run.h"
 #include "logimport/addition_history.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
@@ -333,9 +334,9 @@ void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
         lines = LogLnRaw_Add(db, rec, run, interrupted);
     }
     if (run.additionTally().id() == 0) return;
-    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", kHistoryUpToDate,
-                             interrupted ? "** Site brought up to date. The visits of some lines are not built yet. **"
-                                         : "** Site brought up to date. Visits built again by this version's rule. **",
+    const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Upgrade, true, interrupted, rec, run,
+                                                              run.additionTally().stored());
+    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", end.action, end.note,
                              {.problems = true}, "", logimport::historyCount(lines));
 }
 
@@ -381,8 +382,9 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     run.Options = logimport::siteReadOptions();
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = run.additionTally().stored().engineDays();
-    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "",
-                             interrupted ? kHistoryPartFinished : kHistoryFinished,
-                             "** End Incomplete Reads. Create visits data. **", {.problems = true},
+    const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Finish, true, interrupted, rec, run,
+                                                              run.additionTally().stored());
+    logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", end.action, end.note,
+                             {.problems = true},
                              "Analysing log records. Creating stats for each visit.", logimport::historyCount(lines));
 }

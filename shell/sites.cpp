@@ -170,9 +170,16 @@ void closeSiteDatabase(dao::Database& db, const std::string& lastVals) {
     const std::string stamp = left.empty() ? std::string() : dao::closedFileStamp(path);
     if (stamp.empty() || stamp != left || lastVals.empty()) return;
     try {
-        INI_Put("Main", kClosedSound, stamp, lastVals);
+        INI_Put("Main", kClosedSound, stamp, lastVals, 2);
     } catch (const sys::RtError&) {
         // Not kept: the next opening checks the file, as after a crash.
+        core::ui().msgBox("The note that the site's database was closed sound could not be saved in " + lastVals +
+                              " (the file could not be written: most often the disk is full, or the folder is "
+                              "read-only)." + gCRCR +
+                              "Nothing of the site is lost or changed by this: its next opening only checks the "
+                              "whole database first, which takes longer on a large site." + gCRCR +
+                              "Make room on the disk (or make the folder writable) before the site is used again.",
+                          "0", "", gProductName);
     }
 }
 

@@ -63,8 +63,8 @@ void closed(const std::string& spec, double seconds, bool read, bool interrupted
     char took[32];
     std::snprintf(took, sizeof took, "%.1f s", seconds);
     logimport::runTotalsToFileCounters(run);
-    logimport::additionRunClose(gDB, spec, took, "", gReadRec, run,
-                                logimport::additionEnd(read, interrupted, gReadRec, run), visits);
+    logimport::AdditionEnd end = logimport::additionEnd(read, interrupted, gReadRec, run);
+    logimport::additionRunClose(gDB, spec, took, "", gReadRec, run, end, visits);
 }
 
 }  // namespace

@@ -111,7 +111,9 @@ void mainPass(std::string& status, const std::string& preprocessingTime) {
     // Nothing was read for want of a log format, or a refused write ended the read, as
     // the user was told: no read to report.
     if (run.NoUsableFormat || run.StoreRefused) return;
-    if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, ""),
+    const std::string recordNote = pass.end.recordNote.empty() ? "" : gCRCR + pass.end.recordNote;
+    if (MB_MsgBox(title + gCRCR + STTA_AddCompletionText(spec, pass.mainTime, gReadRec, run, preprocessingTime, "") +
+                      recordNote,
                   "&OK|Show SE Summar&y", MB_OptDfltButton(1) + MB_OptEsc(1),
                   pass.end.caption + ". Site DB: " + STTA_SiteParmGet()) == 2)
         STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts, "the last addition");

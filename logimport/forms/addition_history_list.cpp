@@ -132,7 +132,8 @@ void showProblems(const HistoryRecord& record) {
 void showSummary(const HistoryRecord& record) {
     core::StrArray keys;
     core::LngArray counts;
-    if (core::trimBlanks(record.SummaryFile).empty() || !STTA_AddDataSummaryRead(record.SummaryFile, keys, counts)) {
+    const std::string path = logimport::historySummaryPath(record);
+    if (path.empty() || !STTA_AddDataSummaryRead(path, keys, counts)) {
         MB_Info("No SE referrals found.");
         return;
     }

@@ -98,9 +98,24 @@ void File::readAt(long position, long count, std::string& out) {
     lseek(fd_, position - 1 + long(got), SEEK_SET);
 }
 
+namespace {
+
+long plainWrite(int fd, const std::string&, std::string_view bytes) { return ::write(fd, bytes.data(), bytes.size()); }
+
+WriteLayer& writeLayer() {
+    static WriteLayer layer = &plainWrite;
+    return layer;
+}
+
+}  // namespace
+
+ScopedWriteLayer::ScopedWriteLayer(WriteLayer layer) : previous_(std::exchange(writeLayer(), layer)) {}
+
+ScopedWriteLayer::~ScopedWriteLayer() { writeLayer() = previous_; }
+
 void File::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        const long n = writeLayer()(fd_, path_, bytes);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) raiseErrno(errno, path_, "Put");
         bytes.remove_prefix(size_t(n));
@@ -108,6 +123,11 @@ void File::write(std::string_view bytes) {
 }
 
 void File::seekEnd() { lseek(fd_, 0, SEEK_END); }
+
+void File::truncate(long length) {
+    while (::ftruncate(fd_, length) != 0)
+        if (errno != EINTR) raiseErrno(errno, path_, "Truncate");
+}
 
 bool File::readLine(std::string& line) {
     line.clear();

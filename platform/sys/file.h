@@ -36,6 +36,8 @@ public:
     // Writes at the current position (the end, for Append).
     void write(std::string_view bytes);
     void seekEnd();
+    // Cuts the file to `length` bytes (what a write cut short added goes). Raises RtError.
+    void truncate(long length);
     // The next line without its break; LF, CR LF and CR all end a line. False at the end.
     bool readLine(std::string& line);
 
@@ -44,6 +46,21 @@ private:
     std::string path_;
     std::string pending_;  // bytes read ahead by readLine
     bool eof_ = false;
+};
+
+// What File::write hands its bytes to: ::write unless a test puts a layer of its own
+// in between (a disk that fills part way through a write). Gives what ::write gives.
+using WriteLayer = long (*)(int fd, const std::string& path, std::string_view bytes);
+// Puts `layer` under every File::write while it lives, then the one it found.
+class ScopedWriteLayer {
+public:
+    explicit ScopedWriteLayer(WriteLayer layer);
+    ~ScopedWriteLayer();
+    ScopedWriteLayer(const ScopedWriteLayer&) = delete;
+    ScopedWriteLayer& operator=(const ScopedWriteLayer&) = delete;
+
+private:
+    WriteLayer previous_;
 };
 
 }  // namespace sys

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ini_store.h"
+#include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
 #include "logimport/format_fit.h"
@@ -255,5 +256,9 @@ TEST_F(LogFormats, AnEmptyBinaryOrFolderFormatFileIsNamedAndNothingIsRead) {
         EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline"), stored);
         EXPECT_NE(problems().find("The log format file " + gIniLogFmts), std::string::npos);
         EXPECT_EQ(problems().find("valid lines"), std::string::npos);
+        // Its record says that nothing was added, and why.
+        const logimport::AdditionEnd end = logimport::additionEnd(true, false, rec, *run);
+        EXPECT_EQ(end.action, kHistoryNotAdded);
+        EXPECT_NE(end.note.find("no log format could be used"), std::string::npos) << end.note;
     }
 }

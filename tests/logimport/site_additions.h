@@ -208,7 +208,7 @@ inline std::vector<std::string> historySummed() {
     logimport::AdditionChange sum;
     for (const auto& record : logimport::historyRecords())
         if (logimport::historyClosingRecord(record.Action) && !record.SummaryFile.empty())
-            sum.add(STTA_AddDataChangeRead(record.SummaryFile));
+            sum.add(STTA_AddDataChangeRead(logimport::historySummaryPath(record)));
     return changeRows(sum);
 }
 

@@ -368,6 +368,23 @@ TEST_F(Sites, OnlyADatabaseChangedWhileTheProgramWasClosedIsReadWholeAtOpening) 
     EXPECT_EQ(boxes.shown().size(), boxesBefore + 2);
 }
 
+// The note that a site closed sound cannot be saved (a full disk, a settings file that
+// cannot be written): the box says in plain words what was not saved, that the site
+// loses nothing, and what to do; never a return code.
+TEST_F(Sites, ANoteTheCloseCannotSaveIsToldInPlainWords) {
+    create("Blog");
+    ASSERT_TRUE(TBL_CompactDB("Site1", gIniDbDef, gDB));
+    const std::string lastVals = gIniLastVals;
+    std::filesystem::permissions(lastVals, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    boxes.press("could not be saved in " + lastVals, "&OK");
+    EXPECT_TRUE(STTA_SiteSelect("Shop", false));
+    std::filesystem::permissions(lastVals, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_FALSE(boxes.shown().empty());
+    const std::string& told = boxes.shown().back().message;
+    EXPECT_NE(told.find("Nothing of the site is lost"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Return code"), std::string::npos) << told;
+}
+
 // A file another program changes or replaces while the site is open is not the file the
 // program last wrote, even when the program writes after it: the clean close that
 // follows leaves no stamp of it, and the next opening reads it whole and tells the damage.
