@@ -168,11 +168,11 @@ int waitForLock(void* arg, int attempt) {
     if (attempt == 0) {
         conn.lockSought = now;
         // The lock a wait just gave up on: no second wait before the user is told.
-        if (nowNanos - conn.lock->lockGivenUp.load() < waitNanos) return 0;
+        if (nowNanos - conn.lockGivenUp.load() < waitNanos) return 0;
     }
     const double waited = std::chrono::duration<double>(now - conn.lockSought).count();
     if (waited >= conn.lockWait.seconds) {
-        if (waitNanos > 0) conn.lock->lockGivenUp = nowNanos;
+        if (waitNanos > 0) conn.lockGivenUp = nowNanos;
         conn.lockWaitOver();
         return 0;
     }

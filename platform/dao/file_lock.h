@@ -2,8 +2,6 @@
 // A lock on a database file that tells a second running copy of the program from a
 // second connection of this one: all connections of this process share one lock per
 // file, and another process asking for a conflicting lock is refused.
-#include <atomic>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +29,6 @@ public:
     // opening, left it: a stamp taken later that differs means another program wrote
     // the file, or put another in its place, meanwhile.
     std::string leftAs;
-    // When a wait for another program's lock on the file last ran out with the lock
-    // still held (steady-clock nanoseconds). Statements of any connection that meet the
-    // lock again soon after (the work around the refused one winding up before the user
-    // is told) fail at once: one refusal is one wait.
-    std::atomic<long long> lockGivenUp{std::numeric_limits<long long>::min() / 2};
 
 private:
     FileLock(int fd, unsigned long long dev, unsigned long long ino, bool write, bool writable);
