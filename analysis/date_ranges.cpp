@@ -25,8 +25,12 @@ std::string shortDate(long day) { return core::vbFormat(core::DateTime{static_ca
 std::string dateRangeProblems(const std::string& first, const std::string& second) {
     const std::optional<long> from = typedDay(first), to = typedDay(second);
     std::string problems;
-    if (!from) problems += "First value is not a date." + gCR;
-    if (!to) problems += "Second value is not a date." + gCR;
+    const auto notRead = [](const std::string& typed, const char* which) {
+        return std::string(which) + (core::trimBlanks(typed).empty() ? " date is missing." : " value is not a date.");
+    };
+    if (!from) problems += notRead(first, "First") + gCR;
+    if (!to) problems += notRead(second, "Second") + gCR;
+    if (!from || !to) problems += kDateForm + gCR;
     if (from && to && *from > *to) problems += "Second date must not be before first date." + gCR;
     return problems;
 }

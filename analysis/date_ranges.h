@@ -16,8 +16,12 @@ std::optional<long> typedDay(const std::string& text);
 // A day as the short date the dialog shows and stores.
 std::string shortDate(long day);
 
+// How a date is typed, for a box that asks for one.
+inline constexpr const char* kDateForm = "Type each date as yyyy-mm-dd, such as 2026-03-01.";
+
 // The messages for two typed dates, each followed by a line break; "" when they
-// pass. Equal days pass; the order is only checked when both are dates.
+// pass. Equal days pass; the order is only checked when both are dates. A date that
+// does not read is followed by how dates are typed.
 std::string dateRangeProblems(const std::string& first, const std::string& second);
 
 struct QuickRange {

@@ -19,6 +19,7 @@
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
+#include "core/site_defaults.h"
 #include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
@@ -27,6 +28,7 @@
 #include "logimport/targets.h"
 #include "logimport/visit_date_range.h"
 #include "logimport/visit_pages.h"
+#include "platform/profile/profile.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -39,6 +41,20 @@ constexpr const char* kNoPagesStart = "No pages requested of selected types";
 // A [Main] entry of the site's parameters; "" when missing.
 std::string mainValue(const std::string& entry) { return INI_Get(kMain, entry, kParams, kIniMissingEmpty); }
 bool mainFlag(const std::string& entry) { return INI_GetFlag(kMain, entry, kParams, kIniMissingEmpty); }
+
+// A list of file types of the site, "|" at both ends. While the site's LastVals.ini
+// cannot be used (binary data, gone), the list is the shipped one: an empty list would
+// count no page of any visit. A list the user emptied stays empty.
+std::string fileTypesRead(const std::string& entry) {
+    const std::string types = INI_Get(kMain, entry, kParams, kIniMissingMarker);
+    if (types != kIniNotFound) return types;
+    if (profile::iniFileProblem(gIniLastVals).empty()) return {};
+    return INI_Get(kMain, entry, shippedLastVals(), kIniMissingEmpty);
+}
+
+std::string fileTypes(const std::string& entry) { return STTA_PipeWrap(fileTypesRead(entry)); }
+
+constexpr const char* kFileTypeEntries[] = {"CDSNoCntSurfToFileTypes", "CDSCntAsPageForAvgPages"};
 
 // The day of a yyyymmddhhnnss stamp as a date serial.
 double stampDay(long long stamp) {
@@ -544,10 +560,16 @@ std::string STTA_PipeWrap(const std::string& list) {
     return trimmed;
 }
 
+void STTA_FileTypesPut() {
+    for (const char* entry : kFileTypeEntries)
+        if (INI_Get(kMain, entry, kParams, kIniMissingMarker) == kIniNotFound)
+            if (const std::string types = fileTypesRead(entry); !types.empty()) INI_Put(kMain, entry, types, kParams);
+}
+
 void STTA_FileTypeOptsLoad(STTA_Results& results) {
     results.ShowNotSEitem = mainFlag("ShowNotSEitem");
-    results.NoCntSurfToFileTypes = STTA_PipeWrap(mainValue("CDSNoCntSurfToFileTypes"));
-    results.CntAsPageFileTypes = STTA_PipeWrap(mainValue("CDSCntAsPageForAvgPages"));
+    results.NoCntSurfToFileTypes = fileTypes("CDSNoCntSurfToFileTypes");
+    results.CntAsPageFileTypes = fileTypes("CDSCntAsPageForAvgPages");
     std::vector<std::string> removed;
     for (std::size_t t = 1; t < results.Targets.size(); ++t) {
         const FltrRules& rules = results.Targets[t].Rules;
@@ -721,8 +743,8 @@ std::string STTA_AnalysisSettings(long kind) {
     add("ShowClickThru", yes(opts.ShowClickThru && STTA_ReportKind(kind).clickThruAllowed));
     add("MinCount", std::to_string(minCountOf(kind)));
     add("ShowNotSEitem", yes(mainFlag("ShowNotSEitem")));
-    add("CDSNoCntSurfToFileTypes", STTA_PipeWrap(mainValue("CDSNoCntSurfToFileTypes")));
-    add("CDSCntAsPageForAvgPages", STTA_PipeWrap(mainValue("CDSCntAsPageForAvgPages")));
+    add("CDSNoCntSurfToFileTypes", fileTypes("CDSNoCntSurfToFileTypes"));
+    add("CDSCntAsPageForAvgPages", fileTypes("CDSCntAsPageForAvgPages"));
     const std::string area = siteAreaChosen();
     add("SiteArea", area);
     add("SiteAreaPages", area.empty() ? std::string() : INI_Get("SiteAreas", area, kParams, kIniMissingEmpty));

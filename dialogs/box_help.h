@@ -7,3 +7,5 @@
 // The save box of a grid (F2) and the boxes of its find (F3).
 inline constexpr std::string_view kGridSaveHelp = "RCsv";
 inline constexpr std::string_view kGridFindHelp = "RFind";
+// The box of one filter rule, from every list of filters.
+inline constexpr std::string_view kFilterRuleHelp = "FRule";

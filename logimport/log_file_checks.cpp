@@ -43,7 +43,7 @@ std::string historyStamp(const std::string& stamp) {
 // Why a path that is there but no regular file cannot be read as a log, "" for a
 // regular file. A named pipe or a device is never opened: the open or its reads would
 // wait for another program.
-std::string notAFileProblem(const std::filesystem::file_status& status) {
+std::string statusProblem(const std::filesystem::file_status& status) {
     namespace fs = std::filesystem;
     const auto kind = [&]() -> std::string {
         switch (status.type()) {
@@ -181,7 +181,7 @@ std::string unreadableFileProblem(const std::string& path) {
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "Log file does not exist.";
     if (std::filesystem::is_directory(status)) return "Log file is a folder, not a file.";
-    if (std::string why = notAFileProblem(status); !why.empty()) return why;
+    if (std::string why = statusProblem(status); !why.empty()) return why;
     // Without waiting, should a pipe have been put under the name since.
     if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
         ::close(fd);
@@ -195,9 +195,14 @@ std::string unreadableLogPath(const std::string& path) {
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::is_directory(status)) return "Log file name is a folder, not a file.";
     if (!std::filesystem::exists(status)) return {};  // the file check reports it as missing
-    if (std::string why = notAFileProblem(status); !why.empty()) return why;
+    if (std::string why = statusProblem(status); !why.empty()) return why;
     if (::access(path.c_str(), R_OK) != 0) return "Log file cannot be read (no permission to read it).";
     return {};
+}
+
+std::string notAFileProblem(const std::string& path) {
+    std::error_code ec;
+    return statusProblem(std::filesystem::status(path, ec));
 }
 
 void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message) {

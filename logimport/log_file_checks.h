@@ -28,6 +28,10 @@ std::string unreadableFileProblem(const std::string& path);
 // stamp check tells.
 std::string unreadableLogPath(const std::string& path);
 
+// Why the path names something that is there but is no file a log is read from (a
+// named pipe, a socket or a device); "" for a file, a folder or nothing at all.
+std::string notAFileProblem(const std::string& path);
+
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the
 // skip stays in the run's problem list all the same.
 void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message);

@@ -12,6 +12,7 @@
 #include "core/ini_store.h"
 #include "core/path_checks.h"
 #include "core/program_paths.h"
+#include "core/site_defaults.h"
 #include "core/system_info.h"
 #include "core/table2d.h"
 #include "core/text.h"
@@ -147,13 +148,19 @@ void warnIfDamaged(bool closedAsLeft) {
 void tellUnusableLastVals() {
     const std::string problem = profile::checkFile(gIniLastVals).problem;
     if (problem.empty()) return;
-    core::ui().msgBox("The settings file " + gIniLastVals + " of site " + STTA_SiteParmGet() +
-                          " cannot be used: " + problem + gCRCR +
-                          "What the program keeps there between runs is not kept while it is so: the last values "
-                          "of the dialogs, the stamp that spares the next opening a check of the whole database, "
-                          "and the mark that an addition's visits are still to be built." +
-                          gCRCR + "Put back a copy of the file from a backup, or move it aside: a new one is made.",
-                      "0", "", gProductName);
+    core::ui().msgBox(
+        "The settings file " + gIniLastVals + " of site " + STTA_SiteParmGet() + " cannot be used: " + problem +
+            gCRCR + "While it is so, the site does without what it keeps:" + gCR +
+            "- the page file types of Edit > Program Options: reports count pages by the types " + gProductName +
+            " ships (such as htm and php) instead of yours;" + gCR +
+            "- the list of log files and the log format of File > Add new raw log data;" + gCR +
+            "- the dates to analyse and the other choices the dialogs remember." + gCR +
+            "Each opening of the site also checks the whole database, which takes longer on a large site. "
+            "A new site starts from the shipped settings, not from this file." +
+            gCRCR + "What to do: put back a copy of the file from a backup (with " + gProductName +
+            " ended), or move the file aside and set the page file types and the list of log files again: a new "
+            "file is made.",
+        "0", "", gProductName);
 }
 
 // Closes a site's database; one known sound and as the program's own last write left
@@ -290,8 +297,14 @@ void makeSiteFiles(const std::string& folder, const std::string& name, bool keep
     FMAN_CopyFile(gAppPath + (keepExtraData ? "param/def/logline_keep.def" : "param/def/logline_nokeep.def"),
                   folder + "param/def/logline.def", kSilent, noMore);
     for (const char* ini : {"param/targets.ini", "param/STgroups.ini", "param/LdLnFltr.ini", "param/FltrFiles.ini",
-                            "param/LastVals.ini", "param/dbdef.ini"})
+                            "param/dbdef.ini"})
         copyFromCurrentSite(folder, ini);
+    // The current site's last values, unless its file cannot be used: what is wrong with
+    // one site never spreads to another.
+    if (profile::iniFileProblem(gIniLastVals).empty())
+        copyFromCurrentSite(folder, "param/LastVals.ini");
+    else
+        FMAN_CopyFile(shippedLastVals(), folder + "param/LastVals.ini", kSilent, noMore);
 
     const std::string dbdef = folder + "param/dbdef.ini";
     INI_Put("Main", "Parm", name, dbdef);

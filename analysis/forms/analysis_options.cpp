@@ -67,7 +67,9 @@ bool analysisRangeEnter(dao::Database& db, const std::string& section, const std
     }
     args.options = {.section = section, .entry = "Ctls", .iniFile = gIniScreens, .valuesFile = gIniLastVals};
     args.okCaption = okCaption;
+    // Until a range is chosen (a new site), an analysis covers everything stored.
     std::string range = INI_Get("Main", "AnalStartEnd", kParams, kMissingIsEmpty);
+    if (core::trimBlanks(range).empty()) range = STTA_StoredRangeText(db);
     MB_CtlEntry ctl;
     if (STTA_DateRangeEnter(range, message, ctl, args) != 1) return false;
     INI_Put("Main", "AnalStartEnd", range, kParams);
@@ -105,6 +107,7 @@ long STTA_OptionsDialogShow(const std::string& code) {
                                       [&](const OptionDialog& d) { return code == d.code; });
     if (dialog == std::end(kOptionDialogs)) return 2;
     STTA_MissingMeaningsPut(dialog->defaults);
+    if (code == "EO") STTA_FileTypesPut();
     if (code == "SC") {
         INI_Put(dialog->section, "opctldta22", fixedWhen(siteFlag("RemQuery")), gIniScreens);
         INI_Put(dialog->section, "opctldta21", fixedWhen(siteFlag("RemFrag")), gIniScreens);

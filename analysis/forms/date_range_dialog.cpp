@@ -38,8 +38,10 @@ std::vector<QuickButton> addDateControls(const std::string& range, MB_CtlEntry& 
                              CHUNKS_Get(1, range), ctl, args.reset);
     secondBox = MB_AddControl("TextBox_", MB_SpecToTagForm("2000"), CHUNKS_Get(2, range), ctl, false);
     MB_AddControl("Label_", "",
-                  "[Data available: " + analysis::shortDate(firstDay) + " to " + analysis::shortDate(lastDay) + "]", ctl,
-                  false);
+                  lastDay == 0 ? "[No data yet. " + std::string(analysis::kDateForm) + "]"
+                               : "[Data available: " + analysis::shortDate(firstDay) + " to " +
+                                     analysis::shortDate(lastDay) + "]",
+                  ctl, false);
     MB_AddControl("JustAddHeight", MB_SpecToTagForm("|200"), "", ctl, false);
 
     std::vector<QuickButton> buttons;

@@ -10,6 +10,7 @@
 #include "core/stored_text.h"
 #include "core/table2d.h"
 #include "core/text.h"
+#include "dialogs/box_help.h"
 #include "dialogs/edit_list_dialog.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/option_strings.h"
@@ -250,7 +251,7 @@ int FLTR_RuleEnter(FltrRule& rule, MB_CtlEntry& ctl, const std::string& message,
 
     std::string state;
     Msgbxform* form = nullptr;
-    const int pressed = MB_Show(message, "1", "", "- Enter Rule", ctl, state, form);
+    const int pressed = MB_Show(message, "1", MB_OptHelp(kFilterRuleHelp), "- Enter Rule", ctl, state, form);
     if (pressed != kOkButton) return pressed;
 
     rule.Typ = kFltrStartsWith;

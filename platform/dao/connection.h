@@ -3,6 +3,7 @@
 // Internal to the database layer.
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ struct Connection {
     // When the current wait for another program's lock began, and whether it was told.
     std::chrono::steady_clock::time_point lockSought;
     bool lockWaitTold = false;
+    // When a wait last ran out with the lock still held (steady-clock nanoseconds).
+    // Statements that meet the lock again within the wait's length (the work around
+    // the refused one winding up before the user is told) fail at once: one refusal is
+    // one wait.
+    std::atomic<long long> lockGivenUp{std::numeric_limits<long long>::min() / 2};
     // The thread that opened the connection, the only one that tells a wait. A wait on
     // another (a writer's) only counts its seconds here, -1 when there is none, and
     // the opening thread tells it (Database::lockWaitTell).

@@ -163,9 +163,16 @@ void configureLibraryOnce() {
 int waitForLock(void* arg, int attempt) {
     auto& conn = *static_cast<detail::Connection*>(arg);
     const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0) conn.lockSought = now;
+    const long long nowNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    const auto waitNanos = static_cast<long long>(conn.lockWait.seconds * 1e9);
+    if (attempt == 0) {
+        conn.lockSought = now;
+        // The lock a wait just gave up on: no second wait before the user is told.
+        if (nowNanos - conn.lockGivenUp.load() < waitNanos) return 0;
+    }
     const double waited = std::chrono::duration<double>(now - conn.lockSought).count();
     if (waited >= conn.lockWait.seconds) {
+        if (waitNanos > 0) conn.lockGivenUp = nowNanos;
         conn.lockWaitOver();
         return 0;
     }

@@ -43,17 +43,18 @@ std::optional<std::string> bytesOf(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The help pages are the program's own, not the user's: each page that differs from
-// the running program's is replaced, so a mended page reaches every folder. Pages the
-// program does not ship stay. Returns the errno of the first failure, 0 when none.
-int installHelpPages(const fs::path& shipped, const fs::path& help) {
+// The help pages and the definitions new sites start from are the program's own, not
+// the user's: each file that differs from the running program's is replaced, so a
+// mended one reaches every folder. Files the program does not ship stay. Returns the
+// errno of the first failure, 0 when none.
+int installOwnFiles(const fs::path& shipped, const fs::path& folder) {
     std::error_code ec;
-    for (fs::recursive_directory_iterator page(shipped, ec), end; !ec && page != end; page.increment(ec)) {
-        if (!page->is_regular_file(ec)) continue;
-        const fs::path target = help / page->path().lexically_relative(shipped);
-        if (bytesOf(target) == bytesOf(page->path())) continue;
+    for (fs::recursive_directory_iterator file(shipped, ec), end; !ec && file != end; file.increment(ec)) {
+        if (!file->is_regular_file(ec)) continue;
+        const fs::path target = folder / file->path().lexically_relative(shipped);
+        if (bytesOf(target) == bytesOf(file->path())) continue;
         fs::create_directories(target.parent_path(), ec);
-        if (!ec) fs::copy_file(page->path(), target, fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::copy_file(file->path(), target, fs::copy_options::overwrite_existing, ec);
     }
     return ec.value();
 }
@@ -104,10 +105,13 @@ WriteResult addMissingEntries(const std::string& file, const std::string& shippe
 
 void updateShippedFiles(const std::string& folder, const std::string& resources) {
     std::error_code ec;
-    const fs::path help = fs::path(resources) / "help";
-    if (fs::is_directory(help, ec))
-        if (const int err = installHelpPages(help, fs::path(folder) / "help"))
-            sys::raiseErrno(err, "cannot copy the help pages to " + folder, "updateShippedFiles");
+    for (const char* own : {"help", "param/def"}) {
+        const fs::path shipped = fs::path(resources) / own;
+        if (fs::is_directory(shipped, ec))
+            if (const int err = installOwnFiles(shipped, fs::path(folder) / own))
+                sys::raiseErrno(err, "cannot copy the files of " + std::string(own) + " to " + folder,
+                                "updateShippedFiles");
+    }
     const std::string screens = (fs::path(folder) / "param" / "screens.ini").string();
     const WriteResult r = addMissingEntries(screens, (fs::path(resources) / "param" / "screens.ini").string());
     if (!r.ok()) sys::raiseErrno(r.error, "cannot add the new dialog definitions to " + screens, "updateShippedFiles");

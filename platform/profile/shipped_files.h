@@ -15,8 +15,9 @@ namespace profile {
 // written when nothing is missing or changed, or when either file is missing.
 WriteResult addMissingEntries(const std::string& file, const std::string& shipped);
 
-// The running program's help pages, in place of any that differ, and the missing
-// entries of the folder's param/screens.ini. Throws RtError when a copy or a write fails.
+// The running program's help pages and new-site definitions (param/def), in place of
+// any that differ, and the missing entries of the folder's param/screens.ini. Throws
+// RtError when a copy or a write fails.
 void updateShippedFiles(const std::string& folder, const std::string& resources);
 
 }  // namespace profile

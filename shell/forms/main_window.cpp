@@ -82,12 +82,14 @@ void Mainfrm::buildMenus() {
             windowListStart_ = menu->addSeparator();
             connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
         }
-        // The sorts act on the results window in front; without one they are not offered.
+        // Every View command (the sorts, the plot's range and columns) acts on the results
+        // window in front; without one none is offered.
         if (spec.code == "V")
-            connect(menu, &QMenu::aboutToShow, this, [this] {
+            connect(menu, &QMenu::aboutToShow, this, [this, items = spec.items] {
                 bool ok = false;
                 GetResultsForm(false, ok);
-                for (const char* code : {"VF", "VV", "VY", "VX"}) menuItem(code)->setEnabled(ok);
+                for (const auto& item : items)
+                    if (wired_.contains(item.code)) menuItem(item.code)->setEnabled(ok);
             });
     }
 }
@@ -110,6 +112,7 @@ void Mainfrm::run(const std::string& codeOrControl, const std::function<void()>&
 void Mainfrm::wire(const std::string& code, std::function<void()> work) {
     QAction* action = menuItem(code);
     action->setEnabled(true);
+    wired_.insert(code);
     connect(action, &QAction::triggered, this, [this, code, work = std::move(work)] { run(code, work); });
 }
 

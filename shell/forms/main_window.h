@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class QMdiArea;
@@ -75,6 +76,7 @@ private:
 
     QMdiArea* mdi_;
     std::map<std::string, QAction*> items_;
+    std::set<std::string> wired_;  // the codes of the items a command is wired to
     QAction* windowListStart_ = nullptr;
     bool dFirstActivate = true;
     bool loaded_ = false;

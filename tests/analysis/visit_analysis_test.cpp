@@ -3,6 +3,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "analysis/deviation_columns.h"
@@ -15,12 +18,14 @@
 #include "core/program_paths.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
+#include "core/site_defaults.h"
 #include "platform/sys/rt_error.h"
 #include "shell/hooks.h"
 #include "tests/analysis/hand_made_site.h"
 #include "tests/analysis/report_text.h"
 #include "tests/logimport/site_additions.h"
 #include "tests/support/fake_user_interface.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/scripted_responder.h"
 
 namespace {
@@ -62,6 +67,35 @@ TEST_F(VisitAnalysis, TheStoredMinimumIsReadAsTheOptionCheckedIt) {
         SCOPED_TRACE(c.stored);
         setMain("ThresholdST", c.stored);
         EXPECT_EQ(analyse(kRkSearchTerm).AnalOpts.MinCount, c.minCount);
+    }
+}
+
+// The page file types as the reports read them: the site's own, an emptied list as
+// empty, and the shipped ones while the site's LastVals.ini cannot be used, so that no
+// report loses its stays and pages to a broken file.
+TEST_F(VisitAnalysis, PageFileTypesFallBackToTheShippedOnesOnlyWhileTheFileCannotBeUsed) {
+    const core::ScopedValue<std::string> appPath(gAppPath, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+    const std::string shipped = STTA_PipeWrap(INI_Get("Main", "CDSCntAsPageForAvgPages", shippedLastVals(), 3));
+    ASSERT_NE(shipped.find("|htm|"), std::string::npos) << shipped;
+    const std::string lastVals = gIniLastVals;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string pageTypes;
+    };
+    const Case cases[] = {
+        {"the site's own", [] {}, "|html|"},
+        {"emptied by the user", [&] { setMain("CDSCntAsPageForAvgPages", " "); }, "||"},
+        {"binary data", [&] { testsupport::writeFile(lastVals, std::string("[Main]\0\x01\x02binary\n", 16)); },
+         shipped},
+        {"gone", [&] { std::filesystem::remove(lastVals); }, shipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        STTA_Results r;
+        STTA_FileTypeOptsLoad(r);
+        EXPECT_EQ(r.CntAsPageFileTypes, c.pageTypes);
     }
 }
 

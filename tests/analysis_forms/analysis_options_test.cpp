@@ -88,6 +88,32 @@ TEST_F(AnalysisOptions, DateRangeAndOptionsAreWrittenToTheSiteWhenAccepted) {
     }
 }
 
+// A site with no range chosen yet (a new one) is offered its data's whole range, which
+// OK keeps; a site with no data says how dates are typed.
+TEST_F(AnalysisOptions, ANewSiteStartsFromItsDatasRange) {
+    struct Case {
+        const char* name;
+        bool withData;
+        std::string first, last, label;
+    };
+    for (const Case& c : {Case{"with data", true, "2026-03-01", "2026-03-03", "[Data available: 2026-03-01 to "},
+                          Case{"without data", false, "", "", "[No data yet. Type each date as yyyy-mm-dd"}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.withData) site_.db.execute("DELETE FROM visit", {});
+        INI_Put("Main", "AnalStartEnd", "", "::*");
+        ScriptedResponder responder;
+        responder.expect({.expectMessage = "Enter date range to analyse",
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                              EXPECT_EQ(v.ctls.at(0).value, c.first);
+                              EXPECT_EQ(v.ctls.at(1).value, c.last);
+                              EXPECT_NO_THROW(ctlCaptioned(v, c.label));
+                              d.press(c.withData ? "&OK" : "&Cancel");
+                          }});
+        EXPECT_EQ(STTA_AnalysisOptionsEnter(site_.db), c.withData);
+        EXPECT_EQ(mainValue("AnalStartEnd"), c.withData ? c.first + "|" + c.last : "");
+    }
+}
+
 TEST_F(AnalysisOptions, OptionsTheSiteDatabaseDecidedCannotBeChanged) {
     struct Case {
         const char* code;

@@ -51,8 +51,10 @@ TEST_F(DateRangeDialog, TypedDatesAreCheckedAndStoredAsShortDates) {
         std::string stored;    // "" refused
         std::string problems;  // shown on the next display
     };
+    const std::string form = "Type each date as yyyy-mm-dd, such as 2026-03-01." + gCR;
     const std::string notStart = "First value is not a date." + gCR;
     const std::string notEnd = "Second value is not a date." + gCR;
+    const std::string noEnd = "Second date is missing." + gCR;
     const std::string order = "Second date must not be before first date." + gCR;
     const std::vector<Case> cases = {
         {"iso", "2025-03-01", "2025-03-31", "2025-03-01|2025-03-31", ""},
@@ -61,9 +63,10 @@ TEST_F(DateRangeDialog, TypedDatesAreCheckedAndStoredAsShortDates) {
         {"time of day dropped", " 2025-03-01 18:30 ", "2025-03-31", "2025-03-01|2025-03-31", ""},
         {"same day", "2025-03-01", "1/3/2025 23:59", "2025-03-01|2025-03-01", ""},
         {"outside the data", "2001-01-01", "2030-12-31", "2001-01-01|2030-12-31", ""},
-        {"two non-dates", "soon", "", "", notStart + notEnd},
-        {"no such day", "2025-02-29", "2025-03-31", "", notStart},
-        {"month first is not read", "3/31/2025", "2025-04-01", "", notStart},
+        {"a non-date and no date", "soon", " ", "", notStart + noEnd + form},
+        {"two non-dates", "soon", "later", "", notStart + notEnd + form},
+        {"no such day", "2025-02-29", "2025-03-31", "", notStart + form},
+        {"month first is not read", "3/31/2025", "2025-04-01", "", notStart + form},
         {"end before start", "2025-03-02", "2025-03-01", "", order},
     };
     for (const Case& c : cases) {

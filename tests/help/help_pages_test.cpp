@@ -3,6 +3,7 @@
 // to a page and an anchor that exist.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -96,5 +97,23 @@ TEST(HelpText, PagesSayWhatTheProgramDoesWhereAUserCouldExpectOtherwise) {
             HELP_PopupText(HELP_SectionRead(helpFolder() + p.page, p.section)), std::regex("\\s+"), " ");
         for (const std::string& words : p.said) EXPECT_NE(text.find(words), std::string::npos) << words;
         for (const std::string& words : p.unsaid) EXPECT_EQ(text.find(words), std::string::npos) << words;
+    }
+}
+
+// Help and the README tell a new user the same places for the data, in the order the
+// program looks for them.
+TEST(HelpPages, GettingStartedAndTheReadmeNameTheSameDataFolders) {
+    const std::string start = HELP_PopupText(HELP_SectionRead(helpFolder() + "helpcont.htm", "start"));
+    const std::string readme = testsupport::readFile(std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/README.md");
+    const std::vector<std::string> places = {"$DRAVOLIN_HOME", "$XDG_DATA_HOME/dravolin", "~/.local/share/dravolin",
+                                             "$XDG_STATE_HOME/dravolin/errors.log"};
+    for (const std::string* text : {&start, &readme}) {
+        std::size_t after = 0;
+        for (const std::string& place : places) {
+            SCOPED_TRACE(place);
+            const std::size_t at = text->find(place, after);
+            ASSERT_NE(at, std::string::npos) << (text == &start ? "help" : "README");
+            after = at;
+        }
     }
 }

@@ -7,6 +7,6 @@
 #include "tests/help/help_sections.h"
 
 TEST(BoxHelpPages, EveryBoxHelpCodeHasItsSection) {
-    for (const std::string_view code : {kGridSaveHelp, kGridFindHelp})
+    for (const std::string_view code : {kGridSaveHelp, kGridFindHelp, kFilterRuleHelp})
         testsupport::expectHelpSection(testsupport::shippedHelpFolder(), std::string(code));
 }

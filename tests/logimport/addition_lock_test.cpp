@@ -85,7 +85,14 @@ TEST(AnotherProgramsLock, IsWaitedForAWhileThenToldInThePlainBox) {
         if (lettingGo.joinable()) lettingGo.join();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        EXPECT_NE(progress.messages.find("holds the site database locked"), std::string::npos) << progress.messages;
+        // One wait, as long as its window says, however many statements meet the lock
+        // before the user is told.
+        std::size_t waits = 0;
+        for (std::size_t at = 0; (at = progress.messages.find("holds the site database locked", at)) !=
+                                 std::string::npos;
+             ++at)
+            ++waits;
+        EXPECT_EQ(waits, 1u) << progress.messages;
         const std::string& shown = boxes.shown;
         if (c.letGo) {
             EXPECT_TRUE(pass.read);

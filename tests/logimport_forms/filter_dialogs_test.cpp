@@ -6,7 +6,9 @@
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
+#include "core/shell_hooks.h"
 #include "core/text.h"
+#include "dialogs/box_help.h"
 #include "dialogs/msgbox.h"
 #include "logimport/filter_store.h"
 #include "logimport/forms/filter_dialogs.h"
@@ -149,6 +151,25 @@ TEST_F(FilterDialogs, RuleEditorTakesTheChosenKindValueAndCase) {
         EXPECT_EQ(rule.Val, "Bot");
         EXPECT_TRUE(rule.MC);
     }
+}
+
+// F1 in the rule's box asks for help on filter rules, whatever command came before.
+TEST_F(FilterDialogs, HelpKeyInTheRuleBoxAsksForHelpOnFilterRules) {
+    struct HelpAsked : core::ShellHooks {
+        void mbKeyDown(int& keyCode, int&, const std::string& boxHelp) override {
+            if (keyCode == 112) asked.push_back(boxHelp);
+        }
+        std::vector<std::string> asked;
+    } hooks;
+    core::ScopedShellHooks installed(&hooks);
+    ScriptedResponder responder;
+    responder.expect({.expectCaption = "- Enter Rule", .act = [](const core::DlgView&, core::DlgDriver& d) {
+                          d.key(112, 0);
+                          d.press("&Cancel");
+                      }});
+    std::string section;
+    EXPECT_FALSE(FLTR_FilterEdit(section, captions_, file_, -1, "", "", kAllKinds, false, "SelLst"));
+    EXPECT_EQ(hooks.asked, std::vector<std::string>{std::string(kFilterRuleHelp)});
 }
 
 TEST_F(FilterDialogs, NewFilterNeedsAUniqueNameAndIsSaved) {

@@ -1,8 +1,10 @@
 #include "logimport/forms/log_file_entry_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,15 @@ TEST_F(EntryDialog, RefusedSpecShowsWhyAndTheDialogAgain) {
     ASSERT_GT(most, 8);
     const std::string tooLong(static_cast<size_t>(most) + 1, 'a');
     const std::string longer = " bytes, and this one has " + std::to_string(most + 1) + " ";
+    const std::string pipe = logDir + "pipe.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = logDir + "folder.log";
+    std::filesystem::create_directory(folder);
     const std::vector<Case> cases = {
+        // What a read could never take is refused as it is typed.
+        {folder, "That file name currently exists as a directory."},
+        {pipe, "Log file is a named pipe (FIFO), not a file: only a file can be read as a log."},
+        {"/dev/null", "Log file is a character device, not a file"},
         {home / "nowhere/access.log", "Directory does not exist."},
         {"access.log", "File name must be of format /name"},
         {logDir, "Must include file name after dir spec."},

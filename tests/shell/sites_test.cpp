@@ -13,6 +13,7 @@
 #include "shell/database_utilities.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
+#include "platform/profile/profile.h"
 #include "tests/shell/shell_home.h"
 #include "tests/support/child_process.h"
 
@@ -532,8 +533,9 @@ TEST_F(Sites, ASiteWhoseSettingsFileCannotBeReadIsToldWhenChosenFromTheList) {
 }
 
 // A site's LastVals.ini that holds binary data keeps nothing the program notes there:
-// the opening says so, naming the file, as for the other settings files.
-TEST_F(Sites, ALastValsFileOfBinaryDataIsToldAtTheOpening) {
+// the opening says so, naming the file and what the site does without, in the words of
+// the menus; a site made while it is current starts from the shipped settings.
+TEST_F(Sites, ALastValsFileOfBinaryDataIsToldAtTheOpeningAndNeverSpreads) {
     create("Blog");
     const std::string lastVals = gIniLastVals;
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
@@ -541,7 +543,18 @@ TEST_F(Sites, ALastValsFileOfBinaryDataIsToldAtTheOpening) {
     boxes.press("cannot be used: it holds binary data", "&OK");
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     ASSERT_EQ(boxes.pending(), 0u);
-    EXPECT_NE(boxes.shown().back().message.find(lastVals), std::string::npos) << boxes.shown().back().message;
+    const std::string told = boxes.shown().back().message;
+    for (const std::string& said : {lastVals, std::string("the page file types of Edit > Program Options"),
+                                    std::string("the list of log files"), std::string("What to do: put back a copy")})
+        EXPECT_NE(told.find(said), std::string::npos) << said << "\n" << told;
+
+    create("News");  // no box: the new site's file is sound
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(gIniLastVals, home / "News/param/LastVals.ini");
+    EXPECT_EQ(profile::iniFileProblem(gIniLastVals), "");
+    EXPECT_EQ(ini("Main", "CDSCntAsPageForAvgPages", gIniLastVals),
+              ini("Main", "CDSCntAsPageForAvgPages", home / "param/def/LastVals.ini"));
+    EXPECT_NE(ini("Main", "CDSCntAsPageForAvgPages", gIniLastVals), "");
 }
 
 TEST_F(Sites, TheSiteListSwitchesRemovesAndShowsOptions) {

@@ -172,6 +172,30 @@ TEST_F(DaoDb, AnotherProgramsLockIsWaitedForAndTheWaitIsTold) {
     EXPECT_EQ(age, 4);
 }
 
+// A wait that ran out is the one wait of that refusal: the statements that meet the
+// same lock right after it (the work around the refused one winding up) fail at once,
+// untold; once the lock is gone they run.
+TEST_F(DaoDb, TheLockAWaitGaveUpOnIsNotWaitedForAgainAtOnce) {
+    db.createTable(peopleDef());
+    addPerson("a", 1);
+    std::vector<double> told;
+    dao::Database waiting(path(), {.lockWait = {.seconds = 1, .told = [&](double w) { told.push_back(w); }}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto update = [&] { return errorOf([&] { waiting.execute("UPDATE people SET Age = Age + 1"); }); };
+    EXPECT_EQ(update(), 3218);
+    ASSERT_GE(told.size(), 2u);
+    told.clear();
+    EXPECT_EQ(update(), 3218);
+    EXPECT_EQ(errorOf([&] { waiting.forEachRow("SELECT COUNT(*) FROM people", {}, [](const dao::Statement&) {}); }),
+              3218);
+    EXPECT_TRUE(told.empty());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(update(), 0);
+}
+
 // A file another program writes between two writes of this program is not the file
 // the program left: what the opening knew of it (sound) no longer holds, so the check
 // runs again and finds the damage, and the stamp of the program's next write does not

@@ -15,7 +15,7 @@ std::string value(const std::string& section, const std::string& key, const std:
 }
 
 // A folder made by an earlier version: its own values stay, what it lacks is added, and
-// its help pages become the running program's.
+// its help pages and new-site definitions become the running program's.
 TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     testsupport::TempHome home;
     const std::string shipped = home / "res/param/screens.ini", own = home / "prog/param/screens.ini";
@@ -27,6 +27,8 @@ TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     testsupport::writeFile(home / "res/help/sub/S.htm", "<html>sites</html>");
     testsupport::writeFile(home / "prog/help/helpcont.htm", "<html>old contents</html>");
     testsupport::writeFile(home / "prog/help/F.htm", "<html>mine</html>");
+    // What a new site starts from, which an earlier version did not ship.
+    testsupport::writeFile(home / "res/param/def/LastVals.ini", "[Main]\nCDSCntAsPageForAvgPages=htm|php\n");
 
     profile::updateShippedFiles(home / "prog", home / "res");
     EXPECT_EQ(value("Main", "NewDB", own), "NewDB|Defs");          // a new entry of a known section
@@ -37,6 +39,7 @@ TEST(ShippedFiles, AnOlderProgramFolderGetsWhatItLacksAndKeepsItsOwnValues) {
     EXPECT_EQ(testsupport::readFile(home / "prog/help/helpcont.htm"), "<html>contents</html>");
     EXPECT_EQ(testsupport::readFile(home / "prog/help/sub/S.htm"), "<html>sites</html>");
     EXPECT_EQ(testsupport::readFile(home / "prog/help/F.htm"), "<html>mine</html>");  // not shipped
+    EXPECT_EQ(value("Main", "CDSCntAsPageForAvgPages", home / "prog/param/def/LastVals.ini"), "htm|php");
 
     // Once everything is there, nothing is written again.
     const auto written = std::filesystem::last_write_time(own);
