@@ -311,17 +311,18 @@ bool referrerHashesWhole(dao::Database& db) {
 }
 
 // Each row's hash in the stored form: a whole one narrowed, a missing one given where
-// the row's kept referrer is now known whole.
+// the row's kept referrer is now known whole. Rows already in that form were read by
+// this version, which gave every row it could its hash.
 void referrerHashesStored(dao::Database& db, const shell::UpgradeTell& tell) {
+    if (!referrerHashesWhole(db)) return;
     const bool keeps = hasField(db, "logline", "Filename");
-    const bool whole = referrerHashesWhole(db);
     std::vector<std::pair<long long, std::int64_t>> hashes;
     long long after = -1, done = 0;
     for (bool more = true; more;) {
         long long rows = 0;
         db.forEachRow("SELECT LogLnID, ReferrerHash, Referrer, SearchTerm IS NOT NULL FROM logline WHERE LogLnID > ? "
-                      "AND (ReferrerHash IS NULL OR ?) ORDER BY LogLnID LIMIT ?",
-                      {after, whole, kSlice}, [&](const dao::Statement& s) {
+                      "ORDER BY LogLnID LIMIT ?",
+                      {after, kSlice}, [&](const dao::Statement& s) {
                           ++rows;
                           after = s.columnInt(0);
                           if (!s.columnIsNull(1)) {
@@ -348,10 +349,12 @@ void referrerHashesStored(dao::Database& db, const shell::UpgradeTell& tell) {
 }
 
 // The visits (or marks of them) of lines that share their address, second and page with
-// another line: the only lines whose order within a visit the hash decides.
+// another line: the only lines whose order within a visit the hash decides. A line that
+// waits is placed with the visits open at its second, which are built again with it.
 std::set<long> visitsOfTies(dao::Database& db) {
     std::set<long> visits;
-    db.forEachRow("SELECT group_concat(VisitID) FROM logline GROUP BY IP, Timestamp, PageID HAVING COUNT(*) > 1",
+    db.forEachRow("SELECT group_concat(VisitID) FROM logline WHERE VisitID IS NOT NULL GROUP BY IP, Timestamp, PageID "
+                  "HAVING COUNT(*) > 1",
                   {}, [&](const dao::Statement& s) {
                       std::istringstream places{std::string(s.columnText(0))};
                       for (std::string place; std::getline(places, place, ',');) {
