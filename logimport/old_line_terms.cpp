@@ -161,11 +161,14 @@ void linesWait(dao::Database& db) {
 }
 
 
-// The visit a line's place names: its visit, or the visit of its mark; 0 for none.
-long visitOfPlace(const dao::Statement& s, int column) {
-    if (s.columnIsNull(column)) return 0;
-    const LineMark mark = STTA_LineMarkRead(static_cast<long>(s.columnInt(column)));
+// The visit a line's place (VisitID) names: its visit, or the visit of its mark; 0 for none.
+long visitOfPlace(long place) {
+    const LineMark mark = STTA_LineMarkRead(place);
     return mark.kind == LineMark::Kind::Unknown ? 0 : mark.VisitID;
+}
+
+long visitOfPlace(const dao::Statement& s, int column) {
+    return s.columnIsNull(column) ? 0 : visitOfPlace(static_cast<long>(s.columnInt(column)));
 }
 
 // The term a line whose kept referrer was cut keeps: the one read when the line was, or its
@@ -358,10 +361,8 @@ std::set<long> visitsOfTies(dao::Database& db) {
                   "HAVING COUNT(*) > 1",
                   {}, [&](const dao::Statement& s) {
                       std::istringstream places{std::string(s.columnText(0))};
-                      for (std::string place; std::getline(places, place, ',');) {
-                          const LineMark mark = STTA_LineMarkRead(std::stol(place));
-                          if (mark.kind != LineMark::Kind::Unknown) visits.insert(mark.VisitID);
-                      }
+                      for (std::string place; std::getline(places, place, ',');)
+                          if (const long visit = visitOfPlace(std::stol(place))) visits.insert(visit);
                   });
     return visits;
 }
