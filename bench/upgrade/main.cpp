@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     bench::UnattendedProgram program(folder);
     shell::setLogImportHooks({.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
                               .linesReadAgain = STTA_LinesReadAgain,
+                              .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
                               .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     const double opening = bench::seconds([&] { program.load(); });
     std::printf("opening with the upgrade: %.2f s (peak %ld MiB)\n", opening, bench::peakMiB());

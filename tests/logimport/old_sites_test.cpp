@@ -30,14 +30,23 @@ namespace {
 
 std::string oldSitesFolder() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
 
-// The site's lines and visits as reports read them (testsupport::siteRows), without
-// those of the addresses in `lost`.
-std::vector<std::string> held(testsupport::TempSite& site, bool lineTerms, const std::set<std::string>& lost) {
-    std::vector<std::string> rows;
-    for (std::string& row : testsupport::siteRows(site, false, lineTerms, true)) {
+// The site's lines and visits as reports read them (testsupport::siteRows), and where
+// the site kept its lines' referrers, their terms and the line each visit started on
+// (whose referrer the reports count the visit under), without those of the addresses in
+// `lost`.
+std::vector<std::string> held(testsupport::TempSite& site, bool referrersKept, const std::set<std::string>& lost) {
+    std::vector<std::string> rows = testsupport::siteRows(site, false, referrersKept, true);
+    if (referrersKept)
+        site.db.forEachRow("SELECT v.FirstIP, v.StartTimeStamp, v.StartLogLnID FROM visit v", {},
+                           [&](const dao::Statement& s) {
+                               rows.push_back("start " + std::string(s.columnText(0)) + " " +
+                                              std::to_string(s.columnInt(1)) + " " + std::to_string(s.columnInt(2)));
+                           });
+    std::erase_if(rows, [&](const std::string& row) {
         const size_t ip = row.find(' ') + 1;
-        if (!lost.contains(row.substr(ip, row.find(' ', ip) - ip))) rows.push_back(std::move(row));
-    }
+        return lost.contains(row.substr(ip, row.find(' ', ip) - ip));
+    });
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -146,6 +155,8 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         {"v5", true, 5, {"10.0.0.11"}},
         {"v6", false, 6, {"10.0.0.11"}},
         {"v6", true, 6, {"10.0.0.11"}},
+        {"v8", false, 8, {"10.0.0.11"}},
+        {"v8", true, 8, {"10.0.0.11"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + (c.keep ? " keeping values" : " lean"));

@@ -23,6 +23,7 @@ namespace testsupport {
 // The log import's part of the upgrade, as the program registers it.
 inline const shell::LogImportHooks kUpgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
                                                     .linesReadAgain = STTA_LinesReadAgain,
+                                                    .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
                                                     .waitingVisitsBuild = STTA_WaitingVisitsBuild};
 
 // A site that additions number through its LastVals.ini, as the shell routes the
@@ -39,12 +40,17 @@ struct RoutedSite {
 enum class OldSite {
     BeforeTerms,           // no search term kept with a line, the old indexes
     BeforeReferrers,       // the same, and lean lines without their referrer column
-    BeforeReferrerHashes,  // the last version: terms kept, no hash of the referrer, visits'
-                           // terms in its lower case (given by the test)
+    BeforeReferrerHashes,  // terms kept, no hash of the referrer, visits' terms in its lower
+                           // case (given by the test)
+    NarrowHashes,          // step 8 written with the hashes already in 32 bits
 };
 
 // The site as the earlier version left it; each step it lacks is done at its next upgrade.
 inline void makeOld(dao::Database& db, OldSite old) {
+    if (old == OldSite::NarrowHashes) {
+        db.execute("PRAGMA user_version = 8");
+        return;
+    }
     const auto has = [&](const std::string& table, const std::string& column) {
         const auto fields = db.tableDef(table).fields;
         return std::any_of(fields.begin(), fields.end(), [&](const dao::Field& f) { return f.name == column; });

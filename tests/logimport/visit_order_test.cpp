@@ -358,6 +358,7 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         {"the same on a site of the last version", cut, "", OldSite::BeforeReferrerHashes, Then::Nothing},
         {"a term in capitals the last version folded for ASCII only", capitals, "", OldSite::BeforeReferrerHashes,
          Then::FoldedForAsciiOnly},
+        {"a site whose step 8 stored its hashes in 32 bits", xray + tie, yank, OldSite::NarrowHashes, Then::Nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

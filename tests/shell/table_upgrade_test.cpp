@@ -30,7 +30,8 @@ class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
     const shell::ScopedLogImportHooks readsAgain_{
-        {.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; }}};
+        {.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; },
+         .referrerHashesNarrow = [](dao::Database&, long id, bool, const shell::UpgradeTell&) { return id; }}};
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
     // "fresh" built as the program ships it now.
