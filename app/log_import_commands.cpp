@@ -22,6 +22,7 @@ void wireLogImportCommands(Mainfrm& main) {
                               .logFieldValuesList = [] { STTA_LogFldValuesList(); },
                               .oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
                               .linesReadAgain = STTA_LinesReadAgain,
+                              .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
                               .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "core/dates.h"
@@ -37,14 +35,6 @@ std::string fit(const LogFields& f, int fieldNo, long limit) {
 // An empty text is stored as Null: the tables may refuse zero-length texts.
 dao::Value textValue(const std::string& s) {
     return s.empty() ? dao::Value() : dao::Value(s);
-}
-
-bool sameText(const dao::Value& stored, const std::string& s) {
-    return STTA_FldStrNz(stored) == s;
-}
-
-bool sameWhole(const dao::Value& stored, std::int64_t n) {
-    return (stored.isNull() ? 0 : stored.asInteger()) == n;
 }
 
 // Rows a multi-row insert adds at once: each statement run opens a cursor per index
@@ -122,35 +112,6 @@ void insertRow(dao::Database& db, long id, const LogLineRow& row, bool keepValue
 }
 
 }  // namespace
-
-std::int64_t STTA_ReferrerHash(std::string_view referrer) {
-    // Eight bytes at a time, each word read as little-endian so that a stored hash is
-    // the same on every machine; every line is hashed, and a byte at a time cost the
-    // import a percent. The length goes in first; splitmix64's finish spreads the bits.
-    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
-    const auto word = [&](size_t at, size_t bytes) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, referrer.data() + at, bytes);
-        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-        return w;
-    };
-    std::uint64_t h = referrer.size() * kOdd;
-    const auto mix = [&](std::uint64_t w) {
-        h = (h ^ w) * kOdd;
-        h ^= h >> 29;
-    };
-    size_t at = 0;
-    for (; at + 8 <= referrer.size(); at += 8) mix(word(at, 8));
-    if (at < referrer.size()) mix(word(at, referrer.size() - at));
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
-    return static_cast<std::int64_t>(h ^ (h >> 31));
-}
-
-std::int64_t STTA_ReferrerHashStored(std::int64_t hash) {
-    static const std::int64_t none = STTA_ReferrerHash("-");
-    return static_cast<std::int32_t>(static_cast<std::uint64_t>(hash ^ none));
-}
 
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db) {
     run.LogLineRs = db.openRecordset("logline", dao::RecordsetType::Dynaset);
@@ -408,66 +369,11 @@ bool STTA_LogLinesStampedIn(dao::Database& db, std::int64_t from, std::int64_t t
     return any;
 }
 
-namespace {
-
-// The columns the duplicate find reads, in this order; the kept values only where the
-// site keeps them, as its table has them only then. A line is what its log line says:
-// its stamp, address, page, bytes and whole referrer, and the values the site keeps;
-// never the term and engine the engine list in force makes of its referrer. A row
-// stored before the hash is known by what its Referrer column kept (LineIdentity). The
-// stamp is asked as a range of one: an equality would let SQLite put the stamp into the
-// ten minutes and miss the index.
-// The kept referrer is read only where no hash is: each column read costs every row found.
-enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kReferrer, kFindLean };
-const std::string& findSql(bool keep) {
-    static const std::string lean =
-        "SELECT LogLnID, CntDupes, Bytes, PageID, ReferrerHash, CASE WHEN ReferrerHash IS NULL THEN Referrer END";
-    static const std::string where = " FROM logline WHERE Timestamp / 1000 = ? AND IP = ? AND Timestamp BETWEEN ? AND ?";
-    static const std::string sql[2] = {lean + where, lean + ", Filename, numIP, Query, Browser, Browser2, UserNo, "
-                                                          "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP" +
-                                                          where};
-    return sql[keep];
-}
-
-bool sameValues(const dao::Statement& s, const LogLineValues& v) {
-    int c = kFindLean;
-    auto text = [&](const std::string& value) { return sameText(s.column(c++), value); };
-    auto whole = [&](std::int64_t value) { return sameWhole(s.column(c++), value); };
-    return text(v.Filename) && whole(v.numIP) && text(v.Query) && text(v.Browser) && text(v.Browser2) &&
-           text(v.UserNo) && text(v.VirtualHost) && whole(v.ProcTimeMicroSecs) && text(v.HTTPStatus) &&
-           text(v.CodeWordsHTTP);
-}
-
-// Whether the row found may be the line of the whole referrer `referrer`.
-bool sameReferrer(const dao::Statement& s, const LogLineRow& row, std::string_view referrer) {
-    if (!s.columnIsNull(kHash)) return STTA_ReferrerHashSame(s.columnInt(kHash), row.ReferrerHash);
-    const LineIdentity stored(s.columnIsNull(kReferrer) ? std::nullopt : std::optional(s.columnText(kReferrer)),
-                              row.Kept != nullptr);
-    return stored.sameReferrer(referrer);
-}
-
-}  // namespace
-
 long STTA_LogLineDupeFind(dao::Database& db, const LogFields& fields, logimport::ImportRun& run,
                           const std::function<bool(long, std::int64_t)>& accept) {
     // Compared in the stored forms: an IP of 49 characters is stored cut to 48 + "..".
     const LogLineRow row = rowAsLogged(fields, run, STTA_LogLinePageOf(fields[kFldFileName], run, false, db), {});
-    // One statement kept prepared for every line of a read: a re-added file asks once a line.
-    dao::Statement& s = db.prepared(findSql(row.Kept != nullptr), false);
-    dao::ResetOnExit reset(s);
-    s.bindInt(1, STTA_StampSpan(row.Timestamp));
-    bindText(s, 2, row.IP);  // row outlives the steps
-    s.bindInt(3, row.Timestamp);
-    s.bindInt(4, row.Timestamp);
-    while (s.step()) {
-        if (!sameWhole(s.column(kBytes), row.Bytes) || !sameWhole(s.column(kPage), row.PageID)) continue;
-        if (!sameReferrer(s, row, fields[kFldReferrer])) continue;
-        if (row.Kept && !sameValues(s, *row.Kept)) continue;
-        const long id = static_cast<long>(s.columnInt(kId));
-        const double repeats = STTA_FldNumNz(s.column(kDupes));
-        if (!accept || accept(id, 1 + (repeats > 0 ? static_cast<std::int64_t>(repeats) : 0))) return id;
-    }
-    return -1;
+    return STTA_StoredLineFind(db, row, fields[kFldReferrer], accept);
 }
 
 void STTA_LogLineRowInsert(dao::Database& db, long logLnID, const LogLineRow& row, bool keepValues,

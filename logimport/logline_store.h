@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/variant.h"
+#include "logimport/line_identity.h"
 #include "logimport/line_terms.h"
 #include "logimport/log_format.h"
 #include "logimport/read_record.h"
@@ -36,8 +37,8 @@ struct LogLineRow {
     long PageID = 0;
     std::int64_t Timestamp = 0;  // yyyymmddhhnnss
     std::int64_t Bytes = 0;
-    // The whole referrer as the log line gives it (STTA_ReferrerHash): never cut, so
-    // that lines whose referrers differ stay apart whatever the columns keep of them.
+    // The hash of the referrer as the log line gives it (STTA_ReferrerHash), never cut;
+    // stored in 32 bits (line_identity.h).
     std::int64_t ReferrerHash = 0;
     // The search term its referrer carries (none: none), kept in SearchTerm and
     // SearchEngine.
@@ -49,20 +50,6 @@ struct LogLineRow {
     // memory stay small when it does not.
     std::unique_ptr<LogLineValues> Kept;
 };
-
-// The 64 bits that stand for a referrer as a log line gives it, the same on every machine:
-// stored with each line (ReferrerHash) and compared by the duplicate check, which thus
-// reads what the log line says and not what the search-engine list makes of it.
-std::int64_t STTA_ReferrerHash(std::string_view referrer);
-// What the ReferrerHash column keeps of a hash: 32 bits, four bytes a row instead of
-// eight, turned so that a line without a referrer ("-") keeps 0, which takes no byte.
-// It only tells apart lines alike in stamp, address, page and bytes.
-std::int64_t STTA_ReferrerHashStored(std::int64_t hash);
-// Whether a stored hash is that of `hash`: its stored form, or the whole hash as rows
-// stored before the column was narrowed keep it.
-inline bool STTA_ReferrerHashSame(std::int64_t stored, std::int64_t hash) {
-    return stored == STTA_ReferrerHashStored(hash) || stored == hash;
-}
 
 // The run's log-line recordset (ImportRun::LogLineRs), open on table "logline" while a read lasts.
 void STTA_LogLineRsOpen(logimport::ImportRun& run, dao::Database& db);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,12 +143,7 @@ void termsOfUntoldVisits(dao::Database& db) {
 logimport::AdditionChange placesTakenBack(dao::Database& db) {
     logimport::AdditionChange change;
     if (hasTable(db, "visit")) {
-        db.forEachRow("SELECT COALESCE(SearchEngine, ''), StartTimeStamp / 1000000 * 1000000, COUNT(*) FROM visit "
-                      "WHERE StzdSearchTerm IS NOT NULL GROUP BY 1, 2",
-                      {}, [&](const dao::Statement& s) {
-                          logimport::STTA_SEVisitDayTally(change, std::string(s.columnText(0)), s.columnInt(1),
-                                                          -s.columnInt(2));
-                      });
+        STTA_StoredSearchVisitsTally(db, "", {}, change, -1);
         db.forEachRow("SELECT COUNT(*) FROM visit", {}, [&](const dao::Statement& s) { change.Visits = -s.columnInt(0); });
     }
     db.forEachRow("SELECT VisitID, COUNT(*) FROM logline WHERE VisitID < 0 GROUP BY VisitID", {},
@@ -200,8 +196,9 @@ void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::Upgra
         [&](const dao::Statement& s) {
             if (s.columnIsNull(2) && !keeps) return;
             const std::string kept(s.columnText(2));
-            const LineIdentity identity(s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)), keeps);
-            Change c{s.columnInt(0), identity.hashOfKept(), nullptr};
+            const LineIdentity identity(std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)),
+                                        keeps, !s.columnIsNull(3));
+            Change c{s.columnInt(0), identity.storedHashOfKept(), nullptr};
             if (LineIdentity::keptCut(kept))
                 c.term = termKept(s.columnText(3), s.columnText(4));
             else
@@ -219,7 +216,7 @@ void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::Upgra
                 true);
             for (const Change& c : changes) {
                 dao::ResetOnExit reset(update);
-                c.hash ? update.bindInt(1, STTA_ReferrerHashStored(*c.hash)) : update.bindNull(1);
+                c.hash ? update.bindInt(1, *c.hash) : update.bindNull(1);
                 c.term ? update.bindText(2, c.term->Text) : update.bindNull(2);
                 c.term ? update.bindText(3, c.term->Engine) : update.bindNull(3);
                 update.bindInt(4, c.id);
@@ -297,5 +294,84 @@ long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) 
     logimport::AdditionTally tally;
     tally.store(db, placesTakenBack(db));
     linesWait(db);
+    return tally.id();
+}
+
+namespace {
+
+// Whether the rows keep their hashes whole, as the version before this one stored them:
+// some hash is past 32 bits, or every one is 0, the whole hash of an empty referrer (a
+// format without one). A site whose hashes all fit 32 bits holds them in their form.
+bool referrerHashesWhole(dao::Database& db) {
+    bool whole = false;
+    db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE ReferrerHash NOT BETWEEN -2147483648 AND 2147483647) "
+                  "OR NOT EXISTS (SELECT 1 FROM logline WHERE ReferrerHash <> 0)",
+                  {}, [&](const dao::Statement& s) { whole = s.columnInt(0) != 0; });
+    return whole;
+}
+
+// Each row's hash in the stored form: a whole one narrowed, a missing one given where
+// the row's kept referrer is now known whole.
+void referrerHashesStored(dao::Database& db, const shell::UpgradeTell& tell) {
+    const bool keeps = hasField(db, "logline", "Filename");
+    const bool whole = referrerHashesWhole(db);
+    std::vector<std::pair<long long, std::int64_t>> hashes;
+    long long after = -1, done = 0;
+    for (bool more = true; more;) {
+        long long rows = 0;
+        db.forEachRow("SELECT LogLnID, ReferrerHash, Referrer, SearchTerm IS NOT NULL FROM logline WHERE LogLnID > ? "
+                      "AND (ReferrerHash IS NULL OR ?) ORDER BY LogLnID LIMIT ?",
+                      {after, whole, kSlice}, [&](const dao::Statement& s) {
+                          ++rows;
+                          after = s.columnInt(0);
+                          if (!s.columnIsNull(1)) {
+                              hashes.emplace_back(after, STTA_ReferrerHashStored(s.columnInt(1)));
+                              return;
+                          }
+                          const LineIdentity identity(
+                              std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)), keeps,
+                              s.columnInt(3) != 0);
+                          if (const auto hash = identity.storedHashOfKept()) hashes.emplace_back(after, *hash);
+                      });
+        dao::Statement& update = db.prepared("UPDATE logline SET ReferrerHash = ? WHERE LogLnID = ?", true);
+        for (const auto& [id, hash] : hashes) {
+            dao::ResetOnExit reset(update);
+            update.bindInt(1, hash);
+            update.bindInt(2, id);
+            update.step();
+        }
+        hashes.clear();
+        done += rows;
+        more = rows == kSlice;
+        told(tell, "Log lines whose hashes change: " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0"));
+    }
+}
+
+// The visits (or marks of them) of lines that share their address, second and page with
+// another line: the only lines whose order within a visit the hash decides.
+std::set<long> visitsOfTies(dao::Database& db) {
+    std::set<long> visits;
+    db.forEachRow("SELECT group_concat(VisitID) FROM logline GROUP BY IP, Timestamp, PageID HAVING COUNT(*) > 1",
+                  {}, [&](const dao::Statement& s) {
+                      std::istringstream places{std::string(s.columnText(0))};
+                      for (std::string place; std::getline(places, place, ',');) {
+                          const LineMark mark = STTA_LineMarkRead(std::stol(place));
+                          if (mark.kind != LineMark::Kind::Unknown) visits.insert(mark.VisitID);
+                      }
+                  });
+    return visits;
+}
+
+}  // namespace
+
+long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, const shell::UpgradeTell& tell) {
+    referrerHashesStored(db, tell);
+    if (!hasTable(db, "visit")) return additionID;
+    told(tell, "the visits of lines of one second");
+    const std::set<long> again = visitsOfTies(db);
+    if (again.empty()) return additionID;
+    logimport::AdditionTally tally;
+    if (additionID != 0) tally.resume(db, additionID);
+    visitsTakenBack(db, again, tally);
     return tally.id();
 }

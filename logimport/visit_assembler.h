@@ -10,8 +10,8 @@
 //
 // Time order is the stamp, then, for lines of one second, the line with a search term
 // first (so the landing page of a search is its visit's start), then the term, the
-// page's name, the bytes, the hash of the whole referrer and the values the site keeps
-// of the line: lines logged in one second come in any order, and neither their order
+// page's name, the bytes, the referrer's hash as stored (32 bits; none for a row
+// stored before lines kept it) and the values the site keeps of the line: lines logged in one second come in any order, and neither their order
 // in the log nor the numbers an addition gives lines and pages changes a visit. Only
 // lines alike in all of that, which no report tells apart, fall to the line number.
 #include <cstddef>
@@ -62,7 +62,7 @@ struct VisitLine {
     std::string Term;        // the search term its referrer carries; "" when none
     std::string Engine;
     std::string Stzd;        // the term standardised (set by STTA_VisitLineTermSet)
-    std::int64_t ReferrerHash = 0;  // of its whole referrer (STTA_ReferrerHash)
+    std::int64_t ReferrerHash = 0;  // as stored (STTA_ReferrerHashStored); 0 where none is
     LineKept Kept;                  // its kept referrer and values (STTA_LineKept)
     std::size_t Ref = 0;
 };

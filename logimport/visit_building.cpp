@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "core/dates.h"
 #include "core/error_handler.h"
@@ -162,8 +163,7 @@ void STTA_VisitsSettle(std::vector<AssembledVisit>& visits, const VisitOptions& 
                                           std::to_string(row.StartTimeStamp));
         }
         if (erased) continue;
-        if (row.StzdSearchTerm)
-            logimport::STTA_SEVisitDayTally(out.Change, row.SearchEngine.value_or(""), row.StartTimeStamp, 1);
+        STTA_SearchVisitTally(out.Change, row, 1);
         ++out.Change.Visits;
         SettledVisit& settled = out.Rows.emplace_back();
         settled.Row = row;
@@ -224,17 +224,29 @@ void STTA_VisitSave(dao::Database& db, const SettledVisit& visit) {
     s.step();
 }
 
+void STTA_SearchVisitTally(logimport::AdditionChange& change, const VisitRow& visit, long long by) {
+    if (visit.StzdSearchTerm)
+        logimport::STTA_SEVisitDayTally(change, visit.SearchEngine.value_or(""), visit.StartTimeStamp, by);
+}
+
+void STTA_StoredSearchVisitsTally(dao::Database& db, const std::string& where, const std::vector<dao::Value>& values,
+                                  logimport::AdditionChange& change, long long by) {
+    const auto text = [](const dao::Statement& s, int column) {
+        return s.columnIsNull(column) ? std::nullopt : std::optional(std::string(s.columnText(column)));
+    };
+    db.forEachRow("SELECT StzdSearchTerm, SearchEngine, StartTimeStamp FROM visit " + where, values,
+                  [&](const dao::Statement& s) {
+                      VisitRow visit;
+                      visit.StzdSearchTerm = text(s, 0);
+                      visit.SearchEngine = text(s, 1);
+                      visit.StartTimeStamp = s.columnInt(2);
+                      STTA_SearchVisitTally(change, visit, by);
+                  });
+}
+
 void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, logimport::AdditionChange& change) {
-    dao::Statement& search =
-        db.prepared("SELECT SearchEngine, StartTimeStamp FROM visit WHERE VisitID = ? AND StzdSearchTerm IS NOT NULL",
-                    false);
     for (long id : visitIDs) {
-        {
-            dao::ResetOnExit reset(search);
-            search.bindInt(1, id);
-            if (search.step())
-                logimport::STTA_SEVisitDayTally(change, std::string(search.columnText(0)), search.columnInt(1), -1);
-        }
+        STTA_StoredSearchVisitsTally(db, "WHERE VisitID = ?", {id}, change, -1);
         db.execute("DELETE FROM visitpages WHERE visitID = ?", {id});
         change.Visits -= db.execute("DELETE FROM visit WHERE VisitID = ?", {id});
     }

@@ -64,6 +64,12 @@ void STTA_VisitPagesCollect(const std::vector<VisitLine>& lines, std::size_t cou
                             std::string& bytes);
 // Adds the visit's row with its further pages.
 void STTA_VisitSave(dao::Database& db, const SettledVisit& visit);
+// Counts the visit where it is a search visit (it has a standardised term) under the
+// day it started and its engine ("" for none): `by` 1 for one added, -1 taken back.
+void STTA_SearchVisitTally(logimport::AdditionChange& change, const VisitRow& visit, long long by);
+// The same for each stored visit that `where` (of table visit, with its `values`) selects.
+void STTA_StoredSearchVisitsTally(dao::Database& db, const std::string& where, const std::vector<dao::Value>& values,
+                                  logimport::AdditionChange& change, long long by);
 // Deletes the visits' rows and visit pages, and takes them off the change.
 void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, logimport::AdditionChange& change);
 // Gives the stored line its VisitID (a visit's number or a mark).

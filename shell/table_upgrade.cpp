@@ -87,8 +87,8 @@ bool loglineTermUpgrade(dao::Database& db, long& additionID, const shell::Upgrad
     return true;
 }
 
-// Each line keeps the hash of its whole referrer, which tells lines apart whatever the
-// columns keep of them; and every site holds what this version makes of its lines: the
+// Each line keeps a hash of its whole referrer where the site still holds it whole, which
+// tells lines apart whatever the columns keep of them; and every site holds what this version makes of its lines: the
 // terms it reads from whole referrers, its lower case and cut in every visit, the visits
 // whose terms change built again, counted in the addition `additionID` (as the step
 // before).
@@ -98,6 +98,15 @@ bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, const shell
     bool lines = false;
     db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
     if (lines) additionID = shell::linesReadAgain(db, additionID, tell);
+    return true;
+}
+
+// The version before this one kept each referrer's hash whole and broke ties of one
+// second by line number: the hashes take the form a new site stores, in which lines
+// then tie, and the visits whose ties may fall otherwise are built again (counted as
+// the step before).
+bool referrerHashNarrowUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
+    additionID = shell::referrerHashesNarrow(db, additionID, tell);
     return true;
 }
 
@@ -143,6 +152,8 @@ const Step kSteps[] = {
     {7, "Additions: those that brought the site up to date", "addition", visitsKept<additionUpgradeUpgrade>},
     {8, "Log lines: the hash of their referrers; terms as this version makes them", "logline",
      loglineReferrerHashUpgrade},
+    {9, "Log lines: the hash of their referrers as a new site keeps it; visits of tied lines built again", "logline",
+     referrerHashNarrowUpgrade},
 };
 
 // The versions that first numbered the steps ended at 5 in another order (their 3 gave

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     bench::UnattendedProgram program(folder);
     shell::setLogImportHooks({.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
                               .linesReadAgain = STTA_LinesReadAgain,
+                              .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
                               .waitingVisitsBuild = STTA_WaitingVisitsBuild});
     const auto start = bench::Clock::now();
     ToldWithTimes told(start);

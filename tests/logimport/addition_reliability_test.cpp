@@ -1728,6 +1728,7 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
     };
     const shell::LogImportHooks upgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
                                                 .linesReadAgain = STTA_LinesReadAgain,
+                                                .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
                                                 .waitingVisitsBuild = STTA_WaitingVisitsBuild};
     for (const ClosingSequence& c : sequences) {
         SCOPED_TRACE(c.name);

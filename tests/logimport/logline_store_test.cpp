@@ -21,6 +21,7 @@
 #include "logimport/visit_building.h"
 #include "platform/dao/errors.h"
 #include "tests/logimport/generated_site.h"
+#include "tests/logimport/referrers_of_one_hash.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/error_number.h"
@@ -497,26 +498,27 @@ TEST(ReferrerHash, IsTheSameOnEveryMachineAndInEveryVersion) {
 
 // The column keeps four bytes of a hash, none for a line without a referrer; a row
 // stored with the whole hash, as the column kept it before, is still the same line.
-TEST_F(LogLineStore, AReferrerHashIsKeptNarrowAndAWholeOneStillMatches) {
-    const std::string search = "http://www.google.de/search?q=%C3%A9t%C3%A9";
+// A referrer's hash is kept in 32 bits, none for a line without a referrer; two
+// referrers that share those bits are two lines where the site keeps the referrer.
+TEST_F(LogLineStore, AReferrerHashIsKeptNarrowAndReferrersSharingItStayTwoLines) {
+    const auto [item, other] = testsupport::referrersOfOneStoredHash("https://shop.example.com/item.php?id=");
     const LogFields plain = lineFields("1.1.1.1", "/a.html");  // referrer "-"
-    const LogFields searched = lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", search);
-    for (const LogFields* line : {&plain, &searched}) ASSERT_TRUE(STTA_LogLineInsert(site.db, *line, rec, run));
+    const LogFields linked = lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", item);
+    for (const LogFields* line : {&plain, &linked}) ASSERT_TRUE(STTA_LogLineInsert(site.db, *line, rec, run));
     std::map<std::string, std::int64_t> stored;
     site.db.forEachRow("SELECT IP, ReferrerHash FROM logline", {},
                        [&](const dao::Statement& s) { stored[std::string(s.columnText(0))] = s.columnInt(1); });
     EXPECT_EQ(stored["1.1.1.1"], 0);
     EXPECT_NE(stored["1.1.1.2"], 0);
     EXPECT_EQ(stored["1.1.1.2"], static_cast<std::int32_t>(stored["1.1.1.2"]));
-    site.db.execute("UPDATE logline SET ReferrerHash = ? WHERE IP = '1.1.1.2'",
-                    {dao::Value(static_cast<long long>(STTA_ReferrerHash(search)))});
     const struct {
         const char* name;
         LogFields line;
         bool duplicate;
     } cases[] = {
-        {"the same line, its hash kept whole", searched, true},
-        {"another referrer", lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", search + "x"), false},
+        {"the same line", linked, true},
+        {"the other referrer of its stored hash", lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", other), false},
+        {"another referrer", lineFields("1.1.1.2", "/a.html", "100", "agent/1.0", item + "x"), false},
         {"no referrer", plain, true},
         {"another referrer than none", lineFields("1.1.1.1", "/a.html", "100", "agent/1.0", "http://a.example/"),
          false},

@@ -29,7 +29,10 @@ const char* const kOldLogline =
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
-    SiteTablesUpgrade() { shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; }}); }
+    SiteTablesUpgrade() {
+        const auto kept = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; };
+        shell::setLogImportHooks({.linesReadAgain = kept, .referrerHashesNarrow = kept});
+    }
     ~SiteTablesUpgrade() override { shell::setLogImportHooks({}); }
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
