@@ -366,7 +366,9 @@ std::set<long> visitsOfTies(dao::Database& db) {
 
 long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, const shell::UpgradeTell& tell) {
     referrerHashesStored(db, tell);
-    if (!hasTable(db, "visit")) return additionID;
+    // Where every line waits (an earlier step took every visit back), no visit is there
+    // to build again, and the look through all lines for ties would find none.
+    if (!hasTable(db, "visit") || !STTA_AnyLinePlaced(db)) return additionID;
     told(tell, "the visits of lines of one second");
     const std::set<long> again = visitsOfTies(db);
     if (again.empty()) return additionID;
