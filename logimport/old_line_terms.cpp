@@ -299,9 +299,9 @@ long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) 
 
 namespace {
 
-// Whether the rows keep their hashes whole, as the version before this one stored them:
-// some hash is past 32 bits, or every one is 0, the whole hash of an empty referrer (a
-// format without one). A site whose hashes all fit 32 bits holds them in their form.
+// Whether the rows of a site that held step 8 keep their hashes whole, as the versions
+// that wrote it first did: some hash is past 32 bits, or every one is 0, the whole hash
+// of an empty referrer (a format without one). Later versions wrote them in 32 bits.
 bool referrerHashesWhole(dao::Database& db) {
     bool whole = false;
     db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE ReferrerHash NOT BETWEEN -2147483648 AND 2147483647) "
@@ -311,17 +311,19 @@ bool referrerHashesWhole(dao::Database& db) {
 }
 
 // Each row's hash in the stored form: a whole one narrowed, a missing one given where
-// the row's kept referrer is now known whole.
-void referrerHashesStored(dao::Database& db, const shell::UpgradeTell& tell) {
+// the row's kept referrer is now known whole. Rows whose hashes this upgrade gave
+// (`keptWhole` unset) are in that form already.
+void referrerHashesStored(dao::Database& db, bool keptWhole, const shell::UpgradeTell& tell) {
+    if (!keptWhole) return;
     const bool keeps = hasField(db, "logline", "Filename");
-    const bool whole = referrerHashesWhole(db);
+    const std::string which = referrerHashesWhole(db) ? "" : "AND ReferrerHash IS NULL AND Referrer IS NOT NULL ";
     std::vector<std::pair<long long, std::int64_t>> hashes;
     long long after = -1, done = 0;
     for (bool more = true; more;) {
         long long rows = 0;
-        db.forEachRow("SELECT LogLnID, ReferrerHash, Referrer, SearchTerm IS NOT NULL FROM logline WHERE LogLnID > ? "
-                      "AND (ReferrerHash IS NULL OR ?) ORDER BY LogLnID LIMIT ?",
-                      {after, whole, kSlice}, [&](const dao::Statement& s) {
+        db.forEachRow("SELECT LogLnID, ReferrerHash, Referrer, SearchTerm IS NOT NULL FROM logline WHERE LogLnID > ? " +
+                          which + "ORDER BY LogLnID LIMIT ?",
+                      {after, kSlice}, [&](const dao::Statement& s) {
                           ++rows;
                           after = s.columnInt(0);
                           if (!s.columnIsNull(1)) {
@@ -348,10 +350,12 @@ void referrerHashesStored(dao::Database& db, const shell::UpgradeTell& tell) {
 }
 
 // The visits (or marks of them) of lines that share their address, second and page with
-// another line: the only lines whose order within a visit the hash decides.
+// another line: the only lines whose order within a visit the hash decides. A line that
+// waits is placed with the visits open at its second, which are built again with it.
 std::set<long> visitsOfTies(dao::Database& db) {
     std::set<long> visits;
-    db.forEachRow("SELECT group_concat(VisitID) FROM logline GROUP BY IP, Timestamp, PageID HAVING COUNT(*) > 1",
+    db.forEachRow("SELECT group_concat(VisitID) FROM logline WHERE VisitID IS NOT NULL GROUP BY IP, Timestamp, PageID "
+                  "HAVING COUNT(*) > 1",
                   {}, [&](const dao::Statement& s) {
                       std::istringstream places{std::string(s.columnText(0))};
                       for (std::string place; std::getline(places, place, ',');) {
@@ -364,11 +368,9 @@ std::set<long> visitsOfTies(dao::Database& db) {
 
 }  // namespace
 
-long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, const shell::UpgradeTell& tell) {
-    referrerHashesStored(db, tell);
-    // Where every line waits (an earlier step took every visit back), no visit is there
-    // to build again, and the look through all lines for ties would find none.
-    if (!hasTable(db, "visit") || !STTA_AnyLinePlaced(db)) return additionID;
+long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole, const shell::UpgradeTell& tell) {
+    referrerHashesStored(db, keptWhole, tell);
+    if (!hasTable(db, "visit")) return additionID;
     told(tell, "the visits of lines of one second");
     const std::set<long> again = visitsOfTies(db);
     if (again.empty()) return additionID;

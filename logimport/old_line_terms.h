@@ -28,11 +28,13 @@ long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell =
 // addition's number, 0 when nothing went.
 long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell = {});
 
-// What this version makes of the lines of a site whose rows keep the whole hash of their
-// referrer, as the version before this one stored it: every hash takes its stored form
-// (LineIdentity), a row without one gets it where its kept referrer is now known whole,
-// and the visits holding lines of one address, second and page (which that version
-// ordered by line number, this one by what the lines are) are taken back, their lines
-// waiting to be placed again. Runs inside the caller's transaction; counted in the
-// addition `additionID` (0: a new one), whose number it gives (0 when nothing went).
-long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, const shell::UpgradeTell& tell = {});
+// What this version makes of the lines of a site whose visits an earlier version built:
+// where its lines were stored by a version that kept the whole hash of their referrer
+// (`keptWhole`), every hash takes its stored form (LineIdentity) and a row without one
+// gets it where its kept referrer is now known whole; and the visits holding lines of one
+// address, second and page (which earlier versions ordered by line number, this one by
+// what the lines are) are taken back, their lines waiting to be placed again. Runs
+// inside the caller's transaction; counted in the addition `additionID` (0: a new one),
+// whose number it gives (0 when nothing went).
+long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
+                               const shell::UpgradeTell& tell = {});

@@ -37,10 +37,10 @@ long linesReadAgain(dao::Database& db, long additionID, const UpgradeTell& tell)
     return registered().linesReadAgain(db, additionID, tell);
 }
 
-long referrerHashesNarrow(dao::Database& db, long additionID, const UpgradeTell& tell) {
+long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole, const UpgradeTell& tell) {
     if (!registered().referrerHashesNarrow)
         throw sys::RtError(3000, "The referrers of the site's log lines cannot be brought up to date.");
-    return registered().referrerHashesNarrow(db, additionID, tell);
+    return registered().referrerHashesNarrow(db, additionID, keptWhole, tell);
 }
 
 void waitingVisitsBuild(dao::Database& db, long additionID) {

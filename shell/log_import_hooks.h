@@ -26,10 +26,11 @@ struct LogImportHooks {
     // whole, and the term this version makes of it; the lines of visits whose terms
     // changed wait, counted in the addition given (0: a new one), whose number it gives.
     std::function<long(dao::Database&, long additionID, const UpgradeTell&)> linesReadAgain{};
-    // Then every hash of a referrer takes the form a new site stores, and the visits
-    // whose lines of one second may now fall in another order wait to be built again,
-    // counted in the addition given (0: a new one), whose number it gives.
-    std::function<long(dao::Database&, long additionID, const UpgradeTell&)> referrerHashesNarrow{};
+    // Then every hash of a referrer takes the form a new site stores (`keptWhole`: the
+    // lines were stored by a version that kept whole hashes), and the visits whose lines
+    // of one second may now fall in another order wait to be built again, counted in the
+    // addition given (0: a new one), whose number it gives.
+    std::function<long(dao::Database&, long additionID, bool keptWhole, const UpgradeTell&)> referrerHashesNarrow{};
     std::function<void(dao::Database&, long additionID)> waitingVisitsBuild{};
 };
 
@@ -40,7 +41,7 @@ void logFieldValuesList();
 // Without the log import the lines cannot be placed: the upgrade is refused (raised).
 long oldLinesPlaceAgain(dao::Database& db, const UpgradeTell& tell);
 long linesReadAgain(dao::Database& db, long additionID, const UpgradeTell& tell);
-long referrerHashesNarrow(dao::Database& db, long additionID, const UpgradeTell& tell);
+long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole, const UpgradeTell& tell);
 void waitingVisitsBuild(dao::Database& db, long additionID);
 
 }  // namespace shell

@@ -79,7 +79,7 @@ bool loglineReferrerUpgrade(dao::Database& db) {
 // an earlier version built them by another.
 // The visits taken back are counted in the addition `additionID`, which the building of
 // the visits after the steps goes on with.
-bool loglineTermUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
+bool loglineTermUpgrade(dao::Database& db, long& additionID, int, const shell::UpgradeTell& tell) {
     if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
     for (const char* name : {"SearchTerm", "SearchEngine"})
         db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
@@ -92,7 +92,7 @@ bool loglineTermUpgrade(dao::Database& db, long& additionID, const shell::Upgrad
 // terms it reads from whole referrers, its lower case and cut in every visit, the visits
 // whose terms change built again, counted in the addition `additionID` (as the step
 // before).
-bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
+bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, int, const shell::UpgradeTell& tell) {
     if (!hasField(db.tableDef("logline"), "ReferrerHash"))
         db.addField("logline", dao::Field{.name = "ReferrerHash", .type = dao::FieldType::Long});
     bool lines = false;
@@ -101,12 +101,15 @@ bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, const shell
     return true;
 }
 
-// The version before this one kept each referrer's hash whole and broke ties of one
+// A version that wrote step 8 kept each referrer's hash whole and broke ties of one
 // second by line number: the hashes take the form a new site stores, in which lines
 // then tie, and the visits whose ties may fall otherwise are built again (counted as
-// the step before).
-bool referrerHashNarrowUpgrade(dao::Database& db, long& additionID, const shell::UpgradeTell& tell) {
-    additionID = shell::referrerHashesNarrow(db, additionID, tell);
+// the step before). Step 8 done in this upgrade (`from` below it) stored them so.
+bool referrerHashNarrowUpgrade(dao::Database& db, long& additionID, int from, const shell::UpgradeTell& tell) {
+    bool lines = false;
+    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
+    if (!lines) return false;
+    additionID = shell::referrerHashesNarrow(db, additionID, from >= 8, tell);
     return true;
 }
 
@@ -125,17 +128,18 @@ bool additionUpgradeUpgrade(dao::Database& db) {
 
 // A step of the upgrade: true when it changed anything. A step that changes visits
 // counts the change in an addition and gives its number (see addition tables); a long
-// one tells its window what it is doing as it goes.
+// one tells its window what it is doing as it goes. `from` is the number the site held
+// when the upgrade began.
 struct Step {
     int number;
     const char* what;  // as the progress window tells it
     const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&, long& additionID, const shell::UpgradeTell&)> run;
+    std::function<bool(dao::Database&, long& additionID, int from, const shell::UpgradeTell&)> run;
 };
 
 // A step that changes no visit.
 template <bool (*step)(dao::Database&)>
-bool visitsKept(dao::Database& db, long&, const shell::UpgradeTell&) {
+bool visitsKept(dao::Database& db, long&, int, const shell::UpgradeTell&) {
     return step(db);
 }
 
@@ -234,7 +238,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
                 PIS_Update(done, std::string(step.what) + ": " + doing, reportNo, {.force = true});
             };
             dao::Transaction tx(db);
-            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, tell) || upgraded;
+            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, version, tell) || upgraded;
             if (additionID != 0) {
                 additionUpgradeColumnAdd(db);
                 db.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {additionID});

@@ -1,9 +1,10 @@
 // Sites made by the earlier versions themselves (tests/fixtures/old_sites: each
-// version's bench_import made a lean site and one keeping line values from lines.log;
-// make.sh there says how), opened by this version. Once open, each holds what a site
-// made now from the same lines holds, wherever it kept what that site is made from;
-// the same log added again stores nothing, whatever the engine list has become; and a
-// line that differs from a stored one only in its referrer's host is a line of its own.
+// version's bench_import made a lean site and one keeping line values from lines.log,
+// kept as the SQL text of its database; make.sh there says how), opened by this
+// version. Once open, each holds what a site made now from the same lines holds,
+// wherever it kept what that site is made from; the same log added again stores
+// nothing, whatever the engine list has become; and a line that differs from a stored
+// one only in its referrer's host is a line of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "core/ini_store.h"
 #include "core/progress.h"
@@ -27,14 +30,23 @@ namespace {
 
 std::string oldSitesFolder() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
 
-// The site's lines and visits as reports read them (testsupport::siteRows), without
-// those of the addresses in `lost`.
-std::vector<std::string> held(testsupport::TempSite& site, bool lineTerms, const std::set<std::string>& lost) {
-    std::vector<std::string> rows;
-    for (std::string& row : testsupport::siteRows(site, false, lineTerms, true)) {
+// The site's lines and visits as reports read them (testsupport::siteRows), and where
+// the site kept its lines' referrers, their terms and the line each visit started on
+// (whose referrer the reports count the visit under), without those of the addresses in
+// `lost`.
+std::vector<std::string> held(testsupport::TempSite& site, bool referrersKept, const std::set<std::string>& lost) {
+    std::vector<std::string> rows = testsupport::siteRows(site, false, referrersKept, true);
+    if (referrersKept)
+        site.db.forEachRow("SELECT v.FirstIP, v.StartTimeStamp, v.StartLogLnID FROM visit v", {},
+                           [&](const dao::Statement& s) {
+                               rows.push_back("start " + std::string(s.columnText(0)) + " " +
+                                              std::to_string(s.columnInt(1)) + " " + std::to_string(s.columnInt(2)));
+                           });
+    std::erase_if(rows, [&](const std::string& row) {
         const size_t ip = row.find(' ') + 1;
-        if (!lost.contains(row.substr(ip, row.find(' ', ip) - ip))) rows.push_back(std::move(row));
-    }
+        return lost.contains(row.substr(ip, row.find(' ', ip) - ip));
+    });
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -90,11 +102,20 @@ std::string lineOtherHost(const std::string& log, const std::string& start, cons
     return line;
 }
 
-// A site whose database and dbdef.ini are the fixture's.
+// A site whose database is built from the fixture's text and whose dbdef.ini is the
+// fixture's.
 struct FixtureSite : testsupport::RoutedSite {
     FixtureSite(const std::string& folder, bool keep) : RoutedSite(keep) {
         site.db.close();
-        std::filesystem::copy_file(folder + "/site1.db", site.dbPath, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(site.dbPath);
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(site.dbPath.c_str(), &raw), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(raw, testsupport::readFile(folder + "/site1.sql").c_str(), nullptr, nullptr, &error),
+                  SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(raw);
         testsupport::writeFile(gIniDbDef, testsupport::readFile(folder + "/dbdef.ini"));
         site.db = dao::Database(site.dbPath);
     }
@@ -113,6 +134,9 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     const struct {
         const char* version;
         bool keep;
+        // The number of the last upgrade step it wrote (user_version): v0-terms and v5
+        // hold the same rows, and differ in it and in an index.
+        int steps;
         // Addresses whose search the old site kept only in part: their terms cannot be
         // this version's.
         std::set<std::string> lost;
@@ -121,16 +145,18 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         // not known.
         bool referrersKept = true;
     } cases[] = {
-        {"v0-before-referrers", false, {"10.0.0.11"}, false},
-        {"v0-before-referrers", true, {"10.0.0.11"}},
-        {"v0-before-terms", false, {"10.0.0.11"}},
-        {"v0-before-terms", true, {"10.0.0.11"}},
-        {"v0-terms", false, {"10.0.0.11"}},
-        {"v0-terms", true, {"10.0.0.11"}},
-        {"v5", false, {"10.0.0.11"}},
-        {"v5", true, {"10.0.0.11"}},
-        {"v6", false, {"10.0.0.11"}},
-        {"v6", true, {"10.0.0.11"}},
+        {"v0-before-referrers", false, 0, {"10.0.0.11"}, false},
+        {"v0-before-referrers", true, 0, {"10.0.0.11"}},
+        {"v0-before-terms", false, 0, {"10.0.0.11"}},
+        {"v0-before-terms", true, 0, {"10.0.0.11"}},
+        {"v0-terms", false, 0, {"10.0.0.11"}},
+        {"v0-terms", true, 0, {"10.0.0.11"}},
+        {"v5", false, 5, {"10.0.0.11"}},
+        {"v5", true, 5, {"10.0.0.11"}},
+        {"v6", false, 6, {"10.0.0.11"}},
+        {"v6", true, 6, {"10.0.0.11"}},
+        {"v8", false, 8, {"10.0.0.11"}},
+        {"v8", true, 8, {"10.0.0.11"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + (c.keep ? " keeping values" : " lean"));
@@ -144,6 +170,7 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
             fresh = held(made.site, c.referrersKept, c.lost);
         }
         FixtureSite old(folder, c.keep);
+        EXPECT_EQ(old.site.count("PRAGMA user_version"), c.steps);
         shell::setLogImportHooks(testsupport::kUpgradeHooks);
         ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));

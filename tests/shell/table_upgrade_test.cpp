@@ -30,8 +30,9 @@ class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
     SiteTablesUpgrade() {
-        const auto kept = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; };
-        shell::setLogImportHooks({.linesReadAgain = kept, .referrerHashesNarrow = kept});
+        shell::setLogImportHooks({.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; },
+                                  .referrerHashesNarrow = [](dao::Database&, long id, bool,
+                                                             const shell::UpgradeTell&) { return id; }});
     }
     ~SiteTablesUpgrade() override { shell::setLogImportHooks({}); }
     std::string dbPath() const { return home / "data/site1.db"; }
