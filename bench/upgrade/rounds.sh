@@ -23,7 +23,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 old=${OLD_SITE:-$work/old}
 [ -n "${OLD_SITE:-}" ] || "$here/make_old.sh" "$log" "$old" $commit >/dev/null
-rm -f "$old/engine-days.txt"  # the earlier version's tally, not what the site holds
 
 # Wall and CPU seconds (user + system) of one command pinned to the cores.
 measure() {
