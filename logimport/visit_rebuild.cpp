@@ -354,6 +354,9 @@ void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, con
 // address by address through the index of waiting lines, and each address's visits
 // built from scratch; the lines' marks are written last, in the order of the table.
 // One transaction: a stop or a kill leaves every line waiting, to be built the same way.
+// The reading and the writing of marks take about as long: the window counts a line
+// half when its visit is built and half when its mark is written, so that it moves
+// to the end.
 void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
                     long long total, long long& placed, const std::function<void(long long, long long)>& progress) {
     long firstLine = 0, lastLine = -1;
@@ -378,7 +381,7 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
                 const long long before = done;
                 done += static_cast<long long>(address.size());
                 address.clear();
-                if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done, total);
+                if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done / 2, total);
             };
             while (rows.step()) {
                 StoredLine line = STTA_StoredLineRead(rows);
@@ -387,8 +390,12 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
             }
             if (!address.empty()) build();
         }
+        long long written = 0;
         STTA_EveryLineVisitSet(db, [&] {
-            marks.forEach([&](long line, long mark) { STTA_LogLineVisitSet(db, line, mark); });
+            marks.forEach([&](long line, long mark) {
+                STTA_LogLineVisitSet(db, line, mark);
+                if (++written % run.VisitCommitLines == 0) progress((done + written) / 2, total);
+            });
         });
         return change;
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -423,6 +424,49 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
         EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE StartTimeStamp = 0"), 0);
         EXPECT_EQ(groups(), whole);
     }
+}
+
+// What the windows that count log lines are told: each count, with the lines placed in
+// the site's database when it was told.
+class ToldWithPlaced : public core::ProgressReports {
+public:
+    explicit ToldWithPlaced(testsupport::TempSite& site) : site_(site) { core::setProgressReports(this); }
+    ~ToldWithPlaced() override { core::setProgressReports(nullptr); }
+    void start(const std::string&, const std::string& units, int64_t, const std::string&, long& reportNo, double,
+               int, bool, const std::string&) override {
+        units_.push_back(units);
+        reportNo = static_cast<long>(units_.size());
+    }
+    void update(int64_t& done, const std::string&, long reportNo, PIS_UpdateFlags) override {
+        if (units_[reportNo - 1] == "log lines")
+            told.push_back({done, site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NOT NULL")});
+    }
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+    std::vector<std::pair<int64_t, long long>> told;
+
+private:
+    testsupport::TempSite& site_;
+    std::vector<std::string> units_;
+};
+
+// Where no line had a visit, the marks of all lines are written after their visits are
+// built (as when an upgrade built every visit again): the window goes on moving while
+// they are, its count never goes back and ends at every line.
+TEST_F(VisitBuilding, TheWindowMovesWhileTheMarksOfEveryLineAreWritten) {
+    constexpr long kLines = 96;
+    std::vector<StoredLine> lines;
+    for (long id = 1; id <= kLines; ++id) lines.push_back({id, "10.0.1." + std::to_string(id % 8), id * 60});
+    add(lines);
+    ToldWithPlaced windows(site_);
+    EXPECT_EQ(build(nullptr, 10), kLines);
+    const auto& told = windows.told;
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const auto& t) { return t.second > 0 && t.second < kLines; }))
+        << "nothing told while the marks were written";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), std::make_pair(int64_t{kLines}, static_cast<long long>(kLines)));
 }
 
 // Lines are read in chunks of 50,000; a chunk may end inside one address's lines,
