@@ -112,7 +112,7 @@ for temp in warm cold; do
 done
 for kind in added unchanged; do
     cat "$work"/big-*-reopen-$kind >"$work/all-$kind"
-    printf 'the big site opened, %s: %.3f s, %d KiB read\n' \
+    printf 'the big site opened, %s: %.3f s, %.0f KiB read\n' \
         "$([ $kind = added ] && echo 'first after an addition' || echo 'unchanged')" \
         "$(median "$work/all-$kind" 1)" "$(median "$work/all-$kind" 2)"
 done

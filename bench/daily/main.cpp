@@ -11,7 +11,8 @@
 // usage: bench_daily make PROGRAM_FOLDER [LOGFILE] [--keep-robots]
 //          a new program folder and site, with the log added when one is given
 //        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan] [--keep-robots]
-//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB";
+//          prints "add S CPU" (wall and CPU seconds: user and system, all threads),
+//          "reopen-added S KIB" and "reopen-unchanged S KIB";
 //          --cold: every file of the program folder and the log first put out of
 //          memory; --again: a log that overlaps the site's lines is added all the
 //          same, each line checked against the stored ones, as a user who answers
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     } else {
         gReadRec.NoPromptOverlap = hasFlag(argc, argv, "--again");
         if (hasFlag(argc, argv, "--cold")) evictAll(folder, log);
+        const double cpu = bench::cpuSeconds();
         const double secs = bench::seconds([&] {
             ok = addLog(log, hasFlag(argc, argv, "--scan"));
             STTA_SiteDBClose();
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
                          log.c_str());
             return 1;
         }
-        std::printf("add %.3f\n", secs);
+        std::printf("add %.3f %.3f\n", secs, bench::cpuSeconds() - cpu);
         reopen("reopen-added");
         reopen("reopen-unchanged");
     }
