@@ -89,13 +89,14 @@ median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print 
 echo "load: $(uptime | sed 's/.*load average: //')"
 # "median (min-max)" of a kind's addition times.
 spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
-# "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round.
+# "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round:
+# wall seconds, or CPU seconds (user and system, all threads) with a third argument 2.
 ratioSpread() {
-    paste -d ' ' <(cut -d ' ' -f 1 "$1") <(cut -d ' ' -f 1 "$2") | awk '{ print $1 / $2 }' | sort -g |
+    paste -d ' ' <(cut -d ' ' -f "${3:-1}" "$1") <(cut -d ' ' -f "${3:-1}" "$2") | awk '{ print $1 / $2 }' | sort -g |
         awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 for temp in warm cold; do
-    echo "the day added, $temp: big site / empty site, round by round: $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add")"
+    echo "the day added, $temp: big site / empty site, round by round: wall $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add"), cpu $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add" 2)"
     big=$(median "$work/big-$temp-add" 1)
     empty=$(median "$work/empty-$temp-add" 1)
     awk -v t="$temp" -v b="$big" -v e="$empty" -v bs="$(spread "$work/big-$temp-add")" \
