@@ -1,5 +1,7 @@
 #include "core/filter_rule.h"
 
+#include <unordered_map>
+
 #include "core/ini_store.h"
 #include "core/letters.h"
 #include "core/text.h"
@@ -18,10 +20,19 @@ constexpr KindInfo kKinds[] = {
 
 }  // namespace
 
+std::string_view fltr::keptKey(const std::string& text) {
+    constexpr std::size_t kKept = 1000;
+    thread_local std::unordered_map<std::string, std::string> memo;
+    if (const auto it = memo.find(text); it != memo.end()) return it->second;
+    if (memo.size() >= kKept) memo.clear();
+    return memo.emplace(text, core::caselessKey(text)).first->second;
+}
+
 bool FLTR_RuleMatches(std::string_view value, const FltrRule& rule) {
     thread_local std::string buffer;
-    if (rule.MC) return fltr::matchPrepared(value, value, rule);
-    return fltr::matchPrepared(value, fltr::foldedFor(buffer, value), rule);
+    const std::string_view text = fltr::ruleText(rule);
+    if (rule.MC || rule.Typ == kFltrIsNumber) return fltr::matchPrepared(value, value, rule, text);
+    return fltr::matchPrepared(value, fltr::keyFor(buffer, value), rule, text);
 }
 
 void FLTR_CopyRule(const FltrRule& source, FltrRule& target) {

@@ -3,7 +3,7 @@
 // one text, its caption and its INI form. The log import's filters, the targets and the
 // two-list selector's saved word filters all use it; the log import evaluates lists of
 // rules against log lines (logimport/filter_rules.h) with the prepared test below, so
-// that a value is lower-cased once however many rules test it.
+// that a value is keyed once however many rules test it.
 #include <string>
 #include <string_view>
 
@@ -12,8 +12,8 @@
 
 struct FltrRule {
     long Typ = 0;     // kind 1 to 6; any other value never matches
-    std::string Val;  // lower-case unless MC
-    bool MC = false;  // match case: when off the tested value is lower-cased
+    std::string Val;  // lower-case unless MC, as it is stored and shown
+    bool MC = false;  // match case: when off, the value and Val compare by their caseless keys
 };
 
 // Kinds of rule; a stored Typ may hold any number.
@@ -43,32 +43,41 @@ void FLTR_WriteRule(const std::string& section, const std::string& iniFile, cons
 
 namespace fltr {
 
-// The value lower-cased (core::lowerCase) into a buffer that is reused, so that folding
-// allocates only while the buffer still grows; a value the fold cannot change is used
-// as it stands.
-inline std::string_view foldedFor(std::string& buffer, std::string_view value) {
-    if (!core::mayChangeWithCase(value)) return value;
-    core::lowerCaseInto(buffer, value);
+// The caseless key of a text (core::caselessKey: ς and σ one letter, so that a rule never
+// depends on where a word ends) into a buffer that is reused, so that keying allocates
+// only while the buffer still grows; a text the key cannot change is used as it stands.
+inline std::string_view keyFor(std::string& buffer, std::string_view text) {
+    if (!core::mayChangeWithCase(text)) return text;
+    core::caselessKeyInto(buffer, text);
     return buffer;
 }
 
-// The test of the kinds on a value given as it stands and lower-cased; the rule picks
-// which of the two it tests. string_view compares bytes as unsigned characters, which
-// is the character-code order.
-inline bool matchPrepared(std::string_view raw, std::string_view folded, const FltrRule& rule) {
-    std::string_view v = rule.MC ? raw : folded;
-    std::string_view val = rule.Val;
+// The key of a rule text the key changes, kept per thread by text, as rules are few and
+// tested on every log line; the view stays good until the thread's next call.
+std::string_view keptKey(const std::string& text);
+
+// What the rule compares a value with: its text under match case, else the text's key.
+inline std::string_view ruleText(const FltrRule& rule) {
+    if (rule.MC || !core::mayChangeWithCase(rule.Val)) return rule.Val;
+    return keptKey(rule.Val);
+}
+
+// The test of the kinds on a value given as it stands and by its key, against the
+// rule's text as ruleText gives it; the rule picks which of the two it tests.
+// string_view compares bytes as unsigned characters, which is the character-code order.
+inline bool matchPrepared(std::string_view raw, std::string_view key, const FltrRule& rule, std::string_view text) {
+    std::string_view v = rule.MC ? raw : key;
     switch (rule.Typ) {
         case kFltrStartsWith:
-            return v.starts_with(val);
+            return v.starts_with(text);
         case kFltrContains:
-            return !v.empty() && v.find(val) != std::string_view::npos;
+            return !v.empty() && v.find(text) != std::string_view::npos;
         case kFltrEquals:
-            return v == val;
+            return v == text;
         case kFltrGreater:
-            return v.compare(val) > 0;
+            return v.compare(text) > 0;
         case kFltrLess:
-            return v.compare(val) < 0;
+            return v.compare(text) < 0;
         case kFltrIsNumber:
             return core::isNumericText(raw);
         default:

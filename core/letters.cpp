@@ -1,6 +1,7 @@
 #include "core/letters.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 
@@ -42,6 +43,13 @@ void appendCode(std::string& out, utf8proc_int32_t code) {
     out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(written));
 }
 
+// ASCII text appended with its letters lower-cased.
+void appendAsciiLowered(std::string& out, std::string_view ascii) {
+    const std::size_t at = out.size();
+    out.append(ascii);
+    for (std::size_t k = at; k < out.size(); ++k) out[k] = sys::asciiLower(out[k]);
+}
+
 bool inRanges(utf8proc_int32_t code, std::span<const core::letter_case::CodeRange> ranges) {
     const auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
                                         [](utf8proc_int32_t c, const core::letter_case::CodeRange& r) { return c < r.first; });
@@ -62,8 +70,9 @@ bool isCased(utf8proc_int32_t code) {
 // characters and the apostrophes, points and colons that stand inside words.
 bool isCaseIgnorable(utf8proc_int32_t code) {
     if (code < 0) return false;
-    // ASCII letters and digits, most of any text, without a look-up.
-    if (code < 0x80 && (sys::isAsciiLetter(static_cast<char>(code)) || (code >= '0' && code <= '9'))) return false;
+    // ASCII, most of any text, without a look-up: the apostrophe, point and colon that
+    // stand inside words, and the two modifier symbols.
+    if (code < 0x80) return code == '\'' || code == '.' || code == ':' || code == '^' || code == '`';
     switch (utf8proc_category(code)) {
         case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_CF:
         case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_SK:
@@ -93,6 +102,17 @@ utf8proc_int32_t foldedLetter(utf8proc_int32_t code) {
     return lower == kFinalSigma ? kSmallSigma : lower;
 }
 
+// The key letter of each two-byte character (U+0080 to U+07FF: Latin, Greek, Cyrillic,
+// Armenian, Hebrew, Arabic ...), looked up: filters key every field of a log line.
+const std::array<utf8proc_int32_t, 0x800>& twoByteKeys() {
+    static const std::array<utf8proc_int32_t, 0x800> keys = [] {
+        std::array<utf8proc_int32_t, 0x800> k{};
+        for (utf8proc_int32_t code = 0x80; code < 0x800; ++code) k[static_cast<std::size_t>(code)] = foldedLetter(code);
+        return k;
+    }();
+    return keys;
+}
+
 }  // namespace
 
 namespace core {
@@ -103,11 +123,22 @@ void lowerCaseInto(std::string& out, std::string_view text) {
     bool casedBefore = false;  // a cased letter, then only case-ignorable characters
     std::size_t i = 0;
     while (i < text.size()) {
+        if (isAscii(text[i])) {
+            // A run of ASCII at once: a word's case is told by its last character that
+            // is not case-ignorable.
+            const std::size_t from = i;
+            while (i < text.size() && isAscii(text[i])) ++i;
+            appendAsciiLowered(out, text.substr(from, i - from));
+            for (std::size_t k = i; k > from; --k)
+                if (!isCaseIgnorable(text[k - 1])) {
+                    casedBefore = sys::isAsciiLetter(text[k - 1]);
+                    break;
+                }
+            continue;
+        }
         const Unit u = unitAt(text, i);
         if (u.code == kNotUtf8) {
             out.push_back(text[i]);
-        } else if (u.code < 0x80) {
-            out.push_back(sys::asciiLower(text[i]));
         } else {
             const bool endsWord = u.code == kCapitalSigma && casedBefore && !casedLetterFollows(text, i + u.length);
             appendCode(out, endsWord ? kFinalSigma : utf8proc_tolower(u.code));
@@ -121,12 +152,6 @@ std::string lowerCase(std::string_view text) {
     std::string out;
     lowerCaseInto(out, text);
     return out;
-}
-
-bool mayChangeWithCase(std::string_view text) {
-    for (const char c : text)
-        if (!isAscii(c) || sys::isAsciiUpper(c)) return true;
-    return false;
 }
 
 std::size_t matchLengthIgnoringCase(std::string_view text, std::size_t at, std::string_view find) {
@@ -186,16 +211,35 @@ TextMatch suffixIgnoringCase(std::string_view text, std::string_view suffix) {
     return {};
 }
 
-std::string caselessKey(std::string_view text) {
-    std::string key;
+void caselessKeyInto(std::string& key, std::string_view text) {
+    key.clear();
     key.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        if (isAscii(text[i])) {
+            const std::size_t from = i;
+            while (i < text.size() && isAscii(text[i])) ++i;
+            appendAsciiLowered(key, text.substr(from, i - from));
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            const utf8proc_int32_t code = ((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+            const utf8proc_int32_t folded = twoByteKeys()[static_cast<std::size_t>(code)];
+            if (folded == code) key.append(text, i, 2);
+            else appendCode(key, folded);
+            i += 2;
+            continue;
+        }
         const Unit u = unitAt(text, i);
         if (u.code == kNotUtf8) key.push_back(text[i]);
-        else if (u.code < 0x80) key.push_back(sys::asciiLower(text[i]));
         else appendCode(key, foldedLetter(u.code));
         i += u.length;
     }
+}
+
+std::string caselessKey(std::string_view text) {
+    std::string key;
+    caselessKeyInto(key, text);
     return key;
 }
 

@@ -6,6 +6,7 @@
 // itself fixes (INI section and key names, HTML entity and tag names, SQL words) fold
 // ASCII letters only, by core::lowerAscii and sys::asciiLower, which say so.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,24 @@ std::string lowerCase(std::string_view text);
 // The same into a buffer that is reused.
 void lowerCaseInto(std::string& out, std::string_view text);
 // Whether the text holds a byte the fold could change (an upper-case ASCII letter or
-// any byte above ASCII).
-bool mayChangeWithCase(std::string_view text);
+// any byte above ASCII). Eight bytes at a time: filters ask it of every rule text and
+// field of a log line.
+inline bool mayChangeWithCase(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        // A byte below 0x80 gets its high bit from the first sum when it is 'A' or more
+        // and from the second when it is above 'Z'; a carry into the next byte comes
+        // only from a byte that has its high bit already.
+        const std::uint64_t upper = (w + kOnes * (0x80 - 'A')) & ~(w + kOnes * (0x80 - 'Z' - 1));
+        if ((w | upper) & kHigh) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || (text[i] >= 'A' && text[i] <= 'Z')) return true;
+    return false;
+}
 
 // Comparison ignoring case goes letter by letter: two letters are one when their lower
 // cases are, the final sigma counting as sigma, so that a match never depends on where
@@ -39,8 +56,12 @@ TextMatch findIgnoringCase(std::string_view text, std::string_view find, std::si
 TextMatch findLastIgnoringCase(std::string_view text, std::string_view find);
 // The match that ends the text, if any.
 TextMatch suffixIgnoringCase(std::string_view text, std::string_view suffix);
-// A key equal for texts equal ignoring case, for hash maps beside such comparisons.
+// A key equal for texts equal ignoring case, for hash maps beside such comparisons and
+// for the filter rules that ignore case: each letter its lower case, the final sigma
+// sigma, whatever the letters around it.
 std::string caselessKey(std::string_view text);
+// The same into a buffer that is reused.
+void caselessKeyInto(std::string& key, std::string_view text);
 
 // The order of such texts: by their lower case, then by their bytes, so that texts
 // that differ only in case still have one order.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using fltr::foldedFor;
+using fltr::keyFor;
 using fltr::matchPrepared;
 
 // The fields a rule also tests decoded, when they hold a "%" and failed as they stand.
@@ -15,33 +15,33 @@ bool decodedToo(std::size_t field, std::string_view value) {
     return (field == kFldReferrer || field == kFldFileName) && value.find('%') != std::string_view::npos;
 }
 
-// Room reused per thread: each field lower-cased, and the two encoded fields decoded
-// and their decoding lower-cased.
+// Room reused per thread: each field keyed, and the two encoded fields decoded and
+// their decoding keyed.
 struct LineBuffers {
-    std::array<std::string, std::tuple_size_v<LogFields>> folded;
-    std::array<std::string, 2> decoded, decodedFolded;
+    std::array<std::string, std::tuple_size_v<LogFields>> keys;
+    std::array<std::string, 2> decoded, decodedKeys;
 };
 
-// A field as it stands or decoded, each lower-cased at most once per line, however many
-// rules test it.
+// A field as it stands or decoded, each keyed at most once per line, however many rules
+// test it.
 class PreparedFields {
 public:
     struct Decoded {
         bool done = false;
-        std::string_view raw, folded;
+        std::string_view raw, key;
     };
 
     PreparedFields(const LogFields& line, LineBuffers& room) : line_(line), room_(room) {}
 
-    std::string_view folded(std::size_t f) {
+    std::string_view key(std::size_t f) {
         for (std::size_t k = 0; k < seen_; ++k)
-            if (seenField_[k] == f) return seenFolded_[k];
-        std::string_view folded = foldedFor(room_.folded[f], line_[f]);
+            if (seenField_[k] == f) return seenKey_[k];
+        std::string_view key = keyFor(room_.keys[f], line_[f]);
         if (seen_ < seenField_.size()) {
             seenField_[seen_] = f;
-            seenFolded_[seen_++] = folded;
+            seenKey_[seen_++] = key;
         }
-        return folded;
+        return key;
     }
 
     // Decoded only on demand: after the field as it stands failed a rule.
@@ -53,7 +53,7 @@ public:
             raw.assign(line_[f]);
             HHTML_URLDecode(raw);
             d.raw = raw;
-            d.folded = foldedFor(room_.decodedFolded[k], raw);
+            d.key = keyFor(room_.decodedKeys[k], raw);
             d.done = true;
         }
         return d;
@@ -63,7 +63,7 @@ private:
     const LogFields& line_;
     LineBuffers& room_;
     std::array<std::size_t, 4> seenField_{};
-    std::array<std::string_view, 4> seenFolded_;
+    std::array<std::string_view, 4> seenKey_;
     std::size_t seen_ = 0;
     std::array<Decoded, 2> decoded_;
 };
@@ -82,6 +82,29 @@ bool evalRules(const FltrRules& rules, bool any, long& index, MatchAt matchAt) {
     return !any;
 }
 
+// The field rule i of the set tests: ColTypes[i], field 0 (always empty) where that
+// is no field.
+std::size_t fieldNo(const FltrSet& set, long i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const long field = k < set.ColTypes.size() ? set.ColTypes[k] : 0;
+    return field < 0 || field >= static_cast<long>(std::tuple_size_v<LogFields>) ? 0 : std::size_t(field);
+}
+
+// The outcome of the rules of an active set with rules, before Negate.
+bool rulesOutcome(const LogFields& line, const FltrSet& set, long& ruleIndex) {
+    thread_local LineBuffers buffers;
+    PreparedFields fields(line, buffers);
+    return evalRules(set.Rules, set.Any, ruleIndex, [&](long i, const FltrRule& rule) {
+        const std::size_t f = fieldNo(set, i);
+        if (rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule, rule.Val);
+        const std::string_view text = fltr::ruleText(rule);
+        if (matchPrepared(line[f], rule.MC ? std::string_view(line[f]) : fields.key(f), rule, text)) return true;
+        if (!decodedToo(f, line[f])) return false;
+        const PreparedFields::Decoded& d = fields.decoded(f);
+        return matchPrepared(d.raw, d.key, rule, text);
+    });
+}
+
 }  // namespace
 
 long FLTR_RuleUBound(const FltrRules& rules) { return static_cast<long>(rules.size()) - 1; }
@@ -97,10 +120,10 @@ bool FLTR_EvalFieldRules(const std::vector<std::string>& values, const FltrRules
 
 bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool any) {
     thread_local std::string buffer;
-    std::string_view folded = foldedFor(buffer, value);
+    const std::string_view key = keyFor(buffer, value);
     long index = 0;
     return evalRules(rules, any, index, [&](long, const FltrRule& rule) {
-        return matchPrepared(value, folded, rule);
+        return matchPrepared(value, key, rule, fltr::ruleText(rule));
     });
 }
 
@@ -111,28 +134,51 @@ bool FLTR_FieldRuleMatches(std::string_view value, long field, const FltrRule& r
     return FLTR_RuleMatches(HHTML_URLDecode(decoded), rule);
 }
 
+long FltrVerdicts::fieldFor(const FltrSet& set) {
+    if (&set == set_ && set.Rules.size() == rules_) return field_;
+    set_ = &set;
+    rules_ = set.Rules.size();
+    verdicts_.clear();
+    field_ = -1;
+    const long hi = FLTR_RuleUBound(set.Rules);
+    for (long i = 1; i <= hi; ++i) {
+        const long f = static_cast<long>(fieldNo(set, i));
+        if (i > 1 && f != field_) {
+            field_ = -1;
+            break;
+        }
+        field_ = f;
+    }
+    return field_;
+}
+
+const FltrVerdicts::Verdict* FltrVerdicts::find(std::string_view text) const {
+    const auto it = verdicts_.find(text);
+    return it == verdicts_.end() ? nullptr : &it->second;
+}
+
+void FltrVerdicts::remember(std::string_view text, Verdict verdict) {
+    if (verdicts_.size() >= kLimit) verdicts_.clear();
+    verdicts_.emplace(std::string(text), verdict);
+}
+
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
-                      bool valueWanted, std::string& value) {
+                      bool valueWanted, std::string& value, FltrVerdicts* verdicts) {
     ruleIndex = 0;
     if (valueWanted) value.clear();
     if (!set.Active || FLTR_RuleUBound(set.Rules) < 1) return false;
-    auto fieldNo = [&](long i) -> std::size_t {
-        std::size_t k = static_cast<std::size_t>(i);
-        long field = k < set.ColTypes.size() ? set.ColTypes[k] : 0;
-        return field < 0 || field >= static_cast<long>(line.size()) ? 0 : std::size_t(field);
-    };
-    auto fieldOf = [&](long i) -> std::string_view { return line[fieldNo(i)]; };
-    thread_local LineBuffers buffers;
-    PreparedFields fields(line, buffers);
-    bool outcome = evalRules(set.Rules, set.Any, ruleIndex, [&](long i, const FltrRule& rule) {
-        const std::size_t f = fieldNo(i);
-        if (rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule);
-        if (matchPrepared(line[f], rule.MC ? std::string_view(line[f]) : fields.folded(f), rule)) return true;
-        if (!decodedToo(f, line[f])) return false;
-        const PreparedFields::Decoded& d = fields.decoded(f);
-        return matchPrepared(d.raw, d.folded, rule);
-    });
-    if (valueWanted && ruleIndex >= 1) value = fieldOf(ruleIndex);
+    bool outcome = false;
+    const long field = verdicts ? verdicts->fieldFor(set) : -1;
+    if (field < 0) {
+        outcome = rulesOutcome(line, set, ruleIndex);
+    } else if (const FltrVerdicts::Verdict* known = verdicts->find(line[static_cast<std::size_t>(field)])) {
+        outcome = known->outcome;
+        ruleIndex = known->ruleIndex;
+    } else {
+        outcome = rulesOutcome(line, set, ruleIndex);
+        verdicts->remember(line[static_cast<std::size_t>(field)], {outcome, ruleIndex});
+    }
+    if (valueWanted && ruleIndex >= 1) value = line[fieldNo(set, ruleIndex)];
     if (set.Negate) outcome = !outcome;
     if (outcome) ++hits;
     return outcome;

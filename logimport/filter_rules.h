@@ -3,12 +3,12 @@
 // one text taken from a parsed log line, and the all/any evaluation of a list of rules.
 // The same rules serve the line filters of a read, the robot and skip filters and the
 // rules of targets, so matching runs once per rule for every log line that reaches a
-// filter: it lower-cases only the tested value, at most once per field and line, into
-// reused buffers (rule values of rules without match case are stored lower-case, so
-// they are used as they stand).
+// filter: it keys the tested value (fltr::keyFor) at most once per field and line, into
+// reused buffers. A rule that ignores case compares the caseless keys of both texts.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/filter_rule.h"
@@ -45,10 +45,42 @@ bool FLTR_EvalValueRules(std::string_view value, const FltrRules& rules, bool an
 // with its %xx decoded.
 bool FLTR_FieldRuleMatches(std::string_view value, long field, const FltrRule& rule);
 
+// What a filter set whose rules all test one field says of that field's texts, told
+// once per text: a log repeats its user agents thousands of times, and the robot rules
+// are many. It keeps the verdicts of one set (asked with another, it starts again) and
+// at most kLimit texts (full, it starts again), and lives no longer than the run that
+// owns it: the sets do not change while a run reads.
+class FltrVerdicts {
+public:
+    struct Verdict {
+        bool outcome = false;  // of the rules, before Negate
+        long ruleIndex = 0;    // the rule that decided, 0 when none did
+    };
+    static constexpr std::size_t kLimit = 20000;
+
+    // The field every rule of the set tests, or -1 when the rules test more than one
+    // (their verdict is then no verdict on one text) or there are none.
+    long fieldFor(const FltrSet& set);
+    const Verdict* find(std::string_view text) const;
+    void remember(std::string_view text, Verdict verdict);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const FltrSet* set_ = nullptr;
+    std::size_t rules_ = 0;
+    long field_ = -1;
+    std::unordered_map<std::string, Verdict, Hash, std::equal_to<>> verdicts_;
+};
+
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An
 // inactive set, or an active one without rules, never hits; otherwise the outcome of
 // the rules, inverted under Negate, counts in `hits` (the run's count of the set's
-// hits) when true; each rule matches as FLTR_FieldRuleMatches says. `ruleIndex` gets the rule that decided (0 when none did); with
-// `valueWanted`, `value` gets the field it tested.
+// hits) when true; each rule matches as FLTR_FieldRuleMatches says. `ruleIndex` gets
+// the rule that decided (0 when none did); with `valueWanted`, `value` gets the field
+// it tested. Given `verdicts`, a set whose rules all test one field is told by the
+// verdict kept for the field's text, as its rules told it.
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,
-                      bool valueWanted, std::string& value);
+                      bool valueWanted, std::string& value, FltrVerdicts* verdicts = nullptr);

@@ -8,8 +8,8 @@
 // log-line recordset, the referrer store with its writer, the page of each request
 // met, the site's options for reading, what a test read lets through and tallies,
 // which lines the duplicate check looks up and the stored lines they have matched,
-// and the search-engine visits per day and engine, which the run hands back to its
-// caller. The user's read options and filter sets stay in the read record (ReadRec).
+// the robot filters' verdict on each user agent, and the search-engine visits per day
+// and engine, which the run hands back to its caller. The user's read options and filter sets stay in the read record (ReadRec).
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -135,6 +135,8 @@ public:
     StoredLineMatches& storedMatches() { return storedMatches_; }
     SearchTermCache& searchTerms() { return searchTerms_; }
     LineStamps& lineStamps() { return lineStamps_; }
+    // The robot set's verdict on each user agent met.
+    FltrVerdicts& robotVerdicts() { return robotVerdicts_; }
 
     SiteReadOptions Options;  // loaded when the run starts to read or to build visits
     long MissingPageID = 0;  // page ".. Page does not exist .."
@@ -198,6 +200,7 @@ private:
     StoredLineMatches storedMatches_;
     SearchTermCache searchTerms_;
     LineStamps lineStamps_;
+    FltrVerdicts robotVerdicts_;
 };
 
 // Shows a box of the run (`box` returns the button pressed) and adds the time it

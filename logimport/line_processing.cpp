@@ -141,7 +141,8 @@ bool STTA_LogLineFilter(const LogFields& f, std::string& statusText, ReadRec& re
     std::string value;
     if (STTA_FltrSetTest(f, rec.MainSet, run.File.MainHits, rule, false, value)) return true;
     if (STTA_FltrSetTest(f, rec.CompSet, run.File.CompHits, rule, false, value)) return true;
-    if (STTA_FltrSetTest(f, rec.RobotSet, run.File.RobotHits, rule, run.TallyRobotRejects, value)) {
+    if (STTA_FltrSetTest(f, rec.RobotSet, run.File.RobotHits, rule, run.TallyRobotRejects, value,
+                         &run.robotVerdicts())) {
         if (run.TallyRobotRejects && rule > 0) {
             bool error = false, appended = false;
             long i = rule;

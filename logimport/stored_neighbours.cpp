@@ -30,9 +30,8 @@ void readSpan(dao::Database& db, std::int64_t start, long storedMax,
 StoredNeighbours::StoredNeighbours(QueuedDatabase& site, long storedMax, std::int64_t first, std::int64_t last)
     : site_(site), storedMax_(storedMax), first_(first), last_(last) {}
 
-std::vector<std::pair<std::int64_t, std::int64_t>> StoredNeighbours::reach(
-    const std::vector<std::int64_t>& stamps) const {
-    std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
+StoredNeighbours::Stretches StoredNeighbours::reach(const std::vector<std::int64_t>& stamps) const {
+    Stretches stretches;
     for (std::int64_t stamp : stamps) {
         const std::int64_t from = std::max(VisitGap::before(stamp), first_);
         const std::int64_t to = std::min(VisitGap::after(stamp), last_);
@@ -45,9 +44,11 @@ std::vector<std::pair<std::int64_t, std::int64_t>> StoredNeighbours::reach(
     return stretches;
 }
 
-void StoredNeighbours::ask(const std::vector<std::int64_t>& stamps) {
+void StoredNeighbours::ask(const std::vector<std::int64_t>& stamps) { askWithin(reach(stamps)); }
+
+void StoredNeighbours::askWithin(const Stretches& stretches) {
     std::vector<std::pair<std::int64_t, std::shared_ptr<Span>>> asked;
-    for (const auto& [from, to] : reach(stamps)) {
+    for (const auto& [from, to] : stretches) {
         for (std::int64_t start = spanStart(from), next = 0; start <= to; start = next) {
             auto [it, added] = spans_.try_emplace(start);
             if (added) asked.emplace_back(start, it->second = std::make_shared<Span>());
@@ -78,8 +79,9 @@ const StoredNeighbours::Span& StoredNeighbours::answered(std::int64_t start, con
 }
 
 bool StoredNeighbours::any(const std::string& ip, const std::vector<std::int64_t>& stamps) {
-    ask(stamps);
-    for (const auto& [from, to] : reach(stamps)) {
+    const Stretches stretches = reach(stamps);
+    askWithin(stretches);
+    for (const auto& [from, to] : stretches) {
         for (auto it = spans_.lower_bound(spanStart(from)); it != spans_.end() && it->first <= to; ++it) {
             const auto& lines = answered(it->first, it->second).Lines;
             const auto at = std::lower_bound(lines.begin(), lines.end(), std::make_pair(ip, from));

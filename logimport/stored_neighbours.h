@@ -46,7 +46,10 @@ private:
 
     // The stretches within the gap of the stamps, as far as lines are stored: apart,
     // in time order, so that stamps years apart cost their own spans only.
-    std::vector<std::pair<std::int64_t, std::int64_t>> reach(const std::vector<std::int64_t>& stamps) const;
+    using Stretches = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    Stretches reach(const std::vector<std::int64_t>& stamps) const;
+    // Asks for the spans of the stretches not asked for yet.
+    void askWithin(const Stretches& stretches);
     const Span& answered(std::int64_t start, const std::shared_ptr<Span>& span);
 
     QueuedDatabase& site_;

@@ -78,7 +78,8 @@ std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds, LineStamps& 
 }
 
 std::int64_t STTA_StampMoved(std::int64_t stamp, long long seconds) {
-    LineStamps stamps;
+    // As for stampSeconds, the last day's date is kept: a read moves many stamps of few days.
+    static thread_local LineStamps stamps;
     return STTA_StampMoved(stamp, seconds, stamps);
 }
 

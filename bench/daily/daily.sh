@@ -18,6 +18,8 @@
 #   adds the day after the site's last to the big site, for the cost of a usual day.
 #   CORES=LIST pins every addition to those cores (taskset), as the rounds of another
 #   build or another run should be for their ratios to compare.
+#   Every site filters as a new site does, skipping robots by the shipped rules;
+#   KEEP_ROBOTS=1 keeps robots' lines in every site and addition (--keep-robots).
 set -euo pipefail
 lines=${1:-200000}
 build=${2:-build}
@@ -33,6 +35,8 @@ start=2026-01-01
 next=$(date -d "$start + $days days" +%F)
 [ "${BEFORE:-0}" = 1 ] && next=$(date -d "$start - 1 day" +%F)
 mid=${MID:-0}
+robots=()
+[ "${KEEP_ROBOTS:-0}" = 1 ] && robots=(--keep-robots)
 python3 "$here/tests/fixtures/genlog.py" "$lines" --days "$days" --start "$start" --seed 3 -o "$work/site.log"
 if [ "$mid" = 1 ]; then
     python3 "$here/tests/fixtures/genlog.py" $((lines / days)) --days 1 --start "$next" --seed 4 -o "$work/after.log"
@@ -51,10 +55,10 @@ if [ -n "${BUSY:-}" ]; then
         mv "$work/busy.log" "$work/$log.log"
     done
 fi
-echo "making the site of $lines lines ($days days${BUSY:+, an address busy every $BUSY s}$([ "$mid" = 1 ] && echo ", without its middle day")); the day: $next"
-"$bin" make "$work/big" "$work/site.log" >/dev/null
-"$bin" make "$work/empty" >/dev/null
-[ -n "${BUSY:-}" ] && "$bin" make "$work/plain" "$work/plain-site.log" >/dev/null
+echo "making the site of $lines lines ($days days, robots $([ ${#robots[@]} = 0 ] && echo skipped || echo kept)${BUSY:+, an address busy every $BUSY s}$([ "$mid" = 1 ] && echo ", without its middle day")); the day: $next"
+"$bin" make "$work/big" "$work/site.log" "${robots[@]}" >/dev/null
+"$bin" make "$work/empty" "${robots[@]}" >/dev/null
+[ -n "${BUSY:-}" ] && "$bin" make "$work/plain" "$work/plain-site.log" "${robots[@]}" >/dev/null
 
 # One addition on a fresh copy of a site's folder, warm or cold, of the day (or of the
 # log named third, its figures kept as those of the kind named fourth); appends its
@@ -67,7 +71,7 @@ addOnce() {
     # Written out before the clock starts: the addition's first fsync must not pay for
     # the copy's pages.
     sync
-    ${CORES:+taskset -c "$CORES"} "$bin" add "$work/copy" "$work/$log.log" "${flag[@]}" >"$work/out" ||
+    ${CORES:+taskset -c "$CORES"} "$bin" add "$work/copy" "$work/$log.log" "${flag[@]}" "${robots[@]}" >"$work/out" ||
         { cat "$work/out"; exit 1; }
     awk -v kind="$work/$kind-$temp" '{ print $2, $3 >> (kind "-" $1) }' "$work/out"
 }
@@ -85,13 +89,14 @@ median() { sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print 
 echo "load: $(uptime | sed 's/.*load average: //')"
 # "median (min-max)" of a kind's addition times.
 spread() { sort -g -k1,1 "$1" | awk -v m="$(median "$1" 1)" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f s (%.3f-%.3f)", m, lo, hi }'; }
-# "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round.
+# "median (min-max)" of the rounds' ratios of two kinds' addition times, round by round:
+# wall seconds, or CPU seconds (user and system, all threads) with a third argument 2.
 ratioSpread() {
-    paste -d ' ' <(cut -d ' ' -f 1 "$1") <(cut -d ' ' -f 1 "$2") | awk '{ print $1 / $2 }' | sort -g |
+    paste -d ' ' <(cut -d ' ' -f "${3:-1}" "$1") <(cut -d ' ' -f "${3:-1}" "$2") | awk '{ print $1 / $2 }' | sort -g |
         awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f)", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 for temp in warm cold; do
-    echo "the day added, $temp: big site / empty site, round by round: $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add")"
+    echo "the day added, $temp: big site / empty site, round by round: wall $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add"), cpu $(ratioSpread "$work/big-$temp-add" "$work/empty-$temp-add" 2)"
     big=$(median "$work/big-$temp-add" 1)
     empty=$(median "$work/empty-$temp-add" 1)
     awk -v t="$temp" -v b="$big" -v e="$empty" -v bs="$(spread "$work/big-$temp-add")" \
@@ -108,7 +113,7 @@ for temp in warm cold; do
 done
 for kind in added unchanged; do
     cat "$work"/big-*-reopen-$kind >"$work/all-$kind"
-    printf 'the big site opened, %s: %.3f s, %d KiB read\n' \
+    printf 'the big site opened, %s: %.3f s, %.0f KiB read\n' \
         "$([ $kind = added ] && echo 'first after an addition' || echo 'unchanged')" \
         "$(median "$work/all-$kind" 1)" "$(median "$work/all-$kind" 2)"
 done

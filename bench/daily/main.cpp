@@ -5,10 +5,14 @@
 // site is opened again twice, each timed with what it read: after the addition, and
 // unchanged. daily.sh runs it on copies of a big and an empty site.
 //
-// usage: bench_daily make PROGRAM_FOLDER [LOGFILE]
+// Every addition filters as a new site's does (robots skipped by the shipped rules);
+// --keep-robots, given to both commands, keeps robots' lines as a user may choose.
+//
+// usage: bench_daily make PROGRAM_FOLDER [LOGFILE] [--keep-robots]
 //          a new program folder and site, with the log added when one is given
-//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan]
-//          prints "add S", "reopen-added S KIB" and "reopen-unchanged S KIB";
+//        bench_daily add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan] [--keep-robots]
+//          prints "add S CPU" (wall and CPU seconds: user and system, all threads),
+//          "reopen-added S KIB" and "reopen-unchanged S KIB";
 //          --cold: every file of the program folder and the log first put out of
 //          memory; --again: a log that overlaps the site's lines is added all the
 //          same, each line checked against the stored ones, as a user who answers
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench/timing.h"
 #include "bench/unattended_program.h"
@@ -66,7 +71,7 @@ void evictAll(const std::string& folder, const std::string& log) {
 }
 
 bool hasFlag(int argc, char** argv, const char* flag) {
-    return std::find(argv + 4, argv + argc, std::string(flag)) != argv + argc;
+    return std::find(argv + 3, argv + argc, std::string(flag)) != argv + argc;
 }
 
 // What this process has read from files so far, from memory or disk.
@@ -91,23 +96,28 @@ void reopen(const char* name) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc >= 3 ? argv[1] : "";
-    if ((mode != "make" && mode != "add") || (mode == "add" && argc < 4)) {
-        std::fprintf(stderr, "usage: %s make PROGRAM_FOLDER [LOGFILE] | add PROGRAM_FOLDER LOGFILE [--cold] [--again] [--scan]\n",
+    const bool logGiven = argc >= 4 && std::string_view(argv[3]).substr(0, 2) != "--";
+    if ((mode != "make" && mode != "add") || (mode == "add" && !logGiven)) {
+        std::fprintf(stderr,
+                     "usage: %s make PROGRAM_FOLDER [LOGFILE] [--keep-robots] | add PROGRAM_FOLDER LOGFILE [--cold] "
+                     "[--again] [--scan] [--keep-robots]\n",
                      argv[0]);
         return 2;
     }
     const std::string folder = std::filesystem::absolute(argv[2]).string();
-    const std::string log = argc >= 4 ? std::filesystem::absolute(argv[3]).string() : "";
+    const std::string log = logGiven ? std::filesystem::absolute(argv[3]).string() : "";
     bench::UnattendedProgram program(folder);
     if (mode == "make")
         sys::ensureProgramFolder(folder, sys::resourcesFolder(std::filesystem::path(argv[0]).parent_path().string()));
     program.load();
+    program.confirmFilters(hasFlag(argc, argv, "--keep-robots"));
     bool ok = true;
     if (mode == "make") {
         ok = log.empty() || addLog(log);
     } else {
         gReadRec.NoPromptOverlap = hasFlag(argc, argv, "--again");
         if (hasFlag(argc, argv, "--cold")) evictAll(folder, log);
+        const double cpu = bench::cpuSeconds();
         const double secs = bench::seconds([&] {
             ok = addLog(log, hasFlag(argc, argv, "--scan"));
             STTA_SiteDBClose();
@@ -117,7 +127,7 @@ int main(int argc, char** argv) {
                          log.c_str());
             return 1;
         }
-        std::printf("add %.3f\n", secs);
+        std::printf("add %.3f %.3f\n", secs, bench::cpuSeconds() - cpu);
         reopen("reopen-added");
         reopen("reopen-unchanged");
     }

@@ -2,10 +2,11 @@
 // a new program folder and first site, the read (split, filter, store), then visit
 // building with its clean-up and compaction, and the closing of the addition with its record
 // in the history, as the program closes it. Every box is answered with its first button, as an
-// unattended run would. Prints lines, visits and seconds per step; compare.sh adds
-// the peers.
+// unattended run would. The filters are a new site's, as the add-data dialog confirms
+// them: robots skipped by the shipped user-agent rules. Prints lines, visits and
+// seconds per step; compare.sh adds the peers.
 //
-// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan] [--again] [--limit N]
+// usage: bench_import LOGFILE PROGRAM_FOLDER [--scan] [--again] [--limit N] [--keep-robots]
 //   --scan: the visits are built by the scan over the stored lines after the read,
 //   as for lines an earlier addition left without visits.
 //   --again: the file is then added a second time, every line checked against the
@@ -13,6 +14,8 @@
 //   --limit N: a visit keeps N lines (the site's default is 1,000); the lines past it
 //   are a probable robot's, each such visit told in the problem list. Compare
 //   --limit 3 with --limit 1000 on the same log.
+//   --keep-robots: the site keeps robots' lines, as when a user unticks the robot
+//   filters; beside a run without it, it shows what skipping robots costs.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
         INI_Put("Main", "EraseNonSE", false, gIniDbDef);
     if (char** limit = std::find(argv + 3, argv + argc, std::string("--limit")); limit + 1 < argv + argc)
         INI_Put("Main", "LmtVisitLines", std::string(limit[1]), gIniDbDef);
+    program.confirmFilters(std::find(argv + 3, argv + argc, std::string("--keep-robots")) != argv + argc);
 
     // One import run, as an addition makes: the read, then the visit building. As the
     // add-data command reads, the visits are built next.
@@ -96,7 +100,8 @@ int main(int argc, char** argv) {
     double read = bench::since(t0);
     // Lines taken in by the read; visits without a search term and their lines go later.
     const auto lines = static_cast<long long>(run.Run.LinesAccepted);
-    std::printf("lines: %lld stored of the file's lines (read %s)\n", lines, ok ? "complete" : "stopped");
+    std::printf("lines: %lld stored of the file's lines (read %s), %lld skipped as robots'\n", lines,
+                ok ? "complete" : "stopped", static_cast<long long>(run.Run.RobotHits));
     std::printf("read, split, filter, store: %.2f s (%.0f lines/s, peak %ld MiB)\n", read, double(lines) / read,
                 bench::peakMiB());
 

@@ -6,7 +6,11 @@
 #
 # usage: bench/import/rounds.sh LOGFILE [BUILD_DIR] [OTHER_BUILD_DIR]
 #   ROUNDS (default 5) and CORES (default 0,1: taskset's list) from the environment.
-#   The sites imported are checked the same with checksums.sh against the other build's.
+#   KEPT=1 adds this build with robots' lines kept (bench_import --keep-robots): the
+#   ratio to it is what skipping robots costs. Our import runs on two threads, webalizer
+#   on one: wall is the time elapsed, CPU the user and system time of all threads.
+#   Every round's sites are checked with checksums.sh: the two builds' against each
+#   other, and each kind's against its own first round. A failed import ends the run.
 set -euo pipefail
 log=${1:?usage: rounds.sh LOGFILE [BUILD_DIR] [OTHER_BUILD_DIR]}
 build=${2:-build}
@@ -14,49 +18,78 @@ other=${3:-}
 rounds=${ROUNDS:-5}
 cores=${CORES:-0,1}
 here=$(cd "$(dirname "$0")" && pwd)
-for p in webalizer /usr/bin/time taskset; do
-    command -v "$p" >/dev/null || { echo "missing $p: apt-get install -y webalizer time util-linux"; exit 1; }
+for p in webalizer /usr/bin/time taskset sqlite3; do
+    command -v "$p" >/dev/null || { echo "missing $p: apt-get install -y webalizer time util-linux sqlite3"; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Wall and CPU seconds (user + system) of one command pinned to the cores.
+# Appends the wall seconds, CPU seconds (user + system) and peak memory (MiB) of one
+# command pinned to the cores to the kind's figures. Run in this shell, never in a
+# subshell, so that a failure ends the run.
 measure() {
-    /usr/bin/time -f '%e %U %S' -o "$work/time" taskset -c "$cores" "$@" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
-    awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$work/time"
+    local kind=$1
+    shift
+    if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" taskset -c "$cores" "$@" >"$work/out" 2>&1; then
+        echo "$kind failed in round $r:"
+        cat "$work/out"
+        exit 1
+    fi
+    tail -n 1 "$work/time" | awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' >>"$work/fig-$kind"
 }
 run() {
+    rm -rf "${work:?}/$1"
     case $1 in
-    ours) rm -rf "$work/ours" && measure "$build/bench/import/bench_import" "$log" "$work/ours" ;;
-    other) rm -rf "$work/other" && measure "$other/bench/import/bench_import" "$log" "$work/other" ;;
-    webalizer) rm -rf "$work/wz" && mkdir -p "$work/wz" && measure webalizer -Q -p -o "$work/wz" "$log" ;;
+    ours) measure ours "$build/bench/import/bench_import" "$log" "$work/ours" ;;
+    kept) measure kept "$build/bench/import/bench_import" "$log" "$work/kept" --keep-robots ;;
+    other) measure other "$other/bench/import/bench_import" "$log" "$work/other" ;;
+    webalizer) mkdir -p "$work/webalizer" && measure webalizer webalizer -Q -p -o "$work/webalizer" "$log" ;;
     esac
 }
 
+# The sites of this round: the two builds' the same, and each the same as in round 1.
+check() {
+    local kind
+    for kind in ours kept other; do
+        [ -d "$work/$kind" ] || continue
+        "$here/checksums.sh" "$work/$kind" >"$work/sums-$kind"
+        [ -f "$work/first-$kind" ] || cp "$work/sums-$kind" "$work/first-$kind"
+        cmp -s "$work/sums-$kind" "$work/first-$kind" || { echo "round $r: $kind's site differs from its round 1"; bad=1; }
+    done
+    if [ -n "$other" ] && ! cmp -s "$work/sums-ours" "$work/sums-other"; then
+        echo "round $r: the two builds' sites differ"
+        bad=1
+    fi
+}
+
 kinds="ours webalizer"
-[ -n "$other" ] && kinds="ours other webalizer"
+[ "${KEPT:-0}" = 1 ] && kinds="$kinds kept"
+[ -n "$other" ] && kinds="$kinds other"
+bad=0
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((r = 1; r <= rounds; r++)); do
     # Each round in another order, so that no kind always follows the same one.
     order=$(echo $kinds | tr ' ' '\n' | awk -v r="$r" '{ k[NR] = $0 } END { for (i = 0; i < NR; i++) print k[(i + r) % NR + 1] }')
-    for kind in $order; do read -r wall cpu < <(run "$kind"); echo "$wall $cpu" >>"$work/fig-$kind"; done
+    for kind in $order; do run "$kind"; done
+    check
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-if [ -n "$other" ]; then
-    cmp <("$here/checksums.sh" "$work/ours") <("$here/checksums.sh" "$work/other") >/dev/null &&
-        echo "checksums: the same" || echo "checksums: DIFFER"
-fi
+[ "$bad" = 0 ] && echo "checksums: every round's sites the same${other:+, and the two builds alike}" ||
+    echo "checksums: DIFFER (above)"
 
-# min/median/max of the per-round ratios of column c of two kinds' figures.
-ratios() {
-    paste "$work/fig-$1" "$work/fig-$2" | awk -v c="$3" '{ print $c / $(c + 2) }' | sort -g |
-        awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.2f (%.2f-%.2f)", m, v[1], v[NR] }'
+# "median (min-max)" of a list of numbers, one a line.
+spread() {
+    sort -g | awk -v f="$1" '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf f " (" f "-" f ")", m, v[1], v[NR] }'
 }
+# The per-round ratios of column c of two kinds' figures.
+ratios() { paste -d' ' "$work/fig-$1" "$work/fig-$2" | awk -v c="$3" '{ print $c / $(c + 3) }' | spread %.2f; }
+echo "wall: seconds elapsed; cpu: user + system seconds of all threads; peak: resident MiB"
 for kind in $kinds; do
-    printf '%-10s wall %s s, cpu %s s\n' "$kind" "$(cut -d' ' -f1 "$work/fig-$kind" | paste -sd' ')" \
-        "$(cut -d' ' -f2 "$work/fig-$kind" | paste -sd' ')"
+    printf '%-10s wall %s s, cpu %s s, peak %s MiB\n' "$kind" "$(cut -d' ' -f1 "$work/fig-$kind" | spread %.2f)" \
+        "$(cut -d' ' -f2 "$work/fig-$kind" | spread %.2f)" "$(cut -d' ' -f3 "$work/fig-$kind" | spread %d)"
 done
-for peer in ${other:+other} webalizer; do
+for peer in webalizer ${other:+other} $([ "${KEPT:-0}" = 1 ] && echo kept); do
     echo "ours/$peer over $rounds rounds, median (min-max): wall $(ratios ours "$peer" 1), cpu $(ratios ours "$peer" 2)"
 done
+[ "$bad" = 0 ]

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/letters.h"
+#include "platform/sys/ascii.h"
 
 namespace {
 
@@ -52,6 +53,40 @@ TEST(Letters, LowerCaseIsOneLetterForOne) {
     }
 }
 
+// Of ASCII, letters are cased, and the apostrophe, point, colon, circumflex and grave
+// accent are looked through: a capital sigma between a letter and one of them ends no
+// word and one after a letter and one of them does; any other character ends the word.
+TEST(Letters, WordsOfAsciiCharactersAroundACapitalSigma) {
+    const std::string lookedThrough = "'.:^`";
+    for (int code = 1; code < 0x80; ++code) {
+        const char c = static_cast<char>(code);
+        SCOPED_TRACE(code);
+        const bool wordGoesOn = sys::isAsciiLetter(c) || lookedThrough.find(c) != std::string::npos;
+        const std::string lower(1, sys::asciiLower(c));
+        EXPECT_EQ(core::lowerCase(std::string("ΑΣ") + c + "Α"), "α" + std::string(wordGoesOn ? "σ" : "ς") + lower + "α");
+        EXPECT_EQ(core::lowerCase(std::string("Α") + c + "Σ"), "α" + lower + (wordGoesOn ? "ς" : "σ"));
+    }
+}
+
+// Read eight bytes at a time: every place in a text of any length is seen, and only an
+// upper-case ASCII letter or a byte above ASCII counts.
+TEST(Letters, MayChangeWithCaseSeesEveryByte) {
+    const struct {
+        char c;
+        bool changes;
+    } bytes[] = {{'A', true}, {'Z', true}, {'\xC3', true}, {'\x80', true}, {'\xFF', true},
+                 {'@', false}, {'[', false}, {'a', false}, {'z', false}, {'\x7F', false}, {'0', false}};
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const auto& b : bytes) {
+                std::string text(length, 'x');
+                text[at] = b.c;
+                SCOPED_TRACE(text);
+                EXPECT_EQ(core::mayChangeWithCase(text), b.changes);
+            }
+    EXPECT_FALSE(core::mayChangeWithCase(""));
+}
+
 TEST(Letters, ComparisonIgnoringCaseGoesLetterByLetter) {
     struct Case {
         const char* name;
@@ -78,6 +113,9 @@ TEST(Letters, ComparisonIgnoringCaseGoesLetterByLetter) {
         EXPECT_EQ(core::equalIgnoringCase(c.b, c.a), c.equal);
         // The key of a hash map beside the comparison agrees with it.
         EXPECT_EQ(core::caselessKey(c.a) == core::caselessKey(c.b), c.equal);
+        std::string reused = "left over";
+        core::caselessKeyInto(reused, c.a);
+        EXPECT_EQ(reused, core::caselessKey(c.a));
     }
 }
 

@@ -27,7 +27,7 @@ TEST(FilterRule, MatchesByKind) {
         {"starts with, match case keeps the value", 1, "abc", true, "ABCdef", false},
         {"starts with a longer rule text", 1, "abcdef", false, "abc", false},
         {"starts with an empty rule text", 1, "", false, "", true},
-        {"starts with, rule text not folded", 1, "Abc", false, "abcdef", false},
+        {"starts with, rule text compared by its key too", 1, "Abc", false, "abcdef", true},
         {"contains in the middle", 2, "bot", false, "Mozilla GoogleBOT/2.1", true},
         {"contains, match case", 2, "bot", true, "GoogleBOT", false},
         {"contains, empty value", 2, "", false, "", false},
@@ -37,6 +37,8 @@ TEST(FilterRule, MatchesByKind) {
         {"equals", 3, "/index.html", false, "/Index.HTML", true},
         {"equals, prefix only", 3, "/index", false, "/index.html", false},
         {"equals folds letters of every alphabet", 3, "/москва/école", false, "/МОСКВА/École", true},
+        {"equals: final sigma and sigma one letter", 3, "οδόσ", false, "ΟΔΌΣ", true},
+        {"less: final sigma and sigma one letter", 5, "οδόσ", false, "ΟΔΌΣ", false},
         {"contains, a byte that is not UTF-8 kept", 2, "caf\xE9", false, "CAF\xE9 Paris", true},
         {"greater in text order", 4, "10", false, "9", true},
         {"greater, equal text", 4, "10", false, "10", false},
@@ -217,6 +219,8 @@ TEST(FilterSet, ReferrerAndFileNameRulesMatchTheirDecodedText) {
         {"referrer, capitals, match case", kFldReferrer, "http://yandex.ru/?text=" + buyUpper, {2, "купить", true}, false},
         {"referrer, equals the whole decoded", kFldReferrer, "/" + buyLower, {3, "/купить", false}, true},
         {"referrer, the encoded text as it stands", kFldReferrer, "/?q=" + buyLower, {2, "%d0%ba%d1%83", false}, true},
+        {"referrer, a capital final sigma encoded", kFldReferrer, "q=%CE%9F%CE%94%CE%8C%CE%A3.COM",
+         {2, "οδός", false}, true},
         {"referrer, neither", kFldReferrer, "/?q=" + buyLower, {2, "продать", false}, false},
         {"file name, starts with", kFldFileName, "/%D0%BA%D0%B0%D1%82%D0%B0%D0%BB%D0%BE%D0%B3/a.html",
          {1, "/каталог/", false}, true},
@@ -258,4 +262,89 @@ TEST(FilterSet, DecodedFieldsOfOneLineStayApart) {
     set.ColTypes = {0, kFldReferrer, kFldReferrer, kFldFileName};
     EXPECT_FALSE(STTA_FltrSetTest(line, set, hits, index, true, value));
     EXPECT_EQ(index, 2);
+}
+
+namespace {
+
+FltrSet anySetOf(FltrRules rules, std::vector<long> cols) {
+    FltrSet s;
+    s.Active = true;
+    s.Any = true;
+    s.Rules = std::move(rules);
+    s.ColTypes = std::move(cols);
+    return s;
+}
+
+// The set tested with and without the verdicts, line by line: each must tell the same.
+void expectVerdictsTellAsTheRules(const FltrSet& set, const std::vector<LogFields>& lines, FltrVerdicts& verdicts) {
+    std::int64_t hitsKept = 0, hitsTold = 0;
+    for (const LogFields& line : lines) {
+        SCOPED_TRACE(line[kFldUserAgent] + " / " + line[kFldFileName]);
+        long indexKept = -1, indexTold = -1;
+        std::string valueKept = "stale", valueTold = "stale";
+        const bool kept = STTA_FltrSetTest(line, set, hitsKept, indexKept, true, valueKept, &verdicts);
+        const bool told = STTA_FltrSetTest(line, set, hitsTold, indexTold, true, valueTold);
+        EXPECT_EQ(kept, told);
+        EXPECT_EQ(indexKept, indexTold);
+        EXPECT_EQ(valueKept, valueTold);
+    }
+    EXPECT_EQ(hitsKept, hitsTold);
+}
+
+LogFields lineOf(const std::string& agent, const std::string& file = {}) {
+    LogFields line;
+    line[kFldUserAgent] = agent;
+    line[kFldFileName] = file;
+    return line;
+}
+
+}  // namespace
+
+// A set kept by its verdicts on the texts of one field says of every line, repeated or
+// not, what its rules say: the outcome, the rule that decided and the text it tested.
+TEST(FilterVerdicts, TellWhatTheRulesTell) {
+    const FltrRules robots = rulesOf({{2, "bot", false}, {1, "curl/", false}, {2, "οδός", false}, {3, "x", true}});
+    const std::vector<long> onAgent(5, kFldUserAgent);
+    std::vector<LogFields> lines;
+    for (int round = 0; round < 3; ++round)
+        for (const char* agent : {"Googlebot/2.1", "Mozilla/5.0", "curl/8.4", "ΟΔΌΣ.bot", "ΟΔΌΣ.x", "x", "X", ""})
+            lines.push_back(lineOf(agent));
+    struct Case {
+        const char* name;
+        bool any, negate;
+    } cases[] = {{"any", true, false}, {"any, negated", true, true}, {"all", false, false}, {"all, negated", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FltrSet set = anySetOf(robots, onAgent);
+        set.Any = c.any;
+        set.Negate = c.negate;
+        FltrVerdicts verdicts;
+        expectVerdictsTellAsTheRules(set, lines, verdicts);
+    }
+}
+
+// Rules on two fields give no verdict on one text; another set, or more texts than
+// are kept, start the verdicts again.
+TEST(FilterVerdicts, KeptOnlyWhereOneTextDecides) {
+    FltrVerdicts verdicts;
+    const FltrSet twoFields = anySetOf(rulesOf({{2, "bot", false}, {2, ".css", false}}), {0, kFldUserAgent, kFldFileName});
+    expectVerdictsTellAsTheRules(twoFields, {lineOf("a bot", "/a.css"), lineOf("Mozilla", "/a.css"), lineOf("Mozilla", "/a.html")},
+                                 verdicts);
+    // Field numbers out of range test the empty field 0, one field for all.
+    const FltrSet noField = anySetOf(rulesOf({{3, "", false}, {3, "", false}}), {0, 0, 99});
+    expectVerdictsTellAsTheRules(noField, {lineOf("a"), lineOf("a")}, verdicts);
+
+    const FltrSet bots = anySetOf(rulesOf({{2, "bot", false}}), {0, kFldUserAgent});
+    const FltrSet browsers = anySetOf(rulesOf({{2, "mozilla", false}}), {0, kFldUserAgent});
+    const std::vector<LogFields> agents = {lineOf("Mozilla bot"), lineOf("Mozilla"), lineOf("a bot")};
+    expectVerdictsTellAsTheRules(bots, agents, verdicts);
+    expectVerdictsTellAsTheRules(browsers, agents, verdicts);
+    expectVerdictsTellAsTheRules(bots, agents, verdicts);
+
+    std::vector<LogFields> many;
+    for (std::size_t i = 0; i < FltrVerdicts::kLimit + 10; ++i)
+        many.push_back(lineOf((i % 3 == 0 ? "bot " : "agent ") + std::to_string(i)));
+    many.push_back(lineOf("bot 0"));
+    many.push_back(lineOf("agent 1"));
+    expectVerdictsTellAsTheRules(bots, many, verdicts);
 }

@@ -6,10 +6,12 @@
 #include "core/ini_store.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
+#include "core/scoped_value.h"
 #include "core/shell_hooks.h"
 #include "core/text.h"
 #include "logimport/filter_store.h"
 #include "platform/sys/rt_error.h"
+#include "tests/logimport/caseless_rules.h"
 #include "tests/logimport/filter_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -220,6 +222,59 @@ TEST_F(FilterStore, ThreeSetsFollowTheRememberedChoices) {
     EXPECT_TRUE(rec.CompSet.Active);
     EXPECT_EQ(rec.CompSet.ColTypes, (std::vector<long>{0, kFldFileName}));
 
+}
+
+// Every set a read filters by, its rule stored and read back as the filter dialog and an
+// addition do: a rule that ignores case matches at least what it matches with case.
+TEST_F(FilterStore, RulesIgnoringCaseMatchWhatMatchingCaseMatchesAndMore) {
+    MainRouting routing(home_ / "LastVals.ini");
+    core::ScopedShellHooks routed(&routing);
+    const core::ScopedValue<std::string> mainFile(gIniLdLnFltr, file_);
+    const core::ScopedValue<std::string> botFile(gIniFltrBots, home_ / "fltrbots.ini");
+    const core::ScopedValue<std::string> compFile(gIniFltrFiles, home_ / "FltrFiles.ini");
+    writeFile(gIniLdLnFltr, "[Filters]\nFltr Sel=r\n");
+    writeFile(gIniFltrBots, "[Filters]\nSkipRobotUserAgents=r\n");
+    writeFile(gIniFltrFiles, "[Filters]\nFltr Sel=r\n");
+    INI_Put("Main", "All", false, "::*");
+    INI_Put("Main", "Filter", false, "::*");
+    INI_Put("Main", "nobots", true, "::*");
+    INI_Put("Main", "nocomp", true, "::*");
+
+    struct Kind {
+        const char* name;
+        FltrSet ReadRec::*set;
+        const std::string* file;
+        long colType;  // as stored
+        std::size_t field;
+    };
+    const Kind kinds[] = {
+        {"main, file name", &ReadRec::MainSet, &gIniLdLnFltr, 1, kFldFileName},
+        {"main, referrer", &ReadRec::MainSet, &gIniLdLnFltr, 0, kFldReferrer},
+        {"main, user agent", &ReadRec::MainSet, &gIniLdLnFltr, 2, kFldUserAgent},
+        {"robot", &ReadRec::RobotSet, &gIniFltrBots, 2, kFldUserAgent},
+        {"component", &ReadRec::CompSet, &gIniFltrFiles, 1, kFldFileName},
+    };
+    for (const Kind& k : kinds) {
+        for (const CaselessRuleCase& c : kCaselessRuleCases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            auto hits = [&](bool mc) {
+                FLTR_WriteRule("r", *k.file, {c.typ, c.rule, mc});
+                INI_Put("r", "ColType", k.colType, *k.file);
+                ReadRec rec;
+                STTA_FltrSetsLoad(rec);
+                LogFields line;
+                line[k.field] = c.text;
+                long index = 0;
+                std::int64_t count = 0;
+                std::string value;
+                return STTA_FltrSetTest(line, rec.*k.set, count, index, false, value);
+            };
+            const bool withCase = hits(true), ignoringCase = hits(false);
+            EXPECT_EQ(ignoringCase, c.matches);
+            EXPECT_TRUE(ignoringCase || !withCase) << "matched with case only";
+        }
+        INI_EraseSection("r", *k.file);
+    }
 }
 
 TEST(ShippedFilters, RobotFiltersCatchRobotsAndLetBrowsersThrough) {

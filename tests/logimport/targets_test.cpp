@@ -8,6 +8,7 @@
 #include "core/program_paths.h"
 #include "logimport/page_table.h"
 #include "logimport/visit_date_range.h"
+#include "tests/logimport/caseless_rules.h"
 #include "tests/logimport/temp_site.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
@@ -139,6 +140,25 @@ TEST_F(Targets, VisitMatching) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(match(c.target, c.pages, c.bytes), c.reached);
+    }
+}
+
+// A page rule stored and read back as the target dialog does: ignoring case, it reaches
+// at least the pages it reaches with case.
+TEST_F(Targets, PageRulesIgnoringCaseMatchWhatMatchingCaseMatchesAndMore) {
+    for (const CaselessRuleCase& c : kCaselessRuleCases) {
+        SCOPED_TRACE(c.name);
+        const long page = STTA_PageIDGetOrAdd(c.text, true, site_.db);
+        ASSERT_EQ(STTA_PageNameByID(site_.db, page), c.text);
+        auto reached = [&](bool mc) {
+            STTA_FltrLstSave("Target 9", TargetSpec{{rule(c.typ, c.rule, mc)}, 4, 0});
+            TargetSpec target;
+            STTA_FltrLstLoad("Target 9", target);
+            return match(target, {page}, {1});
+        };
+        const bool withCase = reached(true), ignoringCase = reached(false);
+        EXPECT_EQ(ignoringCase, c.matches);
+        EXPECT_TRUE(ignoringCase || !withCase) << "reached with case only";
     }
 }
 
