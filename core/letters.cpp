@@ -47,7 +47,8 @@ void appendCode(std::string& out, utf8proc_int32_t code) {
 void appendAsciiLowered(std::string& out, std::string_view ascii) {
     const std::size_t at = out.size();
     out.append(ascii);
-    for (std::size_t k = at; k < out.size(); ++k) out[k] = sys::asciiLower(out[k]);
+    char* const lowered = out.data() + at;  // a plain loop over bytes, which compilers widen
+    for (std::size_t k = 0; k < ascii.size(); ++k) lowered[k] = sys::asciiLower(lowered[k]);
 }
 
 bool inRanges(utf8proc_int32_t code, std::span<const core::letter_case::CodeRange> ranges) {

@@ -109,25 +109,27 @@ size_t numericReference(const std::string& s, size_t pos, unsigned& value) {
 }  // namespace
 
 std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
-    if (text.find('%') == std::string::npos) return text;
+    size_t i = text.find('%');
+    if (i == std::string::npos) return text;
     const std::string skipLower = core::lowerAscii(skip);
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '%' || i + 2 >= text.size() || HHTML_HexDigitValue(text[i + 1]) < 0 ||
-            HHTML_HexDigitValue(text[i + 2]) < 0) {
-            out += c;
+    size_t from = 0;  // the text before a "%" is copied whole: filters decode every referrer
+    for (; i != std::string::npos; i = text.find('%', from)) {
+        out.append(text, from, i - from);
+        const int high = i + 2 < text.size() ? HHTML_HexDigitValue(text[i + 1]) : -1;
+        const int low = high < 0 ? -1 : HHTML_HexDigitValue(text[i + 2]);
+        if (low < 0) {
+            out += '%';
+            from = i + 1;
             continue;
         }
         const char code[] = {sys::asciiLower(text[i + 1]), sys::asciiLower(text[i + 2]), '\0'};
-        if (!skipLower.empty() && skipLower.find(code) != std::string::npos) {
-            out.append(text, i, 3);
-        } else {
-            out += char(HHTML_HexDigitValue(text[i + 1]) * 16 + HHTML_HexDigitValue(text[i + 2]));
-        }
-        i += 2;
+        if (!skipLower.empty() && skipLower.find(code) != std::string::npos) out.append(text, i, 3);
+        else out += char(high * 16 + low);
+        from = i + 3;
     }
+    out.append(text, from);
     text.swap(out);
     return text;
 }

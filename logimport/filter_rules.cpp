@@ -11,7 +11,7 @@ using fltr::keyFor;
 using fltr::matchPrepared;
 
 // The fields a rule also tests decoded, when they hold a "%" and failed as they stand.
-bool decodedToo(std::size_t field, std::string_view value) {
+inline bool decodedToo(std::size_t field, std::string_view value) {
     return (field == kFldReferrer || field == kFldFileName) && value.find('%') != std::string_view::npos;
 }
 
