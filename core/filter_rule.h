@@ -4,7 +4,6 @@
 // two-list selector's saved word filters all use it; the log import evaluates lists of
 // rules against log lines (logimport/filter_rules.h) with the prepared test below, so
 // that a value is keyed once however many rules test it.
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -63,24 +62,10 @@ inline std::string_view ruleText(const FltrRule& rule) {
     return keptKey(rule.Val);
 }
 
-// Whether `text` holds `part`. A place its first byte finds is checked on the second
-// and the last before the rest is compared: most such places are no match, and a rule
-// set tests dozens of parts on every log line.
-inline bool holds(std::string_view text, std::string_view part) {
-    const std::size_t n = part.size();
-    if (n < 2) return text.find(part) != std::string_view::npos;
-    if (text.size() < n) return false;
-    const char* at = text.data();
-    const char* const lastStart = text.data() + (text.size() - n);
-    while (at <= lastStart) {
-        at = static_cast<const char*>(std::memchr(at, part[0], static_cast<std::size_t>(lastStart - at) + 1));
-        if (!at) return false;
-        if (at[1] == part[1] && at[n - 1] == part[n - 1] && std::memcmp(at + 2, part.data() + 2, n - 2) == 0)
-            return true;
-        ++at;
-    }
-    return false;
-}
+// Whether `text` holds `part`. Places are sought sixteen at a time by the part's first
+// and last byte before the rest is compared: a rule set tests dozens of parts on every
+// log line, and most places that hold the first byte are no match.
+bool holds(std::string_view text, std::string_view part);
 
 // The test of the kinds on a value given as it stands and by its key, against the
 // rule's text as ruleText gives it; the rule picks which of the two it tests.

@@ -82,6 +82,25 @@ TEST(FilterRule, MatchesByKind) {
     }
 }
 
+// Texts are searched many places at a time: a part is found at every place of a long
+// text, across the blocks of places, and a place with its first and last byte but not
+// the rest is no match.
+TEST(FilterRule, ContainsFindsThePartAtEveryPlace) {
+    for (const std::string part : {"ab", "abc", "a-long-part-of-twenty"}) {
+        for (std::size_t length = part.size(); length <= 50; ++length) {
+            for (std::size_t at = 0; at + part.size() <= length; ++at) {
+                std::string text(length, 'x');
+                text.replace(at, part.size(), part);
+                SCOPED_TRACE(text);
+                EXPECT_TRUE(FLTR_RuleMatches(text, {kFltrContains, part, true}));
+                if (part.size() < 3) continue;
+                text[at + 1] = 'y';
+                EXPECT_FALSE(FLTR_RuleMatches(text, {kFltrContains, part, true}));
+            }
+        }
+    }
+}
+
 TEST(FilterRule, DescriptionAndCaption) {
     EXPECT_EQ(FLTR_RuleText({1, "abc", false}), "Starts with <abc>");
     EXPECT_EQ(FLTR_RuleText({2, "bot", true}), "Contains <bot> MC");
