@@ -1,5 +1,6 @@
 #include "core/filter_rule.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #if defined(__SSE2__)
@@ -38,20 +39,23 @@ bool fltr::holds(std::string_view text, std::string_view part) {
     if (text.size() < n) return false;
     const char* const t = text.data();
     const std::size_t places = text.size() - n + 1;  // where the part may start
-    std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(part[0]), last = _mm_set1_epi8(part[n - 1]);
-    for (; at + 16 <= places; at += 16) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + n - 1));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
-        for (; mask != 0; mask &= mask - 1)
-            if (std::memcmp(t + at + static_cast<std::size_t>(__builtin_ctz(mask)) + 1, part.data() + 1, n - 2) == 0)
-                return true;
+    if (places >= 16) {
+        // The last block overlaps the one before rather than leave places to a byte loop.
+        const __m128i first = _mm_set1_epi8(part[0]), last = _mm_set1_epi8(part[n - 1]);
+        for (std::size_t at = 0;; at = std::min(at + 16, places - 16)) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + n - 1));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+            for (; mask != 0; mask &= mask - 1)
+                if (std::memcmp(t + at + static_cast<std::size_t>(__builtin_ctz(mask)) + 1, part.data() + 1, n - 2) == 0)
+                    return true;
+            if (at == places - 16) return false;
+        }
     }
 #endif
-    for (; at < places; ++at)
+    for (std::size_t at = 0; at < places; ++at)
         if (t[at] == part[0] && t[at + n - 1] == part[n - 1] && std::memcmp(t + at + 1, part.data() + 1, n - 2) == 0)
             return true;
     return false;
