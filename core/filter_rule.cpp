@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,11 +26,17 @@ constexpr KindInfo kKinds[] = {
 }  // namespace
 
 std::string_view fltr::keptKey(const std::string& text) {
-    constexpr std::size_t kKept = 1000;
-    thread_local std::unordered_map<std::string, std::string> memo;
-    if (const auto it = memo.find(text); it != memo.end()) return it->second;
+    // A few texts, looked through in turn: cheaper than hashing each on every line.
+    struct Kept {
+        std::string text, key;
+    };
+    constexpr std::size_t kKept = 64;
+    thread_local std::vector<Kept> memo;
+    for (const Kept& k : memo)
+        if (k.text == text) return k.key;
     if (memo.size() >= kKept) memo.clear();
-    return memo.emplace(text, core::caselessKey(text)).first->second;
+    memo.push_back({text, core::caselessKey(text)});
+    return memo.back().key;
 }
 
 bool fltr::holds(std::string_view text, std::string_view part) {
