@@ -112,25 +112,33 @@ std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
     size_t i = text.find('%');
     if (i == std::string::npos) return text;
     const std::string skipLower = core::lowerAscii(skip);
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;  // the text before a "%" is copied whole: filters decode every referrer
+    // Decoded in place, as a text never grows by it; the text between two "%" moves
+    // whole: filters decode every referrer.
+    size_t to = i, from = i;
+    auto move = [&](size_t n) {
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(from + n),
+                  text.begin() + static_cast<std::ptrdiff_t>(to));
+        to += n;
+        from += n;
+    };
     for (; i != std::string::npos; i = text.find('%', from)) {
-        out.append(text, from, i - from);
+        move(i - from);
         const int high = i + 2 < text.size() ? HHTML_HexDigitValue(text[i + 1]) : -1;
         const int low = high < 0 ? -1 : HHTML_HexDigitValue(text[i + 2]);
         if (low < 0) {
-            out += '%';
-            from = i + 1;
+            move(1);
             continue;
         }
         const char code[] = {sys::asciiLower(text[i + 1]), sys::asciiLower(text[i + 2]), '\0'};
-        if (!skipLower.empty() && skipLower.find(code) != std::string::npos) out.append(text, i, 3);
-        else out += char(high * 16 + low);
-        from = i + 3;
+        if (!skipLower.empty() && skipLower.find(code) != std::string::npos) {
+            move(3);
+        } else {
+            text[to++] = char(high * 16 + low);
+            from += 3;
+        }
     }
-    out.append(text, from);
-    text.swap(out);
+    move(text.size() - from);
+    text.resize(to);
     return text;
 }
 
