@@ -1,6 +1,11 @@
 #include "core/filter_rule.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ini_store.h"
 #include "core/letters.h"
@@ -21,11 +26,45 @@ constexpr KindInfo kKinds[] = {
 }  // namespace
 
 std::string_view fltr::keptKey(const std::string& text) {
-    constexpr std::size_t kKept = 1000;
-    thread_local std::unordered_map<std::string, std::string> memo;
-    if (const auto it = memo.find(text); it != memo.end()) return it->second;
+    // A few texts, looked through in turn: cheaper than hashing each on every line.
+    struct Kept {
+        std::string text, key;
+    };
+    constexpr std::size_t kKept = 64;
+    thread_local std::vector<Kept> memo;
+    for (const Kept& k : memo)
+        if (k.text == text) return k.key;
     if (memo.size() >= kKept) memo.clear();
-    return memo.emplace(text, core::caselessKey(text)).first->second;
+    memo.push_back({text, core::caselessKey(text)});
+    return memo.back().key;
+}
+
+bool fltr::holds(std::string_view text, std::string_view part) {
+    const std::size_t n = part.size();
+    if (n < 2) return text.find(part) != std::string_view::npos;
+    if (text.size() < n) return false;
+    const char* const t = text.data();
+    const std::size_t places = text.size() - n + 1;  // where the part may start
+#if defined(__SSE2__)
+    if (places >= 16) {
+        // The last block overlaps the one before rather than leave places to a byte loop.
+        const __m128i first = _mm_set1_epi8(part[0]), last = _mm_set1_epi8(part[n - 1]);
+        for (std::size_t at = 0;; at = std::min(at + 16, places - 16)) {
+            const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+            const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + n - 1));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+            for (; mask != 0; mask &= mask - 1)
+                if (std::memcmp(t + at + static_cast<std::size_t>(__builtin_ctz(mask)) + 1, part.data() + 1, n - 2) == 0)
+                    return true;
+            if (at == places - 16) return false;
+        }
+    }
+#endif
+    for (std::size_t at = 0; at < places; ++at)
+        if (t[at] == part[0] && t[at + n - 1] == part[n - 1] && std::memcmp(t + at + 1, part.data() + 1, n - 2) == 0)
+            return true;
+    return false;
 }
 
 bool FLTR_RuleMatches(std::string_view value, const FltrRule& rule) {

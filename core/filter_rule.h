@@ -62,6 +62,11 @@ inline std::string_view ruleText(const FltrRule& rule) {
     return keptKey(rule.Val);
 }
 
+// Whether `text` holds `part`. Places are sought sixteen at a time by the part's first
+// and last byte before the rest is compared: a rule set tests dozens of parts on every
+// log line, and most places that hold the first byte are no match.
+bool holds(std::string_view text, std::string_view part);
+
 // The test of the kinds on a value given as it stands and by its key, against the
 // rule's text as ruleText gives it; the rule picks which of the two it tests.
 // string_view compares bytes as unsigned characters, which is the character-code order.
@@ -71,7 +76,7 @@ inline bool matchPrepared(std::string_view raw, std::string_view key, const Fltr
         case kFltrStartsWith:
             return v.starts_with(text);
         case kFltrContains:
-            return !v.empty() && v.find(text) != std::string_view::npos;
+            return !v.empty() && holds(v, text);
         case kFltrEquals:
             return v == text;
         case kFltrGreater:

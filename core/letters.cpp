@@ -47,7 +47,15 @@ void appendCode(std::string& out, utf8proc_int32_t code) {
 void appendAsciiLowered(std::string& out, std::string_view ascii) {
     const std::size_t at = out.size();
     out.append(ascii);
-    for (std::size_t k = at; k < out.size(); ++k) out[k] = sys::asciiLower(out[k]);
+    char* const lowered = out.data() + at;
+    std::size_t k = 0;
+    for (; k + 8 <= ascii.size(); k += 8) {  // eight at a time: 'A' + 0x20 is 'a'
+        std::uint64_t eight;
+        std::memcpy(&eight, lowered + k, 8);
+        eight |= core::asciiUpperBits(eight) >> 2;
+        std::memcpy(lowered + k, &eight, 8);
+    }
+    for (; k < ascii.size(); ++k) lowered[k] = sys::asciiLower(lowered[k]);
 }
 
 bool inRanges(utf8proc_int32_t code, std::span<const core::letter_case::CodeRange> ranges) {

@@ -17,20 +17,24 @@ namespace core {
 std::string lowerCase(std::string_view text);
 // The same into a buffer that is reused.
 void lowerCaseInto(std::string& out, std::string_view text);
+// The high bit of each of eight ASCII bytes that is an upper-case letter: a byte below
+// 0x80 gets it from the first sum when it is 'A' or more and from the second when it is
+// above 'Z'. A carry into the next byte comes only from a byte above ASCII.
+inline std::uint64_t asciiUpperBits(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    return (eight + kOnes * (0x80 - 'A')) & ~(eight + kOnes * (0x80 - 'Z' - 1)) & kHigh;
+}
+
 // Whether the text holds a byte the fold could change (an upper-case ASCII letter or
 // any byte above ASCII). Eight bytes at a time: filters ask it of every rule text and
 // field of a log line.
 inline bool mayChangeWithCase(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        // A byte below 0x80 gets its high bit from the first sum when it is 'A' or more
-        // and from the second when it is above 'Z'; a carry into the next byte comes
-        // only from a byte that has its high bit already.
-        const std::uint64_t upper = (w + kOnes * (0x80 - 'A')) & ~(w + kOnes * (0x80 - 'Z' - 1));
-        if ((w | upper) & kHigh) return true;
+        if ((w & kHigh) || asciiUpperBits(w)) return true;
     }
     for (; i < text.size(); ++i)
         if (static_cast<unsigned char>(text[i]) >= 0x80 || (text[i] >= 'A' && text[i] <= 'Z')) return true;

@@ -109,26 +109,36 @@ size_t numericReference(const std::string& s, size_t pos, unsigned& value) {
 }  // namespace
 
 std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
-    if (text.find('%') == std::string::npos) return text;
+    size_t i = text.find('%');
+    if (i == std::string::npos) return text;
     const std::string skipLower = core::lowerAscii(skip);
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '%' || i + 2 >= text.size() || HHTML_HexDigitValue(text[i + 1]) < 0 ||
-            HHTML_HexDigitValue(text[i + 2]) < 0) {
-            out += c;
+    // Decoded in place, as a text never grows by it; the text between two "%" moves
+    // whole: filters decode every referrer.
+    size_t to = i, from = i;
+    auto move = [&](size_t n) {
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(from + n),
+                  text.begin() + static_cast<std::ptrdiff_t>(to));
+        to += n;
+        from += n;
+    };
+    for (; i != std::string::npos; i = text.find('%', from)) {
+        move(i - from);
+        const int high = i + 2 < text.size() ? HHTML_HexDigitValue(text[i + 1]) : -1;
+        const int low = high < 0 ? -1 : HHTML_HexDigitValue(text[i + 2]);
+        if (low < 0) {
+            move(1);
             continue;
         }
         const char code[] = {sys::asciiLower(text[i + 1]), sys::asciiLower(text[i + 2]), '\0'};
         if (!skipLower.empty() && skipLower.find(code) != std::string::npos) {
-            out.append(text, i, 3);
+            move(3);
         } else {
-            out += char(HHTML_HexDigitValue(text[i + 1]) * 16 + HHTML_HexDigitValue(text[i + 2]));
+            text[to++] = char(high * 16 + low);
+            from += 3;
         }
-        i += 2;
     }
-    text.swap(out);
+    move(text.size() - from);
+    text.resize(to);
     return text;
 }
 

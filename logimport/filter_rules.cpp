@@ -11,7 +11,7 @@ using fltr::keyFor;
 using fltr::matchPrepared;
 
 // The fields a rule also tests decoded, when they hold a "%" and failed as they stand.
-bool decodedToo(std::size_t field, std::string_view value) {
+inline bool decodedToo(std::size_t field, std::string_view value) {
     return (field == kFldReferrer || field == kFldFileName) && value.find('%') != std::string_view::npos;
 }
 
@@ -30,6 +30,7 @@ public:
         bool done = false;
         std::string_view raw, key;
     };
+    enum class Percent : char { unknown, none, some };
 
     PreparedFields(const LogFields& line, LineBuffers& room) : line_(line), room_(room) {}
 
@@ -42,6 +43,15 @@ public:
             seenKey_[seen_++] = key;
         }
         return key;
+    }
+
+    // Whether a rule that failed on the field as it stands tests it decoded too (looked
+    // for once per line, however many rules fail).
+    bool triesDecoded(std::size_t f) {
+        if (f != kFldReferrer && f != kFldFileName) return false;
+        Percent& p = percent_[f == kFldReferrer ? 0 : 1];
+        if (p == Percent::unknown) p = decodedToo(f, line_[f]) ? Percent::some : Percent::none;
+        return p == Percent::some;
     }
 
     // Decoded only on demand: after the field as it stands failed a rule.
@@ -66,6 +76,7 @@ private:
     std::array<std::string_view, 4> seenKey_;
     std::size_t seen_ = 0;
     std::array<Decoded, 2> decoded_;
+    std::array<Percent, 2> percent_{Percent::unknown, Percent::unknown};
 };
 
 // matchAt(i, rule) tests rule i on its value.
@@ -99,7 +110,7 @@ bool rulesOutcome(const LogFields& line, const FltrSet& set, long& ruleIndex) {
         if (rule.Typ == kFltrIsNumber) return matchPrepared(line[f], line[f], rule, rule.Val);
         const std::string_view text = fltr::ruleText(rule);
         if (matchPrepared(line[f], rule.MC ? std::string_view(line[f]) : fields.key(f), rule, text)) return true;
-        if (!decodedToo(f, line[f])) return false;
+        if (!fields.triesDecoded(f)) return false;
         const PreparedFields::Decoded& d = fields.decoded(f);
         return matchPrepared(d.raw, d.key, rule, text);
     });

@@ -87,6 +87,20 @@ TEST(Letters, MayChangeWithCaseSeesEveryByte) {
     EXPECT_FALSE(core::mayChangeWithCase(""));
 }
 
+// ASCII is lowered eight bytes at a time: every byte, at every place of the eight.
+TEST(Letters, EveryAsciiByteLowered) {
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        std::string ascii(shift, 'Q'), lower(shift, 'q');
+        for (int code = 1; code < 0x80; ++code) {
+            ascii += static_cast<char>(code);
+            lower += sys::asciiLower(static_cast<char>(code));
+        }
+        SCOPED_TRACE(shift);
+        EXPECT_EQ(core::lowerCase(ascii), lower);
+        EXPECT_EQ(core::caselessKey(ascii), lower);
+    }
+}
+
 TEST(Letters, ComparisonIgnoringCaseGoesLetterByLetter) {
     struct Case {
         const char* name;

@@ -34,6 +34,12 @@ TEST(FilterRule, MatchesByKind) {
         {"contains, empty rule text", 2, "", false, "x", true},
         {"contains at the very end", 2, ".css", false, "/a/STYLE.CSS", true},
         {"contains, longer than value", 2, "abcd", false, "abc", false},
+        {"contains, the whole value", 2, "abc", false, "ABC", true},
+        {"contains one letter", 2, "c", false, "abc", true},
+        {"contains two letters at the very end", 2, "ss", false, "/a.css", true},
+        {"contains after a false start", 2, "aab", false, "aaab", true},
+        {"contains, first and last letters only", 2, "axc", false, "abc abc", false},
+        {"contains, cut short by the end", 2, "css", false, "/a.cs", false},
         {"equals", 3, "/index.html", false, "/Index.HTML", true},
         {"equals, prefix only", 3, "/index", false, "/index.html", false},
         {"equals folds letters of every alphabet", 3, "/москва/école", false, "/МОСКВА/École", true},
@@ -73,6 +79,25 @@ TEST(FilterRule, MatchesByKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FLTR_RuleMatches(c.value, FltrRule{c.typ, c.val, c.mc}), c.match);
+    }
+}
+
+// Texts are searched many places at a time: a part is found at every place of a long
+// text, across the blocks of places, and a place with its first and last byte but not
+// the rest is no match.
+TEST(FilterRule, ContainsFindsThePartAtEveryPlace) {
+    for (const std::string part : {"ab", "abc", "a-long-part-of-twenty"}) {
+        for (std::size_t length = part.size(); length <= 50; ++length) {
+            for (std::size_t at = 0; at + part.size() <= length; ++at) {
+                std::string text(length, 'x');
+                text.replace(at, part.size(), part);
+                SCOPED_TRACE(text);
+                EXPECT_TRUE(FLTR_RuleMatches(text, {kFltrContains, part, true}));
+                if (part.size() < 3) continue;
+                text[at + 1] = 'y';
+                EXPECT_FALSE(FLTR_RuleMatches(text, {kFltrContains, part, true}));
+            }
+        }
     }
 }
 
