@@ -1,6 +1,7 @@
 #include "logimport/log_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/delimited_lists.h"
 #include "core/ini_store.h"
@@ -61,10 +62,25 @@ void markClosingQuotes(std::vector<LogFmtPiece>& cells) {
         if (cells[j - 1].quoted && !cells[j].composite) cells[j].closingQuote = cells[j].sep.find('"');
 }
 
+// The separator's next place at or after pos. Most separators are one character and
+// most fields short (an address, a part of the date, a status): a plain scan finds
+// their end before a call to memchr would have started. Every line passes here per field.
+inline size_t findSeparator(std::string_view line, const std::string& sep, size_t pos) {
+    if (sep.size() != 1) return line.find(sep, pos);
+    const char c = sep[0];
+    const size_t near = std::min(line.size(), pos + 16);
+    for (size_t i = pos; i < near; ++i)
+        if (line[i] == c) return i;
+    if (near >= line.size()) return std::string_view::npos;
+    const void* at = std::memchr(line.data() + near, c, line.size() - near);
+    return at ? size_t(static_cast<const char*>(at) - line.data()) : std::string_view::npos;
+}
+
 // The separator's next place at or after pos where its quote is not escaped, that is
 // not preceded by an odd run of backslashes inside the field.
 size_t findClosingSeparator(std::string_view line, const LogFmtPiece& p, size_t pos) {
-    for (size_t at = line.find(p.sep, pos); at != std::string_view::npos; at = line.find(p.sep, at + 1)) {
+    for (size_t at = findSeparator(line, p.sep, pos); at != std::string_view::npos;
+         at = findSeparator(line, p.sep, at + 1)) {
         size_t quote = at + p.closingQuote, slashes = 0;
         while (quote - slashes > pos && line[quote - slashes - 1] == '\\') ++slashes;
         if (slashes % 2 == 0) return at;
@@ -228,7 +244,8 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
             } else if (p.toLineEnd) {
                 at = std::max(pos, endWithoutBreaks(line));
             } else {
-                at = p.closingQuote == std::string::npos ? line.find(p.sep, pos) : findClosingSeparator(line, p, pos);
+                at = p.closingQuote == std::string::npos ? findSeparator(line, p.sep, pos)
+                                                           : findClosingSeparator(line, p, pos);
                 matched = at != std::string_view::npos;
                 length = p.sep.size();
             }

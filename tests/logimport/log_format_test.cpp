@@ -73,6 +73,25 @@ TEST(LogLineSplit, FormatLinesAgainstLines) {
     for (const auto& c : cases) expectSplit(c);
 }
 
+// A one-character separator is looked for first among a field's opening bytes, then
+// through the rest of the line: a field ends at its first separator whatever its length.
+TEST(LogLineSplit, OneCharacterSeparatorsAtAnyDistance) {
+    const std::string a15(15, 'a'), a16(16, 'a'), a17(17, 'a'), a40(40, 'a');
+    const SplitCase cases[] = {
+        {"empty field", {"%s|%c"}, "|200", true, {{24, "200"}}},
+        {"15 bytes", {"%s|%c"}, a15 + "|200", true, {{2, a15}, {24, "200"}}},
+        {"16 bytes", {"%s|%c"}, a16 + "|200", true, {{2, a16}, {24, "200"}}},
+        {"17 bytes", {"%s|%c"}, a17 + "|200", true, {{2, a17}, {24, "200"}}},
+        {"40 bytes, the first of two separators", {"%s|%c"}, a40 + "|2|0", true, {{2, a40}, {24, "2|0"}}},
+        {"separator last", {"%s|%c"}, a16 + "|", true, {{2, a16}}},
+        {"no separator in a short line", {"%s|%c"}, "abc", false, {}},
+        {"no separator in a long line", {"%s|%c"}, a40, false, {}},
+        {"escaped quote past the opening bytes", {"\"%f\"%c"}, "\"" + a17 + "\\\"b\"200", true,
+         {{7, a17 + "\"b"}, {24, "200"}}},
+    };
+    for (const auto& c : cases) expectSplit(c);
+}
+
 // Apache writes a quote inside a logged field as \" and a backslash as \\, nginx a
 // quote as \x22: inside quotes they neither end the field nor stay escaped in it.
 TEST(LogLineSplit, EscapesInsideQuotedFields) {
