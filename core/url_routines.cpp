@@ -1,17 +1,33 @@
 #include "core/url_routines.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/sys/ascii.h"
 
-int HHTML_HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+namespace {
+
+// Each byte's value as a hex digit, -1 for any other byte.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) values[size_t(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+    return values;
+}();
+
+// Whether the two hex digits at `hex` are among the codes the caller keeps encoded.
+bool keptAsIs(const std::string& skipLower, const char* hex) {
+    const char code[] = {sys::asciiLower(hex[0]), sys::asciiLower(hex[1]), '\0'};
+    return skipLower.find(code) != std::string::npos;
 }
+
+}  // namespace
+
+int HHTML_HexDigitValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 namespace {
 
@@ -109,35 +125,27 @@ size_t numericReference(const std::string& s, size_t pos, unsigned& value) {
 }  // namespace
 
 std::string& HHTML_URLDecode(std::string& text, const std::string& skip) {
-    size_t i = text.find('%');
-    if (i == std::string::npos) return text;
+    size_t from = text.find('%');
+    if (from == std::string::npos) return text;
     const std::string skipLower = core::lowerAscii(skip);
-    // Decoded in place, as a text never grows by it; the text between two "%" moves
-    // whole: filters decode every referrer.
-    size_t to = i, from = i;
-    auto move = [&](size_t n) {
-        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(from + n),
-                  text.begin() + static_cast<std::ptrdiff_t>(to));
-        to += n;
-        from += n;
-    };
-    for (; i != std::string::npos; i = text.find('%', from)) {
-        move(i - from);
-        const int high = i + 2 < text.size() ? HHTML_HexDigitValue(text[i + 1]) : -1;
-        const int low = high < 0 ? -1 : HHTML_HexDigitValue(text[i + 2]);
-        if (low < 0) {
-            move(1);
+    // Decoded in place, a byte at a time from the first "%", as a text never grows by
+    // it: filters decode every referrer that holds one. A "%" kept as it is goes on as
+    // a plain byte, and so do the two hex digits after it.
+    char* const bytes = text.data();
+    const size_t size = text.size();
+    size_t to = from;
+    while (from < size) {
+        const char c = bytes[from];
+        const int high = c == '%' && from + 2 < size ? HHTML_HexDigitValue(bytes[from + 1]) : -1;
+        const int low = high < 0 ? -1 : HHTML_HexDigitValue(bytes[from + 2]);
+        if (low < 0 || (!skipLower.empty() && keptAsIs(skipLower, bytes + from + 1))) {
+            bytes[to++] = c;
+            ++from;
             continue;
         }
-        const char code[] = {sys::asciiLower(text[i + 1]), sys::asciiLower(text[i + 2]), '\0'};
-        if (!skipLower.empty() && skipLower.find(code) != std::string::npos) {
-            move(3);
-        } else {
-            text[to++] = char(high * 16 + low);
-            from += 3;
-        }
+        bytes[to++] = char(high * 16 + low);
+        from += 3;
     }
-    move(text.size() - from);
     text.resize(to);
     return text;
 }
