@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/filter_rule.h"
+#include "core/text_hash.h"
 #include "logimport/log_format.h"
 
 // A rule array: the index is the rule number, so sets that number their rules from 1
@@ -65,14 +66,10 @@ public:
     void remember(std::string_view text, Verdict verdict);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     const FltrSet* set_ = nullptr;
     std::size_t rules_ = 0;
     long field_ = -1;
-    std::unordered_map<std::string, Verdict, Hash, std::equal_to<>> verdicts_;
+    std::unordered_map<std::string, Verdict, core::TextHash, std::equal_to<>> verdicts_;
 };
 
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An
