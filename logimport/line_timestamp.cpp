@@ -16,6 +16,12 @@ namespace {
 bool wholeField(const LogFields& fields, int no, long& value, int& digits) {
     // Trimmed by hand: every line passes here up to nine times.
     const std::string& text = fields[size_t(no)];
+    // Most parts are two digits, as logs write a day, an hour, a minute.
+    if (text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
+        value = (text[0] - '0') * 10 + (text[1] - '0');
+        digits = 2;
+        return true;
+    }
     const char* p = text.data();
     const char* end = p + text.size();
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
