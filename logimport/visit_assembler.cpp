@@ -16,6 +16,9 @@ constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
 
 std::string fitted(std::string_view text, long limit) { return TXT_FitLen(text, limit, ".."); }
 
+// The room a visit's lines start with: most visits hold a few, and a line is large to move.
+constexpr std::size_t kVisitRoomFirst = 8;
+
 // Seconds of a stamp counted from the date origin. Lines of one addition share few
 // days, so the last day's count is kept.
 long long stampSeconds(std::int64_t stamp) {
@@ -138,6 +141,7 @@ void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
     VisitRow& row = visit.Row;
     // In time order the first line is the start (a search line first in its second).
     if (visit.Lines.empty()) {
+        visit.Lines.reserve(kVisitRoomFirst);
         row.FirstIP = fitted(line.IP, kIPLen);
         row.StartLogLnID = line.LogLnID;
         row.StartPageID = line.PageID;
