@@ -110,6 +110,7 @@ TEST(LineTime, OnlyAClockTimeOnACalendarDayHolds) {
         {"9", "23", "59", "59", true},   {"9", "24", "00", "00", true},   {"9", "", "", "", true},
         {"9", "24", "00", "01", false},  {"9", "25", "61", "61", false}, {"9", "12", "60", "00", false},
         {"9", "12", "00", "60", false},  {"9", "1000", "00", "00", false}, {"9", "x", "00", "00", false},
+        {"9", "1:", "00", "00", false},  {"9", "12", "1/", "00", false},  {"9", "12", "00", "0a", false},
         {"9", "-1", "00", "00", false},  {"9", "12", "3a", "00", false},  {"9", "12", "00", "1.5", false},
         // The last day a date can hold, 31 December 9999: a visit's two hours past the
         // line must still be a date.
