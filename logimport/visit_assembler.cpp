@@ -210,9 +210,13 @@ std::vector<AssembledVisit> VisitAssembler::finish() {
 }
 
 std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, long limit) {
-    std::sort(lines.begin(), lines.end(), STTA_VisitLineBefore);
+    // Put in order by pointer: a line is large to move, and the order is total, so the
+    // lines come in the order a sort of the lines themselves would give.
+    std::vector<VisitLine*> order(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) order[i] = &lines[i];
+    std::sort(order.begin(), order.end(), [](const VisitLine* a, const VisitLine* b) { return STTA_VisitLineBefore(*a, *b); });
     VisitAssembler assembler(limit);
-    for (VisitLine& line : lines) assembler.add(std::move(line));
+    for (VisitLine* line : order) assembler.add(std::move(*line));
     return assembler.finish();
 }
 
