@@ -236,8 +236,11 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
         for (auto& field : fields) field.clear();
         size_t pos = 0;
         bool matched = true;
-        for (size_t j = 0; j < row.size(); ++j) {
-            const LogFmtPiece& p = row[j];
+        // Taken once: the compiler cannot know that storing a field leaves the row as it is.
+        const LogFmtPiece* const piece = row.data();
+        const size_t pieces = row.size();
+        for (size_t j = 0; j < pieces; ++j) {
+            const LogFmtPiece& p = piece[j];
             size_t at = 0, length = 0;
             if (p.composite) {
                 matched = logfmt::matchComposite(composites[size_t(p.compositeNo)], line, pos, at, length);
@@ -250,7 +253,7 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
                 length = p.sep.size();
             }
             if (!matched) break;
-            if (const LogFmtPiece* field = j > 0 ? &row[j - 1] : nullptr; field && field->token > 0) {
+            if (const LogFmtPiece* field = j > 0 ? &piece[j - 1] : nullptr; field && field->token > 0) {
                 std::string& text = fields[size_t(field->token)];
                 text.clear();  // a field the format names twice keeps its last
                 text.append(line.data() + pos, at - pos);  // cheaper than assign: no overlap to check
