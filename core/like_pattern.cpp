@@ -25,11 +25,18 @@ void foldAscii(std::bitset<256>& set) {
 
 }  // namespace
 
+TextBytes bytesOf(std::string_view text) {
+    TextBytes bytes;
+    for (const char c : text) bytes.set(static_cast<unsigned char>(c));
+    return bytes;
+}
+
 LikePattern::LikePattern(std::string_view pattern, LikeCase compare) {
     const bool fold = compare == LikeCase::IgnoreAscii;
     auto add = [&](const ByteSet& set, bool literalByte, unsigned char byte) {
         Segment& seg = segments_.back();
         seg.atoms.push_back(set);
+        if (set.count() == 1) required_ |= set;
         if (literalByte && !(fold && sys::isAsciiLetter(static_cast<char>(byte)))) {
             seg.literal += char(byte);
         } else {

@@ -17,6 +17,10 @@ enum class LikeCase {
     IgnoreAscii  // A-Z and a-z fold together; no other byte does
 };
 
+// The bytes a text holds: worked out once for a text matched against many patterns.
+using TextBytes = std::bitset<256>;
+TextBytes bytesOf(std::string_view text);
+
 class LikePattern {
 public:
     LikePattern() = default;  // matches only the empty text
@@ -24,6 +28,9 @@ public:
     explicit LikePattern(std::string_view pattern, LikeCase compare = LikeCase::Binary);
 
     bool matches(std::string_view text) const;
+    // False when the text holding `bytes` lacks a byte every match has: a few
+    // instructions that turn most texts away before matches() searches them.
+    bool mayMatch(const TextBytes& bytes) const { return (required_ & ~bytes).none(); }
 
 private:
     // One character position of a segment: the set of bytes it accepts.
@@ -39,6 +46,7 @@ private:
     size_t findSegment(const Segment& seg, std::string_view text, size_t from, size_t limit) const;
 
     std::vector<Segment> segments_{1};  // cut at the stars: n stars give n + 1 segments
+    TextBytes required_;                 // the bytes of its positions that take one byte only
 };
 
 // One-off convenience; compile a LikePattern for repeated use.

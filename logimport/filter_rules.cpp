@@ -150,6 +150,7 @@ long FltrVerdicts::fieldFor(const FltrSet& set) {
     set_ = &set;
     rules_ = set.Rules.size();
     verdicts_.clear();
+    last_ = nullptr;
     field_ = -1;
     const long hi = FLTR_RuleUBound(set.Rules);
     for (long i = 1; i <= hi; ++i) {
@@ -163,13 +164,19 @@ long FltrVerdicts::fieldFor(const FltrSet& set) {
     return field_;
 }
 
-const FltrVerdicts::Verdict* FltrVerdicts::find(std::string_view text) const {
+const FltrVerdicts::Verdict* FltrVerdicts::find(std::string_view text) {
+    if (last_ && last_->first == text) return &last_->second;
     const auto it = verdicts_.find(text);
-    return it == verdicts_.end() ? nullptr : &it->second;
+    if (it == verdicts_.end()) return nullptr;
+    last_ = &*it;
+    return &it->second;
 }
 
 void FltrVerdicts::remember(std::string_view text, Verdict verdict) {
-    if (verdicts_.size() >= kLimit) verdicts_.clear();
+    if (verdicts_.size() >= kLimit) {
+        verdicts_.clear();
+        last_ = nullptr;
+    }
     verdicts_.emplace(std::string(text), verdict);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/filter_rule.h"
+#include "core/text_hash.h"
 #include "logimport/log_format.h"
 
 // A rule array: the index is the rule number, so sets that number their rules from 1
@@ -61,18 +62,16 @@ public:
     // The field every rule of the set tests, or -1 when the rules test more than one
     // (their verdict is then no verdict on one text) or there are none.
     long fieldFor(const FltrSet& set);
-    const Verdict* find(std::string_view text) const;
+    const Verdict* find(std::string_view text);
     void remember(std::string_view text, Verdict verdict);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     const FltrSet* set_ = nullptr;
     std::size_t rules_ = 0;
     long field_ = -1;
-    std::unordered_map<std::string, Verdict, Hash, std::equal_to<>> verdicts_;
+    std::unordered_map<std::string, Verdict, core::TextHash, std::equal_to<>> verdicts_;
+    // The verdict found last: a page and what it loads come from one agent in a row.
+    const std::pair<const std::string, Verdict>* last_ = nullptr;
 };
 
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An

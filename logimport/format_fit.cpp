@@ -84,10 +84,16 @@ bool FormatFit::Tally::take(bool ok) {
     return !ok && bad++ == 0;
 }
 
-// Runs for every line read: the example text is made for the first bad line only.
+// Runs for every line read: the example text is made for the first bad line only, and
+// an address is judged again only when it is not the line before's.
 void FormatFit::takeLine(std::string_view line, const LogFields& fields) {
-    if (const std::string& ip = STTA_LogFieldsIP(fields); !ip.empty() && ip_.take(isIpOrHostName(ip)))
-        ip_.example = shownQuoted(ip);
+    if (const std::string& ip = STTA_LogFieldsIP(fields); !ip.empty()) {
+        if (ip != lastAddress_) {
+            lastAddress_ = ip;
+            lastAddressOk_ = isIpOrHostName(ip);
+        }
+        if (ip_.take(lastAddressOk_)) ip_.example = shownQuoted(ip);
+    }
     if (const std::string& status = fields[kFldStatus]; !status.empty() && status_.take(isNumber(status)))
         status_.example = shownQuoted(status);
     if (w3cColumns_.empty()) return;

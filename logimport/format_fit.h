@@ -33,6 +33,8 @@ private:
         bool most() const { return bad * 2 > lines; }
     };
     Tally ip_, status_, w3c_;
+    std::string lastAddress_;  // the address judged last, and whether it is one
+    bool lastAddressOk_ = false;
     struct W3cColumn { std::string_view name; int field; size_t column; };
     std::vector<W3cColumn> w3cColumns_;  // the fields a #Fields: line names, and their columns
     size_t w3cColumnCount_ = 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/text_hash.h"
 #include "logimport/line_terms.h"
 #include "logimport/line_timestamp.h"
 #include "logimport/addition_tally.h"
@@ -50,12 +51,8 @@ public:
     bool sameSetting(const dao::Opening& opening, bool dropFragment, bool dropQuery);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     static constexpr size_t kLimit = 100000;
-    std::unordered_map<std::string, long, Hash, std::equal_to<>> ids_;
+    std::unordered_map<std::string, long, core::TextHash, std::equal_to<>> ids_;
     dao::Opening opening_;
     bool dropFragment_ = false, dropQuery_ = false;
 };

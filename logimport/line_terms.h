@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text_hash.h"
+
 namespace dao {
 class Statement;
 }
@@ -40,7 +42,7 @@ public:
 private:
     static constexpr size_t kLimit = 200000;
     std::unordered_map<std::string, std::pair<std::string, std::string>> cache_;
-    std::unordered_map<std::string, LineTermRef> raw_;
+    std::unordered_map<std::string, LineTermRef, core::TextHash> raw_;
     std::unordered_map<std::string, LineTermRef> terms_;  // term "\n" engine
 };
 

@@ -1,6 +1,7 @@
 #include "logimport/line_timestamp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/dates.h"
@@ -15,6 +16,12 @@ namespace {
 bool wholeField(const LogFields& fields, int no, long& value, int& digits) {
     // Trimmed by hand: every line passes here up to nine times.
     const std::string& text = fields[size_t(no)];
+    // Most parts are two digits, as logs write a day, an hour, a minute.
+    if (text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9') {
+        value = (text[0] - '0') * 10 + (text[1] - '0');
+        digits = 2;
+        return true;
+    }
     const char* p = text.data();
     const char* end = p + text.size();
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
@@ -74,9 +81,7 @@ double timeOfDay(const LogFields& fields) {
     return core::vbTimeSerial(hour, minute, second);
 }
 
-}  // namespace
-
-long STTA_LineDateSerial(const LogFields& fields) {
+long dateSerialOf(const LogFields& fields) {
     long day = 0, month = 0;
     if (!wholeField(fields, kFldDay, day) || !wholeField(fields, kFldMonth, month)) return 0;
     if (month == 0) month = core::monthFromName(fields[kFldMonthName]);
@@ -90,6 +95,27 @@ long STTA_LineDateSerial(const LogFields& fields) {
     year = completedYear(year);
     if (day < 1 || day > monthLength(year, month)) return 0;
     return long(core::vbDateSerial(year, month, day));
+}
+
+}  // namespace
+
+// The date is the six date fields' alone, and a log's lines name few dates: the last
+// fields and their date are kept, so most lines compare short texts and compute nothing.
+long STTA_LineDateSerial(const LogFields& fields) {
+    static_assert(kFldDay + 1 == kFldMonth && kFldMonth + 1 == kFldMonthName && kFldMonthName + 1 == kFldYear1 &&
+                  kFldYear1 + 1 == kFldYear2 && kFldYear2 + 1 == kFldYear3);
+    struct Last {
+        std::array<std::string, kFldYear3 - kFldDay + 1> texts;
+        long serial = 0;
+        bool known = false;
+    };
+    thread_local Last last;
+    const auto first = fields.begin() + kFldDay;
+    if (last.known && std::equal(last.texts.begin(), last.texts.end(), first)) return last.serial;
+    std::copy_n(first, last.texts.size(), last.texts.begin());
+    last.serial = dateSerialOf(fields);
+    last.known = true;
+    return last.serial;
 }
 
 bool STTA_LineDateTimeHold(const LogFields& fields, LineWhen& when) {

@@ -228,16 +228,19 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
                        LineWhen* when) {
     if (blankLine(line)) return false;
     bool pastLastStorable = false;
-    struct Cut { long token; size_t start, length; bool quoted; };
-    thread_local std::vector<Cut> cuts;
     const auto& composites = compiled.composites;
+    // Each field is stored as soon as its end is found: a row that does not match
+    // leaves the fields to the next row, which clears them.
     for (size_t f = 1; f < compiled.rows.size(); ++f) {
         const auto& row = compiled.rows[f];
-        cuts.clear();
+        for (auto& field : fields) field.clear();
         size_t pos = 0;
         bool matched = true;
-        for (size_t j = 0; j < row.size(); ++j) {
-            const LogFmtPiece& p = row[j];
+        // Taken once: the compiler cannot know that storing a field leaves the row as it is.
+        const LogFmtPiece* const piece = row.data();
+        const size_t pieces = row.size();
+        for (size_t j = 0; j < pieces; ++j) {
+            const LogFmtPiece& p = piece[j];
             size_t at = 0, length = 0;
             if (p.composite) {
                 matched = logfmt::matchComposite(composites[size_t(p.compositeNo)], line, pos, at, length);
@@ -250,17 +253,15 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
                 length = p.sep.size();
             }
             if (!matched) break;
-            if (j > 0 && row[j - 1].token > 0) cuts.push_back({row[j - 1].token, pos, at - pos, row[j - 1].quoted});
+            if (const LogFmtPiece* field = j > 0 ? &piece[j - 1] : nullptr; field && field->token > 0) {
+                std::string& text = fields[size_t(field->token)];
+                text.clear();  // a field the format names twice keeps its last
+                text.append(line.data() + pos, at - pos);  // cheaper than assign: no overlap to check
+                if (field->quoted && text.find('\\') != std::string::npos) STTA_QuotedFieldUnescape(text);
+            }
             pos = at + length;
         }
         if (!matched) continue;
-        for (auto& field : fields) field.clear();
-        for (const Cut& c : cuts) {
-            std::string& text = fields[size_t(c.token)];
-            text.clear();  // a field the format names twice keeps its last
-            text.append(line.data() + c.start, c.length);  // cheaper than assign: no overlap to check
-            if (c.quoted && text.find('\\') != std::string::npos) STTA_QuotedFieldUnescape(text);
-        }
         if (when) {
             *when = {};
             if (STTA_LogFieldsHoldData(fields) && !STTA_LineDateTimeHold(fields, *when)) {

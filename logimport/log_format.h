@@ -113,7 +113,8 @@ struct LineWhen;  // line_timestamp.h
 // next row is tried: a line whose date the format cannot read is a line the format
 // does not match. `*when` then gets the line's date and time (date 0 for a line of
 // skip fields); for a line no row matched, whether a row would have but for a moment
-// past the last one that can be stored.
+// past the last one that can be stored. The fields of a line no row matched hold
+// nothing to read.
 bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, LogFields& fields,
                        LineWhen* when = nullptr);
 // The field's text with the escapes of a quoted field replaced: "\"" and "\x22" by a

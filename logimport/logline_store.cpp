@@ -152,8 +152,16 @@ std::int64_t STTA_LineStamp(const LogFields& fields) {
 }
 
 double STTA_LogFieldNumber(const LogFields& fields, int fieldNo) {
+    const std::string& text = fields[static_cast<size_t>(fieldNo)];
+    // Most fields asked are a few plain digits (a status), whose value is theirs.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long value = 0;
+        for (const char c : text) value = value * 10 + (c - '0');
+        return double(value);
+    }
     try {
-        return TXT_Val(fields[static_cast<size_t>(fieldNo)]);
+        return TXT_Val(text);
     } catch (const sys::RtError& e) {
         if (e.number() != sys::kErrOverflow) throw;
         return 0;

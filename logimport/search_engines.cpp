@@ -162,10 +162,11 @@ SEMatch SEDefTables::extract(std::string_view referrer, core::StrArray* unmatche
     // Reused across calls: this runs for every visit of an import.
     thread_local std::string lower;
     assignLower(lower, referrer);
+    const core::TextBytes bytes = core::bytesOf(lower);
 
     for (size_t i = 0; i < defs_.size(); ++i) {
         const SEDef& def = defs_[i];
-        if (!def.pattern.matches(lower)) continue;
+        if (!def.pattern.mayMatch(bytes) || !def.pattern.matches(lower)) continue;
         match.specMatched = true;
         size_t from = 0, to = 0;
         if (termSpan(def, lower, from, to)) {

@@ -16,6 +16,9 @@ constexpr long kIPLen = 50, kIPsLen = 250, kTermLen = 250, kEngineLen = 150;
 
 std::string fitted(std::string_view text, long limit) { return TXT_FitLen(text, limit, ".."); }
 
+// The room a visit's lines start with: most visits hold a few, and a line is large to move.
+constexpr std::size_t kVisitRoomFirst = 8;
+
 // Seconds of a stamp counted from the date origin. Lines of one addition share few
 // days, so the last day's count is kept.
 long long stampSeconds(std::int64_t stamp) {
@@ -138,6 +141,7 @@ void VisitAssembler::join(AssembledVisit& visit, VisitLine&& line) {
     VisitRow& row = visit.Row;
     // In time order the first line is the start (a search line first in its second).
     if (visit.Lines.empty()) {
+        visit.Lines.reserve(kVisitRoomFirst);
         row.FirstIP = fitted(line.IP, kIPLen);
         row.StartLogLnID = line.LogLnID;
         row.StartPageID = line.PageID;
@@ -206,9 +210,13 @@ std::vector<AssembledVisit> VisitAssembler::finish() {
 }
 
 std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, long limit) {
-    std::sort(lines.begin(), lines.end(), STTA_VisitLineBefore);
+    // Put in order by pointer: a line is large to move, and the order is total, so the
+    // lines come in the order a sort of the lines themselves would give.
+    std::vector<VisitLine*> order(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) order[i] = &lines[i];
+    std::sort(order.begin(), order.end(), [](const VisitLine* a, const VisitLine* b) { return STTA_VisitLineBefore(*a, *b); });
     VisitAssembler assembler(limit);
-    for (VisitLine& line : lines) assembler.add(std::move(line));
+    for (VisitLine* line : order) assembler.add(std::move(*line));
     return assembler.finish();
 }
 

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "logimport/import_run.h"
 #include "logimport/log_format.h"
 #include "logimport/logline_store.h"
@@ -70,7 +71,7 @@ private:
         bool NearStored = false;      // a line held is within the gap of the stored stamps
         bool Waiting = false;         // listed in waiting_
     };
-    using Addresses = std::unordered_map<std::string, Address>;
+    using Addresses = std::unordered_map<std::string, Address, core::TextHash>;
     // What a sweep writes: the lines an address held, each with its VisitID (none: for
     // the rebuild), and the visit rows.
     struct Placed {

@@ -58,7 +58,24 @@ TEST(LikePattern, MatchesLikeVb) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);
         EXPECT_EQ(LikePattern(c.pattern).matches(c.text), c.binary);
         EXPECT_EQ(LikePattern(c.pattern, LikeCase::IgnoreAscii).matches(c.text), c.ignoreAscii);
+        // The byte test turns no matching text away.
+        EXPECT_TRUE(!c.binary || LikePattern(c.pattern).mayMatch(core::bytesOf(c.text)));
+        EXPECT_TRUE(!c.ignoreAscii || LikePattern(c.pattern, LikeCase::IgnoreAscii).mayMatch(core::bytesOf(c.text)));
     }
+}
+
+// A text without a byte that a position of the pattern takes alone cannot match.
+TEST(LikePattern, ByteTestTurnsAwayTextsLackingABytePatternNeeds) {
+    const struct { const char* pattern; const char* text; bool may; } cases[] = {
+        {"*.google.*/*", "http://www.example.com/buy.html", false},  // no g
+        {"*.google.*/*", "https://www.google.co.uk/search?q=x", true},
+        {"*.google.*/*", "/ogle.go", true},  // every byte, though no match
+        {"a[bc]d", "ad", true},             // either of two: neither needed
+        {"a#?[!x]", "a", true},
+        {"a[b]", "ac", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LikePattern(c.pattern).mayMatch(core::bytesOf(c.text)), c.may) << c.pattern << " ~ " << c.text;
 }
 
 TEST(LikePattern, InvalidPatternsRaiseError93) {

@@ -36,6 +36,28 @@ TEST(FormatFit, AddressesAndHostNames) {
     for (const auto& [text, ok] : cases) EXPECT_EQ(logimport::isIpOrHostName(text), ok) << text;
 }
 
+// Each line's address counts, as its own: a run of lines alike in all but the address.
+TEST(FormatFit, EachLineAddressIsJudged) {
+    const struct { std::vector<const char*> addresses; bool finding; } cases[] = {
+        {{"1.2.3.4", "1.2.3.-", "1.2.3.-"}, true},
+        {{"1.2.3.-", "1.2.3.4", "1.2.3.4"}, false},
+        {{"1.2.3.4", "1.2.3.-", "1.2.3.4", "1.2.3.-", "1.2.3.-"}, true},
+    };
+    for (const auto& c : cases) {
+        logimport::FormatFit fit;
+        LogFields fields;
+        for (const char* address : c.addresses) {
+            fields[kFldIpAddress] = address;
+            fit.takeLine("", fields);
+        }
+        const std::vector<std::string> findings = fit.findings();
+        EXPECT_EQ(findings.size(), c.finding ? 1u : 0u) << c.addresses.size() << " lines from " << c.addresses[0];
+        if (c.finding && !findings.empty()) {
+            EXPECT_NE(findings[0].find("\"1.2.3.-\""), std::string::npos) << findings[0];
+        }
+    }
+}
+
 class LogFormats : public ::testing::Test {
 protected:
     LogFormats() : site(false) {

@@ -63,6 +63,28 @@ TEST(LineDate, FieldsToDateSerial) {
     }
 }
 
+// Lines in a row that differ in one date field only: each gets its own date, and the
+// line after it the first date again.
+TEST(LineDate, EachDateFieldCountsFromLineToLine) {
+    const DateCase first{"9 December 2007", "9", "", "Dec", "", "", "2007", 2007, 12, 9};
+    const DateCase cases[] = {
+        {"day", "10", "", "Dec", "", "", "2007", 2007, 12, 10},
+        {"month number", "9", "11", "Dec", "", "", "2007", 2007, 11, 9},
+        {"month name", "9", "", "Nov", "", "", "2007", 2007, 11, 9},
+        {"first year form", "9", "", "Dec", "2001", "", "2007", 2001, 12, 9},
+        {"second year form", "9", "", "Dec", "", "2002", "2007", 2002, 12, 9},
+        {"third year form", "9", "", "Dec", "", "", "2003", 2003, 12, 9},
+        {"no date", "9", "", "Dez", "", "", "2007", 0, 0, 0},
+    };
+    const long firstDate = long(core::vbDateSerial(2007, 12, 9));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(STTA_LineDateSerial(fieldsOf(first)), firstDate);
+        EXPECT_EQ(STTA_LineDateSerial(fieldsOf(c)), c.y ? long(core::vbDateSerial(c.y, c.m, c.d)) : 0);
+        EXPECT_EQ(STTA_LineDateSerial(fieldsOf(first)), firstDate);
+    }
+}
+
 TEST(LineTime, HourMarkerAndRounding) {
     struct Case { const char *hour, *minute, *second, *marker; int h, n, s; } cases[] = {
         {"12", "0", "0", "a", 0, 0, 0},   {"12", "0", "0", "p", 12, 0, 0},
@@ -88,6 +110,7 @@ TEST(LineTime, OnlyAClockTimeOnACalendarDayHolds) {
         {"9", "23", "59", "59", true},   {"9", "24", "00", "00", true},   {"9", "", "", "", true},
         {"9", "24", "00", "01", false},  {"9", "25", "61", "61", false}, {"9", "12", "60", "00", false},
         {"9", "12", "00", "60", false},  {"9", "1000", "00", "00", false}, {"9", "x", "00", "00", false},
+        {"9", "1:", "00", "00", false},  {"9", "12", "1/", "00", false},  {"9", "12", "00", "0a", false},
         {"9", "-1", "00", "00", false},  {"9", "12", "3a", "00", false},  {"9", "12", "00", "1.5", false},
         // The last day a date can hold, 31 December 9999: a visit's two hours past the
         // line must still be a date.

@@ -282,6 +282,20 @@ TEST(LogLineBytes, ACountFromZeroUpNoCountAsZeroAndANegativeOrHugeOneAsNone) {
     }
 }
 
+// A field's number as Val reads it, plain digits or not.
+TEST(LogFieldNumber, AsValReadsIt) {
+    const std::pair<const char*, double> cases[] = {
+        {"404", 404},  {"007", 7},        {"0", 0},         {"999999999", 999999999}, {"1234567890123", 1234567890123},
+        {"40x", 40},   {"4 04", 404},     {" 404", 404},    {"-4", -4},               {"4.5", 4.5},
+        {"", 0},       {"-", 0},          {"1e999", 0},
+    };
+    for (const auto& [text, number] : cases) {
+        LogFields f;
+        f[kFldStatus] = text;
+        EXPECT_EQ(STTA_LogFieldNumber(f, kFldStatus), number) << text;
+    }
+}
+
 // A status is three digits not led by 0, blanks around it allowed; none at all reads.
 TEST(LogLineStatus, ThreeDigitsOrNone) {
     const std::pair<const char*, bool> cases[] = {
