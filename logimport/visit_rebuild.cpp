@@ -434,61 +434,56 @@ long long linesHeld(const logimport::ImportRun& run) {
     return std::min(kLinesHeld, 10LL * run.VisitCommitLines);
 }
 
-// The waiting lines' addresses (a line without one as ""), in their order, cut into
-// ranges of at most `most` lines (an address with more is a range of its own): the
-// first and last address of each.
-std::vector<std::pair<std::string, std::string>> addressRanges(dao::Database& db, long long most) {
+// The waiting lines' addresses (a line without one as ""), in their order, with the
+// number of lines of each.
+std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
     std::unordered_map<std::string, long long> counts;
     db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {},
                   [&](const dao::Statement& s) { ++counts[std::string(s.columnText(0))]; });
     std::vector<std::pair<std::string, long long>> addresses(counts.begin(), counts.end());
     std::sort(addresses.begin(), addresses.end());
-    std::vector<std::pair<std::string, std::string>> ranges;
-    long long held = 0;
-    for (const auto& [ip, count] : addresses) {
-        if (ranges.empty() || held + count > most) {
-            ranges.emplace_back(ip, ip);
-            held = 0;
-        }
-        ranges.back().second = ip;
-        held += count;
-    }
-    return ranges;
+    return addresses;
 }
 
 // Calls `build` with the lines of each waiting address, in the order of the addresses
 // and, within one, of the lines' numbers, as the index of waiting lines gives them.
-// The lines are read in the order of the table, a range of addresses at a time, and
-// sorted in memory: read through that index, each line would cost a seek in the table.
+// The lines are read in the order of the table, a range of addresses of at most `most`
+// lines at a time (an address with more is a range of its own), each line put in its
+// place among them by the counts of the addresses before its own: read through that
+// index, each line would cost a seek in the table.
 void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
                           const std::function<void(std::vector<StoredLine>&)>& build) {
-    const auto ranges = addressRanges(db, most);
+    const auto addresses = waitingAddresses(db);
     dao::Statement& rows =
         db.prepared(std::string("SELECT ") + STTA_StoredLineColumns(keepValues) +
                         " FROM logline NOT INDEXED WHERE VisitID IS NULL AND ifnull(IP, '') BETWEEN ? AND ?",
                     false);
     HeldLines held;
     std::vector<std::uint32_t> order;
+    std::unordered_map<std::string_view, std::size_t> next;  // an address's next place in `order`
     std::vector<StoredLine> address;
-    for (const auto& [first, last] : ranges) {
+    for (std::size_t first = 0, last = 0; first < addresses.size(); first = last) {
+        long long lines = 0;
+        next.clear();
+        for (last = first; last < addresses.size() && (last == first || lines + addresses[last].second <= most);
+             ++last) {
+            next.emplace(addresses[last].first, static_cast<std::size_t>(lines));
+            lines += addresses[last].second;
+        }
         held.clear();
         {
             dao::ResetOnExit reset(rows);
-            rows.bindText(1, first);
-            rows.bindText(2, last);
+            rows.bindText(1, addresses[first].first);
+            rows.bindText(2, addresses[last - 1].first);
             while (rows.step()) held.add(STTA_StoredLineRead(rows));
         }
-        order.resize(held.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        // The table gives them by number: a stable sort keeps that within an address.
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return held.ip(a) < held.ip(b); });
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            address.push_back(held.line(order[i]));
-            if (i + 1 == order.size() || held.ip(order[i + 1]) != held.ip(order[i])) {
-                build(address);
-                address.clear();
-            }
+        // The table gives an address's lines by number, and they keep that order.
+        order.assign(static_cast<std::size_t>(lines), 0);
+        for (std::uint32_t i = 0; i < held.size(); ++i) order[next.at(held.ip(i))++] = i;
+        for (std::size_t a = first, at = 0; a < last; ++a) {
+            for (long long k = 0; k < addresses[a].second; ++k) address.push_back(held.line(order[at++]));
+            build(address);
+            address.clear();
         }
     }
 }
