@@ -61,11 +61,14 @@ bool visitIndexesUpgrade(dao::Database& db) {
 }
 
 // Lines with a search term keep their referrer whether or not the site keeps line
-// values: the visits around them may be built again by a later addition.
+// values: the visits around them may be built again by a later addition. As a new
+// site's column, it takes any text: a check on it would also have every row looked
+// through as it is added.
 bool loglineReferrerUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("logline");
     if (hasField(def, "Referrer")) return false;
-    db.addField("logline", dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255});
+    db.addField("logline",
+                dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255, .allowZeroLength = true});
     return true;
 }
 
