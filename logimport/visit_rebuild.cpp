@@ -397,9 +397,12 @@ public:
         return l;
     }
 
-    void clear() {
+    // Empties it for `lines` lines: room for their numbers at once, not twice as much as
+    // they grow.
+    void clearFor(std::size_t lines) {
         rows_.clear();
         texts_.clear();
+        rows_.reserve(lines);
     }
 
 private:
@@ -470,7 +473,7 @@ void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
             next.emplace(addresses[last].first, static_cast<std::size_t>(lines));
             lines += addresses[last].second;
         }
-        held.clear();
+        held.clearFor(static_cast<std::size_t>(lines));
         {
             dao::ResetOnExit reset(rows);
             rows.bindText(1, addresses[first].first);
