@@ -157,7 +157,8 @@ logimport::AdditionChange placesTakenBack(dao::Database& db) {
 void linesWait(dao::Database& db) {
     for (const char* table : {"visit", "visitpages"})
         if (hasTable(db, table)) db.execute(std::string("DELETE FROM ") + table);
-    STTA_EveryLineVisitSet(db, [&] { db.execute("UPDATE logline SET VisitID = NULL WHERE VisitID IS NOT NULL"); });
+    STTA_EveryLineVisitSet(
+        db, [&] { db.execute("UPDATE logline SET VisitID = NULL WHERE VisitID IS NOT NULL"); }, true);
 }
 
 

@@ -75,8 +75,11 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
 // Gives the stored line its VisitID (a visit's number or a mark).
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
 // Runs `change`, which gives most lines another VisitID, with the indexes on it dropped
-// and made again after: a sort costs far less than ten million moves within them.
-void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change);
+// and made again after as declared: a sort costs far less than ten million moves within
+// them. `linesWait`: the change leaves every line waiting for its visit, and the index
+// of waiting lines, which would hold every line, is left to the building of their
+// visits, which reads them without it and makes it empty.
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change, bool linesWait);
 
 // The highest visit number given: in the table, in the marks of lines, or in [Main]
 // LastVisitID (numbers of visits a stopped run never committed are not given again).

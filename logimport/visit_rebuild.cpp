@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -350,9 +352,150 @@ void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, con
     change.add(settled.Change);
 }
 
+// Lines held in memory for the building of every visit, packed: each line's numbers in
+// a row of their own, its texts one after another in one buffer, so that a line of a
+// lean site costs some 80 bytes.
+class HeldLines {
+public:
+    void add(const StoredLine& l) {
+        rows_.push_back({l.LogLnID, l.PageID, l.Timestamp, l.Bytes, l.CntDupes, l.ReferrerHash,
+                         static_cast<std::uint32_t>(texts_.size()), l.Kept.has_value()});
+        for (const std::string* text : {&l.IP, &l.Term, &l.Engine, &l.Referrer}) put(*text);
+        if (!l.Kept) return;
+        const LogLineValues& v = *l.Kept;
+        for (const std::string* text : {&v.Filename, &v.Query, &v.Browser, &v.Browser2, &v.UserNo, &v.VirtualHost,
+                                        &v.HTTPStatus, &v.CodeWordsHTTP})
+            put(*text);
+        texts_.append(reinterpret_cast<const char*>(&v.numIP), sizeof v.numIP);
+        texts_.append(reinterpret_cast<const char*>(&v.ProcTimeMicroSecs), sizeof v.ProcTimeMicroSecs);
+    }
+
+    std::size_t size() const { return rows_.size(); }
+    std::string_view ip(std::size_t i) const {
+        std::size_t at = rows_[i].Texts;
+        return take(at);
+    }
+
+    StoredLine line(std::size_t i) const {
+        const Row& r = rows_[i];
+        StoredLine l;
+        l.LogLnID = r.LogLnID;
+        l.PageID = r.PageID;
+        l.Timestamp = r.Timestamp;
+        l.Bytes = r.Bytes;
+        l.CntDupes = r.CntDupes;
+        l.ReferrerHash = r.ReferrerHash;
+        std::size_t at = r.Texts;
+        for (std::string* text : {&l.IP, &l.Term, &l.Engine, &l.Referrer}) *text = take(at);
+        if (!r.Kept) return l;
+        LogLineValues& v = l.Kept.emplace();
+        for (std::string* text : {&v.Filename, &v.Query, &v.Browser, &v.Browser2, &v.UserNo, &v.VirtualHost,
+                                  &v.HTTPStatus, &v.CodeWordsHTTP})
+            *text = take(at);
+        std::memcpy(&v.numIP, texts_.data() + at, sizeof v.numIP);
+        std::memcpy(&v.ProcTimeMicroSecs, texts_.data() + at + sizeof v.numIP, sizeof v.ProcTimeMicroSecs);
+        return l;
+    }
+
+    // Empties it for `lines` lines: room for their numbers at once, not twice as much as
+    // they grow.
+    void clearFor(std::size_t lines) {
+        rows_.clear();
+        texts_.clear();
+        rows_.reserve(lines);
+    }
+
+private:
+    struct Row {
+        long LogLnID, PageID;
+        std::int64_t Timestamp, Bytes, CntDupes, ReferrerHash;
+        std::uint32_t Texts;
+        bool Kept;
+    };
+
+    void put(std::string_view text) {
+        const auto n = static_cast<std::uint32_t>(text.size());
+        texts_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        texts_.append(text);
+    }
+    std::string_view take(std::size_t& at) const {
+        std::uint32_t n = 0;
+        std::memcpy(&n, texts_.data() + at, sizeof n);
+        const std::string_view text(texts_.data() + at + sizeof n, n);
+        at += sizeof n + n;
+        return text;
+    }
+
+    std::vector<Row> rows_;
+    std::string texts_;
+};
+
+// The most lines held at once, some 40 MB of a lean site's: the addresses are read a
+// range of them at a time. A run that takes smaller batches holds fewer.
+constexpr long long kLinesHeld = 500000;
+long long linesHeld(const logimport::ImportRun& run) {
+    return std::min(kLinesHeld, 10LL * run.VisitCommitLines);
+}
+
+// The waiting lines' addresses (a line without one as ""), in their order, with the
+// number of lines of each.
+std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
+    std::unordered_map<std::string, long long> counts;
+    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {},
+                  [&](const dao::Statement& s) { ++counts[std::string(s.columnText(0))]; });
+    std::vector<std::pair<std::string, long long>> addresses(counts.begin(), counts.end());
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+// Calls `build` with the lines of each waiting address, in the order of the addresses
+// and, within one, of the lines' numbers, as the index of waiting lines gives them.
+// The lines are read in the order of the table, a range of addresses of at most `most`
+// lines at a time (an address with more is a range of its own), each line put in its
+// place among them by the counts of the addresses before its own: read through that
+// index, each line would cost a seek in the table.
+void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
+                          const std::function<void(std::vector<StoredLine>&)>& build) {
+    const auto addresses = waitingAddresses(db);
+    dao::Statement& rows =
+        db.prepared(std::string("SELECT ") + STTA_StoredLineColumns(keepValues) +
+                        " FROM logline NOT INDEXED WHERE VisitID IS NULL AND ifnull(IP, '') BETWEEN ? AND ?",
+                    false);
+    HeldLines held;
+    std::vector<std::uint32_t> order;
+    std::unordered_map<std::string_view, std::size_t> next;  // an address's next place in `order`
+    std::vector<StoredLine> address;
+    for (std::size_t first = 0, last = 0; first < addresses.size(); first = last) {
+        long long lines = 0;
+        next.clear();
+        for (last = first; last < addresses.size() && (last == first || lines + addresses[last].second <= most);
+             ++last) {
+            next.emplace(addresses[last].first, static_cast<std::size_t>(lines));
+            lines += addresses[last].second;
+        }
+        held.clearFor(static_cast<std::size_t>(lines));
+        {
+            dao::ResetOnExit reset(rows);
+            rows.bindText(1, addresses[first].first);
+            rows.bindText(2, addresses[last - 1].first);
+            while (rows.step()) held.add(STTA_StoredLineRead(rows));
+        }
+        // The table gives an address's lines by number, and they keep that order.
+        order.assign(static_cast<std::size_t>(lines), 0);
+        for (std::uint32_t i = 0; i < held.size(); ++i) order[next.at(held.ip(i))++] = i;
+        for (std::size_t a = first, at = 0; a < last; ++a) {
+            for (long long k = 0; k < addresses[a].second; ++k) address.push_back(held.line(order[at++]));
+            build(address);
+            address.clear();
+        }
+    }
+}
+
 // Where no line has a visit, no window reaches a stored one: the lines are read once,
-// address by address through the index of waiting lines, and each address's visits
-// built from scratch; the lines' marks are written last, in the order of the table.
+// address by address (waitingAddressesRead), and each address's visits built from
+// scratch; the lines' marks are written last, in the order of the table, and the index
+// of waiting lines is made then, empty (an upgrade that takes every visit back leaves
+// it to this).
 // One transaction: a stop or a kill leaves every line waiting, to be built the same way.
 // The reading and the writing of marks take about as long: the window counts a line
 // half when its visit is built and half when its mark is written, so that it moves
@@ -369,34 +512,19 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
     long long done = 0;
     run.additionTally().committedWith(db, [&] {
         logimport::AdditionChange change;
-        {
-            dao::Statement& rows = db.prepared(
-                std::string("SELECT ") + STTA_StoredLineColumns(run.Options.LastKeepVal != 0) +
-                    " FROM logline WHERE VisitID IS NULL ORDER BY IP",
-                false);
-            dao::ResetOnExit reset(rows);
-            std::vector<StoredLine> address;
-            auto build = [&] {
-                addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
-                const long long before = done;
-                done += static_cast<long long>(address.size());
-                address.clear();
-                if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done / 2, total);
-            };
-            while (rows.step()) {
-                StoredLine line = STTA_StoredLineRead(rows);
-                if (!address.empty() && line.IP != address.back().IP) build();
-                address.push_back(std::move(line));
-            }
-            if (!address.empty()) build();
-        }
+        waitingAddressesRead(db, run.Options.LastKeepVal != 0, linesHeld(run), [&](std::vector<StoredLine>& address) {
+            addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
+            const long long before = done;
+            done += static_cast<long long>(address.size());
+            if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done / 2, total);
+        });
         long long written = 0;
         STTA_EveryLineVisitSet(db, [&] {
             marks.forEach([&](long line, long mark) {
                 STTA_LogLineVisitSet(db, line, mark);
                 if (++written % run.VisitCommitLines == 0) progress((done + written) / 2, total);
             });
-        });
+        }, false);
         return change;
     });
     STTA_VisitIDLastKeep(lastVisitID);

@@ -31,12 +31,8 @@ using dao::hasTable;
 bool loglineIndexesUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("logline");
     if (!hasIndex(def, "VisitIPID", "VisitID;IP;LogLnID")) return false;
-    // As logline_keep.def and logline_nokeep.def declare them: every line is in
-    // exactly one of the two, and the second is empty once visits are built.
-    const dao::Index visit{.name = "Visit", .fields = "VisitID", .rowsField = "VisitID", .rowsNotNull = true};
-    const dao::Index newLines{.name = "NewLines", .fields = "IP;LogLnID", .rowsField = "VisitID"};
     db.dropIndex("logline", "VisitIPID");
-    for (const dao::Index& ix : {visit, newLines})
+    for (const dao::Index& ix : TBL_LineVisitIndexes())
         if (!hasIndex(def, ix.name, ix.fields)) db.createIndex("logline", ix);
     return true;
 }
@@ -65,11 +61,14 @@ bool visitIndexesUpgrade(dao::Database& db) {
 }
 
 // Lines with a search term keep their referrer whether or not the site keeps line
-// values: the visits around them may be built again by a later addition.
+// values: the visits around them may be built again by a later addition. As a new
+// site's column, it takes any text: a check on it would also have every row looked
+// through as it is added.
 bool loglineReferrerUpgrade(dao::Database& db) {
     const dao::TableDef def = db.tableDef("logline");
     if (hasField(def, "Referrer")) return false;
-    db.addField("logline", dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255});
+    db.addField("logline",
+                dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255, .allowZeroLength = true});
     return true;
 }
 
@@ -191,6 +190,12 @@ long upgradeUnfinished(dao::Database& db) {
 }
 
 }  // namespace
+
+std::vector<dao::Index> TBL_LineVisitIndexes() {
+    // As logline_keep.def and logline_nokeep.def declare them.
+    return {{.name = "Visit", .fields = "VisitID", .rowsField = "VisitID", .rowsNotNull = true},
+            {.name = "NewLines", .fields = "IP;LogLnID", .rowsField = "VisitID"}};
+}
 
 bool TBL_AdditionTablesAdd(dao::Database& db) {
     if (hasTable(db.listTables(), "addition")) return false;

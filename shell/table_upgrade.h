@@ -11,6 +11,7 @@
 // in table_upgrade.cpp. A step that changes visits counts what it changed as an
 // addition, which the building of visits after the steps goes on with and closes.
 #include <string>
+#include <vector>
 
 #include "platform/dao/database.h"
 
@@ -41,3 +42,8 @@ bool TBL_SiteUpToDate(dao::Database& db, bool adding);
 // lines past a visit's limit) is kept in tables addition and additionday, which a site
 // made before them gains empty. True when it added them.
 bool TBL_AdditionTablesAdd(dao::Database& db);
+
+// The indexes of logline on VisitID as the definitions declare them: every line is in
+// exactly one of the two, and the second (of lines waiting for their visits) is empty
+// once visits are built.
+std::vector<dao::Index> TBL_LineVisitIndexes();

@@ -23,6 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 old=${OLD_SITE:-$work/old}
 [ -n "${OLD_SITE:-}" ] || "$here/make_old.sh" "$log" "$old" $commit >/dev/null
+# The fresh import filters as the old site's addition did: an addition that skipped
+# robots kept a copy of the rules it used; the earliest versions' bench kept every line.
+keep=--keep-robots
+compgen -G "$old/*/param/AddCpy_fltrbots*.ini" >/dev/null && keep=
 
 # Wall and CPU seconds (user + system) of one command pinned to the cores.
 measure() {
@@ -33,7 +37,7 @@ run() {
     case $1 in
     upgrade) rm -rf "$work/upgrade" && cp -r "$old" "$work/upgrade" &&
         QT_QPA_PLATFORM=offscreen measure "$build/bench/upgrade/bench_upgrade" "$work/upgrade" ;;
-    import) rm -rf "$work/import" && QT_QPA_PLATFORM=offscreen measure "$build/bench/import/bench_import" "$log" "$work/import" ;;
+    import) rm -rf "$work/import" && QT_QPA_PLATFORM=offscreen measure "$build/bench/import/bench_import" "$log" "$work/import" $keep ;;
     esac
 }
 

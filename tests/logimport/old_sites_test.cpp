@@ -102,6 +102,17 @@ std::string lineOtherHost(const std::string& log, const std::string& start, cons
     return line;
 }
 
+// What logline is made of beside its columns: its indexes by name, and a constraint on
+// what a column may hold where it has one.
+std::vector<std::string> loglineShape(testsupport::TempSite& site) {
+    std::vector<std::string> shape;
+    site.db.forEachRow("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'logline' ORDER BY name", {},
+                       [&](const dao::Statement& s) { shape.emplace_back(s.columnText(0)); });
+    if (site.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'logline' AND sql LIKE '%CHECK%'") > 0)
+        shape.emplace_back("a CHECK");
+    return shape;
+}
+
 // A site whose database is built from the fixture's text and whose dbdef.ini is the
 // fixture's.
 struct FixtureSite : testsupport::RoutedSite {
@@ -161,13 +172,14 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + (c.keep ? " keeping values" : " lean"));
         const std::string folder = oldSitesFolder() + c.version + (c.keep ? "/keep" : "/lean");
-        std::vector<std::string> fresh;
+        std::vector<std::string> fresh, freshShape;
         {
             testsupport::RoutedSite made(c.keep);
             testsupport::writeFile(gIniDbDef, testsupport::readFile(folder + "/dbdef.ini"));
             int files = 0;
             testsupport::addRecorded(made.site, log, files, true);
             fresh = held(made.site, c.referrersKept, c.lost);
+            freshShape = loglineShape(made.site);
         }
         FixtureSite old(folder, c.keep);
         EXPECT_EQ(old.site.count("PRAGMA user_version"), c.steps);
@@ -177,6 +189,7 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         // A term an earlier version cut keeps what it kept, without the mark of the cut.
         EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM visit WHERE StzdSearchTerm LIKE '%..'"), 0);
         EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh);
+        EXPECT_EQ(loglineShape(old.site), freshShape);
 
         int files = 0;
         EXPECT_EQ(storedByAdding(old.site, log, "", files), 0) << "the engine list as it was";

@@ -469,8 +469,9 @@ TEST_F(VisitBuilding, TheWindowMovesWhileTheMarksOfEveryLineAreWritten) {
     EXPECT_EQ(told.back(), std::make_pair(int64_t{kLines}, static_cast<long long>(kLines)));
 }
 
-// Lines are read in chunks of 50,000; a chunk may end inside one address's lines,
-// and lines without an address sort first.
+// Where every line waits, the lines are read a range of addresses at a time (ten
+// batches' lines at most: 10,000 here); a range never ends inside one address's lines,
+// and the lines without an address are read with the first.
 TEST_F(VisitBuilding, LinesBeyondOneReadChunkEachGetOneVisit) {
     constexpr long kAddresses = 20000, kPerAddress = 3, kNoAddress = 4;
     {
@@ -489,7 +490,7 @@ TEST_F(VisitBuilding, LinesBeyondOneReadChunkEachGetOneVisit) {
         tx.commit();
     }
     const long total = kAddresses * kPerAddress + kNoAddress;
-    EXPECT_EQ(build(), total);
+    EXPECT_EQ(build(nullptr, 1000), total);
     EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
     EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), kAddresses + 1);
     EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE Files = 3"), kAddresses);
