@@ -33,7 +33,7 @@ struct AdditionEnd {
     std::string caption;  // of the completion box
     std::string action;   // of the closing record
     std::string note;     // of the closing record: where and why it stopped, the files not added
-    std::string recordNote;  // for the completion box, when the history refused the record
+    std::string recordNote = {};  // for the completion box, when the history refused the record
 };
 // Who writes an addition's closing record: its own run, the next start or addition
 // for a run that ended without it, the upgrade of an earlier version's site, or the

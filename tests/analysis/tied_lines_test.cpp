@@ -150,7 +150,9 @@ TEST_P(TiedLines, EveryArrivalGivesTheSameLinesAndReports) {
         ASSERT_FALSE(once.reports[kRkReferrer - 1].empty()) << "no referrer report";
         const std::string shown = std::accumulate(once.reports.begin(), once.reports.end(), std::string());
         EXPECT_NE(shown.find(log.shows), std::string::npos) << shown;
-        if (keep()) EXPECT_NE(shown.find(log.keptShows), std::string::npos) << shown;
+        if (keep()) {
+            EXPECT_NE(shown.find(log.keptShows), std::string::npos) << shown;
+        }
         std::vector<std::vector<std::vector<std::string>>> arrivals;
         for (const auto& parts : testsupport::waysToAdd(lines)) {
             std::vector<std::vector<std::string>> additions;

@@ -392,11 +392,12 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         if (c.then == Then::StartMoved)
             site.db.execute("UPDATE visit SET (StartLogLnID, StartPageID) = (SELECT LogLnID, PageID FROM logline "
                             "WHERE Timestamp = 20261210120000 AND SearchTerm IS NULL)");
-        if (c.then == Then::FoldedForAsciiOnly)
+        if (c.then == Then::FoldedForAsciiOnly) {
             EXPECT_EQ(site.db.execute("UPDATE visit SET StzdSearchTerm = ? WHERE StzdSearchTerm = ?",
                                       {std::string("\xCE\x91\xCE\x92\xCE\x93 shoes"),
                                        std::string("\xCE\xB1\xCE\xB2\xCE\xB3 shoes")}),
                       1);
+        }
         testsupport::makeOld(site.db, c.old);
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
         EXPECT_FALSE(TBL_SiteUpgradeDue(site.db));

@@ -238,7 +238,9 @@ TEST_F(TestReads, AnotherProgramsLockStopsOnlyAReadItKeepsFromReading) {
             EXPECT_EQ(read, !readersKeptOut);
             if (!readersKeptOut) {
                 EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().front().message;
-                if (r.name == std::string("test read")) EXPECT_EQ(logimport::testReadLines(gReadRec), 2);
+                if (r.name == std::string("test read")) {
+                    EXPECT_EQ(logimport::testReadLines(gReadRec), 2);
+                }
                 continue;
             }
             ASSERT_EQ(boxes.shown().size(), 1u);
