@@ -214,7 +214,8 @@ std::vector<AssembledVisit> STTA_VisitsAssemble(std::vector<VisitLine> lines, lo
     // lines come in the order a sort of the lines themselves would give.
     std::vector<VisitLine*> order(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) order[i] = &lines[i];
-    std::sort(order.begin(), order.end(), [](const VisitLine* a, const VisitLine* b) { return STTA_VisitLineBefore(*a, *b); });
+    std::sort(order.begin(), order.end(),
+              [](const VisitLine* a, const VisitLine* b) { return STTA_VisitLineBefore(*a, *b); });
     VisitAssembler assembler(limit);
     for (VisitLine* line : order) assembler.add(std::move(*line));
     return assembler.finish();
