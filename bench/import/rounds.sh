@@ -11,11 +11,14 @@
 #   on one: wall is the time elapsed, CPU the user and system time of all threads.
 #   Every round's sites are checked with checksums.sh: the two builds' against each
 #   other, and each kind's against its own first round. A failed import ends the run.
+#   BEST=N (default 1) runs each kind N times a round and keeps the run of least CPU:
+#   what else runs on a shared machine only ever adds to a run's time.
 set -euo pipefail
 log=${1:?usage: rounds.sh LOGFILE [BUILD_DIR] [OTHER_BUILD_DIR]}
 build=${2:-build}
 other=${3:-}
 rounds=${ROUNDS:-5}
+best=${BEST:-1}
 cores=${CORES:-0,1}
 here=$(cd "$(dirname "$0")" && pwd)
 for p in webalizer /usr/bin/time taskset sqlite3; do
@@ -25,7 +28,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Appends the wall seconds, CPU seconds (user + system) and peak memory (MiB) of one
-# command pinned to the cores to the kind's figures. Run in this shell, never in a
+# command pinned to the cores to the kind's tries. Run in this shell, never in a
 # subshell, so that a failure ends the run.
 measure() {
     local kind=$1
@@ -35,16 +38,23 @@ measure() {
         cat "$work/out"
         exit 1
     fi
-    tail -n 1 "$work/time" | awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' >>"$work/fig-$kind"
+    tail -n 1 "$work/time" | awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' >>"$work/try-$kind"
 }
+# One round of a kind: its tries, each from an empty folder, and the one of least CPU
+# as the round's figures.
 run() {
-    rm -rf "${work:?}/$1"
-    case $1 in
-    ours) measure ours "$build/bench/import/bench_import" "$log" "$work/ours" ;;
-    kept) measure kept "$build/bench/import/bench_import" "$log" "$work/kept" --keep-robots ;;
-    other) measure other "$other/bench/import/bench_import" "$log" "$work/other" ;;
-    webalizer) mkdir -p "$work/webalizer" && measure webalizer webalizer -Q -p -o "$work/webalizer" "$log" ;;
-    esac
+    local try
+    for ((try = 1; try <= best; try++)); do
+        rm -rf "${work:?}/$1"
+        case $1 in
+        ours) measure ours "$build/bench/import/bench_import" "$log" "$work/ours" ;;
+        kept) measure kept "$build/bench/import/bench_import" "$log" "$work/kept" --keep-robots ;;
+        other) measure other "$other/bench/import/bench_import" "$log" "$work/other" ;;
+        webalizer) mkdir -p "$work/webalizer" && measure webalizer webalizer -Q -p -o "$work/webalizer" "$log" ;;
+        esac
+    done
+    sort -g -k2,2 "$work/try-$1" | head -n 1 >>"$work/fig-$1"
+    rm -f "$work/try-$1"
 }
 
 # The sites of this round: the two builds' the same, and each the same as in round 1.
