@@ -438,9 +438,19 @@ long long linesHeld(const logimport::ImportRun& run) {
 // The waiting lines' addresses (a line without one as ""), in their order, with the
 // number of lines of each.
 std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
-    std::unordered_map<std::string, long long> counts;
-    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {},
-                  [&](const dao::Statement& s) { ++counts[std::string(s.columnText(0))]; });
+    // Looked up by the text as read: a string is made once per address, not per line.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, long long, TextHash, std::equal_to<>> counts;
+    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {}, [&](const dao::Statement& s) {
+        const std::string_view ip = s.columnText(0);
+        if (const auto at = counts.find(ip); at != counts.end())
+            ++at->second;
+        else
+            counts.emplace(ip, 1);
+    });
     std::vector<std::pair<std::string, long long>> addresses(counts.begin(), counts.end());
     std::sort(addresses.begin(), addresses.end());
     return addresses;
