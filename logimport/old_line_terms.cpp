@@ -60,9 +60,11 @@ void told(const shell::UpgradeTell& tell, const std::string& doing) {
     if (tell) tell(doing);
 }
 
-// A line with a whole kept referrer gets the term read in it; one whose kept referrer
-// was cut is left to its visit's term.
-void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut, const shell::UpgradeTell& tell) {
+// A line with a whole kept referrer gets the term read in it, and the place it names
+// (its VisitID) goes into `told`; one whose kept referrer was cut is left to its visit's
+// term.
+void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut, std::set<long long>& told,
+                            const shell::UpgradeTell& tell) {
     SearchTermCache terms;
     logimport::ReferrerStore store;
     struct Found {
@@ -77,8 +79,10 @@ void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut, cons
             const std::string kept(s.columnText(2));
             if (LineIdentity::keptCut(kept))
                 cut.push_back(s.columnInt(0));
-            else if (LineTermRef t = terms.termOfRaw(store, kept))
+            else if (LineTermRef t = terms.termOfRaw(store, kept)) {
                 found.push_back({s.columnInt(0), std::move(t)});
+                if (!s.columnIsNull(1)) told.insert(s.columnInt(1));
+            }
         },
         [&] {
             dao::Statement& update =
@@ -96,10 +100,12 @@ void termsFromKeptReferrers(dao::Database& db, std::vector<long long>& cut, cons
 }
 
 // The term and engine an earlier version's visit gives a line of it, by the line's
-// number: the visit's term as LineIdentity reads it, without the mark of its cut.
-void termsOfVisits(dao::Database& db, const std::string& visitsOfLines, const std::vector<long long>& lines) {
-    dao::Statement& visit = db.prepared("SELECT v.SearchTerm, v.StzdSearchTerm, v.SearchEngine FROM visit v " + visitsOfLines,
-                                        false);
+// number: the visit's term as LineIdentity reads it, without the mark of its cut. The
+// visits that gave one go into `told`.
+void termsOfVisits(dao::Database& db, const std::string& visitsOfLines, const std::vector<long long>& lines,
+                   std::set<long long>& told) {
+    dao::Statement& visit = db.prepared(
+        "SELECT v.SearchTerm, v.StzdSearchTerm, v.SearchEngine, v.VisitID FROM visit v " + visitsOfLines, false);
     dao::Statement& update =
         db.prepared("UPDATE logline SET SearchTerm = ?, SearchEngine = ? WHERE LogLnID = ?", true);
     for (const long long id : lines) {
@@ -111,6 +117,7 @@ void termsOfVisits(dao::Database& db, const std::string& visitsOfLines, const st
             term = LineIdentity::termOfOldVisit(
                 visit.columnIsNull(0) ? std::nullopt : std::optional(visit.columnText(0)), visit.columnText(1));
             engine = visit.columnText(2);
+            told.insert(visit.columnInt(3));
         }
         dao::ResetOnExit reset(update);
         update.bindText(1, term);
@@ -122,20 +129,23 @@ void termsOfVisits(dao::Database& db, const std::string& visitsOfLines, const st
 
 // Lines whose kept referrer was cut take their visit's term: the visit was built from the
 // whole referrer when the line was read.
-void termsOfCutReferrers(dao::Database& db, const std::vector<long long>& cut) {
-    termsOfVisits(db, "JOIN logline l ON l.VisitID = v.VisitID WHERE l.LogLnID = ?", cut);
+void termsOfCutReferrers(dao::Database& db, const std::vector<long long>& cut, std::set<long long>& told) {
+    termsOfVisits(db, "JOIN logline l ON l.VisitID = v.VisitID WHERE l.LogLnID = ?", cut, told);
 }
 
-// The visits with a term that none of their lines tells: the line that started each
-// takes it, the one a search visit landed on (the lines of its first second are what
-// the page loads, and take nothing).
-void termsOfUntoldVisits(dao::Database& db) {
+// The visits with a term that none of their lines tells (none in `told`, the visits of
+// the lines given a term before): the line that started each takes it, the one a search
+// visit landed on (the lines of its first second are what the page loads, and take
+// nothing). Told from the lines given their terms, not by looking through each visit's
+// lines: that would cost a read of nearly every line of the site.
+void termsOfUntoldVisits(dao::Database& db, std::set<long long>& told) {
     std::vector<long long> starts;
-    db.forEachRow("SELECT v.StartLogLnID FROM visit v WHERE v.StzdSearchTerm <> '' AND NOT EXISTS "
-                  "(SELECT 1 FROM logline l WHERE l.VisitID = v.VisitID AND l.SearchTerm IS NOT NULL)",
-                  {}, [&](const dao::Statement& s) { starts.push_back(s.columnInt(0)); });
+    db.forEachRow("SELECT VisitID, StartLogLnID FROM visit WHERE StzdSearchTerm <> ''", {},
+                  [&](const dao::Statement& s) {
+                      if (told.count(s.columnInt(0)) == 0) starts.push_back(s.columnInt(1));
+                  });
     termsOfVisits(db, "JOIN logline l ON l.VisitID = v.VisitID AND l.LogLnID = v.StartLogLnID WHERE l.LogLnID = ?",
-                  starts);
+                  starts, told);
 }
 
 // What the visits and marks of the lines about to wait count in the site's history:
@@ -288,11 +298,12 @@ long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::Upgrad
 
 long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) {
     std::vector<long long> cut;
-    termsFromKeptReferrers(db, cut, tell);
+    std::set<long long> visitsTold;
+    termsFromKeptReferrers(db, cut, visitsTold, tell);
     if (hasTable(db, "visit")) {
         told(tell, "the terms of lines from their visits");
-        termsOfCutReferrers(db, cut);
-        termsOfUntoldVisits(db);
+        termsOfCutReferrers(db, cut, visitsTold);
+        termsOfUntoldVisits(db, visitsTold);
     }
     told(tell, "the visits taken back");
     logimport::AdditionTally tally;

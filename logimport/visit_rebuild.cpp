@@ -320,16 +320,14 @@ public:
             static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
     }
 
-    // Calls `write` with each line's number and mark, by number.
-    void forEach(const std::function<void(long line, long mark)>& write) const {
-        for (std::size_t i = 0; i < marks_.size(); ++i) {
-            if (marks_[i] == 0) continue;
-            const long visitID = firstVisit_ + static_cast<long>(marks_[i] >> 2) - 1;
-            const std::uint32_t kind = marks_[i] & 3;
-            write(firstLine_ + static_cast<long>(i), kind == 2   ? STTA_RobotLineMark(visitID)
-                                                     : kind == 3 ? STTA_ErasedLineMark(visitID)
-                                                                 : visitID);
-        }
+    // The line's mark; none for a line without one or outside the build.
+    std::optional<long long> of(long long line) const {
+        if (line < firstLine_ || line - firstLine_ >= static_cast<long long>(marks_.size())) return std::nullopt;
+        const std::uint32_t m = marks_[static_cast<std::size_t>(line - firstLine_)];
+        if (m == 0) return std::nullopt;
+        const long visitID = firstVisit_ + static_cast<long>(m >> 2) - 1;
+        const std::uint32_t kind = m & 3;
+        return kind == 2 ? STTA_RobotLineMark(visitID) : kind == 3 ? STTA_ErasedLineMark(visitID) : visitID;
     }
 
 private:
@@ -440,9 +438,19 @@ long long linesHeld(const logimport::ImportRun& run) {
 // The waiting lines' addresses (a line without one as ""), in their order, with the
 // number of lines of each.
 std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
-    std::unordered_map<std::string, long long> counts;
-    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {},
-                  [&](const dao::Statement& s) { ++counts[std::string(s.columnText(0))]; });
+    // Looked up by the text as read: a string is made once per address, not per line.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, long long, TextHash, std::equal_to<>> counts;
+    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {}, [&](const dao::Statement& s) {
+        const std::string_view ip = s.columnText(0);
+        if (const auto at = counts.find(ip); at != counts.end())
+            ++at->second;
+        else
+            counts.emplace(ip, 1);
+    });
     std::vector<std::pair<std::string, long long>> addresses(counts.begin(), counts.end());
     std::sort(addresses.begin(), addresses.end());
     return addresses;
@@ -518,12 +526,15 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
             done += static_cast<long long>(address.size());
             if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done / 2, total);
         });
+        // One pass over the table gives each line its mark: a statement a line would
+        // cost each its seek.
         long long written = 0;
         STTA_EveryLineVisitSet(db, [&] {
-            marks.forEach([&](long line, long mark) {
-                STTA_LogLineVisitSet(db, line, mark);
-                if (++written % run.VisitCommitLines == 0) progress((done + written) / 2, total);
-            });
+            db.executeWith("UPDATE logline SET VisitID = built_mark(LogLnID) WHERE VisitID IS NULL", "built_mark",
+                           [&](long long line) {
+                               if (++written % run.VisitCommitLines == 0) progress((done + written) / 2, total);
+                               return marks.of(line);
+                           });
         }, false);
         return change;
     });

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <cerrno>
 #include <cstdio>
 #include <regex>
@@ -372,6 +373,57 @@ long long Database::execute(std::string_view sql, std::vector<Value> params) {
     ResetOnExit reset(s);
     s.bindAll(params);
     while (s.step()) {
+    }
+    conn.afterWrite();
+    return conn.changes();
+}
+
+namespace {
+
+// What the function of executeWith() calls, and the exception it met.
+struct NumberFunction {
+    const std::function<std::optional<long long>(long long)>& of;
+    std::exception_ptr failed;
+};
+
+void numberFunctionCall(sqlite3_context* context, int, sqlite3_value** args) {
+    auto& f = *static_cast<NumberFunction*>(sqlite3_user_data(context));
+    try {
+        if (const std::optional<long long> v = f.of(sqlite3_value_int64(args[0])))
+            sqlite3_result_int64(context, *v);
+        else
+            sqlite3_result_null(context);
+    } catch (...) {
+        f.failed = std::current_exception();
+        sqlite3_result_error(context, "interrupted", -1);
+    }
+}
+
+}  // namespace
+
+long long Database::executeWith(std::string_view sql, std::string_view name,
+                                const std::function<std::optional<long long>(long long)>& of) {
+    checkName(name);
+    auto& conn = connection();
+    const std::string function(name);
+    NumberFunction f{of, nullptr};
+    sqlite3_create_function_v2(conn.db, function.c_str(), 1, SQLITE_UTF8, &f, numberFunctionCall, nullptr, nullptr,
+                               nullptr);
+    struct Unregister {
+        sqlite3* db;
+        const std::string& name;
+        ~Unregister() { sqlite3_create_function_v2(db, name.c_str(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    } unregister{conn.db, function};
+    // Prepared each time: a statement kept would outlive the function it names.
+    conn.beforeWrite();
+    Statement s(conn.handle(), std::string(sql));
+    detail::LockWaitOverOnExit waitOver(conn);
+    try {
+        while (s.step()) {
+        }
+    } catch (...) {
+        if (f.failed) std::rethrow_exception(f.failed);
+        throw;
     }
     conn.afterWrite();
     return conn.changes();

@@ -5,6 +5,7 @@
 // is refused with error 3197.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,13 @@ public:
 
     // Runs one statement with its "?" values; the number of rows changed.
     long long execute(std::string_view sql, std::vector<Value> params = {});
+
+    // Runs one statement in which the function `name` of one whole number gives what
+    // `of` gives for it, NULL for nothing: a change to many rows that one pass over the
+    // table makes, where a statement a row would seek each. `of` may throw: the
+    // statement then fails, and the exception goes on to the caller.
+    long long executeWith(std::string_view sql, std::string_view name,
+                          const std::function<std::optional<long long>(long long)>& of);
 
     // Runs a SELECT kept prepared by its text and hands each row to `row`, without
     // the copy a recordset makes: for hot loops. The statement is reset on every exit

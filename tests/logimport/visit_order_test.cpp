@@ -353,6 +353,8 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         {"the same on lean lines from before the referrer column", xray, yank, leanBeforeReferrers, Then::Nothing},
         {"lines stored, their visits not built yet", xray + tie, yank, OldSite::BeforeTerms, Then::VisitsLost},
         {"a visit whose start an earlier rule chose otherwise", tie, "", leanBeforeReferrers, Then::StartMoved},
+        {"the same where another of its lines keeps the referrer of its term", tie, "", OldSite::BeforeTerms,
+         Then::StartMoved},
         {"a visit with lines past its limit", busy, "", OldSite::BeforeTerms, Then::Nothing, 1},
         {"a search whose kept referrer was cut", cut, "", OldSite::BeforeTerms, Then::Nothing},
         {"the same on a site of the last version", cut, "", OldSite::BeforeReferrerHashes, Then::Nothing},

@@ -390,6 +390,36 @@ TEST_F(DaoDb, ExecuteBindsValuesAndRunsOneStatement) {
     EXPECT_EQ(count("people"), 1);
 }
 
+// The function gives each row its value in one statement, NULL for nothing; what it
+// throws reaches the caller as it was thrown, and the function is gone after.
+TEST_F(DaoDb, ExecuteWithRunsTheFunctionGivenAndPassesOnWhatItThrows) {
+    db.createTable(peopleDef());
+    for (const int age : {1, 2, 3}) addPerson("p" + std::to_string(age), age);
+    const auto twice = [](long long age) { return age == 2 ? std::nullopt : std::optional(age * 2); };
+    EXPECT_EQ(db.executeWith("UPDATE people SET Age = twice(Age) WHERE Age > 1", "twice", twice), 2);
+    EXPECT_EQ(count("people WHERE Age = 1"), 1);
+    EXPECT_EQ(count("people WHERE Age IS NULL"), 1);
+    EXPECT_EQ(count("people WHERE Age = 6"), 1);
+    {
+        dao::Transaction tx(db);
+        long long seen = 0;
+        std::string thrown;
+        try {
+            db.executeWith("UPDATE people SET Name = 'x' || stop(ID)", "stop",
+                           [&](long long id) -> std::optional<long long> {
+                               if (++seen == 2) throw std::logic_error("stopped");
+                               return id;
+                           });
+        } catch (const std::logic_error& e) {
+            thrown = e.what();
+        }
+        EXPECT_EQ(thrown, "stopped");
+    }
+    EXPECT_EQ(count("people WHERE Name LIKE 'x%'"), 0);
+    EXPECT_NE(errorOf([&] { db.execute("UPDATE people SET Age = twice(Age)"); }), 0);
+    EXPECT_EQ(errorOf([&] { db.executeWith("UPDATE people SET Age = 1", "two words", twice); }), 3125);
+}
+
 // A guard that ends inside another leaves the sorts on disk until the outer one ends.
 TEST_F(DaoDb, SortsOnDiskGuardsNest) {
     auto tempStore = [&] {
