@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/text_hash.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
@@ -439,11 +440,7 @@ long long linesHeld(const logimport::ImportRun& run) {
 // number of lines of each.
 std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
     // Looked up by the text as read: a string is made once per address, not per line.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, long long, TextHash, std::equal_to<>> counts;
+    std::unordered_map<std::string, long long, core::TextHash, std::equal_to<>> counts;
     db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {}, [&](const dao::Statement& s) {
         const std::string_view ip = s.columnText(0);
         if (const auto at = counts.find(ip); at != counts.end())
