@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <exception>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <regex>
 #include <thread>
 #include <utility>
