@@ -5,18 +5,23 @@
 #include <cstring>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/text_hash.h"
 #include "logimport/import_run.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
 #include "logimport/stored_lines.h"
+#include "platform/sys/scratch_file.h"
 
 namespace {
 
@@ -357,16 +362,30 @@ void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, con
 class HeldLines {
 public:
     void add(const StoredLine& l) {
-        rows_.push_back({l.LogLnID, l.PageID, l.Timestamp, l.Bytes, l.CntDupes, l.ReferrerHash,
-                         static_cast<std::uint32_t>(texts_.size()), l.Kept.has_value()});
-        for (const std::string* text : {&l.IP, &l.Term, &l.Engine, &l.Referrer}) put(*text);
-        if (!l.Kept) return;
-        const LogLineValues& v = *l.Kept;
-        for (const std::string* text : {&v.Filename, &v.Query, &v.Browser, &v.Browser2, &v.UserNo, &v.VirtualHost,
-                                        &v.HTTPStatus, &v.CodeWordsHTTP})
-            put(*text);
-        texts_.append(reinterpret_cast<const char*>(&v.numIP), sizeof v.numIP);
-        texts_.append(reinterpret_cast<const char*>(&v.ProcTimeMicroSecs), sizeof v.ProcTimeMicroSecs);
+        rows_.push_back(rowOf(l, static_cast<std::uint32_t>(texts_.size())));
+        putTexts(l, texts_);
+    }
+
+    // The line as `add` keeps it, appended to `out`: a file holds it until its range is
+    // read.
+    static void pack(const StoredLine& l, std::string& out) {
+        const std::size_t head = out.size();
+        out.append(sizeof(Row), '\0');
+        putTexts(l, out);
+        // Packed, the row's Texts is the length of its texts.
+        const Row r = rowOf(l, static_cast<std::uint32_t>(out.size() - head - sizeof(Row)));
+        std::memcpy(out.data() + head, &r, sizeof r);
+    }
+
+    // Adds the line `pack` put at the start of `in`, and takes it off `in`.
+    void addPacked(std::string_view& in) {
+        Row r;
+        std::memcpy(&r, in.data(), sizeof r);
+        const std::uint32_t length = r.Texts;
+        r.Texts = static_cast<std::uint32_t>(texts_.size());
+        rows_.push_back(r);
+        texts_.append(in.substr(sizeof r, length));
+        in.remove_prefix(sizeof r + length);
     }
 
     std::size_t size() const { return rows_.size(); }
@@ -412,10 +431,23 @@ private:
         bool Kept;
     };
 
-    void put(std::string_view text) {
+    static Row rowOf(const StoredLine& l, std::uint32_t texts) {
+        return {l.LogLnID, l.PageID, l.Timestamp, l.Bytes, l.CntDupes, l.ReferrerHash, texts, l.Kept.has_value()};
+    }
+    static void putTexts(const StoredLine& l, std::string& out) {
+        for (const std::string* text : {&l.IP, &l.Term, &l.Engine, &l.Referrer}) put(*text, out);
+        if (!l.Kept) return;
+        const LogLineValues& v = *l.Kept;
+        for (const std::string* text : {&v.Filename, &v.Query, &v.Browser, &v.Browser2, &v.UserNo, &v.VirtualHost,
+                                        &v.HTTPStatus, &v.CodeWordsHTTP})
+            put(*text, out);
+        out.append(reinterpret_cast<const char*>(&v.numIP), sizeof v.numIP);
+        out.append(reinterpret_cast<const char*>(&v.ProcTimeMicroSecs), sizeof v.ProcTimeMicroSecs);
+    }
+    static void put(std::string_view text, std::string& out) {
         const auto n = static_cast<std::uint32_t>(text.size());
-        texts_.append(reinterpret_cast<const char*>(&n), sizeof n);
-        texts_.append(text);
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+        out.append(text);
     }
     std::string_view take(std::size_t& at) const {
         std::uint32_t n = 0;
@@ -453,42 +485,120 @@ std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& d
     return addresses;
 }
 
+// Addresses in their order, a range of them at a time: at most `most` lines (an
+// address with more is a range of its own), set aside in a scratch file by one read of
+// the table and held in memory one range at a time.
+class AddressRanges {
+public:
+    struct Range {
+        std::size_t first = 0, last = 0;  // addresses [first, last)
+        long long lines = 0;
+        std::vector<std::pair<long, long>> chunks;  // where its lines are in the file, in the order read
+        std::string pending;                         // its lines not in the file yet
+    };
+
+    // Set aside in `folder`.
+    AddressRanges(const std::vector<std::pair<std::string, long long>>& addresses, long long most, std::string folder)
+        : folder_(std::move(folder)) {
+        for (std::size_t first = 0, last = 0; first < addresses.size(); first = last) {
+            Range& range = ranges_.emplace_back();
+            range.first = first;
+            for (last = first;
+                 last < addresses.size() && (last == first || range.lines + addresses[last].second <= most); ++last) {
+                rangeOf_.emplace(addresses[last].first, ranges_.size() - 1);
+                range.lines += addresses[last].second;
+            }
+            range.last = last;
+        }
+    }
+
+    std::vector<Range>& ranges() { return ranges_; }
+    // The range of a waiting line's address: every one was counted in the same transaction.
+    std::size_t rangeOf(std::string_view ip) const {
+        const auto it = rangeOf_.find(ip);
+        if (it == rangeOf_.end()) throw std::out_of_range("a waiting line's address was not counted");
+        return it->second;
+    }
+
+    // Sets the line aside for the range it belongs to.
+    void setAside(std::size_t range, const StoredLine& l) {
+        Range& r = ranges_[range];
+        HeldLines::pack(l, r.pending);
+        if (r.pending.size() >= kChunkBytes) write(r);
+    }
+
+    // Adds the range's lines set aside to `held`, in the order they were read.
+    void readBack(std::size_t range, HeldLines& held) {
+        Range& r = ranges_[range];
+        write(r);
+        for (const auto& [at, bytes] : r.chunks) {
+            file_->readAt(at, bytes, buffer_);
+            for (std::string_view in = buffer_; !in.empty();) held.addPacked(in);
+        }
+        r.chunks.clear();
+    }
+
+private:
+    static constexpr std::size_t kChunkBytes = 1 << 18;
+
+    void write(Range& r) {
+        if (r.pending.empty()) return;
+        if (!file_) file_.emplace(folder_);
+        r.chunks.emplace_back(file_->append(r.pending), static_cast<long>(r.pending.size()));
+        r.pending.clear();
+    }
+
+    std::string folder_;
+    std::vector<Range> ranges_;
+    std::unordered_map<std::string, std::size_t, core::TextHash, std::equal_to<>> rangeOf_;
+    std::optional<sys::ScratchFile> file_;
+    std::string buffer_;
+};
+
 // Calls `build` with the lines of each waiting address, in the order of the addresses
 // and, within one, of the lines' numbers, as the index of waiting lines gives them.
-// The lines are read in the order of the table, a range of addresses of at most `most`
-// lines at a time (an address with more is a range of its own), each line put in its
-// place among them by the counts of the addresses before its own: read through that
-// index, each line would cost a seek in the table.
+// The table is read once, in its order: the lines of the first range of addresses
+// (AddressRanges) are held as they come, those of the others set aside; then a range
+// at a time, each line is put in its place among its range's by the counts of the
+// addresses before its own. Read through that index, each line would cost a seek in
+// the table; read once per range, the table would be read as many times.
 void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
                           const std::function<void(std::vector<StoredLine>&)>& build) {
     const auto addresses = waitingAddresses(db);
-    dao::Statement& rows =
-        db.prepared(std::string("SELECT ") + STTA_StoredLineColumns(keepValues) +
-                        " FROM logline NOT INDEXED WHERE VisitID IS NULL AND ifnull(IP, '') BETWEEN ? AND ?",
-                    false);
+    // Set aside beside the database: a full disk is told as the site's.
+    const std::string folder = std::filesystem::path(db.path()).parent_path().string();
+    AddressRanges ranges(addresses, most, folder.empty() ? "." : folder);
     HeldLines held;
+    if (!ranges.ranges().empty()) {
+        held.clearFor(static_cast<std::size_t>(ranges.ranges().front().lines));
+        dao::Statement& rows = db.prepared(std::string("SELECT ") + STTA_StoredLineColumns(keepValues) +
+                                               " FROM logline NOT INDEXED WHERE VisitID IS NULL",
+                                           false);
+        dao::ResetOnExit reset(rows);
+        while (rows.step()) {
+            const StoredLine line = STTA_StoredLineRead(rows);
+            if (const std::size_t range = ranges.rangeOf(line.IP); range == 0)
+                held.add(line);
+            else
+                ranges.setAside(range, line);
+        }
+    }
     std::vector<std::uint32_t> order;
     std::unordered_map<std::string_view, std::size_t> next;  // an address's next place in `order`
     std::vector<StoredLine> address;
-    for (std::size_t first = 0, last = 0; first < addresses.size(); first = last) {
-        long long lines = 0;
+    for (std::size_t r = 0; r < ranges.ranges().size(); ++r) {
+        const AddressRanges::Range& range = ranges.ranges()[r];
+        if (r > 0) {
+            held.clearFor(static_cast<std::size_t>(range.lines));
+            ranges.readBack(r, held);
+        }
         next.clear();
-        for (last = first; last < addresses.size() && (last == first || lines + addresses[last].second <= most);
-             ++last) {
-            next.emplace(addresses[last].first, static_cast<std::size_t>(lines));
-            lines += addresses[last].second;
-        }
-        held.clearFor(static_cast<std::size_t>(lines));
-        {
-            dao::ResetOnExit reset(rows);
-            rows.bindText(1, addresses[first].first);
-            rows.bindText(2, addresses[last - 1].first);
-            while (rows.step()) held.add(STTA_StoredLineRead(rows));
-        }
+        for (std::size_t a = range.first, at = 0; a < range.last; at += addresses[a++].second)
+            next.emplace(addresses[a].first, at);
         // The table gives an address's lines by number, and they keep that order.
-        order.assign(static_cast<std::size_t>(lines), 0);
+        order.assign(static_cast<std::size_t>(range.lines), 0);
         for (std::uint32_t i = 0; i < held.size(); ++i) order[next.at(held.ip(i))++] = i;
-        for (std::size_t a = first, at = 0; a < last; ++a) {
+        for (std::size_t a = range.first, at = 0; a < range.last; ++a) {
             for (long long k = 0; k < addresses[a].second; ++k) address.push_back(held.line(order[at++]));
             build(address);
             address.clear();

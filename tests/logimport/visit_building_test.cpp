@@ -1,8 +1,11 @@
 #include "logimport/visit_building.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "logimport/visit_gap.h"
 #include "logimport/visit_pages.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/file.h"
 #include "tests/logimport/ticking_clock.h"
 #include "platform/sys/rt_error.h"
 #include "shell/table_upgrade.h"
@@ -470,11 +474,17 @@ TEST_F(VisitBuilding, TheWindowMovesWhileTheMarksOfEveryLineAreWritten) {
 }
 
 // Where every line waits, the lines are read a range of addresses at a time (ten
-// batches' lines at most: 10,000 here); a range never ends inside one address's lines,
-// and the lines without an address are read with the first.
-TEST_F(VisitBuilding, LinesBeyondOneReadChunkEachGetOneVisit) {
-    constexpr long kAddresses = 20000, kPerAddress = 3, kNoAddress = 4;
-    {
+// batches' lines at most: 10,000 here), those of the ranges after the first set aside
+// in a file beside the site's database as the table is read once; a range never ends
+// inside one address's lines, and the lines without an address are read with the
+// first. A disk that fills while they are set aside is told, and leaves every line
+// waiting for a later build, which places each once.
+class ManyAddresses : public VisitBuilding {
+protected:
+    static constexpr long kAddresses = 20000, kPerAddress = 3, kNoAddress = 4;
+    static constexpr long kTotal = kAddresses * kPerAddress + kNoAddress;
+
+    void addLines() {
         dao::Transaction tx(site_.db);
         for (long i = 1; i <= kNoAddress; ++i)
             site_.db.execute("INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes) VALUES (?, NULL, 1, ?, 1)",
@@ -489,13 +499,48 @@ TEST_F(VisitBuilding, LinesBeyondOneReadChunkEachGetOneVisit) {
             }
         tx.commit();
     }
-    const long total = kAddresses * kPerAddress + kNoAddress;
-    EXPECT_EQ(build(nullptr, 1000), total);
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), kAddresses + 1);
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE Files = 3"), kAddresses);
-    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE Files = 4"), 1);  // the lines without an address
-    EXPECT_EQ(site_.count("SELECT SUM(Files) FROM visit"), total);
+
+    void expectEachLinePlacedOnce() {
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), kAddresses + 1);
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE Files = 3"), kAddresses);
+        EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit WHERE Files = 4"), 1);  // the lines without an address
+        EXPECT_EQ(site_.count("SELECT SUM(Files) FROM visit"), kTotal);
+    }
+};
+
+// Refuses every write to a file set aside, as a full disk does.
+long setAsideRefused(int fd, const std::string& path, std::string_view bytes) {
+    if (path.find("dravolin-scratch") != std::string::npos) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, bytes.data(), bytes.size());
+}
+
+TEST_F(ManyAddresses, EachLineGetsOneVisit) {
+    addLines();
+    EXPECT_EQ(build(nullptr, 1000), kTotal);
+    expectEachLinePlacedOnce();
+}
+
+TEST_F(ManyAddresses, ADiskThatFillsWhileLinesAreSetAsideLeavesThemWaiting) {
+    addLines();
+    {
+        testsupport::FakeUserInterface ui;
+        testsupport::ScriptedResponder answers;
+        answers.press("The disk is full", "OK");
+        const sys::ScopedWriteLayer full(&setAsideRefused);
+        bool interrupted = false;
+        build(&interrupted, 1000);
+        EXPECT_TRUE(interrupted);
+    }
+    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), kTotal);
+    EXPECT_EQ(site_.count("SELECT COUNT(*) FROM visit"), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(site_.dbPath).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("dravolin-scratch"), std::string::npos) << entry.path();
+    EXPECT_EQ(build(nullptr, 1000), kTotal);
+    expectEachLinePlacedOnce();
 }
 
 TEST_F(VisitBuilding, IncompleteAdditionIsOfferedAndFinished) {
