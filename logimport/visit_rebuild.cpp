@@ -562,7 +562,9 @@ private:
 // at a time, each line is put in its place among its range's by the counts of the
 // addresses before its own. Read through that index, each line would cost a seek in
 // the table; read once per range, the table would be read as many times.
+// `reading` hears how many lines the read has given so far, after each line.
 void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
+                          const std::function<void(long long)>& reading,
                           const std::function<void(std::vector<StoredLine>&)>& build) {
     const auto addresses = waitingAddresses(db);
     // Set aside beside the database: a full disk is told as the site's.
@@ -575,12 +577,13 @@ void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
                                                " FROM logline NOT INDEXED WHERE VisitID IS NULL",
                                            false);
         dao::ResetOnExit reset(rows);
-        while (rows.step()) {
+        for (long long read = 1; rows.step(); ++read) {
             const StoredLine line = STTA_StoredLineRead(rows);
             if (const std::size_t range = ranges.rangeOf(line.IP); range == 0)
                 held.add(line);
             else
                 ranges.setAside(range, line);
+            reading(read);
         }
     }
     std::vector<std::uint32_t> order;
@@ -612,9 +615,9 @@ void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
 // of waiting lines is made then, empty (an upgrade that takes every visit back leaves
 // it to this).
 // One transaction: a stop or a kill leaves every line waiting, to be built the same way.
-// The reading and the writing of marks take about as long: the window counts a line
-// half when its visit is built and half when its mark is written, so that it moves
-// to the end.
+// The reading, the building and the writing of marks take about as long: the window
+// counts a line a third when it is read, a third when its visit is built and a third
+// when its mark is written, so that it moves from the start to the end.
 void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
                     long long total, long long& placed, const std::function<void(long long, long long)>& progress) {
     long firstLine = 0, lastLine = -1;
@@ -627,19 +630,25 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
     long long done = 0;
     run.additionTally().committedWith(db, [&] {
         logimport::AdditionChange change;
-        waitingAddressesRead(db, run.Options.LastKeepVal != 0, linesHeld(run), [&](std::vector<StoredLine>& address) {
-            addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
-            const long long before = done;
-            done += static_cast<long long>(address.size());
-            if (before / run.VisitCommitLines != done / run.VisitCommitLines) progress(done / 2, total);
-        });
+        const auto reading = [&](long long read) {
+            if (read % run.VisitCommitLines == 0) progress(read / 3, total);
+        };
+        waitingAddressesRead(db, run.Options.LastKeepVal != 0, linesHeld(run), reading,
+                             [&](std::vector<StoredLine>& address) {
+                                 addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
+                                 const long long before = done;
+                                 done += static_cast<long long>(address.size());
+                                 if (before / run.VisitCommitLines != done / run.VisitCommitLines)
+                                     progress((total + done) / 3, total);
+                             });
         // One pass over the table gives each line its mark: a statement a line would
         // cost each its seek.
         long long written = 0;
         STTA_EveryLineVisitSet(db, [&] {
             db.executeWith("UPDATE logline SET VisitID = built_mark(LogLnID) WHERE VisitID IS NULL", "built_mark",
                            [&](long long line) {
-                               if (++written % run.VisitCommitLines == 0) progress((done + written) / 2, total);
+                               if (++written % run.VisitCommitLines == 0)
+                                   progress((total + done + written) / 3, total);
                                return marks.of(line);
                            });
         }, false);

@@ -431,7 +431,7 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
 }
 
 // What the windows that count log lines are told: each count, with the lines placed in
-// the site's database when it was told.
+// the site's database when it was told, and each count told before any visit was stored.
 class ToldWithPlaced : public core::ProgressReports {
 public:
     explicit ToldWithPlaced(testsupport::TempSite& site) : site_(site) { core::setProgressReports(this); }
@@ -442,23 +442,26 @@ public:
         reportNo = static_cast<long>(units_.size());
     }
     void update(int64_t& done, const std::string&, long reportNo, PIS_UpdateFlags) override {
-        if (units_[reportNo - 1] == "log lines")
-            told.push_back({done, site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NOT NULL")});
+        if (units_[reportNo - 1] != "log lines") return;
+        told.push_back({done, site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NOT NULL")});
+        if (site_.count("SELECT COUNT(*) FROM visit") == 0) toldBeforeVisits.push_back(done);
     }
     void end(long, bool) override {}
     void closeAll() override {}
 
     std::vector<std::pair<int64_t, long long>> told;
+    std::vector<int64_t> toldBeforeVisits;
 
 private:
     testsupport::TempSite& site_;
     std::vector<std::string> units_;
 };
 
-// Where no line had a visit, the marks of all lines are written after their visits are
-// built (as when an upgrade built every visit again): the window goes on moving while
-// they are, its count never goes back and ends at every line.
-TEST_F(VisitBuilding, TheWindowMovesWhileTheMarksOfEveryLineAreWritten) {
+// Where no line had a visit, the lines are read before any visit is built and their
+// marks written after (as when an upgrade built every visit again): the window goes on
+// moving while they are read and while the marks are written, its count never goes
+// back and ends at every line.
+TEST_F(VisitBuilding, TheWindowMovesWhileEveryLineIsReadAndItsMarkWritten) {
     constexpr long kLines = 96;
     std::vector<StoredLine> lines;
     for (long id = 1; id <= kLines; ++id) lines.push_back({id, "10.0.1." + std::to_string(id % 8), id * 60});
@@ -469,6 +472,9 @@ TEST_F(VisitBuilding, TheWindowMovesWhileTheMarksOfEveryLineAreWritten) {
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const auto& t) { return t.second > 0 && t.second < kLines; }))
         << "nothing told while the marks were written";
+    const auto& read = windows.toldBeforeVisits;
+    EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](int64_t done) { return done > 0; }))
+        << "nothing told while the lines were read";
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     EXPECT_EQ(told.back(), std::make_pair(int64_t{kLines}, static_cast<long long>(kLines)));
 }
