@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/dao/errors.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
 #include "shell/log_import_hooks.h"
 #include "shell/store_refusal.h"
@@ -239,9 +240,27 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
             PIS_Update(done, step.what, reportNo, {.force = true});
+            std::string told = step.what;
+            double toldAt = sys::clock().monotonicSeconds(), shownAt = toldAt;
             const shell::UpgradeTell tell = [&](const std::string& doing) {
-                PIS_Update(done, std::string(step.what) + ": " + doing, reportNo, {.force = true});
+                told = std::string(step.what) + ": " + doing;
+                toldAt = shownAt = sys::clock().monotonicSeconds();
+                PIS_Update(done, told, reportNo, {.force = true});
             };
+            // A statement that runs long (an index made over millions of lines) is shown
+            // at work: the seconds it has taken so far, once a second.
+            const dao::TicksWhile ticks(db, [&] {
+                const double now = sys::clock().monotonicSeconds();
+                if (now < shownAt + 1) return;
+                shownAt = now;
+                try {
+                    PIS_Update(done, told + " (" + std::to_string(static_cast<long>(now - toldAt)) + " s)", reportNo,
+                               {.force = true});
+                } catch (const sys::RtError& e) {
+                    // Delivered by the next word of the step, outside the statement.
+                    if (e.number() == sys::kErrUserAbort) gPISAbort = sys::kErrUserAbort;
+                }
+            });
             dao::Transaction tx(db);
             if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, version, tell) || upgraded;
             if (additionID != 0) {

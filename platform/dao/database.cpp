@@ -819,6 +819,23 @@ PragmaWhile::~PragmaWhile() {
     if (conn_ && conn_->db) pragmaSet(conn_->db, pragma_, before_);
 }
 
+TicksWhile::TicksWhile(Database& db, std::function<void()> tick) : conn_(db.conn_), tick_(std::move(tick)) {
+    if (conn_ && conn_->db) sqlite3_progress_handler(conn_->db, 10000, &TicksWhile::called, this);
+}
+
+TicksWhile::~TicksWhile() {
+    if (conn_ && conn_->db) sqlite3_progress_handler(conn_->db, 0, nullptr, nullptr);
+}
+
+int TicksWhile::called(void* self) {
+    // Called from inside SQLite: nothing may unwind through it.
+    try {
+        static_cast<TicksWhile*>(self)->tick_();
+    } catch (...) {
+    }
+    return 0;  // go on
+}
+
 bool hasTable(const std::vector<TableEntry>& tables, std::string_view name) {
     return std::any_of(tables.begin(), tables.end(), [&](const TableEntry& t) { return !t.isQuery && t.name == name; });
 }

@@ -173,6 +173,7 @@ public:
 private:
     friend class Transaction;
     friend class PragmaWhile;
+    friend class TicksWhile;
     std::shared_ptr<detail::Connection> conn_;
     OpenOptions options_;
 };
@@ -220,6 +221,23 @@ private:
     std::shared_ptr<detail::Connection> conn_;
     const char* pragma_;
     int before_ = 0;
+};
+
+// While it lives, `tick` is called every few thousand steps of the connection's
+// statements, so that a window can show a long one (an index made over millions of
+// rows) at work: it must neither throw nor use the connection.
+class TicksWhile {
+public:
+    TicksWhile(Database& db, std::function<void()> tick);
+    ~TicksWhile();
+    TicksWhile(const TicksWhile&) = delete;
+    TicksWhile& operator=(const TicksWhile&) = delete;
+
+private:
+    static int called(void* self);
+
+    std::shared_ptr<detail::Connection> conn_;
+    std::function<void()> tick_;
 };
 
 // The connection sorts in a temporary file instead of the heap: making an index over

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -455,6 +456,29 @@ TEST_F(DaoDb, ReadsThroughGuardsNest) {
         EXPECT_EQ(cacheSize(), small);
     }
     EXPECT_EQ(cacheSize(), before);
+}
+
+// A long statement ticks while the guard lives, a tick that throws does not stop it,
+// and once the guard is gone nothing ticks.
+TEST_F(DaoDb, TicksWhileALongStatementRunsAndNotAfter) {
+    const std::string longCount =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200000) SELECT COUNT(*) FROM n";
+    auto count = [&] {
+        long long rows = 0;
+        db.forEachRow(longCount, {}, [&](const dao::Statement& s) { rows = s.columnInt(0); });
+        return rows;
+    };
+    int ticks = 0;
+    {
+        const dao::TicksWhile ticking(db, [&] {
+            if (++ticks == 1) throw std::runtime_error("a tick that fails");
+        });
+        EXPECT_EQ(count(), 200000);
+        EXPECT_GT(ticks, 1);
+    }
+    const int whileTicking = ticks;
+    EXPECT_EQ(count(), 200000);
+    EXPECT_EQ(ticks, whileTicking);
 }
 
 // The user is shown these messages: they name the file and what is wrong with it, not
