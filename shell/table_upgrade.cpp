@@ -241,21 +241,20 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
             if (step.number <= version) continue;
             PIS_Update(done, step.what, reportNo, {.force = true});
             std::string told = step.what;
-            double toldAt = sys::clock().monotonicSeconds(), shownAt = toldAt;
+            double shownAt = sys::clock().monotonicSeconds();
             const shell::UpgradeTell tell = [&](const std::string& doing) {
                 told = std::string(step.what) + ": " + doing;
-                toldAt = shownAt = sys::clock().monotonicSeconds();
+                shownAt = sys::clock().monotonicSeconds();
                 PIS_Update(done, told, reportNo, {.force = true});
             };
             // A statement that runs long (an index made over millions of lines) is shown
-            // at work: the seconds it has taken so far, once a second.
+            // at work: told again once a second, the window counts its seconds.
             const dao::TicksWhile ticks(db, [&] {
                 const double now = sys::clock().monotonicSeconds();
                 if (now < shownAt + 1) return;
                 shownAt = now;
                 try {
-                    PIS_Update(done, told + " (" + std::to_string(static_cast<long>(now - toldAt)) + " s)", reportNo,
-                               {.force = true});
+                    PIS_Update(done, told, reportNo, {.force = true});
                 } catch (const sys::RtError& e) {
                     // Delivered by the next word of the step, outside the statement.
                     if (e.number() == sys::kErrUserAbort) gPISAbort = sys::kErrUserAbort;
