@@ -27,6 +27,7 @@
 #include "platform/sys/rt_error.h"
 #include "shell/store_refusal.h"
 #include "shell/table_upgrade.h"
+#include "shell/window_ticks.h"
 
 namespace {
 
@@ -84,7 +85,11 @@ void cleanUp(dao::Database& db, logimport::ImportRun& run) {
     PIS_Start(names.message, "steps", 2, names.action, reportNo, 0, names.stopMode, false);
     // Every line and visit is stored: a kill during the compaction leaves nothing to finish.
     INI_Put("Main", kVisitsDueEntry, "", gIniLastVals);
-    if (STTA_CompactionDue(db)) compactSite(db);
+    if (STTA_CompactionDue(db)) {
+        shell::WindowTicks ticks(db, reportNo);
+        ticks.told(0, names.doing);
+        compactSite(db);
+    }
     int64_t done = 1;
     PIS_Update(done, names.doing, reportNo);
     STTA_RefrStoreClear(run.referrers());
@@ -95,17 +100,22 @@ void cleanUp(dao::Database& db, logimport::ImportRun& run) {
 // follows the lines placed and committed, also when a Stop ends it.
 void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, long long& placed) {
     long reportNo = 0;
-    bool started = false;
     const StepNames names = stepNames(run, 2);
+    // The counts, the indexes and the commits between the words of the building.
+    std::optional<shell::WindowTicks> ticks;
     STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, placed, [&](long long done, long long total) {
-        if (!started) {
+        if (!ticks) {
             PIS_Start(names.message, "log lines", total, names.action, reportNo, 0.5, names.stopMode, false);
-            started = true;
+            ticks.emplace(db, reportNo);
         }
         int64_t count = done;
+        ticks->told(count, names.doing);
         PIS_Update(count, names.doing, reportNo);
     });
-    if (started) PIS_End(reportNo);
+    if (ticks) {
+        ticks.reset();
+        PIS_End(reportNo);
+    }
 }
 
 // What a visit building or clean-up that the site database refused has stored and not

@@ -10,10 +10,10 @@
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "platform/dao/errors.h"
-#include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
 #include "shell/log_import_hooks.h"
 #include "shell/store_refusal.h"
+#include "shell/window_ticks.h"
 
 namespace {
 
@@ -240,26 +240,15 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
             PIS_Update(done, step.what, reportNo, {.force = true});
-            std::string told = step.what;
-            double shownAt = sys::clock().monotonicSeconds();
+            // A statement that runs long (an index made over millions of lines) is shown
+            // at work.
+            shell::WindowTicks ticks(db, reportNo);
+            ticks.told(done, step.what);
             const shell::UpgradeTell tell = [&](const std::string& doing) {
-                told = std::string(step.what) + ": " + doing;
-                shownAt = sys::clock().monotonicSeconds();
+                const std::string told = std::string(step.what) + ": " + doing;
+                ticks.told(done, told);
                 PIS_Update(done, told, reportNo, {.force = true});
             };
-            // A statement that runs long (an index made over millions of lines) is shown
-            // at work: told again once a second, the window counts its seconds.
-            const dao::TicksWhile ticks(db, [&] {
-                const double now = sys::clock().monotonicSeconds();
-                if (now < shownAt + 1) return;
-                shownAt = now;
-                try {
-                    PIS_Update(done, told, reportNo, {.force = true});
-                } catch (const sys::RtError& e) {
-                    // Delivered by the next word of the step, outside the statement.
-                    if (e.number() == sys::kErrUserAbort) gPISAbort = sys::kErrUserAbort;
-                }
-            });
             dao::Transaction tx(db);
             if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, version, tell) || upgraded;
             if (additionID != 0) {

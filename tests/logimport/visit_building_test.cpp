@@ -358,7 +358,14 @@ public:
                bool, const std::string&) override {
         reportNo = ++reports_;
     }
+    ~StopAt() override { gPISAbort = 0; }
     void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {
+        // As the windows do: a Stop that came while a long statement ran is delivered by
+        // the next word.
+        if (gPISAbort == sys::kErrUserAbort) {
+            gPISAbort = 0;
+            throw sys::RtError(sys::kErrUserAbort, "Stopped", "test");
+        }
         if (++updates_ == stopAt_) throw sys::RtError(sys::kErrUserAbort, "Stopped", "test");
     }
     void end(long, bool) override {}
@@ -441,8 +448,12 @@ public:
         units_.push_back(units);
         reportNo = static_cast<long>(units_.size());
     }
-    void update(int64_t& done, const std::string&, long reportNo, PIS_UpdateFlags) override {
+    void update(int64_t& done, const std::string&, long reportNo, PIS_UpdateFlags flags) override {
         if (units_[reportNo - 1] != "log lines") return;
+        words.push_back({done, flags.force});
+        // A forced word is told again from inside a long statement: the database cannot
+        // be asked then.
+        if (flags.force) return;
         told.push_back({done, site_.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NOT NULL")});
         if (site_.count("SELECT COUNT(*) FROM visit") == 0) toldBeforeVisits.push_back(done);
     }
@@ -451,6 +462,7 @@ public:
 
     std::vector<std::pair<int64_t, long long>> told;
     std::vector<int64_t> toldBeforeVisits;
+    std::vector<std::pair<int64_t, bool>> words;  // every count told, and whether it was forced
 
 private:
     testsupport::TempSite& site_;
@@ -477,6 +489,37 @@ TEST_F(VisitBuilding, TheWindowMovesWhileEveryLineIsReadAndItsMarkWritten) {
         << "nothing told while the lines were read";
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     EXPECT_EQ(told.back(), std::make_pair(int64_t{kLines}, static_cast<long long>(kLines)));
+}
+
+// The counts, indexes and commit between the words of the building are long on a big
+// site: once a second the window is told its last count again, so that it is never seen
+// standing still, and a count told so is never another than the last.
+TEST_F(VisitBuilding, TheWindowIsToldAgainThroughTheLongStatementsOfTheBuilding) {
+    // Enough lines for the index to take some thousands of the database's steps.
+    constexpr long kLines = 4000;
+    std::vector<StoredLine> lines;
+    for (long id = 1; id <= kLines; ++id) lines.push_back({id, "10.0.2." + std::to_string(id % 200), id * 60});
+    {
+        dao::Transaction tx(site_.db);
+        add(lines);
+        tx.commit();
+    }
+    ToldWithPlaced windows(site_);
+    {
+        testsupport::TickingClock clock;  // a second passes at every look
+        const sys::ScopedClock installed(clock);
+        EXPECT_EQ(build(nullptr, 500), kLines);
+    }
+    const auto& words = windows.words;
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_FALSE(words.front().second) << "the first count is the building's own";
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (words[i].second) EXPECT_EQ(words[i].first, words[i - 1].first) << "a word told again moved the count";
+    // The marks are written before the index of visits is made and the work committed:
+    // the window is told again after the last count of the marks, before the end.
+    const auto end = std::find(words.begin(), words.end(), std::make_pair(int64_t{kLines}, false));
+    ASSERT_NE(end, words.end());
+    EXPECT_TRUE(end != words.begin() && std::prev(end)->second) << "nothing told while the building ended";
 }
 
 // Where every line waits, the lines are read a range of addresses at a time (ten

@@ -1,0 +1,34 @@
+#include "shell/window_ticks.h"
+
+#include <utility>
+
+#include "core/progress.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/rt_error.h"
+
+namespace shell {
+
+WindowTicks::WindowTicks(dao::Database& db, long reportNo)
+    : reportNo_(reportNo), shownAt_(sys::clock().monotonicSeconds()), ticks_(db, [this] { tick(); }) {}
+
+void WindowTicks::told(std::int64_t done, std::string text) {
+    done_ = done;
+    text_ = std::move(text);
+    shownAt_ = sys::clock().monotonicSeconds();
+}
+
+void WindowTicks::tick() {
+    const double now = sys::clock().monotonicSeconds();
+    if (now < shownAt_ + 1) return;
+    shownAt_ = now;
+    try {
+        std::int64_t done = done_;
+        PIS_Update(done, text_, reportNo_, {.force = true});
+    } catch (const sys::RtError& e) {
+        // Nothing may unwind through the statement: the Stop is delivered by the next
+        // word outside it.
+        if (e.number() == sys::kErrUserAbort) gPISAbort = sys::kErrUserAbort;
+    }
+}
+
+}  // namespace shell

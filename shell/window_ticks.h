@@ -1,0 +1,32 @@
+#pragma once
+// A progress window kept moving through a long statement of the site database (an
+// index made over millions of lines, a commit, a count): once a second it is told
+// again what it was last told, so that its seconds count on and it is never seen
+// standing still. Only for statements run on the thread of the windows.
+#include <cstdint>
+#include <string>
+
+#include "platform/dao/database.h"
+
+namespace shell {
+
+class WindowTicks {
+public:
+    WindowTicks(dao::Database& db, long reportNo);
+    WindowTicks(const WindowTicks&) = delete;
+    WindowTicks& operator=(const WindowTicks&) = delete;
+
+    // What the window was just told: its count and its text.
+    void told(std::int64_t done, std::string text);
+
+private:
+    void tick();
+
+    long reportNo_;
+    std::int64_t done_ = 0;
+    std::string text_;
+    double shownAt_;
+    dao::TicksWhile ticks_;
+};
+
+}  // namespace shell
