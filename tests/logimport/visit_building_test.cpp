@@ -513,8 +513,10 @@ TEST_F(VisitBuilding, TheWindowIsToldAgainThroughTheLongStatementsOfTheBuilding)
     const auto& words = windows.words;
     ASSERT_GE(words.size(), 2u);
     EXPECT_FALSE(words.front().second) << "the first count is the building's own";
-    for (std::size_t i = 1; i < words.size(); ++i)
-        if (words[i].second) EXPECT_EQ(words[i].first, words[i - 1].first) << "a word told again moved the count";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!words[i].second) continue;
+        EXPECT_EQ(words[i].first, words[i - 1].first) << "a word told again moved the count";
+    }
     // The marks are written before the index of visits is made and the work committed:
     // the window is told again after the last count of the marks, before the end.
     const auto end = std::find(words.begin(), words.end(), std::make_pair(int64_t{kLines}, false));
