@@ -101,7 +101,7 @@ void cleanUp(dao::Database& db, logimport::ImportRun& run) {
 void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, long long& placed) {
     long reportNo = 0;
     const StepNames names = stepNames(run, 2);
-    // The counts, the indexes and the commits between the words of the building.
+    // The counts and the indexes between the words of the building.
     std::optional<shell::WindowTicks> ticks;
     STTA_PendingVisitsBuild(db, STTA_VisitOptionsLoad(), rec, run, placed, [&](long long done, long long total) {
         if (!ticks) {

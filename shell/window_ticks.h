@@ -1,8 +1,9 @@
 #pragma once
 // A progress window kept moving through a long statement of the site database (an
-// index made over millions of lines, a commit, a count): once a second it is told
-// again what it was last told, so that its seconds count on and it is never seen
-// standing still. Only for statements run on the thread of the windows.
+// index made over millions of lines, a count, the copy of a compaction): once a second
+// it is told again what it was last told, so that its seconds count on. Only a commit's
+// writes to the disk run no step that could tell it. Only for statements run on the
+// thread of the windows.
 #include <cstdint>
 #include <string>
 
