@@ -33,6 +33,8 @@ namespace {
 // index page it touches again, so batches are large; a Stop or an error commits what
 // was stored before it all the same.
 constexpr long kLinesPerCommit = 2000000;
+// The page cache of the site's connection while a read writes to it, in KiB.
+constexpr int kReadCacheKiB = 2048;
 
 void addToRunTotals(logimport::ImportRun& run) {
     ReadCounters& f = run.File;
@@ -454,6 +456,10 @@ bool RawLog_AddData_ReadLogFiles_OK(dao::Database& db, const std::string& fileLi
                                     const std::string& progressTitle, bool& anyUsable, ReadRec& rec,
                                     logimport::ImportRun& importRun) {
     if (fileList.empty()) return true;
+    // A read writes near the right edge of each tree and looks up only the stored lines
+    // near the stamps it reads: a small page cache serves it as well as the site's
+    // usual one, without the memory (and page faults) of filling that.
+    const dao::PragmaWhile cache(db, "cache_size", -kReadCacheKiB);
     logimport::QueuedDatabase site(db);
     RunState run{site, importRun, rec, captionText, progressTitle, anyUsable};
     std::optional<VisitStream> visits;

@@ -189,6 +189,9 @@ void VisitStream::flush() {
     // In number order, so that the inserts walk each tree from left to right; sorted on
     // this side, which waits on the writer more than the writer waits on it.
     std::vector<LogLineInsert>& order = writes->Order;
+    size_t lines = 0;
+    for (const Placed& placed : writes->Lines) lines += placed.Lines.size();
+    order.reserve(lines);
     for (const Placed& placed : writes->Lines)
         for (size_t i = 0; i < placed.Lines.size(); ++i)
             order.push_back({placed.Lines[i].LogLnID, &placed.Lines[i].Row,

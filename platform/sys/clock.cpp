@@ -1,6 +1,5 @@
 #include "platform/sys/clock.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace sys {
@@ -15,9 +14,12 @@ public:
         localtime_r(&ts.tv_sec, &local);
         return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
     }
+    // The coarse clock: the read looks at it for every line to know when a yield is
+    // due, and a tick of a few milliseconds is all a yield or a window needs.
     double monotonicSeconds() const override {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
     }
     double dateTimeSerial() const override {
         constexpr double kUnixEpochSerial = 25569;  // 1 January 1970
