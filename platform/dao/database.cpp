@@ -220,10 +220,10 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     const int schemaRead = sqlite3_exec(conn->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     conn->lockWaitOver();
     if (schemaRead != SQLITE_OK) refuse(schemaRead);
-    // 16 MiB of page cache: an addition writes its rows nearly in key order, so what it
-    // touches again is the right edge of each tree; measured on 10 million lines a
-    // cache four times as large saved no time and cost 64 MiB and the page faults of
-    // filling it. Reads of large ranges go straight through anyway.
+    // 16 MiB of page cache: what is touched again is mostly the right edge of each tree
+    // (a read of log lines takes less still); measured on 10 million lines a cache four
+    // times as large saved no time and cost 64 MiB and the page faults of filling it.
+    // Reads of large ranges go straight through anyway.
     sqlite3_exec(conn->db, "PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     // 8 KiB pages: fewer splits and shallower trees for the line inserts (5-10% of an
     // import's CPU), nothing lost on reads. A file with pages keeps their size until
