@@ -108,9 +108,7 @@ void pendingVisitsBuild(dao::Database& db, ReadRec& rec, logimport::ImportRun& r
             PIS_Start(names.message, "log lines", total, names.action, reportNo, 0.5, names.stopMode, false);
             ticks.emplace(db, reportNo);
         }
-        int64_t count = done;
-        ticks->told(count, names.doing);
-        PIS_Update(count, names.doing, reportNo);
+        ticks->update(done, names.doing);
     });
     if (ticks) {
         ticks.reset();

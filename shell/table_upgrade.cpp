@@ -239,15 +239,12 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
         int64_t done = 0;
         for (const Step& step : kSteps) {
             if (step.number <= version) continue;
-            PIS_Update(done, step.what, reportNo, {.force = true});
             // A statement that runs long (an index made over millions of lines) is shown
             // at work.
             shell::WindowTicks ticks(db, reportNo);
-            ticks.told(done, step.what);
+            ticks.update(done, step.what, {.force = true});
             const shell::UpgradeTell tell = [&](const std::string& doing) {
-                const std::string told = std::string(step.what) + ": " + doing;
-                ticks.told(done, told);
-                PIS_Update(done, told, reportNo, {.force = true});
+                ticks.update(done, std::string(step.what) + ": " + doing, {.force = true});
             };
             dao::Transaction tx(db);
             if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, version, tell) || upgraded;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/progress.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
 
@@ -15,6 +14,11 @@ void WindowTicks::told(std::int64_t done, std::string text) {
     done_ = done;
     text_ = std::move(text);
     shownAt_ = sys::clock().monotonicSeconds();
+}
+
+void WindowTicks::update(std::int64_t done, const std::string& text, PIS_UpdateFlags flags) {
+    told(done, text);
+    PIS_Update(done, text, reportNo_, flags);
 }
 
 void WindowTicks::tick() {

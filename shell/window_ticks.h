@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/progress.h"
 #include "platform/dao/database.h"
 
 namespace shell {
@@ -19,6 +20,8 @@ public:
 
     // What the window was just told: its count and its text.
     void told(std::int64_t done, std::string text);
+    // Tells the window its count and text, which the ticks then tell again.
+    void update(std::int64_t done, const std::string& text, PIS_UpdateFlags flags = {});
 
 private:
     void tick();
