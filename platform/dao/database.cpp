@@ -211,7 +211,8 @@ std::shared_ptr<detail::Connection> openConnection(const std::string& path, Open
     if (int rc = sqlite3_open_v2(path.c_str(), &conn->db, flags, detail::ownWritesVfs()); rc != SQLITE_OK)
         refuse(rc);
     // Statements kept prepared hold on to the default small-allocation slots; with
-    // more of them the cursors of each step are not taken from the heap.
+    // more of them the cursors of each step are not taken from the heap. Debian's
+    // SQLite is built without such slots: there this asks for nothing.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 1200, 1000);
     sqlite3_extended_result_codes(conn->db, 1);
     sqlite3_busy_handler(conn->db, waitForLock, conn.get());
