@@ -8,7 +8,8 @@
 #   ROUNDS (default 5) and CORES (default 0,1: taskset's list) from the environment.
 #   KEPT=1 adds this build with robots' lines kept (bench_import --keep-robots): the
 #   ratio to it is what skipping robots costs. Our import runs on two threads, webalizer
-#   on one: wall is the time elapsed, CPU the user and system time of all threads.
+#   on one, once pinned to each core with the mean as its figure: wall is the time
+#   elapsed, CPU the user and system time of all threads.
 #   Every round's sites are checked with checksums.sh: the two builds' against each
 #   other, and each kind's against its own first round. A failed import ends the run.
 #   BEST=N (default 1) runs each kind N times a round and keeps the run of least CPU:
@@ -28,17 +29,34 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Appends the wall seconds, CPU seconds (user + system) and peak memory (MiB) of one
-# command pinned to the cores to the kind's tries. Run in this shell, never in a
+# command, pinned to the cores `on`, to the kind's tries. Run in this shell, never in a
 # subshell, so that a failure ends the run.
 measure() {
-    local kind=$1
-    shift
-    if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" taskset -c "$cores" "$@" >"$work/out" 2>&1; then
+    local kind=$1 on=$2
+    shift 2
+    if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" taskset -c "$on" "$@" >"$work/out" 2>&1; then
         echo "$kind failed in round $r:"
         cat "$work/out"
         exit 1
     fi
     tail -n 1 "$work/time" | awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' >>"$work/try-$kind"
+}
+# The cores of CORES one a line ("2,3" or "2-3").
+coreList() { tr ',' '\n' <<<"$cores" | awk -F- '{ if (NF == 2) for (i = $1; i <= $2; i++) print i; else print $1 }'; }
+# Our import keeps two cores busy at once, webalizer one: left to the scheduler, and with
+# the least CPU of several tries kept, webalizer is timed on the faster core where the
+# cores of a virtual machine differ (one of two ran at two thirds of the other's speed
+# for minutes on end). So it runs once pinned to each core, and one try is their mean
+# (the highest peak): both kinds meet the same cores.
+webalizerOnEachCore() {
+    local core
+    for core in $(coreList); do
+        rm -rf "${work:?}/webalizer" && mkdir -p "$work/webalizer"
+        measure webalizer-on "$core" webalizer -Q -p -o "$work/webalizer" "$log"
+    done
+    awk '{ w += $1; c += $2; if ($3 > p) p = $3 } END { printf "%.2f %.2f %d\n", w / NR, c / NR, p }' \
+        "$work/try-webalizer-on" >>"$work/try-webalizer"
+    rm -f "$work/try-webalizer-on"
 }
 # One round of a kind: its tries, each from an empty folder, and the one of least CPU
 # as the round's figures.
@@ -47,10 +65,10 @@ run() {
     for ((try = 1; try <= best; try++)); do
         rm -rf "${work:?}/$1"
         case $1 in
-        ours) measure ours "$build/bench/import/bench_import" "$log" "$work/ours" ;;
-        kept) measure kept "$build/bench/import/bench_import" "$log" "$work/kept" --keep-robots ;;
-        other) measure other "$other/bench/import/bench_import" "$log" "$work/other" ;;
-        webalizer) mkdir -p "$work/webalizer" && measure webalizer webalizer -Q -p -o "$work/webalizer" "$log" ;;
+        ours) measure ours "$cores" "$build/bench/import/bench_import" "$log" "$work/ours" ;;
+        kept) measure kept "$cores" "$build/bench/import/bench_import" "$log" "$work/kept" --keep-robots ;;
+        other) measure other "$cores" "$other/bench/import/bench_import" "$log" "$work/other" ;;
+        webalizer) webalizerOnEachCore ;;
         esac
     done
     sort -g -k2,2 "$work/try-$1" | head -n 1 >>"$work/fig-$1"
