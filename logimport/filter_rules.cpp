@@ -165,19 +165,16 @@ long FltrVerdicts::fieldFor(const FltrSet& set) {
 }
 
 const FltrVerdicts::Verdict* FltrVerdicts::find(std::string_view text) {
-    if (last_ && last_->first == text) return &last_->second;
-    const auto it = verdicts_.find(text);
-    if (it == verdicts_.end()) return nullptr;
-    last_ = &*it;
-    return &it->second;
+    if (last_ && last_->text == text) return &last_->value;
+    const auto* found = verdicts_.find(text);
+    if (!found) return nullptr;
+    last_ = found;
+    return &found->value;
 }
 
 void FltrVerdicts::remember(std::string_view text, Verdict verdict) {
-    if (verdicts_.size() >= kLimit) {
-        verdicts_.clear();
-        last_ = nullptr;
-    }
-    verdicts_.emplace(std::string(text), verdict);
+    last_ = nullptr;  // the memo may move its entries
+    verdicts_.put(text, verdict);
 }
 
 bool STTA_FltrSetTest(const LogFields& line, const FltrSet& set, std::int64_t& hits, long& ruleIndex,

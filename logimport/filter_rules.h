@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/filter_rule.h"
-#include "core/text_hash.h"
+#include "core/text_memo.h"
 #include "logimport/log_format.h"
 
 // A rule array: the index is the rule number, so sets that number their rules from 1
@@ -69,9 +68,9 @@ private:
     const FltrSet* set_ = nullptr;
     std::size_t rules_ = 0;
     long field_ = -1;
-    std::unordered_map<std::string, Verdict, core::TextHash, std::equal_to<>> verdicts_;
+    core::TextMemo<Verdict> verdicts_{kLimit};
     // The verdict found last: a page and what it loads come from one agent in a row.
-    const std::pair<const std::string, Verdict>* last_ = nullptr;
+    const core::TextMemo<Verdict>::Entry* last_ = nullptr;
 };
 
 // Whether the set hits a parsed line: each rule tests the line's field ColTypes[i]. An

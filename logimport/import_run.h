@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/dates.h"
-#include "core/text_hash.h"
+#include "core/text_memo.h"
 #include "logimport/line_terms.h"
 #include "logimport/line_timestamp.h"
 #include "logimport/addition_tally.h"
@@ -38,13 +38,10 @@ namespace logimport {
 class RequestPages {
 public:
     long find(std::string_view request) const {
-        auto it = ids_.find(request);
-        return it == ids_.end() ? -1 : it->second;
+        const auto* found = ids_.find(request);
+        return found ? found->value : -1;
     }
-    void remember(std::string_view request, long id) {
-        if (ids_.size() >= kLimit) ids_.clear();
-        ids_.emplace(std::string(request), id);
-    }
+    void remember(std::string_view request, long id) { ids_.put(request, id); }
     void clear() { ids_.clear(); }
     // True when the remembered pages were found under this setting; it becomes the
     // setting remembered.
@@ -52,7 +49,7 @@ public:
 
 private:
     static constexpr size_t kLimit = 100000;
-    std::unordered_map<std::string, long, core::TextHash, std::equal_to<>> ids_;
+    core::TextMemo<long> ids_{kLimit};
     dao::Opening opening_;
     bool dropFragment_ = false, dropQuery_ = false;
 };

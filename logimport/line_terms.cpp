@@ -16,23 +16,20 @@ constexpr long kReferrerColumn = 253;
 std::string SearchTermCache::termOf(const std::string& referrer, std::string& engine) {
     engine.clear();
     if (referrer.empty() || referrer == "-") return {};
-    auto it = cache_.find(referrer);
-    if (it != cache_.end()) {
-        engine = it->second.second;
-        return it->second.first;
+    if (const auto* found = cache_.find(referrer)) {
+        engine = found->value.second;
+        return found->value.first;
     }
     core::StrArray unmatched;
     bool specMatched = false;
     std::string term = STTA_RefrToSEandST(referrer, unmatched, false, engine, specMatched);
     if (term.empty()) engine.clear();
-    if (cache_.size() >= kLimit) cache_.clear();
-    cache_.emplace(referrer, std::make_pair(term, engine));
+    cache_.put(referrer, std::make_pair(term, engine));
     return term;
 }
 
 LineTermRef SearchTermCache::termOfRaw(logimport::ReferrerStore& store, const std::string& raw) {
-    auto it = raw_.find(raw);
-    if (it != raw_.end()) return it->second;
+    if (const auto* found = raw_.find(raw)) return found->value;
     std::string engine;
     const std::string term = termOf(STTA_RefrAsFetched(store, raw), engine);
     LineTermRef found;
@@ -45,9 +42,8 @@ LineTermRef SearchTermCache::termOfRaw(logimport::ReferrerStore& store, const st
         }
         found = made;
     }
-    if (raw_.size() >= kLimit) raw_.clear();
     if (terms_.size() >= kLimit) terms_.clear();
-    raw_.emplace(raw, found);
+    raw_.put(raw, found);
     return found;
 }
 

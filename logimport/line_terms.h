@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/text_hash.h"
+#include "core/text_memo.h"
 
 namespace dao {
 class Statement;
@@ -41,8 +41,8 @@ public:
 
 private:
     static constexpr size_t kLimit = 200000;
-    std::unordered_map<std::string, std::pair<std::string, std::string>> cache_;
-    std::unordered_map<std::string, LineTermRef, core::TextHash> raw_;
+    core::TextMemo<std::pair<std::string, std::string>> cache_{kLimit};
+    core::TextMemo<LineTermRef> raw_{kLimit};
     std::unordered_map<std::string, LineTermRef> terms_;  // term "\n" engine
 };
 
