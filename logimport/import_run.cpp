@@ -14,11 +14,12 @@ SiteReadOptions siteReadOptions() {
 }
 
 bool RequestPages::sameSetting(const dao::Opening& opening, bool dropFragment, bool dropQuery) {
-    bool same = opening == opening_ && dropFragment == dropFragment_ && dropQuery == dropQuery_;
+    // Asked for every line: the opening is copied only when it changes.
+    if (opening == opening_ && dropFragment == dropFragment_ && dropQuery == dropQuery_) return true;
     opening_ = opening;
     dropFragment_ = dropFragment;
     dropQuery_ = dropQuery;
-    return same;
+    return false;
 }
 
 namespace {
