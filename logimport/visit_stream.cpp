@@ -58,8 +58,10 @@ void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
     run_.LastLogLnID = held.LogLnID;
     const std::int64_t stamp = held.Row.Timestamp;
     cursor_ = std::max(cursor_, stamp);
-    auto [it, added] = addresses_.try_emplace(held.Row.IP);
-    Address& address = it->second;
+    // A page and what it loads come from one address in a row.
+    if (!lastAddress_ || lastAddress_->first != held.Row.IP)
+        lastAddress_ = &*addresses_.try_emplace(held.Row.IP).first;
+    Address& address = lastAddress_->second;
     if (stamp <= address.PlacedReach || stamp <= forgottenReach_)
         address.Rebuild = true;
     else if (storedTo_ != 0 && stamp >= storedFrom_ && stamp <= storedTo_)
@@ -75,7 +77,7 @@ void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
     address.Held.push_back(std::move(held));
     if (!address.Waiting) {
         address.Waiting = true;
-        waiting_.push_back(&*it);
+        waiting_.push_back(lastAddress_);
     }
     if (++sinceSweep_ >= kSweepLines) sweep();
 }
@@ -105,6 +107,7 @@ void VisitStream::sweep() {
         auto it = addresses_.find(placed_.front().second);
         if (it != addresses_.end() && !it->second.Waiting && it->second.PlacedReach == placed_.front().first) {
             forgottenReach_ = std::max(forgottenReach_, it->second.PlacedReach);
+            if (&*it == lastAddress_) lastAddress_ = nullptr;
             addresses_.erase(it);
         }
         placed_.pop_front();

@@ -115,6 +115,7 @@ private:
     std::int64_t forgottenReach_ = 0;  // lines up to this may meet a forgotten address's
     long sinceSweep_ = 0;
     Addresses addresses_;
+    Addresses::value_type* lastAddress_ = nullptr;  // that of the line added last
     std::vector<Addresses::value_type*> waiting_;              // addresses with lines held
     std::deque<std::pair<std::int64_t, std::string>> placed_;  // reach and address, in the order placed
     Writes writes_;
