@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,13 +30,13 @@ constexpr long long kSlice = 20000;
 
 // Every row of logline a slice at a time by number, each slice's changes written before
 // the next is read: the rows change under no open read, and what is held stays small
-// however many lines the site has. `read` gets LogLnID, VisitID, Referrer, SearchTerm,
-// SearchEngine; `write` runs after each slice, and then `tell` hears how far the work
+// however many lines the site has. `read` gets LogLnID, VisitID, Referrer and, `withTerms`,
+// SearchTerm, SearchEngine, ReferrerHash; `write` runs after each slice, and then `tell` hears how far the work
 // (`what`) has come.
 void linesBySlice(dao::Database& db, bool withTerms, const std::function<void(const dao::Statement&)>& read,
                   const std::function<void()>& write, const shell::UpgradeTell& tell, const std::string& what) {
     const std::string sql = std::string("SELECT LogLnID, VisitID, Referrer") +
-                            (withTerms ? ", SearchTerm, SearchEngine" : "") +
+                            (withTerms ? ", SearchTerm, SearchEngine, ReferrerHash" : "") +
                             " FROM logline WHERE LogLnID > ? ORDER BY LogLnID LIMIT ?";
     long long total = 0, done = 0;
     if (tell) db.forEachRow("SELECT COUNT(*) FROM logline", {}, [&](const dao::Statement& s) { total = s.columnInt(0); });
@@ -190,9 +191,21 @@ LineTermRef termKept(std::string_view term, std::string_view engine) {
         LineTerm{std::string(LineIdentity::termUnmarked(term)), std::string(engine), {}});
 }
 
+// A stored hash in the form a new site keeps it: a version kept some whole (64 bits), and
+// only its own value tells a row's form, as a site one version began and another went on
+// with holds both. None when it is in that form already.
+std::optional<std::int64_t> hashNarrowed(const dao::Statement& s, int column) {
+    if (s.columnIsNull(column)) return std::nullopt;
+    const std::int64_t hash = s.columnInt(column);
+    using Narrow = std::numeric_limits<std::int32_t>;
+    if (hash >= Narrow::min() && hash <= Narrow::max()) return std::nullopt;
+    return STTA_ReferrerHashStored(hash);
+}
+
 // Each line gets the term this version reads in its kept referrer, or where that was cut
-// the term it has, and the hash of its referrer where LineIdentity knows it whole; the
-// visits of lines whose term changed are to be built again.
+// the term it has, and the hash of its referrer where LineIdentity knows it whole, else
+// its own hash narrowed where it is whole; the visits of lines whose term changed are to
+// be built again.
 void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::UpgradeTell& tell) {
     // A site that keeps values keeps every referrer ("" as Null); one that does not keeps
     // only those with a term.
@@ -202,38 +215,43 @@ void linesReadAgain(dao::Database& db, std::set<long>& again, const shell::Upgra
     struct Change {
         long long id;
         std::optional<std::int64_t> hash;
-        LineTermRef term;
+        std::optional<LineTermRef> term;  // none: the term stays
     };
     std::vector<Change> changes;
     linesBySlice(
         db, true,
         [&](const dao::Statement& s) {
-            if (s.columnIsNull(2) && !keeps) return;
+            if (s.columnIsNull(2) && !keeps) {
+                if (const auto hash = hashNarrowed(s, 5)) changes.push_back({s.columnInt(0), hash, std::nullopt});
+                return;
+            }
             const std::string kept(s.columnText(2));
             const LineIdentity identity(std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)),
                                         keeps, !s.columnIsNull(3));
-            Change c{s.columnInt(0), identity.storedHashOfKept(), nullptr};
-            if (LineIdentity::keptCut(kept))
-                c.term = termKept(s.columnText(3), s.columnText(4));
-            else
-                c.term = terms.termOfRaw(store, kept);
-            const bool termChanged = s.columnText(3) != (c.term ? c.term->Text : "") ||
-                                     s.columnText(4) != (c.term ? c.term->Engine : "");
+            std::optional<std::int64_t> hash = identity.storedHashOfKept();
+            if (!hash) hash = hashNarrowed(s, 5);
+            const LineTermRef term =
+                LineIdentity::keptCut(kept) ? termKept(s.columnText(3), s.columnText(4)) : terms.termOfRaw(store, kept);
+            const bool termChanged =
+                s.columnText(3) != (term ? term->Text : "") || s.columnText(4) != (term ? term->Engine : "");
             if (termChanged)
                 if (const long visit = visitOfPlace(s, 1)) again.insert(visit);
-            if (termChanged || c.hash) changes.push_back(std::move(c));
+            if (termChanged || hash) changes.push_back({s.columnInt(0), hash, term});
         },
         [&] {
             dao::Statement& update = db.prepared(
-                "UPDATE logline SET ReferrerHash = COALESCE(?, ReferrerHash), SearchTerm = ?, SearchEngine = ? "
-                "WHERE LogLnID = ?",
+                "UPDATE logline SET ReferrerHash = COALESCE(?1, ReferrerHash), "
+                "SearchTerm = CASE WHEN ?4 THEN ?2 ELSE SearchTerm END, "
+                "SearchEngine = CASE WHEN ?4 THEN ?3 ELSE SearchEngine END WHERE LogLnID = ?5",
                 true);
             for (const Change& c : changes) {
                 dao::ResetOnExit reset(update);
                 c.hash ? update.bindInt(1, *c.hash) : update.bindNull(1);
-                c.term ? update.bindText(2, c.term->Text) : update.bindNull(2);
-                c.term ? update.bindText(3, c.term->Engine) : update.bindNull(3);
-                update.bindInt(4, c.id);
+                const LineTermRef term = c.term.value_or(nullptr);
+                term ? update.bindText(2, term->Text) : update.bindNull(2);
+                term ? update.bindText(3, term->Engine) : update.bindNull(3);
+                update.bindInt(4, c.term ? 1 : 0);
+                update.bindInt(5, c.id);
                 update.step();
             }
             changes.clear();
@@ -279,6 +297,18 @@ void visitsTakenBack(dao::Database& db, const std::set<long>& visits, logimport:
     tally.store(db, change);
 }
 
+// The visits go, counted in the addition `additionID` (0: a new one), and their lines wait;
+// the addition's number, 0 when nothing went.
+long visitsAgainTaken(dao::Database& db, const std::set<long>& again, long additionID,
+                      const shell::UpgradeTell& tell) {
+    if (again.empty()) return additionID;
+    told(tell, "visits to build again: " + TXT_FormatDbl(static_cast<double>(again.size()), "#,###,##0"));
+    logimport::AdditionTally tally;
+    if (additionID != 0) tally.resume(db, additionID);
+    visitsTakenBack(db, again, tally);
+    return tally.id();
+}
+
 }  // namespace
 
 long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell) {
@@ -288,12 +318,7 @@ long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::Upgrad
         told(tell, "the visits whose terms change");
         visitsOfOtherTerms(db, again);
     }
-    if (again.empty()) return additionID;
-    told(tell, "visits to build again: " + TXT_FormatDbl(static_cast<double>(again.size()), "#,###,##0"));
-    logimport::AdditionTally tally;
-    if (additionID != 0) tally.resume(db, additionID);
-    visitsTakenBack(db, again, tally);
-    return tally.id();
+    return visitsAgainTaken(db, again, additionID, tell);
 }
 
 long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) {
@@ -314,56 +339,6 @@ long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) 
 
 namespace {
 
-// Whether the rows of a site that held step 8 keep their hashes whole, as the versions
-// that wrote it first did: some hash is past 32 bits, or every one is 0, the whole hash
-// of an empty referrer (a format without one). Later versions wrote them in 32 bits.
-bool referrerHashesWhole(dao::Database& db) {
-    bool whole = false;
-    db.forEachRow("SELECT EXISTS (SELECT 1 FROM logline WHERE ReferrerHash NOT BETWEEN -2147483648 AND 2147483647) "
-                  "OR NOT EXISTS (SELECT 1 FROM logline WHERE ReferrerHash <> 0)",
-                  {}, [&](const dao::Statement& s) { whole = s.columnInt(0) != 0; });
-    return whole;
-}
-
-// Each row's hash in the stored form: a whole one narrowed, a missing one given where
-// the row's kept referrer is now known whole. Rows whose hashes this upgrade gave
-// (`keptWhole` unset) are in that form already.
-void referrerHashesStored(dao::Database& db, bool keptWhole, const shell::UpgradeTell& tell) {
-    if (!keptWhole) return;
-    const bool keeps = hasField(db, "logline", "Filename");
-    const std::string which = referrerHashesWhole(db) ? "" : "AND ReferrerHash IS NULL AND Referrer IS NOT NULL ";
-    std::vector<std::pair<long long, std::int64_t>> hashes;
-    long long after = -1, done = 0;
-    for (bool more = true; more;) {
-        long long rows = 0;
-        db.forEachRow("SELECT LogLnID, ReferrerHash, Referrer, SearchTerm IS NOT NULL FROM logline WHERE LogLnID > ? " +
-                          which + "ORDER BY LogLnID LIMIT ?",
-                      {after, kSlice}, [&](const dao::Statement& s) {
-                          ++rows;
-                          after = s.columnInt(0);
-                          if (!s.columnIsNull(1)) {
-                              hashes.emplace_back(after, STTA_ReferrerHashStored(s.columnInt(1)));
-                              return;
-                          }
-                          const LineIdentity identity(
-                              std::nullopt, s.columnIsNull(2) ? std::nullopt : std::optional(s.columnText(2)), keeps,
-                              s.columnInt(3) != 0);
-                          if (const auto hash = identity.storedHashOfKept()) hashes.emplace_back(after, *hash);
-                      });
-        dao::Statement& update = db.prepared("UPDATE logline SET ReferrerHash = ? WHERE LogLnID = ?", true);
-        for (const auto& [id, hash] : hashes) {
-            dao::ResetOnExit reset(update);
-            update.bindInt(1, hash);
-            update.bindInt(2, id);
-            update.step();
-        }
-        hashes.clear();
-        done += rows;
-        more = rows == kSlice;
-        told(tell, "Log lines whose hashes change: " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0"));
-    }
-}
-
 // The visits (or marks of them) of lines that share their address, second and page with
 // another line: the only lines whose order within a visit the hash decides. A line that
 // waits is placed with the visits open at its second, which are built again with it.
@@ -382,13 +357,14 @@ std::set<long> visitsOfTies(dao::Database& db) {
 }  // namespace
 
 long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole, const shell::UpgradeTell& tell) {
-    referrerHashesStored(db, keptWhole, tell);
-    if (!hasTable(db, "visit")) return additionID;
-    told(tell, "the visits of lines of one second");
-    const std::set<long> again = visitsOfTies(db);
-    if (again.empty()) return additionID;
-    logimport::AdditionTally tally;
-    if (additionID != 0) tally.resume(db, additionID);
-    visitsTakenBack(db, again, tally);
-    return tally.id();
+    std::set<long> again;
+    if (keptWhole) {
+        linesReadAgain(db, again, tell);
+        if (hasTable(db, "visit")) visitsOfOtherTerms(db, again);
+    }
+    if (hasTable(db, "visit")) {
+        told(tell, "the visits of lines of one second");
+        again.merge(visitsOfTies(db));
+    }
+    return visitsAgainTaken(db, again, additionID, tell);
 }

@@ -28,13 +28,16 @@ long STTA_OldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell =
 // addition's number, 0 when nothing went.
 long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell = {});
 
-// What this version makes of the lines of a site whose visits an earlier version built:
-// where its lines were stored by a version that kept the whole hash of their referrer
-// (`keptWhole`), every hash takes its stored form (LineIdentity) and a row without one
-// gets it where its kept referrer is now known whole; and the visits holding lines of one
-// address, second and page (which earlier versions ordered by line number, this one by
-// what the lines are) are taken back, their lines waiting to be placed again. Runs
-// inside the caller's transaction; counted in the addition `additionID` (0: a new one),
-// whose number it gives (0 when nothing went).
+// What this version makes of the lines of a site whose visits an earlier version built.
+// Where its lines were stored by versions that kept the hash of their referrer
+// (`keptWhole`), each row is read again as STTA_LinesReadAgain reads it, one by one: a
+// hash past 32 bits is narrowed (one version kept them whole, the next in 32 bits, and a
+// site may hold both), a row without one gets it where its kept referrer is whole, and
+// its term is read again from a whole kept referrer (a version kept it decoded). The
+// visits whose terms change, and those holding lines of one address, second and page
+// (which earlier versions ordered by line number, this one by what the lines are), are
+// taken back, their lines waiting to be placed again. Runs inside the caller's
+// transaction; counted in the addition `additionID` (0: a new one), whose number it
+// gives (0 when nothing went).
 long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
                                const shell::UpgradeTell& tell = {});

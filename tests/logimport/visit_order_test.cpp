@@ -19,6 +19,7 @@
 #include "core/program_paths.h"
 #include "core/shell_hooks.h"
 #include "logimport/addition_closing.h"
+#include "logimport/line_identity.h"
 #include "logimport/old_line_terms.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
@@ -412,6 +413,68 @@ TEST_P(VisitOrder, AnUpgradedSiteHoldsWhatAFreshSiteFromTheSameLinesHolds) {
         EXPECT_EQ(testsupport::finishAtNextStart(site.db, false), 0u);
         EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
         for (const auto& record : logimport::historyRecords()) EXPECT_NE(record.Action, kHistoryCutOff);
+    }
+}
+
+// The referrer of a log line as logLine writes it.
+std::string referrerOf(const std::string& line) {
+    const size_t end = line.rfind("\" \"") , start = line.rfind('"', end - 1) + 1;
+    return line.substr(start, end - start);
+}
+
+// Sites whose step 8 versions wrote: one kept each hash whole (64 bits) and a term
+// decoded, the next kept hashes in 32 bits, and a site begun by one may be continued by
+// the other. Each row takes the form a new site gives it from what it holds itself.
+TEST_P(VisitOrder, RowsOfTheVersionsThatKeptHashesTakeANewSitesFormEachByItself) {
+    const bool keep = std::get<0>(GetParam());
+    const std::string greek = "%CE%9F%CE%94%CE%9F%CE%A3";
+    const struct {
+        const char* name;
+        // Each a one-line addition of a version that wrote step 8; the first in the
+        // whole form, with the term `decoded` where one is given.
+        std::vector<std::string> stored;
+        bool firstWhole;
+        std::string decoded, later;
+        long limit = 1000;
+    } cases[] = {
+        {"a site begun with whole hashes, continued in 32 bits",
+         {logLine("10.7.7.7", "10:00:00", "/a.html", g("one")),
+          logLine("10.7.7.7", "10:05:00", "/b.html", "http://example.com/links.html")},
+         true, "", ""},
+        {"lines without a referrer, every hash 0",
+         {logLine("10.7.7.7", "10:00:00", "/a.html"), logLine("10.7.7.8", "10:05:00", "/b.html"),
+          logLine("10.7.7.7", "10:06:00", "/c.html")},
+         false, "", ""},
+        {"a term kept decoded, a line of its second added later",
+         {logLine("10.7.7.7", "10:00:00", "/a.html", g(greek))},
+         true, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", logLine("10.7.7.7", "10:00:00", "/b.html", g(greek + "&form=QB0"))},
+        {"the same, a visit of one line",
+         {logLine("10.7.7.7", "10:00:00", "/a.html", g(greek))},
+         true, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", logLine("10.7.7.7", "10:00:00", "/b.html", g(greek + "&form=QB0")),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string all;
+        for (const std::string& line : c.stored) all += line;
+        const std::vector<std::string> fresh = freshRows(all + c.later, c.limit);
+
+        LimitedSite limited(keep, c.limit);
+        testsupport::TempSite& site = limited.site;
+        const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);
+        int files = 0;
+        for (const std::string& line : c.stored) {
+            addRecorded(site, line, files);
+            if (&line != &c.stored.front() || !c.firstWhole) continue;
+            site.db.execute("UPDATE logline SET ReferrerHash = ?", {static_cast<long long>(STTA_ReferrerHash(referrerOf(line)))});
+            if (!c.decoded.empty()) site.db.execute("UPDATE logline SET SearchTerm = ?", {c.decoded});
+        }
+        testsupport::makeOld(site.db, testsupport::OldSite::NarrowHashes);
+        EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
+        if (!c.later.empty()) addRecorded(site, c.later, files);
+        EXPECT_EQ(testsupport::siteRows(site, keep, true), fresh);
+        addRecorded(site, all + c.later, files);
+        EXPECT_EQ(testsupport::siteRows(site, keep, true), fresh) << "lines stored again";
     }
 }
 
