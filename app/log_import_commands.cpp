@@ -20,10 +20,7 @@ void wireLogImportCommands(Mainfrm& main) {
                                   if (db) STTA_IncompleteAddFinish(*db, gReadRec, visits);
                               },
                               .logFieldValuesList = [] { STTA_LogFldValuesList(); },
-                              .oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
-                              .linesReadAgain = STTA_LinesReadAgain,
-                              .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
-                              .waitingVisitsBuild = STTA_WaitingVisitsBuild});
+                              .siteUpgradeLines = &STTA_SiteUpgradeLines()});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });
     main.wire("FM", [] {

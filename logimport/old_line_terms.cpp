@@ -368,3 +368,29 @@ long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhol
     }
     return visitsAgainTaken(db, again, additionID, tell);
 }
+
+namespace {
+
+class UpgradeLines final : public shell::SiteUpgradeLines {
+public:
+    long oldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) const override {
+        return STTA_OldLinesPlaceAgain(db, tell);
+    }
+    long linesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell) const override {
+        return STTA_LinesReadAgain(db, additionID, tell);
+    }
+    long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
+                              const shell::UpgradeTell& tell) const override {
+        return STTA_ReferrerHashesNarrow(db, additionID, keptWhole, tell);
+    }
+    void waitingVisitsBuild(dao::Database& db, long additionID) const override {
+        STTA_WaitingVisitsBuild(db, additionID);
+    }
+};
+
+}  // namespace
+
+const shell::SiteUpgradeLines& STTA_SiteUpgradeLines() {
+    static const UpgradeLines lines;
+    return lines;
+}

@@ -41,3 +41,6 @@ long STTA_LinesReadAgain(dao::Database& db, long additionID, const shell::Upgrad
 // gives (0 when nothing went).
 long STTA_ReferrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
                                const shell::UpgradeTell& tell = {});
+
+// The log import's part of the upgrade, whole, as the program registers it.
+const shell::SiteUpgradeLines& STTA_SiteUpgradeLines();

@@ -61,6 +61,12 @@ bool visitIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
+bool anyLine(dao::Database& db) {
+    bool any = false;
+    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { any = true; });
+    return any;
+}
+
 // Lines with a search term keep their referrer whether or not the site keeps line
 // values: the visits around them may be built again by a later addition. As a new
 // site's column, it takes any text: a check on it would also have every row looked
@@ -79,11 +85,12 @@ bool loglineReferrerUpgrade(dao::Database& db) {
 // an earlier version built them by another.
 // The visits taken back are counted in the addition `additionID`, which the building of
 // the visits after the steps goes on with.
-bool loglineTermUpgrade(dao::Database& db, long& additionID, int, const shell::UpgradeTell& tell) {
+bool loglineTermUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
+                        const shell::UpgradeTell& tell) {
     if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
     for (const char* name : {"SearchTerm", "SearchEngine"})
         db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
-    additionID = shell::oldLinesPlaceAgain(db, tell);
+    additionID = lines.oldLinesPlaceAgain(db, tell);
     return true;
 }
 
@@ -92,12 +99,11 @@ bool loglineTermUpgrade(dao::Database& db, long& additionID, int, const shell::U
 // terms it reads from whole referrers, its lower case and cut in every visit, the visits
 // whose terms change built again, counted in the addition `additionID` (as the step
 // before).
-bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, int, const shell::UpgradeTell& tell) {
+bool loglineReferrerHashUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
+                                const shell::UpgradeTell& tell) {
     if (!hasField(db.tableDef("logline"), "ReferrerHash"))
         db.addField("logline", dao::Field{.name = "ReferrerHash", .type = dao::FieldType::Long});
-    bool lines = false;
-    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
-    if (lines) additionID = shell::linesReadAgain(db, additionID, tell);
+    if (anyLine(db)) additionID = lines.linesReadAgain(db, additionID, tell);
     return true;
 }
 
@@ -105,11 +111,10 @@ bool loglineReferrerHashUpgrade(dao::Database& db, long& additionID, int, const 
 // second by line number: the hashes take the form a new site stores, in which lines
 // then tie, and the visits whose ties may fall otherwise are built again (counted as
 // the step before). Step 8 done in this upgrade (`from` below it) stored them so.
-bool referrerHashNarrowUpgrade(dao::Database& db, long& additionID, int from, const shell::UpgradeTell& tell) {
-    bool lines = false;
-    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { lines = true; });
-    if (!lines) return false;
-    additionID = shell::referrerHashesNarrow(db, additionID, from >= 8, tell);
+bool referrerHashNarrowUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int from,
+                               const shell::UpgradeTell& tell) {
+    if (!anyLine(db)) return false;
+    additionID = lines.referrerHashesNarrow(db, additionID, from >= 8, tell);
     return true;
 }
 
@@ -134,12 +139,14 @@ struct Step {
     int number;
     const char* what;  // as the progress window tells it
     const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&, long& additionID, int from, const shell::UpgradeTell&)> run;
+    std::function<bool(dao::Database&, const shell::SiteUpgradeLines&, long& additionID, int from,
+                       const shell::UpgradeTell&)>
+        run;
 };
 
 // A step that changes no visit.
 template <bool (*step)(dao::Database&)>
-bool visitsKept(dao::Database& db, long&, int, const shell::UpgradeTell&) {
+bool visitsKept(dao::Database& db, const shell::SiteUpgradeLines&, long&, int, const shell::UpgradeTell&) {
     return step(db);
 }
 
@@ -228,6 +235,8 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const int version = versionOf(db);
     const long unfinished = upgradeUnfinished(db);
     if (version >= TBL_SiteVersionLatest() && unfinished == 0) return false;
+    // Refused before any step where the program lacks the log import's part.
+    const shell::SiteUpgradeLines& lines = shell::siteUpgradeLines();
     const auto tables = db.listTables();
     const dao::SortsOnDisk sorts(db);
     long reportNo = 0;
@@ -247,7 +256,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
                 ticks.update(done, std::string(step.what) + ": " + doing, {.force = true});
             };
             dao::Transaction tx(db);
-            if (hasTable(tables, step.table)) upgraded = step.run(db, additionID, version, tell) || upgraded;
+            if (hasTable(tables, step.table)) upgraded = step.run(db, lines, additionID, version, tell) || upgraded;
             if (additionID != 0) {
                 additionUpgradeColumnAdd(db);
                 db.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {additionID});
@@ -263,7 +272,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     PIS_End(reportNo);
     // In a window of its own, named as this upgrade: one window at a time, its title
     // with its bar.
-    if (upgraded) shell::waitingVisitsBuild(db, additionID);
+    if (upgraded) lines.waitingVisitsBuild(db, additionID);
     return upgraded;
 }
 

@@ -26,7 +26,8 @@ bool TBL_SiteUpgradeDue(dao::Database& db);
 // Runs the steps the database has not had, in their order, with a progress window
 // from the first; then the visits of lines a step left waiting are built. True when a
 // step changed anything. A step the database refuses (another program holds it) is
-// raised, the steps before it kept.
+// raised, the steps before it kept; a program without the log import's part
+// (shell::siteUpgradeLines) is refused before the first.
 bool TBL_SiteTablesUpgrade(dao::Database& db);
 
 // What the progress windows of the upgrade say first: which site, and that it is

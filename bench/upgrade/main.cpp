@@ -14,7 +14,6 @@
 #include "bench/unattended_program.h"
 #include "core/progress.h"
 #include "logimport/old_line_terms.h"
-#include "logimport/visit_building.h"
 #include "shell/log_import_hooks.h"
 #include "shell/sites.h"
 #include "shell/table_upgrade.h"
@@ -57,10 +56,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::filesystem::absolute(argv[1]).string();
     bench::UnattendedProgram program(folder);
-    shell::setLogImportHooks({.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
-                              .linesReadAgain = STTA_LinesReadAgain,
-                              .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
-                              .waitingVisitsBuild = STTA_WaitingVisitsBuild});
+    shell::setLogImportHooks({.siteUpgradeLines = &STTA_SiteUpgradeLines()});
     const auto start = bench::Clock::now();
     ToldWithTimes told(start);
     if (argc > 2 && std::string(argv[2]) == "--told") core::setProgressReports(&told);

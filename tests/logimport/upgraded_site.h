@@ -21,10 +21,7 @@
 namespace testsupport {
 
 // The log import's part of the upgrade, as the program registers it.
-inline const shell::LogImportHooks kUpgradeHooks = {.oldLinesPlaceAgain = STTA_OldLinesPlaceAgain,
-                                                    .linesReadAgain = STTA_LinesReadAgain,
-                                                    .referrerHashesNarrow = STTA_ReferrerHashesNarrow,
-                                                    .waitingVisitsBuild = STTA_WaitingVisitsBuild};
+inline const shell::LogImportHooks kUpgradeHooks = {.siteUpgradeLines = &STTA_SiteUpgradeLines()};
 
 // A site that additions number through its LastVals.ini, as the shell routes the
 // numbers, and a user interface that answers no box.

@@ -478,6 +478,26 @@ TEST_P(VisitOrder, RowsOfTheVersionsThatKeptHashesTakeANewSitesFormEachByItself)
     }
 }
 
+// The log import's part of the upgrade, the program ending before the first batch of
+// the visits it leaves waiting.
+class KilledAtBuild final : public shell::SiteUpgradeLines {
+public:
+    long oldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) const override {
+        return real_.oldLinesPlaceAgain(db, tell);
+    }
+    long linesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell) const override {
+        return real_.linesReadAgain(db, additionID, tell);
+    }
+    long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
+                              const shell::UpgradeTell& tell) const override {
+        return real_.referrerHashesNarrow(db, additionID, keptWhole, tell);
+    }
+    void waitingVisitsBuild(dao::Database&, long) const override {}
+
+private:
+    const shell::SiteUpgradeLines& real_ = STTA_SiteUpgradeLines();
+};
+
 // An upgrade cut off (the program killed) while it builds the visits again is finished
 // by the next opening as the upgrade it is: no offer to finish an addition of log data,
 // no record of one cut off, and its record says the site was brought up to date.
@@ -493,10 +513,9 @@ TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpeni
     int files = 0;
     addRecorded(site, log, files);
     testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
-    shell::LogImportHooks killed = kUpgradeHooks;
-    killed.waitingVisitsBuild = [](dao::Database&, long) {};  // the program ends before the first batch
+    const KilledAtBuild killed;
     {
-        const shell::ScopedLogImportHooks killedAtBuild(killed);
+        const shell::ScopedLogImportHooks killedAtBuild({.siteUpgradeLines = &killed});
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
     }
     ASSERT_GT(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);

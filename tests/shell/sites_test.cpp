@@ -14,6 +14,7 @@
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "platform/profile/profile.h"
+#include "tests/shell/lines_kept_upgrade.h"
 #include "tests/shell/shell_home.h"
 #include "tests/support/child_process.h"
 
@@ -41,6 +42,9 @@ protected:
         return listed;
     }
     std::string list() { return ini("Main", "DBNameLst", gIniSiteDbs); }
+    // As the program registers the log import's part of an upgrade.
+    const testsupport::LinesKeptUpgrade upgradeLines_;
+    const shell::ScopedLogImportHooks upgrading_{{.siteUpgradeLines = &upgradeLines_}};
 };
 
 }  // namespace

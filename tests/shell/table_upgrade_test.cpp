@@ -10,8 +10,10 @@
 
 #include "core/progress.h"
 #include "platform/dao/database.h"
+#include "platform/sys/rt_error.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_building.h"
+#include "tests/shell/lines_kept_upgrade.h"
 #include "tests/support/temp_home.h"
 
 using testsupport::writeFile;
@@ -29,9 +31,8 @@ const char* const kOldLogline =
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
     // The log import's part, which reads lines again, is tested there.
-    const shell::ScopedLogImportHooks readsAgain_{
-        {.linesReadAgain = [](dao::Database&, long id, const shell::UpgradeTell&) { return id; },
-         .referrerHashesNarrow = [](dao::Database&, long id, bool, const shell::UpgradeTell&) { return id; }}};
+    testsupport::LinesKeptUpgrade lines_;
+    const shell::ScopedLogImportHooks upgrading_{{.siteUpgradeLines = &lines_}};
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
     // "fresh" built as the program ships it now.
@@ -96,8 +97,14 @@ public:
         int64_t total = 0;
         int stopMode = 0;
     };
-    UpgradeWindows() { core::setProgressReports(this); }
-    ~UpgradeWindows() override { core::setProgressReports(nullptr); }
+    explicit UpgradeWindows(testsupport::LinesKeptUpgrade& lines) : lines_(lines) {
+        core::setProgressReports(this);
+        lines_.atBuild = [this] { openAtBuild = open_; };
+    }
+    ~UpgradeWindows() override {
+        core::setProgressReports(nullptr);
+        lines_.atBuild = nullptr;
+    }
     void start(const std::string&, const std::string& units, int64_t total, const std::string& action,
                long& reportNo, double, int stopMode, bool, const std::string&) override {
         opened.push_back({units, action, total, stopMode});
@@ -112,8 +119,7 @@ public:
 
 private:
     int open_ = 0;
-    const shell::ScopedLogImportHooks building_{
-        {.waitingVisitsBuild = [this](dao::Database&, long) { openAtBuild = open_; }}};
+    testsupport::LinesKeptUpgrade& lines_;
 };
 
 // The upgrade counts its steps in the plural in a window without Stop, and closes it
@@ -122,7 +128,7 @@ private:
 TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuilt) {
     oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
     dao::Database db(dbPath());
-    UpgradeWindows windows;
+    UpgradeWindows windows(lines_);
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     ASSERT_EQ(windows.opened.size(), 1u);
     EXPECT_EQ(windows.opened[0].units, "steps");
@@ -130,6 +136,21 @@ TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuil
     EXPECT_EQ(windows.opened[0].action, "Upgrade.");
     EXPECT_EQ(windows.opened[0].stopMode, 0);
     EXPECT_EQ(windows.openAtBuild, 0);
+}
+
+// A program that did not register the log import's part cannot bring a site with lines
+// up to date: it is refused before the first step, so that the site is not left part
+// done for a later step to refuse.
+TEST_F(SiteTablesUpgrade, WithoutTheLogImportsPartNothingOfTheSiteChanges) {
+    oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
+    dao::Database db(dbPath());
+    db.execute("INSERT INTO logline (LogLnID, VisitID, PageID, Timestamp, IP) VALUES (1, 7, 2, 20240101000000, '10.0.0.1')");
+    const auto before = indexes(db, "logline");
+    const shell::ScopedLogImportHooks unregistered({});
+    EXPECT_THROW(TBL_SiteTablesUpgrade(db), sys::RtError);
+    EXPECT_EQ(indexes(db, "logline"), before);
+    EXPECT_EQ(count(db, "PRAGMA user_version"), 0);
+    EXPECT_TRUE(TBL_SiteUpgradeDue(db));
 }
 
 TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {

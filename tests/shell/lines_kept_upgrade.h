@@ -1,0 +1,22 @@
+#pragma once
+// The log import's part of an upgrade for the shell's tests, which have no log import:
+// it changes no line, and tells when the visits it leaves waiting would be built. The
+// log import's own tests run the real one.
+#include <functional>
+
+#include "shell/log_import_hooks.h"
+
+namespace testsupport {
+
+class LinesKeptUpgrade final : public shell::SiteUpgradeLines {
+public:
+    long oldLinesPlaceAgain(dao::Database&, const shell::UpgradeTell&) const override { return 0; }
+    long linesReadAgain(dao::Database&, long id, const shell::UpgradeTell&) const override { return id; }
+    long referrerHashesNarrow(dao::Database&, long id, bool, const shell::UpgradeTell&) const override { return id; }
+    void waitingVisitsBuild(dao::Database&, long) const override {
+        if (atBuild) atBuild();
+    }
+    std::function<void()> atBuild;
+};
+
+}  // namespace testsupport
