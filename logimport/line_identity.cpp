@@ -108,6 +108,7 @@ bool sameWhole(const dao::Value& stored, std::int64_t n) { return (stored.isNull
 // The columns the find reads, in this order; the kept values only where the site keeps
 // them, as its table has them only then. The stamp is asked as a range of one: an
 // equality would let SQLite put the stamp into the ten minutes and miss the index. The
+// address is compared by IS: a line without one is stored with a Null address. The
 // kept referrer and whether the row has a term are read only where the hash does not
 // already tell the row apart: each column read costs every row found.
 enum FindColumn { kId, kDupes, kBytes, kPage, kHash, kReferrer, kWithTerm, kFindLean };
@@ -117,7 +118,7 @@ const std::string& findSql(bool keep) {
         "CASE WHEN ReferrerHash IS NULL OR ReferrerHash = ?5 THEN Referrer END, "
         "CASE WHEN ReferrerHash IS NULL OR ReferrerHash = ?5 THEN SearchTerm IS NOT NULL END";
     static const std::string where =
-        " FROM logline WHERE Timestamp / 1000 = ?1 AND IP = ?2 AND Timestamp BETWEEN ?3 AND ?4";
+        " FROM logline WHERE Timestamp / 1000 = ?1 AND IP IS ?2 AND Timestamp BETWEEN ?3 AND ?4";
     static const std::string sql[2] = {lean + where, lean + ", Filename, numIP, Query, Browser, Browser2, UserNo, "
                                                           "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP" +
                                                           where};

@@ -7,9 +7,12 @@
 # usage: bench/import/rounds.sh LOGFILE [BUILD_DIR] [OTHER_BUILD_DIR]
 #   ROUNDS (default 5) and CORES (default 0,1: taskset's list) from the environment.
 #   KEPT=1 adds this build with robots' lines kept (bench_import --keep-robots): the
-#   ratio to it is what skipping robots costs. Our import runs on two threads, webalizer
-#   on one, once pinned to each core with the mean as its figure: wall is the time
-#   elapsed, CPU the user and system time of all threads.
+#   ratio to it is what skipping robots costs. The other build is timed against this one
+#   on the road it can take: an older one that keeps robots' lines whatever it is told is
+#   compared with this build keeping them too (the kept runs), and the output says so.
+#   Our import runs on two threads, webalizer on one, once pinned to each core with the
+#   mean as its figure: wall is the time elapsed, CPU the user and system time of all
+#   threads.
 #   Every round's sites are checked with checksums.sh: the two builds' against each
 #   other, and each kind's against its own first round. A failed import ends the run.
 #   BEST=N (default 1) runs each kind N times a round and keeps the run of least CPU:
@@ -22,6 +25,8 @@ rounds=${ROUNDS:-5}
 best=${BEST:-1}
 cores=${CORES:-0,1}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../robots_road.sh
+. "$here/../robots_road.sh"
 for p in webalizer /usr/bin/time taskset sqlite3; do
     command -v "$p" >/dev/null || { echo "missing $p: apt-get install -y webalizer time util-linux sqlite3"; exit 1; }
 done
@@ -84,12 +89,19 @@ check() {
         [ -f "$work/first-$kind" ] || cp "$work/sums-$kind" "$work/first-$kind"
         cmp -s "$work/sums-$kind" "$work/first-$kind" || { echo "round $r: $kind's site differs from its round 1"; bad=1; }
     done
-    if [ -n "$other" ] && ! cmp -s "$work/sums-ours" "$work/sums-other"; then
+    if [ -n "$other" ] && ! cmp -s "$work/sums-$peerOfOther" "$work/sums-other"; then
         echo "round $r: the two builds' sites differ"
         bad=1
     fi
 }
 
+# This build's kind the other build is compared with: its runs on the other's road.
+peerOfOther=ours
+if [ -n "$other" ]; then
+    road=$(robotsRoad "$other/bench/import/bench_import")
+    [ "$road" = kept ] && peerOfOther=kept && KEPT=1
+    echo "against the other build: $(robotsRoadTold "$road")"
+fi
 kinds="ours webalizer"
 [ "${KEPT:-0}" = 1 ] && kinds="$kinds kept"
 [ -n "$other" ] && kinds="$kinds other"
@@ -117,7 +129,9 @@ for kind in $kinds; do
     printf '%-10s wall %s s, cpu %s s, peak %s MiB\n' "$kind" "$(cut -d' ' -f1 "$work/fig-$kind" | spread %.2f)" \
         "$(cut -d' ' -f2 "$work/fig-$kind" | spread %.2f)" "$(cut -d' ' -f3 "$work/fig-$kind" | spread %d)"
 done
-for peer in webalizer ${other:+other} $([ "${KEPT:-0}" = 1 ] && echo kept); do
-    echo "ours/$peer over $rounds rounds, median (min-max): wall $(ratios ours "$peer" 1), cpu $(ratios ours "$peer" 2)"
-done
+# "A/B over N rounds, median (min-max): wall ..., cpu ..." for the kinds A and B.
+ratioLine() { echo "$1/$2 over $rounds rounds, median (min-max): wall $(ratios "$1" "$2" 1), cpu $(ratios "$1" "$2" 2)"; }
+ratioLine ours webalizer
+[ -n "$other" ] && echo "$(ratioLine "$peerOfOther" other) ($(robotsRoadTold "$road"))"
+[ "${KEPT:-0}" = 1 ] && ratioLine ours kept
 [ "$bad" = 0 ]

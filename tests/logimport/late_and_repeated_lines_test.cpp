@@ -237,6 +237,9 @@ TEST_P(LateAndRepeatedLines, AFileAddedAgainStoresNoLineTwiceWhateverTheOrderOfI
     const std::string whole = one(6, "10:00:00") + one(7, "10:01:00") + one(8, "09:58:00");
     const std::string stored = one(9, "08:00:00") + one(10, "14:00:00");
     const std::string fresh = one(11, "10:00:00") + one(12, "11:00:00");
+    // A format's address field may be empty: the line is stored without an address.
+    const std::string noAddress =
+        line("", "10:00:00", "/n1.html", search("nowhere")) + line("", "10:01:00", "/n2.html");
     const struct {
         const char* name;
         std::vector<std::vector<std::string>> additions, once;
@@ -249,6 +252,7 @@ TEST_P(LateAndRepeatedLines, AFileAddedAgainStoresNoLineTwiceWhateverTheOrderOfI
          {{one(6, "10:00:00") + one(7, "10:01:00")}, {whole}}, {{whole}}},
         {"repeated lines outside the first and last line",
          {{stored}, {one(11, "10:00:00") + stored + one(12, "11:00:00")}}, {{stored}, {fresh}}},
+        {"lines without an address, twice", {{noAddress}, {noAddress}}, {{noAddress}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

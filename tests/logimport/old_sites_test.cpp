@@ -1,15 +1,17 @@
 // Sites made by the earlier versions themselves (tests/fixtures/old_sites: each
-// version's bench_import made a lean site and one keeping line values from lines.log,
-// kept as the SQL text of its database; make.sh there says how), opened by this
-// version. Once open, each holds what a site made now from the same lines holds,
-// wherever it kept what that site is made from; the same log added again stores
-// nothing, whatever the engine list has become; and a line that differs from a stored
-// one only in its referrer's host is a line of its own.
+// version's bench_import made a lean site and one keeping line values from lines.log or
+// from logs of their own, some continued by the next version, kept as the SQL text of
+// its database; make.sh there says how), opened by this version. Once open, each holds
+// what a site made now from the same lines holds, wherever it kept what that site is
+// made from; the same log added again stores nothing, whatever the engine list has
+// become; and a line that differs from a stored one only in its referrer's host is a
+// line of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,17 +32,26 @@ namespace {
 
 std::string oldSitesFolder() { return std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/tests/fixtures/old_sites/"; }
 
+// The host of a referrer ("" for none).
+std::string hostOf(const std::string& referrer) {
+    const size_t scheme = referrer.find("://");
+    if (scheme == std::string::npos) return {};
+    return referrer.substr(scheme + 3, referrer.find('/', scheme + 3) - scheme - 3);
+}
+
 // The site's lines and visits as reports read them (testsupport::siteRows), and where
 // the site kept its lines' referrers, their terms and the line each visit started on
-// (whose referrer the reports count the visit under), without those of the addresses in
-// `lost`.
+// with its referrer's host (whose referrer the reports count the visit under), without
+// those of the addresses in `lost`.
 std::vector<std::string> held(testsupport::TempSite& site, bool referrersKept, const std::set<std::string>& lost) {
     std::vector<std::string> rows = testsupport::siteRows(site, false, referrersKept, true);
     if (referrersKept)
-        site.db.forEachRow("SELECT v.FirstIP, v.StartTimeStamp, v.StartLogLnID FROM visit v", {},
-                           [&](const dao::Statement& s) {
+        site.db.forEachRow("SELECT v.FirstIP, v.StartTimeStamp, v.StartLogLnID, l.Referrer FROM visit v "
+                           "LEFT JOIN logline l ON l.LogLnID = v.StartLogLnID",
+                           {}, [&](const dao::Statement& s) {
                                rows.push_back("start " + std::string(s.columnText(0)) + " " +
-                                              std::to_string(s.columnInt(1)) + " " + std::to_string(s.columnInt(2)));
+                                              std::to_string(s.columnInt(1)) + " " + std::to_string(s.columnInt(2)) +
+                                              " " + hostOf(std::string(s.columnText(3))));
                            });
     std::erase_if(rows, [&](const std::string& row) {
         const size_t ip = row.find(' ') + 1;
@@ -48,6 +59,17 @@ std::vector<std::string> held(testsupport::TempSite& site, bool referrersKept, c
     });
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// The rows of sorted `rows` that sorted `fresh` lacks, marked "old:", and those it has
+// that `rows` lacks, marked "fresh:": a short account of where two sites part.
+std::vector<std::string> apart(const std::vector<std::string>& rows, const std::vector<std::string>& fresh) {
+    std::vector<std::string> onlyOld, onlyFresh, all;
+    std::set_difference(rows.begin(), rows.end(), fresh.begin(), fresh.end(), std::back_inserter(onlyOld));
+    std::set_difference(fresh.begin(), fresh.end(), rows.begin(), rows.end(), std::back_inserter(onlyFresh));
+    for (const std::string& row : onlyOld) all.push_back("old: " + row);
+    for (const std::string& row : onlyFresh) all.push_back("fresh: " + row);
+    return all;
 }
 
 // The shipped engine list, edited: without the definitions that name `without`, with
@@ -199,6 +221,49 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
         EXPECT_EQ(held(old.site, c.referrersKept, c.lost), fresh) << "after the additions of stored lines";
         EXPECT_EQ(storedByAdding(old.site, otherHosts, "", files), c.referrersKept ? 3 : 0);
     }
+}
+
+// Sites of the versions users have: made by one version from lines without a referrer,
+// begun by one version and continued by the next, and made from percent-encoded
+// searches that this version's lines of the same second then join. Each, opened and
+// added to as the row says, holds what a site made now from the same logs in the same
+// order holds, and its logs added again store nothing.
+TEST(OldSites, SitesOfTheLastVersionsHoldWhatAFreshSiteOfTheirLogsHolds) {
+    const struct {
+        const char* folder;
+        std::vector<std::string> made;   // what the earlier versions added, in turn
+        std::vector<std::string> added;  // what this version adds once the site is open
+    } cases[] = {
+        {"v8-narrow-no-referrers", {"lines.log"}, {}},
+        {"v8-whole-then-narrow", {"first.log", "second.log"}, {}},
+        {"v8-whole-encoded-terms", {"lines.log"}, {"added.log"}},
+    };
+    for (const auto& c : cases)
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(std::string(c.folder) + (keep ? " keeping values" : " lean"));
+            const std::string folder = oldSitesFolder() + c.folder;
+            const std::string sites = folder + (keep ? "/keep" : "/lean");
+            const auto logOf = [&](const std::string& name) { return testsupport::readFile(folder + "/" + name); };
+            std::vector<std::string> logs = c.made;
+            logs.insert(logs.end(), c.added.begin(), c.added.end());
+            std::vector<std::string> fresh;
+            {
+                testsupport::RoutedSite made(keep);
+                testsupport::writeFile(gIniDbDef, testsupport::readFile(sites + "/dbdef.ini"));
+                int files = 0;
+                for (const std::string& log : logs) testsupport::addRecorded(made.site, logOf(log), files, true);
+                fresh = held(made.site, true, {});
+            }
+            FixtureSite old(sites, keep);
+            const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+            ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+            int files = 0;
+            for (const std::string& log : c.added) testsupport::addRecorded(old.site, logOf(log), files, true);
+            EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
+            for (const std::string& log : logs) EXPECT_EQ(storedByAdding(old.site, logOf(log), "", files), 0) << log;
+            EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{})
+                << "after the logs were added again";
+        }
 }
 
 // Records what the progress windows are told as they go.

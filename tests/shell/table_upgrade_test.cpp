@@ -216,7 +216,7 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         // the overlap check of a new file and the duplicate check of its lines
         {"SELECT 1 FROM logline WHERE Timestamp / 1000 BETWEEN 1 AND 2 AND Timestamp >= 1 AND Timestamp < 2 LIMIT 1",
          "Stamp"},
-        {"SELECT * FROM logline WHERE Timestamp / 1000 = 1 AND IP = 'a' AND Timestamp BETWEEN 1 AND 1", "Stamp"},
+        {"SELECT * FROM logline WHERE Timestamp / 1000 = 1 AND IP IS 'a' AND Timestamp BETWEEN 1 AND 1", "Stamp"},
         // the addresses with stored lines in ten minutes a read reaches
         {"SELECT IP, Timestamp FROM logline WHERE Timestamp / 1000 = 1 AND LogLnID <= 9", "Stamp"},
     };
