@@ -56,7 +56,7 @@ private:
             BLDTBL_BuildTableFromDef(t, dbPath, src + "/resources/FirstSite/param/def/" + std::string(t) + ".def",
                                      allow);
         db = dao::Database(dbPath);
-        TBL_AdditionTablesAdd(db);
+        TBL_SiteVersionStamp(db);  // made as a site is made now
     }
 
     core::ScopedValue<std::string> mainDataDir_{gMainDataDir, home / "site"};
