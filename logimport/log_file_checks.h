@@ -34,7 +34,7 @@ std::string notAFileProblem(const std::string& path);
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the
 // skip stays in the run's problem list all the same.
-void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message);
+void skipNotice(ReadRec& rec, const std::string& message);
 
 // Notes that the file overlaps stored data and asks whether to add it all the same
 // (unless that question is switched off); true to add it.
