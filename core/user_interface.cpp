@@ -112,9 +112,9 @@ private:
     // One box's wait, however it ends (an answer, an error).
     class Wait {
     public:
-        explicit Wait(BoxTimer& timer) : timer_(timer), from_((timer.depth_++, vbNow())) {}
+        explicit Wait(BoxTimer& timer) : timer_(timer), from_(timer.depth_++ == 0 ? vbNow() : 0) {}
         ~Wait() {
-            --timer_.depth_; timer_.waited_ += vbNow() - from_;
+            if (--timer_.depth_ == 0) timer_.waited_ += vbNow() - from_;
         }
         Wait(const Wait&) = delete;
         Wait& operator=(const Wait&) = delete;
