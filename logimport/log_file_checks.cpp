@@ -46,6 +46,7 @@ std::string statusProblem(const std::filesystem::file_status& status) {
     namespace fs = std::filesystem;
     const auto kind = [&]() -> std::string {
         switch (status.type()) {
+        case fs::file_type::directory: return "a folder";
         case fs::file_type::fifo: return "a named pipe (FIFO)";
         case fs::file_type::socket: return "a socket";
         case fs::file_type::character: return "a character device";
@@ -179,7 +180,6 @@ std::string unreadableFileProblem(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "Log file does not exist.";
-    if (std::filesystem::is_directory(status)) return "Log file is a folder, not a file.";
     if (std::string why = statusProblem(status); !why.empty()) return why;
     // Without waiting, should a pipe have been put under the name since.
     if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
@@ -192,7 +192,6 @@ std::string unreadableFileProblem(const std::string& path) {
 std::string unreadableLogPath(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) return "Log file name is a folder, not a file.";
     if (!std::filesystem::exists(status)) return {};  // the file check reports it as missing
     if (std::string why = statusProblem(status); !why.empty()) return why;
     if (::access(path.c_str(), R_OK) != 0) return "Log file cannot be read (no permission to read it).";

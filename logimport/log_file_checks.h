@@ -29,7 +29,7 @@ std::string unreadableFileProblem(const std::string& path);
 std::string unreadableLogPath(const std::string& path);
 
 // Why the path names something that is there but is no file a log is read from (a
-// named pipe, a socket or a device); "" for a file, a folder or nothing at all.
+// folder, a named pipe, a socket or a device); "" for a file or nothing at all.
 std::string notAFileProblem(const std::string& path);
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the

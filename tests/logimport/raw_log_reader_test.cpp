@@ -1187,7 +1187,7 @@ TEST_F(ReadRun, ReadBoxesCarryTheCheckBoxBoundToTheirOption) {
     std::filesystem::create_directories(folder);
     rec.NoPromptInvalid = false;
     responder.press("Log file is empty or does not exist.", "&OK")
-        .press("Log file name is a folder, not a file.", "&OK")
+        .press("Log file is a folder, not a file: only a file can be read as a log.", "&OK")
         .press("Log file is compressed (gzip)", "&OK")
         .press("Log file does not exist.", "&OK")
         .expect({.expectMessage = "Log file does not contain any valid lines.",

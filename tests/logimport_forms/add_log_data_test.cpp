@@ -158,7 +158,7 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
     std::vector<Case> cases = {
         {logs + "none*.log", logs + "none*.log", "No log file matches this name. Nothing read.", stored,
          "No file matches the file name pattern."},
-        {logs + "folder.log", logs + "folder.log", "Log file name is a folder, not a file. File Skipped.", stored},
+        {logs + "folder.log", logs + "folder.log", "Log file is a folder, not a file: only a file can be read as a log. File Skipped.", stored},
         {logs + "missing.log", logs + "missing.log", "does not exist", stored},
         {logs + "binary.log", logs + "binary.log", "Log file does not contain any valid lines. File Skipped.", stored},
         {logs + "other.log", logs + "other.log", "3 log line[s] did not match the log format and were skipped.",
