@@ -188,12 +188,18 @@ int FMAN_ErrorDialog(int errNo, const std::string& extraText, bool show, bool ca
 }
 
 bool FMAN_OpenFile(const std::string& file, const std::string& access, sys::File& handle,
-                   std::string& options, bool& noMore) {
+                   std::string& options, bool& noMore, int* refusedWith) {
     using A = sys::File::Access;
     A a = access == "O" ? A::Output : access == "I" ? A::Input : access == "A" ? A::Append : A::Binary;
     int mode = std::atoi(options.substr(0, options.find('|')).c_str());
-    return runAction(mode, noMore, "Open", "Open File:  " + file, file, options,
-                     [&] { handle.open(file, a); });
+    return runAction(mode, noMore, "Open", "Open File:  " + file, file, options, [&] {
+        try {
+            handle.open(file, a);
+        } catch (const sys::RtError& e) {
+            if (refusedWith) *refusedWith = e.number();
+            throw;
+        }
+    });
 }
 
 bool FMAN_CopyFile(const std::string& source, const std::string& target, int mode, bool& noMore) {

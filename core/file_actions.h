@@ -21,8 +21,9 @@ int FMAN_ErrorDialog(int errNo, const std::string& extraText, bool show, bool ca
                      const std::string& actionWord, const std::string& actionText,
                      const std::string& fileName, std::string& options, bool& noMore);
 
+// `refusedWith`, when given, gets the error number of an open that failed.
 bool FMAN_OpenFile(const std::string& file, const std::string& access, sys::File& handle,
-                   std::string& options, bool& noMore);
+                   std::string& options, bool& noMore, int* refusedWith = nullptr);
 bool FMAN_CopyFile(const std::string& source, const std::string& target, int mode, bool& noMore);
 bool FMAN_DeleteFile(const std::string& file, int mode, bool clearAttributes, bool& noMore);
 bool FMAN_RenameFile(const std::string& oldName, const std::string& newName, int mode,

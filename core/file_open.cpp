@@ -60,6 +60,19 @@ std::string openError(const std::string& name, const std::string& detail) {
     return "Error opening file >>" + name + "<<." + gCRCR + detail;
 }
 
+// Why the system refused to open a file, in plain words, from the error it gave.
+std::string openRefusal(int number) {
+    switch (number) {
+    case sys::kErrPermissionDenied:
+        return "the system does not allow it (no permission, a read-only disk, or a file protected against changes)";
+    case sys::kErrDiskFull: return "the disk is full";
+    case sys::kErrFileNotFound: return "the file is not there";
+    case sys::kErrPathNotFound: return "its folder is not there";
+    case 0: return "the system refused it";
+    default: return "the system refused it (" + sys::vbErrorDescription(number) + ")";
+    }
+}
+
 // Start 1 of an empty file reads the empty text; only a start beyond the end is an
 // error, told in `errorText`.
 bool startInside(const std::string& name, long start, long length, bool show, std::string& errorText) {
@@ -108,8 +121,10 @@ bool OPENBIN_OpenFile(const std::string& name, const std::string& direction, sys
     }
     // A file to read is never written nor made: a log the server keeps append-only
     // refuses an open for writing, and one rotated away since the check stays away.
-    if (!OPENBIN_OpenRaw(name, direction == "I" ? "I" : "B", file, options)) {
-        errorText = "Error when try to open file.";
+    int refusedWith = 0;
+    if (!OPENBIN_OpenRaw(name, direction == "I" ? "I" : "B", file, options, &refusedWith)) {
+        errorText = "Could not open " + name + (direction == "I" ? " to read it: " : " to write to it: ") +
+                    openRefusal(refusedWith) + ".";
         return false;
     }
     if (append) file.seekEnd();
@@ -138,14 +153,14 @@ bool OPENBIN_OpenForWrite(const std::string& name, sys::File& file, std::string&
 }
 
 bool OPENBIN_OpenRaw(const std::string& name, const std::string& access, sys::File& file,
-                     std::string& options) {
+                     std::string& options, int* refusedWith) {
     size_t bar = options.find('|');
     std::string item1 = options.substr(0, bar);
     if (item1 == "-4") item1 = "0";
     else if (item1.empty() || item1 == "0") item1 = "-2";
     options = item1 + "|" + (bar == std::string::npos ? options : options.substr(bar + 1));
     bool noMore = false;
-    return FMAN_OpenFile(name, access, file, options, noMore);
+    return FMAN_OpenFile(name, access, file, options, noMore, refusedWith);
 }
 
 bool OPENBIN_ReadAt(const std::string& name, long start, bool show, sys::File& file,

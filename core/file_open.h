@@ -40,9 +40,10 @@ bool OPENBIN_OpenFile(const std::string& name, const std::string& direction, sys
                       bool showPathCheck, std::string& errorText, std::string& options);
 bool OPENBIN_OpenForRead(const std::string& name, sys::File& file, std::string& options);
 bool OPENBIN_OpenForWrite(const std::string& name, sys::File& file, std::string& options);
-// Access "O" output, "I" input, "B" binary, "A" append.
+// Access "O" output, "I" input, "B" binary, "A" append. `refusedWith`, when given,
+// gets the error number of an open that failed.
 bool OPENBIN_OpenRaw(const std::string& name, const std::string& access, sys::File& file,
-                     std::string& options);
+                     std::string& options, int* refusedWith = nullptr);
 
 // Opens for reading at a start byte; false (with the reason) when the file cannot be
 // opened or the start lies beyond its end. Start 1 of an empty file is inside it.

@@ -205,7 +205,7 @@ bool PAFN_CheckPathFileName(const std::string& path, bool show, std::string& mes
     return fileLookedUp(path, dirAllowed, exists, fail);
 }
 
-bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message, bool& exists) {
+bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message, bool& exists, bool dirAllowed) {
     if (skippedAsThere(message, exists)) return true;
     const auto fail = refusal(path, show, message, showFileError);
     if (path.empty() || path[0] != '/')
@@ -216,7 +216,7 @@ bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message
     const int err = sys::lookUp(folder, kind);
     if (err == ENAMETOOLONG) return fail(tooLongText(path, true));
     if (err != 0 || kind != sys::PathKind::Directory) return fail("Directory does not exist.");
-    return fileLookedUp(path, false, exists, fail);
+    return fileLookedUp(path, dirAllowed, exists, fail);
 }
 
 bool PAFN_CheckPathFileVar(const std::string& path, bool show, std::string& message,

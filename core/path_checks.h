@@ -46,8 +46,10 @@ std::string PAFN_FullPath(const std::string& name, const std::string& subFolder 
 // A file the user chose to read: any name the system allows (every byte but "/" and
 // NUL), since the refused characters are for names the program makes. True when the
 // path is absolute, names a file after its folder, and that folder exists; `exists`
-// tells whether the file is there.
-bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message, bool& exists);
+// tells whether the file is there. A folder by the name passes only when `dirAllowed`
+// (the caller tells it in its own words).
+bool PAFN_CheckReadPath(const std::string& path, bool show, std::string& message, bool& exists,
+                        bool dirAllowed = false);
 
 // True when the path is a usable file name whose folder exists; `exists` tells whether
 // the file is there.

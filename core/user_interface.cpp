@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/dates.h"
 #include "core/dialog_responder.h"
 #include "core/scoped_value.h"
 
@@ -39,6 +40,98 @@ HeadlessInterface headless;
 char lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 UserInterface* installedInterface = &headless;
 
+// What ui() hands out: the installed interface, with every box it shows timed, whoever
+// asks; a run's times leave the waits out. A box opened while another waits (a help
+// box, a question of its handler) is part of that wait, counted once.
+class BoxTimer : public UserInterface {
+public:
+    int msgBox(const std::string& message, const std::string& buttons, const std::string& options,
+               const std::string& caption) override {
+        const Wait wait(*this);
+        return shown().msgBox(message, buttons, options, caption);
+    }
+    void info(const std::string& message, const std::string& caption) override {
+        const Wait wait(*this);
+        shown().info(message, caption);
+    }
+    int msgBoxDontShowAgain(const std::string& message, const std::string& buttons, const std::string& options,
+                            const std::string& caption, bool& dontShowAgain) override {
+        const Wait wait(*this);
+        return shown().msgBoxDontShowAgain(message, buttons, options, caption, dontShowAgain);
+    }
+    bool systemOkCancel(const std::string& message, const std::string& caption) override {
+        const Wait wait(*this);
+        return shown().systemOkCancel(message, caption);
+    }
+    void systemOk(const std::string& message, const std::string& caption) override {
+        const Wait wait(*this);
+        shown().systemOk(message, caption);
+    }
+    int listDlg(const std::vector<std::string>& rows, const std::string& header, const std::string& gridSpec,
+                const std::string& buttons, const std::string& message, const std::string& caption) override {
+        const Wait wait(*this);
+        return shown().listDlg(rows, header, gridSpec, buttons, message, caption);
+    }
+    int inputBox(const std::string& message, const std::string& buttons, const std::string& caption,
+                 const std::string& notice, std::string& value) override {
+        const Wait wait(*this);
+        return shown().inputBox(message, buttons, caption, notice, value);
+    }
+    int listPick(const std::vector<std::string>& items, const std::string& header, const std::string& gridSpec,
+                 const std::string& buttons, const std::string& message, const std::string& caption,
+                 std::string& chosen, long* position) override {
+        const Wait wait(*this);
+        return shown().listPick(items, header, gridSpec, buttons, message, caption, chosen, position);
+    }
+    int sequenceBox(const std::string& message, const std::string& caption, std::vector<std::string>& items,
+                    const std::string& spec, const std::string& buttons) override {
+        const Wait wait(*this);
+        return shown().sequenceBox(message, caption, items, spec, buttons);
+    }
+
+    void unloadStrayBoxes() override { shown().unloadStrayBoxes(); }
+    bool formIsLoaded(UiHandle form) const override { return shown().formIsLoaded(form); }
+    bool isMainWindow(UiHandle form) const override { return shown().isMainWindow(form); }
+    void unloadForm(UiHandle form) override { shown().unloadForm(form); }
+    void minimizeAndDisable(UiHandle form) override { shown().minimizeAndDisable(form); }
+    bool mainWindowEnabled() const override { return shown().mainWindowEnabled(); }
+    void doEvents() override { shown().doEvents(); }
+    int mousePointer() const override { return shown().mousePointer(); }
+    void setMousePointer(int pointer) override { shown().setMousePointer(pointer); }
+    std::string activeWindowCaption() const override { return shown().activeWindowCaption(); }
+    std::string activeControlName() const override { return shown().activeControlName(); }
+    std::string activeControlValue() const override { return shown().activeControlValue(); }
+    void clipboardSetText(const std::string& text) override { shown().clipboardSetText(text); }
+    void clipboardClear() override { shown().clipboardClear(); }
+    std::string tag(UiHandle object) const override { return shown().tag(object); }
+    void setTag(UiHandle object, const std::string& tag) override { shown().setTag(object, tag); }
+
+    double waited() const { return waited_; }
+
+private:
+    // One box's wait, however it ends (an answer, an error).
+    class Wait {
+    public:
+        explicit Wait(BoxTimer& timer) : timer_(timer), from_(timer.depth_++ == 0 ? vbNow() : 0) {}
+        ~Wait() {
+            if (--timer_.depth_ == 0) timer_.waited_ += vbNow() - from_;
+        }
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+
+    private:
+        BoxTimer& timer_;
+        double from_;
+    };
+
+    static UserInterface& shown() { return *installedInterface; }
+
+    int depth_ = 0;       // boxes open, one inside another
+    double waited_ = 0;   // a day fraction
+};
+
+BoxTimer boxTimer;
+
 }  // namespace
 
 int UserInterface::listDlg(const std::vector<std::string>&, const std::string&, const std::string&,
@@ -62,7 +155,8 @@ int UserInterface::sequenceBox(const std::string& message, const std::string& ca
     throw UnexpectedDialog("no sequence box for the box \"" + caption + "\": " + message);
 }
 
-UserInterface& ui() { return *installedInterface; }
+UserInterface& ui() { return boxTimer; }
+double boxesWaited() { return boxTimer.waited(); }
 void setUserInterface(UserInterface* u) { installedInterface = u ? u : &headless; }
 
 void doEvents() {

@@ -92,10 +92,15 @@ public:
     virtual void setTag(UiHandle object, const std::string& tag) {}
 };
 
-// The registered interface; a headless one that refuses boxes when none is.
+// The registered interface, each box it shows timed (boxesWaited); a headless one
+// that refuses boxes when none is.
 UserInterface& ui();
 // The caller keeps ownership; nullptr restores the headless one.
 void setUserInterface(UserInterface* ui);
+// How long the boxes shown through ui() have waited for their answers since the
+// program started, a day fraction: a box opened while another waits counts once.
+// Times of work (an addition's read time) leave out what it grew by meanwhile.
+double boxesWaited();
 
 // Yields through the interface with gInDoEvents set around the call.
 void doEvents();

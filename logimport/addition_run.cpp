@@ -52,18 +52,17 @@ namespace {
 // After a stopped read, whether to build the visits of the stored lines that wait for
 // them: the read builds visits on the way, so most often none wait and the clean-up
 // runs without a question.
-bool stoppedReadFinished(dao::Database& db, const ImportRun& run) {
+bool stoppedReadFinished(dao::Database& db) {
     const long long waiting = STTA_LinesWithoutVisit(db);
     if (waiting == 0) return true;
-    return askedIn(run, [&] {
-        return core::ui().msgBox(
-            "Read log file stopped. The lines read before the stop are stored, but " + historyCount(double(waiting)) +
-                " stored log lines have no visit yet, and the reports leave them out." + gCRCR +
-                "Yes builds their visits now. No leaves them out of the reports until you build them: File > Add "
-                "new raw log data and File > List raw log data added offer to do so." +
-                gCRCR + "Build their visits now?",
-            "&Yes|&No", "", "Read Log File Stopped");
-    }) == 1;
+    return core::ui().msgBox(
+               "Read log file stopped. The lines read before the stop are stored, but " +
+                   historyCount(double(waiting)) +
+                   " stored log lines have no visit yet, and the reports leave them out." + gCRCR +
+                   "Yes builds their visits now. No leaves them out of the reports until you build them: File > "
+                   "Add new raw log data and File > List raw log data added offer to do so." +
+                   gCRCR + "Build their visits now?",
+               "&Yes|&No", "", "Read Log File Stopped") == 1;
 }
 
 // Whether stored lines wait for their visits; a database that cannot answer (a lock)
@@ -218,7 +217,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
     bool partial = false;
     // A refused write was told with what to do: building visits would meet it again.
-    const bool build = out.read || (!run.StoreRefused && stoppedReadFinished(db, run));
+    const bool build = out.read || (!run.StoreRefused && stoppedReadFinished(db));
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
     run.VisitsLeft = (partial || !build) && linesWait(db);
     out.mainTime = TXT_DurationText(start, run.busyClock());

@@ -22,6 +22,7 @@
 
 #include "core/dates.h"
 #include "core/text_memo.h"
+#include "core/user_interface.h"
 #include "logimport/line_terms.h"
 #include "logimport/line_timestamp.h"
 #include "logimport/addition_tally.h"
@@ -173,14 +174,12 @@ public:
     ReadVisits Visits;
     // Lines the rebuild of stored visits takes between two commits.
     long VisitCommitLines = 500000;
-    // The time the run's boxes waited for an answer, a day fraction, which the times the
-    // run reports leave out. Kept by the boxes, also where they see the run as const.
-    mutable double Waited = 0;
     // The history of additions refused a record of the run, and the user was told:
     // once a run. Kept by the history's writer, which sees the run as const.
     mutable bool HistoryRefusalTold = false;
-    // Now less the time waited: the clock the run's times are read on.
-    double busyClock() const { return core::vbNow() - Waited; }
+    // Now less the time boxes waited for the user, whoever showed them: the clock the
+    // run's times are read on.
+    double busyClock() const { return core::vbNow() - core::boxesWaited(); }
     ReadCounters File;  // the file being read
     ReadCounters Run;   // all files of the run
     double Timestamp = 0;       // the current line's date serial
@@ -196,15 +195,5 @@ private:
     LineStamps lineStamps_;
     FltrVerdicts robotVerdicts_;
 };
-
-// Shows a box of the run (`box` returns the button pressed) and adds the time it
-// waited for the user to the run's Waited.
-template <class Box>
-int askedIn(const ImportRun& run, Box&& box) {
-    const double from = core::vbNow();
-    const int pressed = box();
-    run.Waited += core::vbNow() - from;
-    return pressed;
-}
 
 }  // namespace logimport

@@ -109,8 +109,7 @@ void STTA_LogLineNoMatch(LineReadContext& ctx, std::string_view line, const std:
                                 "stay stored." +
                                 gCRCR + "Line:" + gCR + promptedLine(line) + gCRCR +
                                 "Check box to skip prompt for all invalid lines. [Invalid lines will be skipped]";
-    const int answer = logimport::askedIn(
-        run, [&] { return core::ui().msgBoxDontShowAgain(message, "1", "", "", rec.NoPromptInvalid); });
+    const int answer = core::ui().msgBoxDontShowAgain(message, "1", "", "", rec.NoPromptInvalid);
     if (answer != 1) throw sys::RtError(sys::kErrUserAbort, "Aborted by user", "STTA_LogLineNoMatch");
 }
 

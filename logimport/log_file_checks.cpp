@@ -28,11 +28,10 @@ namespace {
 // A box of the read that a read option switches off: not shown while the option is
 // set, and its check box "Do not show this message again" sets it. The pressed button;
 // `whenOff` when the box is not shown.
-int optionalBox(const logimport::ImportRun& run, bool& off, int whenOff, const std::string& message,
+int optionalBox(bool& off, int whenOff, const std::string& message,
                 const std::string& buttons = "0", const std::string& options = "", const std::string& caption = "") {
     if (off) return whenOff;
-    return logimport::askedIn(
-        run, [&] { return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off); });
+    return core::ui().msgBoxDontShowAgain(message, buttons, options, caption, off);
 }
 
 // A stamp "yyyymmddhhnnss" as the history shows it: "2026-12-10 10:20.30".
@@ -47,6 +46,7 @@ std::string statusProblem(const std::filesystem::file_status& status) {
     namespace fs = std::filesystem;
     const auto kind = [&]() -> std::string {
         switch (status.type()) {
+        case fs::file_type::directory: return "a folder";
         case fs::file_type::fifo: return "a named pipe (FIFO)";
         case fs::file_type::socket: return "a socket";
         case fs::file_type::character: return "a character device";
@@ -180,7 +180,6 @@ std::string unreadableFileProblem(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "Log file does not exist.";
-    if (std::filesystem::is_directory(status)) return "Log file is a folder, not a file.";
     if (std::string why = statusProblem(status); !why.empty()) return why;
     // Without waiting, should a pipe have been put under the name since.
     if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
@@ -193,7 +192,6 @@ std::string unreadableFileProblem(const std::string& path) {
 std::string unreadableLogPath(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) return "Log file name is a folder, not a file.";
     if (!std::filesystem::exists(status)) return {};  // the file check reports it as missing
     if (std::string why = statusProblem(status); !why.empty()) return why;
     if (::access(path.c_str(), R_OK) != 0) return "Log file cannot be read (no permission to read it).";
@@ -205,8 +203,8 @@ std::string notAFileProblem(const std::string& path) {
     return statusProblem(std::filesystem::status(path, ec));
 }
 
-void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message) {
-    optionalBox(run, rec.NoPromptInvalid, 1, message);
+void skipNotice(ReadRec& rec, const std::string& message) {
+    optionalBox(rec.NoPromptInvalid, 1, message);
 }
 
 bool overlapAccepted(ReadRec& rec, const ImportRun& run, const std::string& path, const std::string& captionText) {
@@ -220,7 +218,7 @@ bool overlapAccepted(ReadRec& rec, const ImportRun& run, const std::string& path
         "This ensures no line will be counted twice; it takes about as long as adding the file the first time." +
         gCR + gCR + "Do you want to add records from this file anyway?";
     // No, or the box closed, skips the file.
-    return optionalBox(run, rec.NoPromptOverlap, 1, message, "&Yes|&No", "DfltButton=2|",
+    return optionalBox(rec.NoPromptOverlap, 1, message, "&Yes|&No", "DfltButton=2|",
                        "Confirm add overlapping data. " + captionText) == 1;
 }
 
@@ -242,19 +240,14 @@ PatternFiles patternFilesConfirmed(ReadRec& rec, ImportRun& run, const std::stri
     if (files.empty()) {
         run.CurrentFile = spec;
         STTA_ProblemAdd(rec, run, "No log file matches this name. Nothing read.");
-        askedIn(run, [&] {
-            return core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0",
-                                     "", "");
-        });
+        core::ui().msgBox("No file matches the file name pattern." + gCRCR + "Filename:" + gCR + spec, "0", "", "");
         return PatternFiles::NoneMatch;
     }
     // Anything but Yes (after Up and Down) declines the list.
-    const int answer = askedIn(run, [&] {
-        return core::ui().sequenceBox(
-            "Confirm List of files. [shown when wildcard entered in filename]." + gCRCR + "Filename: " + spec +
-                gCRCR + "The following files will be processed. Do you want to continue?",
-            "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
-    });
+    const int answer = core::ui().sequenceBox(
+        "Confirm List of files. [shown when wildcard entered in filename]." + gCRCR + "Filename: " + spec + gCRCR +
+            "The following files will be processed. Do you want to continue?",
+        "Confirm List of files. Add data to site DB: " + STTA_SiteParmGet(), files, "9400|6000", "&Yes|&Cancel");
     return answer == 1 ? PatternFiles::Confirmed : PatternFiles::Declined;
 }
 
@@ -265,20 +258,20 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
     LogFields fields;
     if (const std::string problem = logimport::unreadableFileProblem(fileName); !problem.empty()) {
         STTA_ProblemAdd(rec, run, problem + " File Skipped.");
-        logimport::skipNotice(rec, run, problem + gCRCR + "Filename:" + gCR + fileName);
+        logimport::skipNotice(rec, problem + gCRCR + "Filename:" + gCR + fileName);
         return false;
     }
     std::string head = readWindow(fileName, 1, kStampWindow);
     if (const std::string kind = logimport::compressionOf(head); !kind.empty()) {
         STTA_ProblemAdd(rec, run, "Log file is compressed (" + kind + "). File Skipped.");
-        logimport::skipNotice(rec, run, "Log file is compressed (" + kind + ") and cannot be read as text. File Skipped." + gCRCR +
+        logimport::skipNotice(rec, "Log file is compressed (" + kind + ") and cannot be read as text. File Skipped." + gCRCR +
                             "Filename:" + gCR + fileName + gCRCR +
                             "Uncompress it with an archive program and read the uncompressed file.");
         return false;
     }
     if (head.empty()) {
         STTA_ProblemAdd(rec, run, "Log file is empty or does not exist. File Skipped.");
-        logimport::skipNotice(rec, run, "Log file is empty or does not exist." + gCRCR + "Filename:" + gCR + fileName);
+        logimport::skipNotice(rec, "Log file is empty or does not exist." + gCRCR + "Filename:" + gCR + fileName);
         return false;
     }
     bool pastLast = false;
@@ -290,13 +283,13 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
             "Log file holds no line the program can store: its lines match the format, but their date and time "
             "are past the last the program can store (31 Dec 9999 21:59:59).";
         STTA_ProblemAdd(rec, run, text + " File Skipped.");
-        logimport::skipNotice(rec, run, "Error in File: " + fileName + gCR + "File will be skipped" + gCRCR + text);
+        logimport::skipNotice(rec, "Error in File: " + fileName + gCR + "File will be skipped" + gCRCR + text);
         return false;
     }
     if (!found) {
         STTA_ProblemAdd(rec, run, "Log file does not contain any valid lines. File Skipped.");
         logimport::skipNotice(
-            rec, run,
+            rec,
             "Error in File: " + fileName + gCR + "File will be skipped" + gCRCR +
                 "Log file does not contain any valid lines." + gCRCR + "Check the following and try again:" + gCR +
                 "- correct log format selected [press button \"select log file and specify format\"]" + gCR +
@@ -312,7 +305,7 @@ bool STTA_LogFileFirstLastStamp(const std::string& fileName, const LogFmtCompile
     const std::string text =
         "Log file ends with > " + std::to_string(kStampWindow) + " bytes of corrupt lines [log file corrupt].";
     STTA_ProblemAdd(rec, run, text + " File Skipped.");
-    logimport::skipNotice(rec, run, text);
+    logimport::skipNotice(rec, text);
     return false;
 }
 

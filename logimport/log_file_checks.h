@@ -29,12 +29,12 @@ std::string unreadableFileProblem(const std::string& path);
 std::string unreadableLogPath(const std::string& path);
 
 // Why the path names something that is there but is no file a log is read from (a
-// named pipe, a socket or a device); "" for a file, a folder or nothing at all.
+// folder, a named pipe, a socket or a device); "" for a file or nothing at all.
 std::string notAFileProblem(const std::string& path);
 
 // A notice that a file is skipped; prompts for invalid lines off silence it, and the
 // skip stays in the run's problem list all the same.
-void skipNotice(ReadRec& rec, const ImportRun& run, const std::string& message);
+void skipNotice(ReadRec& rec, const std::string& message);
 
 // Notes that the file overlaps stored data and asks whether to add it all the same
 // (unless that question is switched off); true to add it.

@@ -106,7 +106,7 @@ bool fileChecked(RunState& run, const std::string& path, const LogFmtCompiled& f
     importRun.CurrentFile = path;
     if (const std::string why = logimport::unreadableLogPath(path); !why.empty()) {
         STTA_ProblemAdd(rec, importRun, why + " File Skipped.");
-        logimport::skipNotice(rec, importRun, why + gCRCR + "Filename:" + gCR + path);
+        logimport::skipNotice(rec, why + gCRCR + "Filename:" + gCR + path);
         importRun.Skipped.push_back(path);
         return false;
     }
@@ -226,13 +226,11 @@ void recordFileRead(RunState& run, const std::string& path, const LineReadContex
                 : "The rest of it is in its copy " + read.copy + ": add that file to store the rest.";
         STTA_ProblemAdd(rec, importRun, why + " The lines read before are stored." + (rest.empty() ? "" : " " + rest));
         importRun.EndedEarly.push_back(path);
-        logimport::askedIn(importRun, [&] {
-            return core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
-                                         "The lines read before are stored; the rest of the file was not read." +
-                                         (rest.empty() ? std::string() : gCRCR + rest) +
-                                         (read.error == why ? std::string() : gCRCR + read.error),
-                                     "0", "", "");
-        });
+        core::ui().msgBox(why + gCRCR + "Filename:" + gCR + path + gCRCR +
+                              "The lines read before are stored; the rest of the file was not read." +
+                              (rest.empty() ? std::string() : gCRCR + rest) +
+                              (read.error == why ? std::string() : gCRCR + read.error),
+                          "0", "", "");
         STTA_AddDataLogWrite(path, took, rec, importRun, "", "File Read Failed." + fileCounter + " " + why, "..",
                              {.counters = true}, "", "", "");
     } else if (!read.complete) {
@@ -282,7 +280,7 @@ void readListItem(RunState& run, const std::string& item, const std::string& def
     if (const std::string problem = STTA_LogFmtDefProblem(formatName, formats); !problem.empty()) {
         importRun.CurrentFile = spec;
         STTA_ProblemAdd(rec, importRun, problem);
-        logimport::askedIn(importRun, [&] { return core::ui().msgBox(problem, "0", "", ""); });
+        core::ui().msgBox(problem, "0", "", "");
         return;
     }
     importRun.NoUsableFormat = false;

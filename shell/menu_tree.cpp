@@ -13,6 +13,15 @@ MenuItemSpec unavailable(MenuItemSpec i) {
     return i;
 }
 
+MenuItemSpec needing(Needs needs, MenuItemSpec i) {
+    i.needs = needs;
+    return i;
+}
+MenuItemSpec onResults(const char* caption, const char* code) {
+    return needing(Needs::ResultsInFront, item(caption, code));
+}
+MenuItemSpec onWindows(const char* caption, const char* code) { return needing(Needs::AnyWindow, item(caption, code)); }
+
 MenuItemSpec report(const char* caption, const char* code, int kind, int mode, int listKey = 0) {
     MenuItemSpec i = item(caption, code);
     i.reportKind = kind;
@@ -47,11 +56,12 @@ std::vector<MenuSpec> build() {
           item("Analysis Options - Advan&ced. Page Names, Memory Use", "SC"), kSeparator,
           item("Select Site Ar&ea [Optional]", "SE")}},
         {"&View", "V",
-         {item("Sort Results By Le&ft Column (data for selected report)", "VF"),
-          item("Sort Results By Total &Visitors", "VV"), item("Sort Results By Count of Visitors who Sta&yed", "VY"),
-          item("Sort Results by Selected column [&x]", "VX"), kSeparator,
-          item("Date range to &Plot && Plot Options", "VP"), kSeparator,
-          item("R&emove left column from plot", "VE"), item("Re&store All plotted columns", "VS")}},
+         {onResults("Sort Results By Le&ft Column (data for selected report)", "VF"),
+          onResults("Sort Results By Total &Visitors", "VV"),
+          onResults("Sort Results By Count of Visitors who Sta&yed", "VY"),
+          onResults("Sort Results by Selected column [&x]", "VX"), kSeparator,
+          onResults("Date range to &Plot && Plot Options", "VP"), kSeparator,
+          onResults("R&emove left column from plot", "VE"), onResults("Re&store All plotted columns", "VS")}},
         {"&Reports", "R",
          {report("Top Search E&ngine", "RN", 11, kTop), report("All Sear&ch Engines", "RC", 11, kAll), kSeparator,
           report("Top Search &Terms [KeyWords]", "RT", 1, kTop),
@@ -69,10 +79,10 @@ std::vector<MenuSpec> build() {
           report("Popular Tracks - Top Page Se&quences visited", "RQ", 5, kTop),
           report("All Tracks - All Page Seq&uences visited", "RU", 5, kAll), kSeparator,
           report("T&op Search Term + Start Page", "RO", 3, kTop), report("A&ll Search Term + Start Page", "RL", 3, kAll),
-          kSeparator, item("Search Terms for G&roup of selected line", "RR")}},
+          kSeparator, onResults("Search Terms for G&roup of selected line", "RR")}},
         {"&Window", "W",
-         {item("&Cascade", "WC"), item("Tile &Horizontal", "WH"), item("Tile &Vertical", "WV"),
-          item("&Fill Screen", "WF")}},
+         {onWindows("&Cascade", "WC"), onWindows("Tile &Horizontal", "WH"), onWindows("Tile &Vertical", "WV"),
+          onWindows("&Fill Screen", "WF")}},
         {"&Help", "",
          {item("&Contents", "HC"), helpItem("&Getting Started", "fMnu_HelpStart"),
           helpItem("Help for &Last function", "fMnu_HelpLast"),

@@ -155,9 +155,15 @@ void STTA_AddLogData() {
     forgetOtherSitesRead();
     long visits = 0;
     STTA_IncompleteAddFinish(logimport::siteDatabase(), gReadRec, visits);
-    const MB_ShowExArgs args{.controls = {.section = "Main", .entry = "AddLogData", .iniFile = gIniScreens,
-                                          .valuesFile = "::*"},
-                              .escKeeps = true};
+    // The dialog's own buttons are numbered after those of its definition (Log File ...,
+    // Robot-Finding Filter ..., Filters ...), which come back as 0 and below. After a
+    // read, Done is the default: Enter would read the same files again.
+    MB_ShowExArgs args{.controls = {.section = "Main", .entry = "AddLogData", .iniFile = gIniScreens,
+                                    .valuesFile = "::*"},
+                       .shift = true,
+                       .dfltButton = 1,
+                       .escButton = 2,
+                       .escKeeps = true};
     std::string status;
     for (;;) {
         const std::string site = STTA_SiteParmGet();
@@ -167,27 +173,33 @@ void STTA_AddLogData() {
         std::string buttons = "Sta&rt. Read Log File|Don&e|O&ptions|SE Summar&y";
         if (LLIST_StrArrUBound(gReadRec.ProblemFiles, -1) > 0) buttons += "|List Proble&m Files for last read";
         long extra = 0;
-        const long r = MB_ShowEx(message, buttons,
-                                 MB_OptMinWidth(11000) + MB_OptDfltButton(4) + MB_OptEsc(5),
+        const long r = MB_ShowEx(message, buttons, MB_OptMinWidth(11000),
                                  "Add Log Data to Database. Select File, Processing to do, Filters. Site DB: " + site,
                                  args, nullptr, &extra);
         status.clear();
-        if (r == extra + 2 || r <= 0) return;
-        if (r == 1) {
-            std::string entry = INI_Get("Main", "PAFNlog", "::*", kIniMissingEmpty);
-            STTA_LogFileSpecChoose(entry);
-            INI_Put("Main", "PAFNlog", entry, "::*");
-        } else if (r == 2) {
-            STTA_PPFindBotsListEdit();
-        } else if (r == 3) {
-            STTA_FltrChoose("", "Main Processing - Add log lines to database.");
-        } else if (r == extra + 1) {
+        if (r <= 0) {
+            const long definitionButton = r + extra;
+            if (definitionButton == 1) {
+                std::string entry = INI_Get("Main", "PAFNlog", "::*", kIniMissingEmpty);
+                STTA_LogFileSpecChoose(entry);
+                INI_Put("Main", "PAFNlog", entry, "::*");
+            } else if (definitionButton == 2) {
+                STTA_PPFindBotsListEdit();
+            } else if (definitionButton == 3) {
+                STTA_FltrChoose("", "Main Processing - Add log lines to database.");
+            } else {
+                return;  // closed
+            }
+        } else if (r == 1) {
             run(status);
-        } else if (r == extra + 3) {
+            args.dfltButton = 2;
+        } else if (r == 2) {
+            return;
+        } else if (r == 3) {
             STTA_ReadLogOptionsEdit();
-        } else if (r == extra + 4) {
+        } else if (r == 4) {
             STTA_SESummaryShow(gReadRec.LastRunSEDays.Keys, gReadRec.LastRunSEDays.Counts, "the last addition");
-        } else if (r == extra + 5) {
+        } else if (r == 5) {
             STTA_ProblemFilesShow(gReadRec.ProblemFiles, gReadRec.ProblemTexts);
         }
     }

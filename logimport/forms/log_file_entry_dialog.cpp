@@ -88,9 +88,9 @@ bool specAccepted(const std::string& spec) {
     }
     std::string message;
     bool exists = false;
-    if (!PAFN_CheckReadPath(probe, true, message, exists)) return false;
+    if (!PAFN_CheckReadPath(probe, true, message, exists, true)) return false;
     const bool pattern = logimport::isNamePattern(spec);
-    // Told now, as a folder is: a read could never take it.
+    // Told now: a read could never take it.
     if (const std::string why = pattern ? std::string() : logimport::notAFileProblem(spec); !why.empty()) {
         MB_Info("Not added to the list of log files: " + spec + gCRCR + why + gCRCR +
                 "Type the path of the log file itself, or press Browse ... to choose it.");

@@ -82,16 +82,18 @@ void Mainfrm::buildMenus() {
             windowListStart_ = menu->addSeparator();
             connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
         }
-        // Every View command (the sorts, the plot's range and columns) acts on the results
-        // window in front; without one none is offered.
-        if (spec.code == "V")
-            connect(menu, &QMenu::aboutToShow, this, [this, items = spec.items] {
-                bool ok = false;
-                GetResultsForm(false, ok);
-                for (const auto& item : items)
-                    if (wired_.contains(item.code)) menuItem(item.code)->setEnabled(ok);
-            });
+        connect(menu, &QMenu::aboutToShow, this, [this, items = spec.items] { offerOnWindows(items); });
     }
+}
+
+// A command that acts on a window is offered only while what it needs is open.
+void Mainfrm::offerOnWindows(const std::vector<shell::MenuItemSpec>& items) {
+    bool resultsInFront = false;
+    GetResultsForm(false, resultsInFront);
+    const bool anyWindow = !mdi_->subWindowList().isEmpty();
+    for (const auto& item : items)
+        if (item.needs != shell::Needs::Nothing && wired_.contains(item.code))
+            menuItem(item.code)->setEnabled(item.needs == shell::Needs::AnyWindow ? anyWindow : resultsInFront);
 }
 
 QAction* Mainfrm::menuItem(const std::string& codeOrControl) const {

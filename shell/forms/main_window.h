@@ -7,6 +7,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "shell/menu_tree.h"
 
 class QMdiArea;
 class QMenu;
@@ -68,6 +71,7 @@ private:
     // The handler pattern around a command, its code stored before the work.
     void run(const std::string& codeOrControl, const std::function<void()>& work);
     void fillWindowList(QMenu* menu);
+    void offerOnWindows(const std::vector<shell::MenuItemSpec>& items);
     void sortResults(int col, int sortCode);
     void tile(bool horizontal);
     void cascade();

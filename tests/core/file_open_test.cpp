@@ -206,6 +206,28 @@ TEST_F(FileOpen, AFileToReadIsOpenedForReadingOnly) {
     }
 }
 
+// A file the system refuses to open for writing (here one made immutable, which
+// refuses even root) is told in plain words, with its name.
+TEST_F(FileOpen, AFileTheSystemRefusesIsToldByName) {
+    const std::string history = path("adddata.log");
+    writeFile(history, "kept\r\n");
+    const int fd = ::open(history.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     [&] { int on = flags | FS_IMMUTABLE_FL; return ::ioctl(fd, FS_IOC_SETFLAGS, &on) == 0; }();
+    std::string errorText;
+    const bool written = OPENBIN_BinaryFilePut(history, "more\r\n", errorText, "A");
+    if (set) ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    if (!set) GTEST_SKIP() << "the file system or the user cannot set the immutable attribute";
+    EXPECT_FALSE(written);
+    EXPECT_EQ(errorText, "Could not open " + history +
+                             " to write to it: the system does not allow it (no permission, a read-only disk, or a "
+                             "file protected against changes).");
+    EXPECT_EQ(readFile(history), "kept\r\n");
+}
+
 TEST_F(FileOpen, ReadInBlocks) {
     std::string content;
     for (int i = 0; i < 200000; ++i) content += char('a' + i % 26);

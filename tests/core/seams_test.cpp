@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/user_interface.h"
+#include "platform/sys/clock.h"
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 
@@ -52,4 +55,56 @@ TEST(Seams, TheDontShowAgainBoxTakesAKeyNoButtonHas) {
         {"&No|Save &&&Show", "Do not Show this &Message again"},
     };
     for (const auto& c : cases) EXPECT_EQ(core::dontShowAgainCaption(c.buttons), c.caption) << c.buttons;
+}
+
+// Every box shown through the seam counts the time it waited for its answer, whatever
+// its kind and however it ends; a box opened while another waits is part of that wait.
+TEST(Seams, EveryBoxCountsItsWaitOnce) {
+    testsupport::FakeUserInterface ui;
+    sys::ManualClock clock;
+    const sys::ScopedClock clockInstalled(clock);
+    testsupport::ScriptedResponder responder;
+    const auto waitsThenPresses = [&](double seconds, std::string button) {
+        return testsupport::Answer{.act = [&clock, seconds, button](const core::DlgView&, core::DlgDriver& d) {
+            clock.advance(seconds);
+            if (!button.empty()) d.press(button);
+        }};
+    };
+    std::string text;
+    std::vector<std::string> items{"a", "b"};
+    bool dontShow = false;
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        std::vector<testsupport::Answer> answers;
+    } cases[] = {
+        {"message box", [] { core::ui().msgBox("m", "1", "", "c"); }, {waitsThenPresses(60, "&OK")}},
+        {"information", [] { core::ui().info("m", "c"); }, {waitsThenPresses(60, "&OK")}},
+        {"don't-show-again box", [&] { core::ui().msgBoxDontShowAgain("m", "0", "", "c", dontShow); },
+         {waitsThenPresses(60, "&OK")}},
+        {"system box", [] { core::ui().systemOkCancel("m", "c"); }, {waitsThenPresses(60, "OK")}},
+        {"input box", [&] { core::ui().inputBox("m", "1", "c", "", text); }, {waitsThenPresses(60, "&OK")}},
+        {"sequence box", [&] { core::ui().sequenceBox("m", "c", items, "9400|6000", "&Yes|&Cancel"); },
+         {waitsThenPresses(60, "&Yes")}},
+        {"box left unanswered", [] { EXPECT_THROW(core::ui().msgBox("m", "0", "", "c"), core::UnexpectedDialog); },
+         {waitsThenPresses(60, "")}},
+        {"a box inside another",
+         [] { core::ui().msgBox("outer", "1", "", "c"); },
+         {{.expectMessage = "outer",
+           .act = [&](const core::DlgView&, core::DlgDriver& d) {
+               clock.advance(30);
+               core::ui().info("inner", "help");
+               clock.advance(10);
+               d.press("&OK");
+           }},
+          waitsThenPresses(20, "&OK")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& a : c.answers) responder.expect(a);
+        const double before = core::boxesWaited();
+        c.show();
+        EXPECT_NEAR((core::boxesWaited() - before) * 86400, 60, 1e-6);
+        EXPECT_EQ(responder.pending(), 0u);
+    }
 }

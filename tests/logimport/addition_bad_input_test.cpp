@@ -263,7 +263,7 @@ const BadInput kBadInputs[] = {
          std::filesystem::create_directories(s.home / "folder.log");
          return s.home / "folder.log";
      },
-     "Log file name is a folder, not a file."},
+     "Log file is a folder, not a file: only a file can be read as a log."},
     // Not a file: refused at once, saying what it is. The child's alarm ends a read that
     // waits on the pipe, so that the case fails instead of holding the run up.
     {"NamedPipe",

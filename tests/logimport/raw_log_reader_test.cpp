@@ -978,6 +978,28 @@ TEST_F(ReadRun, TheReadTimeLeavesOutTheTimeAQuestionWaited) {
     }
 }
 
+// Every box an addition shows waits outside its times, whoever shows it: the history's
+// refusal (a folder stands in its file's place) left open a while is no read time.
+TEST_F(ReadRun, TheReadTimeLeavesOutTheTimeTheHistorysRefusalWaited) {
+    const std::string path = site.home / "logs/a.log";
+    testsupport::writeFile(path, manyLines(5, "10.0.0."));
+    std::filesystem::create_directories(logimport::additionHistoryPath());
+    rec.NoPromptOverlap = true;  // the second addition adds the file again
+    for (const int seconds : {72, 300}) {
+        SCOPED_TRACE(seconds);
+        testsupport::ScriptedResponder responder;
+        responder.expect({.expectMessage = "The history of additions could not be written",
+                          .act = [&](const core::DlgView&, core::DlgDriver& d) {
+                              clock.advance(seconds);
+                              d.press("&OK");
+                          }});
+        logimport::ImportRun addition;
+        const logimport::MainPassResult pass = logimport::additionMainPass(site.db, path, "Add", "", rec, addition);
+        EXPECT_EQ(responder.pending(), 0u);
+        EXPECT_EQ(pass.mainTime, "less than one minute");
+    }
+}
+
 TEST_F(ReadRun, ACompletionThatAddedNothingGivesNoDates) {
     const std::string missing = site.home / "logs/missing.log";
     testsupport::ScriptedResponder responder;
@@ -1165,7 +1187,7 @@ TEST_F(ReadRun, ReadBoxesCarryTheCheckBoxBoundToTheirOption) {
     std::filesystem::create_directories(folder);
     rec.NoPromptInvalid = false;
     responder.press("Log file is empty or does not exist.", "&OK")
-        .press("Log file name is a folder, not a file.", "&OK")
+        .press("Log file is a folder, not a file: only a file can be read as a log.", "&OK")
         .press("Log file is compressed (gzip)", "&OK")
         .press("Log file does not exist.", "&OK")
         .expect({.expectMessage = "Log file does not contain any valid lines.",

@@ -71,6 +71,30 @@ TEST(AddLogData, DoneLeavesAtOnceAndCancelReadsNothing) {
     EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 0);
 }
 
+// Enter starts the read only before one: the dialog shown again after the read closes
+// on Enter, where a second read of the same files would ask the overlap question
+// (No by default) and record them as not added.
+TEST(AddLogData, EnterStartsTheReadOnlyBeforeARun) {
+    testsupport::TestReadSite s;
+    s.writeLog(testsupport::combinedLine("/index.html", "-", "Mozilla"));
+    INI_Put("Main", "DoAdd", "1", "::*");
+    const auto enterOn = [](std::string expected) {
+        return [expected](const core::DlgView& v, core::DlgDriver& d) {
+            ASSERT_GT(v.dfltButton, 0);
+            EXPECT_EQ(v.buttons.at(static_cast<std::size_t>(v.dfltButton - 1)), expected);
+            d.key(13, 0);
+        };
+    };
+    testsupport::ScriptedResponder responder;
+    responder.expect({.expectMessage = "Select File to add", .act = enterOn("Sta&rt. Read Log File")})
+        .press("Main Processing [add lines]", "&OK")
+        .press("Total log lines read", "&OK")
+        .expect({.expectMessage = "Data added.", .act = enterOn("Don&e")});
+    STTA_AddLogData();
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_EQ(s.site.count("SELECT COUNT(*) FROM logline"), 1);
+}
+
 // The dialog's options stay as the user left them, whichever way it was closed.
 TEST(AddLogData, DoneKeepsTheOptionsAsSet) {
     testsupport::TestReadSite s;
@@ -134,7 +158,7 @@ TEST(AddLogData, BadInputIsNamedInTheProblemFilesAndLosesNothing) {
     std::vector<Case> cases = {
         {logs + "none*.log", logs + "none*.log", "No log file matches this name. Nothing read.", stored,
          "No file matches the file name pattern."},
-        {logs + "folder.log", logs + "folder.log", "Log file name is a folder, not a file. File Skipped.", stored},
+        {logs + "folder.log", logs + "folder.log", "Log file is a folder, not a file: only a file can be read as a log. File Skipped.", stored},
         {logs + "missing.log", logs + "missing.log", "does not exist", stored},
         {logs + "binary.log", logs + "binary.log", "Log file does not contain any valid lines. File Skipped.", stored},
         {logs + "other.log", logs + "other.log", "3 log line[s] did not match the log format and were skipped.",

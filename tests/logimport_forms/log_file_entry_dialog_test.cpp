@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ini_store.h"
+#include "core/text.h"
 #include "logimport/log_format.h"
 #include "tests/logimport_forms/log_files_fixture.h"
 #include "tests/support/scripted_responder.h"
@@ -106,7 +107,8 @@ TEST_F(EntryDialog, RefusedSpecShowsWhyAndTheDialogAgain) {
     std::filesystem::create_directory(folder);
     const std::vector<Case> cases = {
         // What a read could never take is refused as it is typed.
-        {folder, "That file name currently exists as a directory."},
+        {folder, "Not added to the list of log files: " + folder + gCRCR +
+                     "Log file is a folder, not a file: only a file can be read as a log."},
         {pipe, "Log file is a named pipe (FIFO), not a file: only a file can be read as a log."},
         {"/dev/null", "Log file is a character device, not a file"},
         {home / "nowhere/access.log", "Directory does not exist."},

@@ -187,16 +187,27 @@ TEST_F(ResultsSort, WithFewerThanTwoDataRowsNothingMoves) {
     EXPECT_EQ(column(none, 1), (std::vector<std::string>{"", "99"}));
 }
 
-TEST_F(ResultsSort, TheViewMenuOffersTheSortsOnlyOverAResultsWindow) {
+// A command that acts on a window is offered only while there is one to act on: the
+// sorts, the plot's commands and a line's group on the results window in front, the
+// Window commands on any.
+TEST_F(ResultsSort, TheCommandsOnAWindowAreOfferedOnlyOverOne) {
     frame.show();
-    QMenu* view = frame.menuBar()->actions()[3]->menu();
-    emit view->aboutToShow();
-    EXPECT_FALSE(frame.menuItem("VF")->isEnabled());
-    EXPECT_FALSE(frame.menuItem("VX")->isEnabled());
+    frame.wire("RR", [] {});  // the analysis wires it in the program
+    const struct {
+        int menu;  // its place in the menu bar
+        std::vector<const char*> codes;
+        bool needWindow;
+    } menus[] = {{3, {"VF", "VX"}, true}, {4, {"RR"}, true}, {5, {"WC", "WH", "WV", "WF"}, true}, {0, {"FS"}, false}};
+    const auto offered = [&](bool windowOpen) {
+        for (const auto& m : menus) {
+            emit frame.menuBar()->actions()[m.menu]->menu()->aboutToShow();
+            for (const char* code : m.codes)
+                EXPECT_EQ(frame.menuItem(code)->isEnabled(), windowOpen || !m.needWindow) << code;
+        }
+    };
+    offered(false);
     results({{"b", "5"}, {"a", "12"}});
-    emit view->aboutToShow();
-    EXPECT_TRUE(frame.menuItem("VF")->isEnabled());
-    EXPECT_TRUE(frame.menuItem("VX")->isEnabled());
+    offered(true);
 }
 
 TEST_F(ResultsSort, CascadeKeepsEveryWindowOnTheAreaAtAUsableSize) {
