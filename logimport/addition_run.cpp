@@ -1,5 +1,6 @@
 #include "logimport/addition_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/dates.h"
@@ -206,8 +207,8 @@ AdditionEnd additionEnd(Closer closer, bool read, bool visitsCut, const ReadRec&
     return {"Read Log Data Complete", kHistoryDone, "** End ADD ** Totals. All Files." + notAdded};
 }
 
-AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
-    return additionEnd(Closer::Run, read, visitsCut, rec, run, run.additionTally().stored());
+AdditionEnd additionEnd(dao::Database& db, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
+    return additionEnd(Closer::Run, read, visitsCut, rec, run, run.additionTally().held(db));
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
@@ -222,11 +223,11 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
     run.VisitsLeft = (partial || !build) && linesWait(db);
     out.mainTime = TXT_DurationText(start, run.busyClock());
-    out.engineDays = run.additionTally().stored().engineDays();
+    out.engineDays = run.additionTally().held(db).engineDays();
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
     runTotalsToFileCounters(run);
-    out.end = additionEnd(out.read, partial, rec, run);
+    out.end = additionEnd(db, out.read, partial, rec, run);
     additionRunClose(db, fileSpec, out.mainTime, preprocessingTime, rec, run, out.end, out.visits);
     return out;
 }
@@ -238,8 +239,20 @@ void additionRunClose(dao::Database& db, const std::string& fileSpec, const std:
                       {.counters = true, .options = true, .filters = true, .problems = true}, "",
                       historyCount(visits)))
         return;
-    // The box says what the history will say: the next start's record.
-    const AdditionEnd later = additionEnd(Closer::CutOff, true, false, rec, run, run.additionTally().stored());
+    // The box says what the history will say: the next start's record, where the site
+    // holds some of the addition or the history its start; else no record comes.
+    const long id = run.additionTally().id();
+    const AdditionChange held = run.additionTally().held(db);
+    const auto records = historyRecords();
+    const bool started = id != 0 && std::any_of(records.begin(), records.end(),
+                                                [&](const HistoryRecord& r) { return historyRunOf(r) == id; });
+    if (held.empty() && !started) {
+        end.caption += ", Not Recorded";
+        end.recordNote = "The history of additions could not take this addition's records, and the site holds "
+                         "nothing of it: the history will have no record of it.";
+        return;
+    }
+    const AdditionEnd later = additionEnd(Closer::CutOff, true, false, rec, run, held);
     end.caption += ", Recorded As Cut Off";
     end.recordNote = "The history of additions could not take this addition's record: the next start records it "
                      "as \"" + later.action + "\", with what the site holds of it.";
