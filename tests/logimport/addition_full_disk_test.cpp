@@ -1,6 +1,8 @@
 // Additions that meet a full disk (or a write another program's lock refuses) in the
 // site or in its history: told in one box, nothing stored lost, and the next start or
 // the next addition ends as a clean addition.
+#include <atomic>
+
 #include "tests/logimport/addition_faults.h"
 
 namespace {
@@ -407,6 +409,124 @@ TEST(HistoryRefused, TheAdditionIsRecordedAtTheNextStartAfterTheProgramEnded) {
     EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
     testsupport::finishAtNextStart(site.db, false);  // the start after it has nothing more to record
     EXPECT_EQ(logimport::historyRecords().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// A disk that refuses the deletion of a rollback journal once, at the `at`-th commit
+// from its making (EIO, as a failing disk or a file system remounted read-only does):
+// SQLite takes that commit back. For the connections opened while it lives.
+class JournalDeletionRefused {
+public:
+    explicit JournalDeletionRefused(int at) : at_(at) {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "journal-deletion-refused";
+        vfs_.pNext = nullptr;
+        vfs_.xDelete = &JournalDeletionRefused::remove;
+        current_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~JournalDeletionRefused() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+        current_ = nullptr;
+    }
+    JournalDeletionRefused(const JournalDeletionRefused&) = delete;
+    JournalDeletionRefused& operator=(const JournalDeletionRefused&) = delete;
+
+    bool refused() const { return deletions_ >= at_; }
+
+private:
+    static int remove(sqlite3_vfs*, const char* name, int syncDir) {
+        JournalDeletionRefused& self = *current_;
+        if (name && std::string_view(name).ends_with("-journal") && ++self.deletions_ == self.at_)
+            return SQLITE_IOERR_DELETE;
+        return self.real_->xDelete(self.real_, name, syncDir);
+    }
+
+    static inline JournalDeletionRefused* current_ = nullptr;
+    int at_;
+    std::atomic<int> deletions_{0};
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// The disk refuses one commit of an addition, each in turn (of its lines, its visits,
+// its closed mark): the user reads in plain words that the disk refused the write, what
+// is stored and what to do, never an internal error; and once the next start has run,
+// each addition has one record that says what the site holds of it, and the history
+// sums to the site.
+TEST(RefusedCommit, AtEachCommitOfAnAdditionIsToldPlainlyAndTheRecordAgreesWithTheSite) {
+    testsupport::TempHome work;
+    const auto [first, second] = twoLogs(work, 400, 1200, 2, 4);
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    bool refusedOnce = false;
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE("the commit refused: " + std::to_string(at));
+        testsupport::TempSite site(false);
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        const auto add = [&](const std::string& log) {
+            ReadRec rec;
+            logimport::ImportRun run;
+            testsupport::addAsTheCommand(site, log, rec, run);
+        };
+        {
+            FirstButton boxes;
+            add(first);
+        }
+        std::string told;
+        bool refused = false;
+        {
+            site.db.close();
+            const JournalDeletionRefused disk(at);
+            site.db = dao::Database(site.dbPath);
+            FirstButton boxes;
+            add(second);
+            told = boxes.shown;
+            refused = disk.refused();
+            site.db.close();
+        }
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
+        if (!refused) break;
+        refusedOnce = true;
+        for (const char* never : {"INTERNAL", "3043", "Press Cancel to End"})
+            EXPECT_EQ(told.find(never), std::string::npos) << never << told;
+        if (told.find("Stored: ") != std::string::npos) {
+            EXPECT_NE(told.find("The disk refused to write the site database"), std::string::npos) << told;
+            EXPECT_NE(told.find("What to do: "), std::string::npos) << told;
+        }
+        testsupport::finishAtNextStart(site.db, STTA_VisitsDue(site.db));
+        std::map<long, int> recordsOf;
+        for (const auto& record : logimport::historyRecords()) {
+            if (!logimport::historyClosingRecord(record.Action)) continue;
+            const long id = logimport::historyAdditionOf(record);
+            ++recordsOf[id];
+            const logimport::AdditionChange held = logimport::additionChangeRead(site.db, id);
+            EXPECT_EQ(record.VisitsBuilt, logimport::historyCount(double(held.Visits))) << record.Detail;
+            if (record.Action == kHistoryStopped || record.Action == kHistoryCutOff) {
+                EXPECT_NE(record.Detail.find(held.LinesStored > 0
+                                                 ? "Lines stored: " + logimport::historyCount(double(held.LinesStored))
+                                                 : std::string("Nothing of it was stored.")),
+                          std::string::npos)
+                    << record.Detail;
+            }
+        }
+        site.db.forEachRow("SELECT AdditionID, Closed FROM addition", {}, [&](const dao::Statement& s) {
+            EXPECT_EQ(recordsOf[static_cast<long>(s.columnInt(0))], 1) << "addition " << s.columnInt(0);
+            EXPECT_EQ(s.columnInt(1), 1) << "addition " << s.columnInt(0) << " is not closed";
+        });
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+        site.db.close();
+    }
+    EXPECT_TRUE(refusedOnce);
 }
 
 }  // namespace
