@@ -539,3 +539,29 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run whose memory of its commits is behind the site (a commit that went through
+// while the run took it for refused): its end and its record say what the site holds.
+TEST(AdditionClose, TheRecordSaysWhatTheSiteHoldsNotWhatTheRunRemembers) {
+    testsupport::TempSite site(false);
+    TBL_SiteVersionStamp(site.db);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    site.db.execute("INSERT INTO addition (AdditionID, Closed, LinesStored, Visits, RobotLines) VALUES (7, 0, 0, 0, 0)");
+    ReadRec rec;
+    logimport::ImportRun run;
+    run.additionTally().resume(site.db, 7);
+    site.db.execute("UPDATE addition SET LinesStored = 742254, Visits = 310 WHERE AdditionID = 7");
+    const logimport::AdditionEnd end = logimport::additionEnd(site.db, false, false, rec, run);
+    EXPECT_NE(end.note.find("Lines stored: 742,254."), std::string::npos) << end.note;
+    ASSERT_TRUE(logimport::additionClose(site.db, "big.log", "", rec, run, "", end.action, end.note, {}, "", ""));
+    const auto records = logimport::historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].Detail.find("Lines stored: 742,254."), std::string::npos) << records[0].Detail;
+    EXPECT_EQ(records[0].VisitsBuilt, "310");
+}
+
+}  // namespace
