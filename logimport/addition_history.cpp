@@ -119,7 +119,8 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
             }
         }
     } catch (const sys::RtError& e) {
-        errorText = e.description();
+        // What could not be saved and why; the box says what it means for the history.
+        errorText = e.description().substr(0, e.description().find(gCRCR));
         return false;
     }
     const std::vector<std::string> fields = r.record.fields();
@@ -141,11 +142,14 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
 bool appendRecord(PendingRecord record, const logimport::ImportRun& run) {
     std::string errorText;
     if (recordWritten(record, errorText)) return true;
-    if (run.StoreRefused || std::exchange(run.HistoryRefusalTold, true)) return false;
+    // A full disk refuses the settings files too: told once, in whichever box met it first.
+    if (run.StoreRefused || IniRefusalsToldOnce::told() || std::exchange(run.HistoryRefusalTold, true)) return false;
+    IniRefusalsToldOnce::markTold();
     core::ui().info("The history of additions could not be written: " + record.path + gCRCR + errorText + gCRCR +
-                        "The data added is kept. The next start writes the addition's record from what the site "
-                        "holds, once the history's folder can be written (room made on a full disk), or tells "
-                        "again why it cannot.",
+                        "The log data added are kept in the site; only the addition's record is missing for now. "
+                        "The next start writes it from what the site holds, once the history's folder can be "
+                        "written, or tells again why it cannot." +
+                        gCRCR + "What to do: make room on that disk, or make the folder writable.",
                     "History of additions");
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "core/dates.h"
 #include "core/delimited_lists.h"
+#include "core/ini_store.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -214,6 +215,8 @@ AdditionEnd additionEnd(dao::Database& db, bool read, bool visitsCut, const Read
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
+    // A full disk refuses the run's settings writes one after another: one box says so.
+    const IniRefusalsToldOnce settingsRefusals;
     earlierAdditionsClose(db, run);
     const double start = run.busyClock();
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);

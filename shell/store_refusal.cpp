@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
 #include "core/text.h"
@@ -104,6 +105,9 @@ bool tellStoreRefusal(const sys::RtError& e, const std::string& dbPath, const St
     const std::string text = storeRefusalText(e.number(), dbPath, outcome);
     if (text.empty()) return false;
     core::ui().msgBox(text, "0", "", caption);
+    // The settings files on that disk are refused as well: this box said so.
+    if (e.number() == dao::kErrDiskFull || e.number() == sys::kErrDiskFull || e.number() == dao::kErrDiskIo)
+        IniRefusalsToldOnce::markTold();
     return true;
 }
 

@@ -530,3 +530,65 @@ TEST(RefusedCommit, AtEachCommitOfAnAdditionIsToldPlainlyAndTheRecordAgreesWithT
 }
 
 }  // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// Fills the disk as the closing record of an addition writes its first companion file.
+class FullAtTheRecord : public LastValsRouting {
+public:
+    explicit FullAtTheRecord(std::string folder) : folder_(std::move(folder)) {}
+    std::string iniValueHook(int code, const std::string&, const std::string&, const std::string& file,
+                             const std::string&) override {
+        if (code == 2 && !filled_ && file.find("AddLog_Errs") != std::string::npos) {
+            filled_ = true;
+            std::ofstream rest(folder_ + "/rest", std::ios::binary);
+            const std::string block(1024, 'r');
+            while (rest.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        }
+        return {};
+    }
+
+private:
+    std::string folder_;
+    bool filled_ = false;
+};
+
+// The disk of the site's settings and history fills as an addition's closing record is
+// written, the site's data on another: one box, in plain words, says what could not be
+// saved, what it means and what to do, never a return code or "Error ignored".
+TEST(FullDisk, OfTheSettingsAtTheClosingRecordIsOneBoxInPlainWords) {
+    testsupport::TempHome work;
+    const std::string log = work / "small.log";
+    testsupport::generateLog(log, work / "small.truth", 200, 3, 3);
+    const int outcome = testsupport::runInChild([&] {
+        namespace fs = std::filesystem;
+        testsupport::TempSite site(false);
+        testsupport::FakeUserInterface ui;
+        gPAFN_Errorlog = work / "errors.log";
+        const std::string param = site.home / "site/param", aside = site.home / "param-aside";
+        fs::copy(param, aside, fs::copy_options::recursive);
+        const testsupport::SmallDisk disk(param, 256 * 1024);
+        if (!disk.mounted()) return 4;
+        fs::copy(aside, param, fs::copy_options::recursive);
+        FullAtTheRecord filling(param);
+        core::ScopedShellHooks routed(&filling);
+        FirstButton boxes;
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, log, rec, run);
+        if (std::count(boxes.shown.begin(), boxes.shown.end(), '\n') != 1) return 5;
+        for (const char* part : {"could not be saved", "the disk is full", "What to do: "})
+            if (boxes.shown.find(part) == std::string::npos) return 6;
+        for (const char* never : {"Return code zero", "Error ignored", "data not written"})
+            if (boxes.shown.find(never) != std::string::npos) return 7;
+        return 0;
+    });
+    if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
+    EXPECT_EQ(outcome, 0);
+}
+
+}  // namespace
