@@ -1,9 +1,8 @@
 // Additions that meet a full disk (or a write another program's lock refuses) in the
 // site or in its history: told in one box, nothing stored lost, and the next start or
 // the next addition ends as a clean addition.
-#include <atomic>
-
 #include "tests/logimport/addition_faults.h"
+#include "tests/platform/dao/write_hook_vfs.h"
 
 namespace {
 
@@ -417,45 +416,6 @@ namespace {
 
 using namespace testsupport;
 
-// A disk that refuses the deletion of a rollback journal once, at the `at`-th commit
-// from its making (EIO, as a failing disk or a file system remounted read-only does):
-// SQLite takes that commit back. For the connections opened while it lives.
-class JournalDeletionRefused {
-public:
-    explicit JournalDeletionRefused(int at) : at_(at) {
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "journal-deletion-refused";
-        vfs_.pNext = nullptr;
-        vfs_.xDelete = &JournalDeletionRefused::remove;
-        current_ = this;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~JournalDeletionRefused() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(real_, 1);
-        current_ = nullptr;
-    }
-    JournalDeletionRefused(const JournalDeletionRefused&) = delete;
-    JournalDeletionRefused& operator=(const JournalDeletionRefused&) = delete;
-
-    bool refused() const { return deletions_ >= at_; }
-
-private:
-    static int remove(sqlite3_vfs*, const char* name, int syncDir) {
-        JournalDeletionRefused& self = *current_;
-        if (name && std::string_view(name).ends_with("-journal") && ++self.deletions_ == self.at_)
-            return SQLITE_IOERR_DELETE;
-        return self.real_->xDelete(self.real_, name, syncDir);
-    }
-
-    static inline JournalDeletionRefused* current_ = nullptr;
-    int at_;
-    std::atomic<int> deletions_{0};
-    sqlite3_vfs* real_ = nullptr;
-    sqlite3_vfs vfs_{};
-};
-
 // The disk refuses one commit of an addition, each in turn (of its lines, its visits,
 // its closed mark): the user reads in plain words that the disk refused the write, what
 // is stored and what to do, never an internal error; and once the next start has run,
@@ -486,12 +446,18 @@ TEST(RefusedCommit, AtEachCommitOfAnAdditionIsToldPlainlyAndTheRecordAgreesWithT
         bool refused = false;
         {
             site.db.close();
-            const JournalDeletionRefused disk(at);
+            // The deletion of the rollback journal refused at the commit `at`: SQLite
+            // takes that commit back.
+            testsupport::WriteHookVfs disk;
+            int deletions = 0;
+            disk.deletionRefused = [&](const char* name) {
+                return name && std::string_view(name).ends_with("-journal") && ++deletions == at;
+            };
             site.db = dao::Database(site.dbPath);
             FirstButton boxes;
             add(second);
             told = boxes.shown;
-            refused = disk.refused();
+            refused = deletions >= at;
             site.db.close();
         }
         site.db = dao::Database(site.dbPath);  // as the next start opens it
