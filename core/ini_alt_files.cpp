@@ -322,8 +322,5 @@ void INI_AltFilesRecord(const std::string& basePath, const std::string& listText
     if (!listText.empty()) stored = storedValue(listText);
     profile::WriteResult r = writeStored(file, "Main", basePath, stored, false);
     int mode = 0;
-    CheckRC(r.ok() ? 1 : 0,
-            "write to ini file: " + file + gCR + ". Section: Main" + gCR + ". Entry: " + basePath +
-                gCR + ". Value: " + listText + failureNote(r),
-            mode);
+    CheckRC(r.ok() ? 1 : 0, refusedWriteText(file, "[Main] " + basePath, r), mode);
 }

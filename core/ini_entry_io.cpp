@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/ini_alt_files.h"
 #include "core/ini_encoding.h"
 #include "core/ini_store.h"
@@ -69,8 +71,18 @@ long fileLength(const std::string& file) {
     return ::stat(file.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
 }
 
-std::string failureNote(const profile::WriteResult& r) {
-    return r.ok() ? std::string() : gCRCR + "System message: " + r.message();
+std::string refusedWriteText(const std::string& file, const std::string& what, const profile::WriteResult& r) {
+    std::string cause = r.message(), remedy = "check that the file and its folder can be written";
+    if (r.error == ENOSPC || r.error == EDQUOT) {
+        cause = "the disk is full";
+        remedy = "make room on that disk";
+    } else if (r.error == EACCES || r.error == EPERM || r.error == EROFS) {
+        cause = "it may not be written there (" + r.message() + ")";
+        remedy = "make the file and its folder writable";
+    }
+    return "The settings file " + file + " could not be saved: " + cause + "." + gCRCR + "Not saved: " + what +
+           ". The file keeps what it held before; the site's data are not affected, and the work under way goes "
+           "on." + gCRCR + "What to do: " + remedy + ". The setting is saved the next time it changes.";
 }
 
 }  // namespace core::ini

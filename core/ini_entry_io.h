@@ -28,7 +28,8 @@ profile::WriteResult eraseSection(const std::string& file, const std::string& se
 // The file's length in bytes, 0 when it does not exist.
 long fileLength(const std::string& file);
 
-// " (system message)" for a failed call, to follow the store's report texts.
-std::string failureNote(const profile::WriteResult& r);
+// A write the file system refused, in plain words: the file, what was not saved
+// (`what`), why, what that means and what to do.
+std::string refusedWriteText(const std::string& file, const std::string& what, const profile::WriteResult& r);
 
 }  // namespace core::ini

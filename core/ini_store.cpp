@@ -1,6 +1,7 @@
 #include "core/ini_store.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/dates.h"
@@ -112,12 +113,6 @@ long writeParts(const std::string& section, const std::string& entry, const std:
     INI_PutReservedName(section, kSplitPrefix + entry, std::to_string(last), iniFile, mode);
     eraseOne(section, entry, iniFile);
     return last;
-}
-
-std::string writeOperation(const std::string& file, const std::string& section,
-                           const std::string& entry, const std::string& value) {
-    return "write to ini file: " + file + gCR + ". Section: " + section + gCR + ". Entry: " + entry +
-           gCR + ". Value: " + value + gCRCR + "Error ignored but data not written to ini file.";
 }
 
 }  // namespace
@@ -259,7 +254,7 @@ void putValue(const std::string& section, const std::string& entry, const std::s
         if (r.error == EFBIG && !gIniInAltMove) {
             INI_AltFileWrite(section, entry, value, linkFile, t.linkHead, false);
         } else {
-            CheckRC(r.ok() ? 1 : 0, writeOperation(t.file, section, entry, value) + failureNote(r), mode);
+            CheckRC(r.ok() ? 1 : 0, refusedWriteText(t.file, "[" + section + "] " + entry, r), mode);
         }
     }
     if (oldLast > newLast) eraseParts(section, entry, iniFile, newLast + 1, oldLast);
@@ -315,11 +310,7 @@ bool INI_EraseEntry(const std::string& section, const std::string& entry, const 
         eraseOne(section, kSplitPrefix + entry, iniFile);
     }
     profile::WriteResult r = eraseOne(section, entry, iniFile);
-    CheckRC(r.ok() ? 1 : 0,
-            "erase entry from ini file: " + iniFile + gCR + ". Section: " + section + gCR +
-                ". Entry: " + entry + gCRCR + "Error ignored but data not written to ini file." +
-                failureNote(r),
-            mode);
+    CheckRC(r.ok() ? 1 : 0, refusedWriteText(iniFile, "the removal of [" + section + "] " + entry, r), mode);
     return gIniLastFailed;
 }
 
@@ -335,19 +326,14 @@ void INI_EraseSection(const std::string& section, const std::string& iniFile, in
             eraseSection(CHUNKS_Get(k, list), section);
         eraseSection(base, kAltPrefix + section);
     }
-    CheckRC(r.ok() ? 1 : 0,
-            "erase section from ini file: " + iniFile + gCR + ". Section: " + section + failureNote(r),
-            mode);
+    CheckRC(r.ok() ? 1 : 0, refusedWriteText(iniFile, "the removal of section [" + section + "]", r), mode);
 }
 
 void INI_Flush(const std::string& iniFile, int mode) {
     std::string resolved, linkHead;
     bool isLink = false;
     profile::WriteResult r = profile::flush(INI_ResolveFile({}, {}, iniFile, resolved, isLink, linkHead));
-    CheckRC(r.ok() ? 1 : 0,
-            "flush ini file: " + iniFile + gCRCR + "Error ignored but data not written to ini file." +
-                failureNote(r),
-            mode);
+    CheckRC(r.ok() ? 1 : 0, refusedWriteText(iniFile, "its changes", r), mode);
 }
 
 void INI_CopyEntry(const std::string& srcSection, const std::string& srcEntry,
@@ -427,17 +413,28 @@ std::string INI_UniqueDatedName(const std::string& section, const std::string& e
     }
 }
 
+IniRefusalsToldOnce::IniRefusalsToldOnce() : outer_(std::exchange(gIniRefusals, this)) {}
+
+IniRefusalsToldOnce::~IniRefusalsToldOnce() { gIniRefusals = outer_; }
+
+bool IniRefusalsToldOnce::told() { return gIniRefusals && gIniRefusals->told_; }
+
+void IniRefusalsToldOnce::markTold() {
+    if (gIniRefusals) gIniRefusals->told_ = true;
+}
+
 void CheckRC(long rc, const std::string& operation, int& mode) {
     if (mode == -1) mode = gIniQuietRC ? -1 : 0;
     gIniQuietRC = false;
     gIniLastFailed = rc == 0;
     if (rc != 0) return;
     if (mode == 0) {
-        std::string msg = "Return code zero indicating error from attempt to " + operation + gCRCR +
-                          "Press OK to continue.";
-        if (INI_ReportError("CheckRC", msg, "1", "", "") == kCancelButton) sys::raise(sys::kErrUserAbort, "CheckRC");
+        // One operation meets a refusing disk at every write: the first is told.
+        if (gIniRefusals && std::exchange(gIniRefusals->told_, true)) return;
+        if (INI_ReportError("CheckRC", operation + gCRCR + "Press OK to continue.", "1", "", "") == kCancelButton)
+            sys::raise(sys::kErrUserAbort, "CheckRC");
     } else if (mode == 2) {
-        throw sys::RtError(1002, "Error writing to ini file: " + operation, "CheckRC");
+        throw sys::RtError(1002, operation, "CheckRC");
     }
 }
 

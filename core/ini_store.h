@@ -103,8 +103,32 @@ std::string INI_UniqueDatedName(const std::string& section, const std::string& e
                                 const std::string& iniFile, int show, std::string& message,
                                 bool atFront);
 
-// The failure check of every profile call: rc 0 is a failure. Mode 0 asks (Cancel:
-// error 1066), 2 raises error 1002, others say nothing; -1 means 0 unless gIniQuietRC.
+// While one lives (an operation that writes settings many times, as an addition does),
+// of the writes that fail and would be told in a box, only the first is: a full disk
+// refuses them all.
+class IniRefusalsToldOnce {
+public:
+    IniRefusalsToldOnce();
+    ~IniRefusalsToldOnce();
+    IniRefusalsToldOnce(const IniRefusalsToldOnce&) = delete;
+    IniRefusalsToldOnce& operator=(const IniRefusalsToldOnce&) = delete;
+
+    // Whether the innermost one told a refusal (false with none); that one tells no more.
+    static bool told();
+    // Another box told the user that the disk refuses writes (a full disk): the
+    // innermost one tells no more.
+    static void markTold();
+
+private:
+    friend void CheckRC(long rc, const std::string& operation, int& mode);
+    IniRefusalsToldOnce* outer_;
+    bool told_ = false;
+};
+inline IniRefusalsToldOnce* gIniRefusals = nullptr;  // the innermost that lives
+
+// The failure check of every profile call: rc 0 is a failure; `operation` says it in
+// plain words. Mode 0 tells it (Cancel: error 1066), 2 raises error 1002, others say
+// nothing; -1 means 0 unless gIniQuietRC.
 void CheckRC(long rc, const std::string& operation, int& mode);
 void INIMsg_Section_EN_Missing(const std::string& section, const std::string& entry,
                                std::string& result, const std::string& iniFile, int mode,

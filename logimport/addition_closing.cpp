@@ -1,5 +1,8 @@
 #include "logimport/addition_closing.h"
 
+#include <map>
+#include <set>
+
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "logimport/addition_run.h"
@@ -32,25 +35,41 @@ void closedMark(dao::Database& db, long id) {
     }
 }
 
-// The runs the history's last records began that wrote no closing record (killed, or
-// their records refused), each by its first record, in order. A run of several files
-// begins with its start record and holds the starts of its files; a run of one file
-// begins with its file's start. (A run of one file after a run of several, both
-// unclosed, counts as a file of the first.)
-std::vector<const HistoryRecord*> unclosedRunStarts(const std::vector<HistoryRecord>& records) {
-    size_t tail = records.size();
-    while (tail > 0 && !historyClosingRecord(records[tail - 1].Action)) --tail;
-    std::vector<const HistoryRecord*> starts;
-    bool ofSeveral = false;
-    for (size_t i = tail; i < records.size(); ++i) {
-        const std::string& action = records[i].Action;
-        const bool several = action == kHistoryStartAdd;
-        if (several || (!ofSeveral && action.starts_with(kHistoryStartRead))) {
-            starts.push_back(&records[i]);
-            ofSeveral = several;
-        }
-    }
+// The runs the history names by number, each by its first start record.
+std::map<long, const HistoryRecord*> runStarts(const std::vector<HistoryRecord>& records) {
+    std::map<long, const HistoryRecord*> starts;
+    for (const HistoryRecord& record : records)
+        if (const long id = historyRunOf(record); id > 0 && id <= kAdditionNumberTop) starts.emplace(id, &record);
     return starts;
+}
+
+// The additions the history's closing records name.
+std::set<long> additionsRecorded(const std::vector<HistoryRecord>& records) {
+    std::set<long> ids;
+    for (const HistoryRecord& record : records)
+        if (const long id = historyAdditionOf(record); id != 0) ids.insert(id);
+    return ids;
+}
+
+std::set<long> additionsHeld(dao::Database& db) {
+    std::set<long> ids;
+    db.forEachRow("SELECT AdditionID FROM addition", {},
+                  [&](const dao::Statement& s) { ids.insert(static_cast<long>(s.columnInt(0))); });
+    return ids;
+}
+
+// The "Cut Off" record of addition `id`, from what the site holds of it; its files as
+// its run's start record names them, or said to be unknown. True when it is written.
+bool cutOffRecordWrite(dao::Database& db, const ImportRun& run, long id, const HistoryRecord* start) {
+    ReadRec rec;  // its own problems only
+    const AdditionChange held = additionChangeRead(db, id);
+    robotLinesTell(rec, run, held.RobotLines);
+    const AdditionEnd end = additionEnd(Closer::CutOff, false, false, rec, run, held);
+    const std::string note =
+        start ? end.note
+              : end.note + " Its log files are not known: the history could not take its run's start record.";
+    return STTA_AddDataLogWrite(start ? start->FileSpec : std::string(), "", rec, run, "", end.action, note,
+                                {.change = &held, .additionID = id, .problems = true}, "", "", "");
 }
 
 }  // namespace
@@ -69,8 +88,9 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
     const AdditionTally& tally = run.additionTally();
     const long id = tally.id();
     if (id == 0 || !historyHoldsClosing(historyRecords(), id)) {
-        if (parts.problems) robotLinesTell(rec, run, tally.stored().RobotLines);
-        parts.change = &tally.stored();
+        const AdditionChange held = tally.held(db);
+        if (parts.problems) robotLinesTell(rec, run, held.RobotLines);
+        parts.change = &held;
         parts.additionID = id;
         if (!STTA_AddDataLogWrite(fileSpec, mainTime, rec, run, preprocessingTime, action, secondText, parts,
                                   firstDate, "", visitsCount))
@@ -85,37 +105,28 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
 void cutOffAdditionsClose(dao::Database& db, const ImportRun& run) {
     const std::vector<long> unclosed = additionsUnclosed(db);
     const auto records = historyRecords();
-    const std::vector<const HistoryRecord*> starts = unclosedRunStarts(records);
-    std::vector<long> unrecorded;
+    const std::set<long> recorded = additionsRecorded(records);
+    const auto starts = runStarts(records);
+    // Each run without its closing record gets one, matched by its number: what the site
+    // holds of its addition, or, where the site holds nothing of it, that nothing was.
+    std::set<long> due;
     for (const long id : unclosed)
-        if (historyHoldsClosing(records, id))
+        if (recorded.contains(id))
             closedMark(db, id);
         else
-            unrecorded.push_back(id);
-    // Each run gets one record. The history cannot say which of its runs stored
-    // something: the additions go to the last runs, in order, the earlier runs
-    // (refused at their first write) having stored nothing.
-    const size_t nothingStored = starts.size() > unrecorded.size() ? starts.size() - unrecorded.size() : 0;
-    const auto specOf = [&](size_t run) { return run < starts.size() ? starts[run]->FileSpec : std::string("**"); };
+            due.insert(id);
+    const std::set<long> held = additionsHeld(db);
+    for (const auto& [id, start] : starts)
+        if (!recorded.contains(id) && !held.contains(id)) due.insert(id);
     std::vector<std::string> toldEmpty;
-    const ReadRec none;
-    for (size_t i = 0; i < nothingStored; ++i) {
-        const AdditionChange nothing;
-        const AdditionEnd end = additionEnd(Closer::CutOff, false, false, none, run, nothing);
-        if (STTA_AddDataLogWrite(specOf(i), "", none, run, "", end.action, end.note, {.change = &nothing}, "", "",
-                                 ""))
-            toldEmpty.push_back(specOf(i));
-    }
-    for (size_t k = 0; k < unrecorded.size(); ++k) {
-        const long id = unrecorded[k];
-        ReadRec rec;  // its own problems only
-        const AdditionChange held = additionChangeRead(db, id);
-        robotLinesTell(rec, run, held.RobotLines);
-        const AdditionEnd end = additionEnd(Closer::CutOff, false, false, rec, run, held);
+    for (const long id : due) {
+        const auto start = starts.find(id);
+        const HistoryRecord* first = start == starts.end() ? nullptr : start->second;
         // Not closed when the history refuses it again: the next closer tries again.
-        if (STTA_AddDataLogWrite(specOf(nothingStored + k), "", rec, run, "", end.action, end.note,
-                                 {.change = &held, .additionID = id, .problems = true}, "", "", "") &&
-            historyHoldsClosing(historyRecords(), id))
+        if (!cutOffRecordWrite(db, run, id, first)) continue;
+        if (!held.contains(id))
+            toldEmpty.push_back(first->FileSpec);
+        else if (historyHoldsClosing(historyRecords(), id))
             closedMark(db, id);
     }
     if (toldEmpty.empty()) return;

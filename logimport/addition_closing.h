@@ -20,7 +20,7 @@ class ImportRun;
 // Whether the records hold a closing record of addition `id`.
 bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id);
 
-// Writes the closing record of the run's addition with what its commits stored, unless
+// Writes the closing record of the run's addition with what the site holds of it, unless
 // the history holds one of its number; once the record is there the addition is
 // marked closed. After the site refused a write it is not touched again: the next
 // closer finds the record and marks it. A record the history refused leaves the
@@ -32,9 +32,11 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
 
 // Closes each addition whose run ended without closing it: one whose record is in the
 // history is only marked; one without (a kill, a history that refused it) gets its
-// record "Cut Off" with what the site holds of it. Each run the history's last records
-// began without a closing record gets one: its addition's, or, for a run cut off
-// before anything of it was stored, one that says so, which is told to the user too.
+// record "Cut Off" with what the site holds of it, naming the files its run's start
+// record names (or saying they are not known). Runs are matched to additions by the
+// number their start records name, never by the order of the records: a run whose
+// start record names a number the site holds nothing of gets a record that says so,
+// which is told to the user too.
 // Run at each start and before each addition, as part of `run` (a history that refuses
 // its records is told once a run).
 void cutOffAdditionsClose(dao::Database& db, const ImportRun& run);

@@ -119,7 +119,8 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
             }
         }
     } catch (const sys::RtError& e) {
-        errorText = e.description();
+        // What could not be saved and why; the box says what it means for the history.
+        errorText = e.description().substr(0, e.description().find(gCRCR));
         return false;
     }
     const std::vector<std::string> fields = r.record.fields();
@@ -141,11 +142,14 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
 bool appendRecord(PendingRecord record, const logimport::ImportRun& run) {
     std::string errorText;
     if (recordWritten(record, errorText)) return true;
-    if (run.StoreRefused || std::exchange(run.HistoryRefusalTold, true)) return false;
+    // A full disk refuses the settings files too: told once, in whichever box met it first.
+    if (run.StoreRefused || IniRefusalsToldOnce::told() || std::exchange(run.HistoryRefusalTold, true)) return false;
+    IniRefusalsToldOnce::markTold();
     core::ui().info("The history of additions could not be written: " + record.path + gCRCR + errorText + gCRCR +
-                        "The data added is kept. The next start writes the addition's record from what the site "
-                        "holds, once the history's folder can be written (room made on a full disk), or tells "
-                        "again why it cannot.",
+                        "The log data added are kept in the site; only the addition's record is missing for now. "
+                        "The next start writes it from what the site holds, once the history's folder can be "
+                        "written, or tells again why it cannot." +
+                        gCRCR + "What to do: make room on that disk, or make the folder writable.",
                     "History of additions");
     return false;
 }
@@ -189,10 +193,38 @@ long historyAdditionOf(const HistoryRecord& record) {
     return record.FieldsHeld == kHistoryFields && historyClosingRecord(record.Action) ? summaryAddition(record) : 0;
 }
 
-long historyAdditionHighest() {
+namespace {
+
+// How a run's start records name its addition, after their own words.
+const std::string kRunNumberLead = " Addition ";
+
+bool runStartRecord(const std::string& action) {
+    return action == kHistoryStartAdd || action.starts_with(kHistoryStartRead);
+}
+
+}  // namespace
+
+long historyRunOf(const HistoryRecord& record) {
+    if (record.FieldsHeld != kHistoryFields || !runStartRecord(record.Action)) return 0;
+    const size_t at = record.Detail.rfind(kRunNumberLead);
+    if (at == std::string::npos) return 0;
+    return core::wholeOf<long>(TXT_Val(record.Detail.substr(at + kRunNumberLead.size())));
+}
+
+long historyAdditionHighest(std::string& pastTop) {
     // A record cut short still names a number that was given.
     long highest = 0;
-    for (const HistoryRecord& record : historyRecords()) highest = std::max(highest, summaryAddition(record));
+    pastTop.clear();
+    for (const HistoryRecord& record : historyRecords()) {
+        const bool start = runStartRecord(record.Action);
+        const long id = start ? historyRunOf(record) : summaryAddition(record);
+        if (id <= kAdditionNumberTop) {
+            highest = std::max(highest, id);
+        } else if (pastTop.empty()) {
+            pastTop = start ? additionHistoryPath() + " (a record of " + record.Written + ")"
+                            : historySummaryPath(record) + " ([Main] Addition)";
+        }
+    }
     return highest;
 }
 
@@ -294,6 +326,10 @@ bool STTA_AddDataLogWrite(const std::string& fileSpec, const std::string& mainTi
     r.Action = action;
     r.FileName = FILENAM_FileName(fileSpec);
     r.Detail = secondText;
+    // A run's start records name its addition: the closer of a run cut off finds by it
+    // alone what the run stored.
+    if (const long id = run.additionTally().id(); id != 0 && logimport::runStartRecord(action))
+        r.Detail += logimport::kRunNumberLead + std::to_string(id) + ".";
     r.LinesInVisits = visitsCount;
     if (!firstDate.empty() || !lastDate.empty()) {
         r.FirstDate = firstDate;

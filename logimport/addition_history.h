@@ -115,8 +115,12 @@ std::string additionHistoryPath();
 std::string historySummaryPath(const HistoryRecord& record);
 // The addition a whole closing record was written for; 0 when it names none.
 long historyAdditionOf(const HistoryRecord& record);
-// The highest addition number the history's closing records name; 0 when none does.
-long historyAdditionHighest();
+// The addition a run's start record names (its run's number); 0 for any other record.
+long historyRunOf(const HistoryRecord& record);
+// The highest addition number the history's records name, none past the top of the
+// range; 0 when none does. `pastTop` names the first record or file that holds one
+// past it, "" when none.
+long historyAdditionHighest(std::string& pastTop);
 // A count as the records give it: "12,345".
 std::string historyCount(double n);
 // Whether the action is that of an addition's closing record, the one that names its

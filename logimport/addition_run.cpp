@@ -1,9 +1,11 @@
 #include "logimport/addition_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/dates.h"
 #include "core/delimited_lists.h"
+#include "core/ini_store.h"
 #include "core/text.h"
 #include "core/user_interface.h"
 #include "core/vb_format.h"
@@ -205,13 +207,15 @@ AdditionEnd additionEnd(Closer closer, bool read, bool visitsCut, const ReadRec&
     return {"Read Log Data Complete", kHistoryDone, "** End ADD ** Totals. All Files." + notAdded};
 }
 
-AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
-    return additionEnd(Closer::Run, read, visitsCut, rec, run, run.additionTally().stored());
+AdditionEnd additionEnd(dao::Database& db, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run) {
+    return additionEnd(Closer::Run, read, visitsCut, rec, run, run.additionTally().held(db));
 }
 
 MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, const std::string& title,
                                 const std::string& preprocessingTime, ReadRec& rec, ImportRun& run) {
     MainPassResult out;
+    // A full disk refuses the run's settings writes one after another: one box says so.
+    const IniRefusalsToldOnce settingsRefusals;
     earlierAdditionsClose(db, run);
     const double start = run.busyClock();
     out.read = RawLog_AddData_ReadLogFiles_OK(db, fileSpec, title, "Add. Step 1/3: ", out.dated, rec, run);
@@ -221,11 +225,11 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
     if (build) out.visits = LogLnRaw_Add(db, rec, run, partial);
     run.VisitsLeft = (partial || !build) && linesWait(db);
     out.mainTime = TXT_DurationText(start, run.busyClock());
-    out.engineDays = run.additionTally().stored().engineDays();
+    out.engineDays = run.additionTally().held(db).engineDays();
     // The completion speaks of the whole run, not of the file read last; the reader
     // counts a stopped file's stored lines in the run's totals.
     runTotalsToFileCounters(run);
-    out.end = additionEnd(out.read, partial, rec, run);
+    out.end = additionEnd(db, out.read, partial, rec, run);
     additionRunClose(db, fileSpec, out.mainTime, preprocessingTime, rec, run, out.end, out.visits);
     return out;
 }
@@ -237,8 +241,20 @@ void additionRunClose(dao::Database& db, const std::string& fileSpec, const std:
                       {.counters = true, .options = true, .filters = true, .problems = true}, "",
                       historyCount(visits)))
         return;
-    // The box says what the history will say: the next start's record.
-    const AdditionEnd later = additionEnd(Closer::CutOff, true, false, rec, run, run.additionTally().stored());
+    // The box says what the history will say: the next start's record, where the site
+    // holds some of the addition or the history its start; else no record comes.
+    const long id = run.additionTally().id();
+    const AdditionChange held = run.additionTally().held(db);
+    const auto records = historyRecords();
+    const bool started = id != 0 && std::any_of(records.begin(), records.end(),
+                                                [&](const HistoryRecord& r) { return historyRunOf(r) == id; });
+    if (held.empty() && !started) {
+        end.caption += ", Not Recorded";
+        end.recordNote = "The history of additions could not take this addition's records, and the site holds "
+                         "nothing of it: the history will have no record of it.";
+        return;
+    }
+    const AdditionEnd later = additionEnd(Closer::CutOff, true, false, rec, run, held);
     end.caption += ", Recorded As Cut Off";
     end.recordNote = "The history of additions could not take this addition's record: the next start records it "
                      "as \"" + later.action + "\", with what the site holds of it.";

@@ -44,8 +44,8 @@ enum class Closer { Run, CutOff, Upgrade, Finish };
 // did not complete. Of the run's totals (runTotalsToFileCounters).
 AdditionEnd additionEnd(Closer closer, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run,
                         const AdditionChange& held);
-// The end of the run's own addition, from what its commits stored.
-AdditionEnd additionEnd(bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run);
+// The end of the run's own addition, from what the site holds of it.
+AdditionEnd additionEnd(dao::Database& db, bool read, bool visitsCut, const ReadRec& rec, const ImportRun& run);
 
 struct MainPassResult {
     bool read = false;   // the read ran through
@@ -65,7 +65,7 @@ MainPassResult additionMainPass(dao::Database& db, const std::string& fileSpec, 
 
 // Closes the run's addition with its record, as its end names it; `visits` the lines
 // given a visit. When the history refuses the record, the end says what the next
-// start records instead.
+// start records instead, or that no record comes (nothing of it stored or begun).
 void additionRunClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime,
                       const std::string& preprocessingTime, ReadRec& rec, ImportRun& run, AdditionEnd& end,
                       long visits);

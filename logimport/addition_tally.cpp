@@ -7,8 +7,11 @@
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/text.h"
+#include "core/user_interface.h"
+#include "core/vb_format.h"
 #include "logimport/addition_history.h"
 #include "logimport/engine_summary.h"
+#include "platform/dao/errors.h"
 #include "platform/sys/rt_error.h"
 
 namespace logimport {
@@ -27,12 +30,41 @@ std::string dayKey(long long day, const std::string& engine) {
 // or put back older, so the numbers the history names count too.
 constexpr const char* kLastAdditionEntry = "LastAdditionID";
 
+// A number as a file gives it, and whether it is past the top ("1e30" too).
+bool pastTop(double number) { return !(number <= static_cast<double>(kAdditionNumberTop)); }
+
+// Tells that a number past the top was found, where, and that it is not used.
+void damagedNumberTell(const std::vector<std::string>& where, long id) {
+    std::string places;
+    for (const std::string& place : where) places += gCR + "    " + place;
+    core::ui().msgBox("A stored addition number is damaged: it is past " + core::vbFormat(double(kAdditionNumberTop), "#,##0") +
+                          ", the highest a site can reach." + gCR + "Found in:" + places + gCRCR +
+                          "It is not used: this addition takes number " + std::to_string(id) +
+                          ", after the highest sound number the site, its settings and its history hold. "
+                          "Nothing stored is changed." + gCRCR +
+                          "What to do: nothing is needed. If you edited or restored that file, check it.",
+                      "0", "", "Add Log Data");
+}
+
 long nextAdditionID(dao::Database& db) {
+    std::vector<std::string> damaged;
     long stored = 0;
-    db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) FROM addition", {},
-                  [&](const dao::Statement& s) { stored = static_cast<long>(s.columnInt(0)); });
-    const long given = core::wholeOf<long>(TXT_Val(INI_Get("Main", kLastAdditionEntry, gIniLastVals, kIniMissingEmpty)));
-    const long id = std::max({stored, given, historyAdditionHighest()}) + 1;
+    db.forEachRow("SELECT COALESCE(MAX(AdditionID), 0) FROM addition WHERE AdditionID BETWEEN 1 AND ?",
+                  {kAdditionNumberTop}, [&](const dao::Statement& s) { stored = static_cast<long>(s.columnInt(0)); });
+    db.forEachRow("SELECT MAX(AdditionID) FROM addition WHERE AdditionID > ?", {kAdditionNumberTop},
+                  [&](const dao::Statement& s) {
+                      if (!s.columnIsNull(0))
+                          damaged.push_back("the site database (addition " + std::to_string(s.columnInt(0)) + ")");
+                  });
+    const std::string givenText = INI_Get("Main", kLastAdditionEntry, gIniLastVals, kIniMissingEmpty);
+    const double given = TXT_Val(givenText);
+    if (pastTop(given)) damaged.push_back(gIniLastVals + " ([Main] " + kLastAdditionEntry + "=" + givenText + ")");
+    std::string historyPastTop;
+    const long named = historyAdditionHighest(historyPastTop);
+    if (!historyPastTop.empty()) damaged.push_back(historyPastTop);
+    const long id =
+        std::max({stored, pastTop(given) ? 0L : core::wholeOf<long>(given), named}) + 1;
+    if (!damaged.empty()) damagedNumberTell(damaged, id);
     try {
         INI_Put("Main", kLastAdditionEntry, id, gIniLastVals, 2);
     } catch (const sys::RtError&) {
@@ -117,6 +149,16 @@ void AdditionTally::committedWith(dao::Database& db, const std::function<Additio
         throw;
     }
     committed();
+}
+
+AdditionChange AdditionTally::held(dao::Database& db) const {
+    if (id_ == 0) return stored_;
+    try {
+        return additionChangeRead(db, id_);
+    } catch (const sys::RtError& e) {
+        if (e.source() != dao::kErrorSource) throw;
+        return stored_;
+    }
 }
 
 AdditionChange additionChangeRead(dao::Database& db, long id) {

@@ -34,17 +34,23 @@ struct AdditionChange {
 // 1) or taken back (-1).
 void STTA_SEVisitDayTally(AdditionChange& change, const std::string& engine, std::int64_t timestamp, long long by);
 
+// The highest addition number a site can reach (one addition a second for sixty
+// years stays below it): a number past it, in the site, LastVals.ini or a summary
+// file, is damage, and is never used.
+inline constexpr long kAdditionNumberTop = 2147483647;
+
 // The change an addition's commits stored, and the part of it its open transaction
-// holds. The addition gets its number with the first change it stores: one past the
-// highest the site's rows, LastVals.ini and the history's records name, so that a
-// number is not given twice after the rows of the addition that had it went back, nor
-// after LastVals.ini was lost or put back older. (A number that only a lost
-// LastVals.ini held, with no record naming it, may come again: nothing names it.)
+// holds. The addition gets its number as its run starts, before its first record, so
+// that every record of the run names it: one past the highest the site's rows,
+// LastVals.ini and the history's records name, so that a number is not given twice
+// after the rows of the addition that had it went back, nor after LastVals.ini was
+// lost or put back older. (A number that only a lost LastVals.ini held, with no record
+// naming it, may come again: nothing names it.)
 class AdditionTally {
 public:
-    // Gives the addition its number unless it has one. It writes the site's settings
-    // file: only on the thread the user interface runs on, and before a change is
-    // stored on another.
+    // Gives the addition its number unless it has one; a number past the top found on
+    // the way is told as damage. It writes the site's settings file: only on the thread
+    // the user interface runs on, and before a change is stored on another.
     void numberTake(dao::Database& db);
     // Adds the change to the addition's rows in the transaction under way.
     void store(dao::Database& db, const AdditionChange& change);
@@ -60,6 +66,9 @@ public:
     // What the committed transactions stored: read without the database, which may
     // refuse a query after it refused a write.
     const AdditionChange& stored() const { return stored_; }
+    // What the site holds of the addition, as every closer reads it: its rows; what the
+    // committed transactions stored only where the site cannot be asked (a lock).
+    AdditionChange held(dao::Database& db) const;
     long id() const { return id_; }
 
 private:

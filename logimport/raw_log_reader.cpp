@@ -363,14 +363,14 @@ std::string unreadFiles(const RunState& run) {
     return file.empty() ? std::string("the log files") : "the rest of " + file + " and the files after it";
 }
 
-// What a read that the site database refused has stored and not done: the lines its
-// commits stored, as its record tells them, known without the database, which may
-// refuse a query after it refused a write (a lock).
+// What a read that the site database refused has stored and not done: the lines the
+// site holds of it, as its record tells them.
 shell::StoreOutcome readRefusalOutcome(RunState& run) {
-    const long long added = run.importRun.additionTally().stored().LinesStored;
+    long long added = run.importRun.additionTally().stored().LinesStored;
     bool visitsDue = true;
     try {
         auto db = run.site.use();
+        added = run.importRun.additionTally().held(*db).LinesStored;
         visitsDue = STTA_VisitsDue(*db);
     } catch (const sys::RtError&) {
     }
@@ -409,6 +409,8 @@ void readRun(RunState& run, std::optional<VisitStream>& visits, long& firstLogLn
     bool streamVisits = false;
     {
         auto db = run.site.use();
+        // The addition's number before its first record, which names it.
+        if (!rec.Test.Active) importRun.additionTally().numberTake(*db);
         const double lastStored = INI_GetNumVar("Main", "LastLogLnID", gIniLastVals, kIniMissingEmpty);
         importRun.LastLogLnID =
             std::max(core::wholeOf<long>(lastStored, core::OutOfRange::Overflow), STTA_LogLnIDStoredMax(*db));

@@ -355,7 +355,7 @@ void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
     }
     if (run.additionTally().id() == 0) return;
     const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Upgrade, true, interrupted, rec, run,
-                                                              run.additionTally().stored());
+                                                              run.additionTally().held(db));
     logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", end.action, end.note,
                              {.problems = true}, "", logimport::historyCount(lines));
 }
@@ -403,7 +403,7 @@ void STTA_IncompleteAddFinish(dao::Database& db, ReadRec& rec, long& lines) {
     lines = LogLnRaw_Add(db, rec, run, interrupted);
     rec.LastRunSEDays = run.additionTally().stored().engineDays();
     const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Finish, true, interrupted, rec, run,
-                                                              run.additionTally().stored());
+                                                              run.additionTally().held(db));
     logimport::additionClose(db, "**", TXT_DurationText(start, core::vbNow()), rec, run, "", end.action, end.note,
                              {.problems = true},
                              "Analysing log records. Creating stats for each visit.", logimport::historyCount(lines));

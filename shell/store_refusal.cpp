@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/scoped_value.h"
 #include "core/text.h"
@@ -72,6 +73,12 @@ std::string storeRefusalText(int number, const std::string& dbPath, const StoreO
         cause = "The site database " + dbPath + " is in use by another program (" + kHolders +
                 "), which holds it locked.";
         remedy = "Close the program that holds it";
+    } else if (number == dao::kErrDiskIo) {
+        // SQLite takes back the transaction whose write or commit the disk refused.
+        cause = "The disk refused to write the site database " + dbPath +
+                " (an input/output error: the disk may be failing, or its file system was made read-only).";
+        remedy = "Check that disk (that it is sound and can be written again; copy the site's folder to another "
+                 "disk if it is failing)";
     } else if (number == dao::kErrBadDatabaseFormat) {
         // Met part-way (another program wrote over its pages): a fault of the file, not of
         // the program, and nothing more is added to it.
@@ -88,6 +95,7 @@ std::string storeRefusalText(int number, const std::string& dbPath, const StoreO
 std::string storeRefusalCause(int number) {
     if (number == dao::kErrDiskFull || number == sys::kErrDiskFull) return "the disk is full";
     if (number == dao::kErrLocked) return "another program holds the site database locked";
+    if (number == dao::kErrDiskIo) return "the disk refused a write";
     if (number == dao::kErrBadDatabaseFormat) return "the site database is damaged";
     return {};
 }
@@ -97,6 +105,9 @@ bool tellStoreRefusal(const sys::RtError& e, const std::string& dbPath, const St
     const std::string text = storeRefusalText(e.number(), dbPath, outcome);
     if (text.empty()) return false;
     core::ui().msgBox(text, "0", "", caption);
+    // The settings files on that disk are refused as well: this box said so.
+    if (e.number() == dao::kErrDiskFull || e.number() == sys::kErrDiskFull || e.number() == dao::kErrDiskIo)
+        IniRefusalsToldOnce::markTold();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A site database that refuses the program for a reason the user can mend (a full
-// disk, a lock another program holds past the wait the site's connection allows, a
-// file another program damaged):
+// disk, a disk that refuses a write or a commit, a lock another program holds past the
+// wait the site's connection allows, a file another program damaged):
 // told in one box that says the cause, what is stored, what is not done and what to
 // do, never as an internal error. Opening, additions and reports all tell it so.
 #include <string>

@@ -66,7 +66,7 @@ void closed(const std::string& spec, double seconds, bool read, bool interrupted
     char took[32];
     std::snprintf(took, sizeof took, "%.1f s", seconds);
     logimport::runTotalsToFileCounters(run);
-    logimport::AdditionEnd end = logimport::additionEnd(read, interrupted, gReadRec, run);
+    logimport::AdditionEnd end = logimport::additionEnd(gDB, read, interrupted, gReadRec, run);
     logimport::additionRunClose(gDB, spec, took, "", gReadRec, run, end, visits);
 }
 

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "tests/support/fake_user_interface.h"
 #include "tests/support/scripted_responder.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/child_process.h"
 #include "tests/support/error_number.h"
 
 using testsupport::errorOf;
@@ -39,6 +41,50 @@ protected:
     testsupport::ScriptedResponder responder;
     std::string file = home / "store.ini";
 };
+
+// A settings file on a full disk, written several times in one operation (as an
+// addition writes LastVals.ini): one box in plain words says what could not be saved,
+// what that means and what to do; the error passed on to a caller (which the history's
+// box shows) says the same, never a return code.
+TEST_F(IniStore, AFullDiskIsToldOnceInPlainWords) {
+    const std::string folder = home / "small";
+    std::filesystem::create_directories(folder);
+    const int outcome = testsupport::runInChild([&] {
+        const testsupport::SmallDisk disk(folder, 64 * 1024);
+        if (!disk.mounted()) return 4;
+        const std::string settings = folder + "/LastVals.ini";
+        writeFile(settings, "[Main]\nLastLogLnID=1\n");
+        {
+            std::ofstream rest(folder + "/rest", std::ios::binary);
+            const std::string block(1024, 'r');
+            while (rest.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        }
+        responder.press("The settings file " + settings + " could not be saved", "&OK");
+        std::string passedOn;
+        {
+            const IniRefusalsToldOnce once;
+            INI_Put("Main", "LastLogLnID", "2", settings);
+            INI_Put("Main", "LastVisitID", "3", settings);
+            INI_Put("Main", "LastBotPiniAdd", "copy.ini", settings, 0);
+            try {
+                INI_Put("Main", "Addition", "4", settings, 2);
+            } catch (const sys::RtError& e) {
+                passedOn = e.description();
+            }
+        }
+        if (responder.shown().size() != 1 || responder.pending() != 0) return 5;
+        for (const std::string& text : {responder.shown()[0].message, passedOn}) {
+            for (const char* part : {"could not be saved", "the disk is full", "keeps what it held", "What to do: "})
+                if (text.find(part) == std::string::npos) return 6;
+            for (const char* never : {"Return code zero", "Error ignored", "data not written"})
+                if (text.find(never) != std::string::npos) return 7;
+        }
+        return 0;
+    });
+    if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
+    EXPECT_EQ(outcome, 0);
+}
 
 TEST_F(IniStore, MissingEntryModes) {
     writeFile(file, "[S]\nthere=1\n");
@@ -198,7 +244,7 @@ TEST_F(IniStore, ReservedNamesAndWriteGuards) {
 TEST_F(IniStore, FailedWritesAreReported) {
     writeFile(file, "[S]\nk=1\n");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    responder.press("Return code zero indicating error from attempt to write to ini file: " + file, "&OK");
+    responder.press("The settings file " + file + " could not be saved", "&OK");
     INI_Put("S", "k", "2", file, 0);
     EXPECT_TRUE(gIniLastFailed);
     EXPECT_NE(responder.shown().back().message.find("Permission denied"), std::string::npos);

@@ -300,7 +300,7 @@ const BadInput kBadInputs[] = {
          removeWriteBits(s.home / "site");
          return path;
      },
-     "System message: Permission denied", Runs::AsOrdinaryUser},
+     "may not be written there (Permission denied)", Runs::AsOrdinaryUser},
     {"FullDisk",
      [](auto& s) {
          const std::string log = s.home / "big.log";

@@ -2,6 +2,7 @@
 // site or in its history: told in one box, nothing stored lost, and the next start or
 // the next addition ends as a clean addition.
 #include "tests/logimport/addition_faults.h"
+#include "tests/platform/dao/write_hook_vfs.h"
 
 namespace {
 
@@ -407,6 +408,153 @@ TEST(HistoryRefused, TheAdditionIsRecordedAtTheNextStartAfterTheProgramEnded) {
     EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
     testsupport::finishAtNextStart(site.db, false);  // the start after it has nothing more to record
     EXPECT_EQ(logimport::historyRecords().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// The disk refuses one commit of an addition, each in turn (of its lines, its visits,
+// its closed mark): the user reads in plain words that the disk refused the write, what
+// is stored and what to do, never an internal error; and once the next start has run,
+// each addition has one record that says what the site holds of it, and the history
+// sums to the site.
+TEST(RefusedCommit, AtEachCommitOfAnAdditionIsToldPlainlyAndTheRecordAgreesWithTheSite) {
+    testsupport::TempHome work;
+    const auto [first, second] = twoLogs(work, 400, 1200, 2, 4);
+    core::ScopedValue<std::string> errorLog(gPAFN_Errorlog, work / "errors.log");
+    bool refusedOnce = false;
+    for (int at = 1;; ++at) {
+        SCOPED_TRACE("the commit refused: " + std::to_string(at));
+        testsupport::TempSite site(false);
+        LastValsRouting routing;
+        core::ScopedShellHooks routed(&routing);
+        testsupport::FakeUserInterface ui;
+        INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
+        const auto add = [&](const std::string& log) {
+            ReadRec rec;
+            logimport::ImportRun run;
+            testsupport::addAsTheCommand(site, log, rec, run);
+        };
+        {
+            FirstButton boxes;
+            add(first);
+        }
+        std::string told;
+        bool refused = false;
+        {
+            site.db.close();
+            // The deletion of the rollback journal refused at the commit `at`: SQLite
+            // takes that commit back.
+            testsupport::WriteHookVfs disk;
+            int deletions = 0;
+            disk.deletionRefused = [&](const char* name) {
+                return name && std::string_view(name).ends_with("-journal") && ++deletions == at;
+            };
+            site.db = dao::Database(site.dbPath);
+            FirstButton boxes;
+            add(second);
+            told = boxes.shown;
+            refused = deletions >= at;
+            site.db.close();
+        }
+        site.db = dao::Database(site.dbPath);  // as the next start opens it
+        if (!refused) break;
+        refusedOnce = true;
+        for (const char* never : {"INTERNAL", "3043", "Press Cancel to End"})
+            EXPECT_EQ(told.find(never), std::string::npos) << never << told;
+        if (told.find("Stored: ") != std::string::npos) {
+            EXPECT_NE(told.find("The disk refused to write the site database"), std::string::npos) << told;
+            EXPECT_NE(told.find("What to do: "), std::string::npos) << told;
+        }
+        testsupport::finishAtNextStart(site.db, STTA_VisitsDue(site.db));
+        std::map<long, int> recordsOf;
+        for (const auto& record : logimport::historyRecords()) {
+            if (!logimport::historyClosingRecord(record.Action)) continue;
+            const long id = logimport::historyAdditionOf(record);
+            ++recordsOf[id];
+            const logimport::AdditionChange held = logimport::additionChangeRead(site.db, id);
+            EXPECT_EQ(record.VisitsBuilt, logimport::historyCount(double(held.Visits))) << record.Detail;
+            if (record.Action == kHistoryStopped || record.Action == kHistoryCutOff) {
+                EXPECT_NE(record.Detail.find(held.LinesStored > 0
+                                                 ? "Lines stored: " + logimport::historyCount(double(held.LinesStored))
+                                                 : std::string("Nothing of it was stored.")),
+                          std::string::npos)
+                    << record.Detail;
+            }
+        }
+        site.db.forEachRow("SELECT AdditionID, Closed FROM addition", {}, [&](const dao::Statement& s) {
+            EXPECT_EQ(recordsOf[static_cast<long>(s.columnInt(0))], 1) << "addition " << s.columnInt(0);
+            EXPECT_EQ(s.columnInt(1), 1) << "addition " << s.columnInt(0) << " is not closed";
+        });
+        EXPECT_EQ(testsupport::historySummed(), testsupport::heldCounts(site));
+        site.db.close();
+    }
+    EXPECT_TRUE(refusedOnce);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testsupport;
+
+// Fills the disk as the closing record of an addition writes its first companion file.
+class FullAtTheRecord : public LastValsRouting {
+public:
+    explicit FullAtTheRecord(std::string folder) : folder_(std::move(folder)) {}
+    std::string iniValueHook(int code, const std::string&, const std::string&, const std::string& file,
+                             const std::string&) override {
+        if (code == 2 && !filled_ && file.find("AddLog_Errs") != std::string::npos) {
+            filled_ = true;
+            std::ofstream rest(folder_ + "/rest", std::ios::binary);
+            const std::string block(1024, 'r');
+            while (rest.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+            }
+        }
+        return {};
+    }
+
+private:
+    std::string folder_;
+    bool filled_ = false;
+};
+
+// The disk of the site's settings and history fills as an addition's closing record is
+// written, the site's data on another: one box, in plain words, says what could not be
+// saved, what it means and what to do, never a return code or "Error ignored".
+TEST(FullDisk, OfTheSettingsAtTheClosingRecordIsOneBoxInPlainWords) {
+    testsupport::TempHome work;
+    const std::string log = work / "small.log";
+    testsupport::generateLog(log, work / "small.truth", 200, 3, 3);
+    const int outcome = testsupport::runInChild([&] {
+        namespace fs = std::filesystem;
+        testsupport::TempSite site(false);
+        testsupport::FakeUserInterface ui;
+        gPAFN_Errorlog = work / "errors.log";
+        const std::string param = site.home / "site/param", aside = site.home / "param-aside";
+        fs::copy(param, aside, fs::copy_options::recursive);
+        const testsupport::SmallDisk disk(param, 256 * 1024);
+        if (!disk.mounted()) return 4;
+        fs::copy(aside, param, fs::copy_options::recursive);
+        FullAtTheRecord filling(param);
+        core::ScopedShellHooks routed(&filling);
+        FirstButton boxes;
+        ReadRec rec;
+        rec.NoPromptInvalid = true;
+        logimport::ImportRun run;
+        testsupport::addAsTheCommand(site, log, rec, run);
+        if (std::count(boxes.shown.begin(), boxes.shown.end(), '\n') != 1) return 5;
+        for (const char* part : {"could not be saved", "the disk is full", "What to do: "})
+            if (boxes.shown.find(part) == std::string::npos) return 6;
+        for (const char* never : {"Return code zero", "Error ignored", "data not written"})
+            if (boxes.shown.find(never) != std::string::npos) return 7;
+        return 0;
+    });
+    if (outcome == 4) GTEST_SKIP() << "no privilege to mount a small file system here";
+    EXPECT_EQ(outcome, 0);
 }
 
 }  // namespace

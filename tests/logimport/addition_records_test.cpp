@@ -102,6 +102,9 @@ enum class Fault {
     HistoryFolder,       // a folder in the history's place: no record of the history goes
     HistoryPartWritten,  // the history's disk fills part way through the record's line
     HistoryFull,         // the site's disk full, and the history's too for its closing records
+    HistoryLock,         // another program's write lock, and a history full for its closing records
+    NumberAtTop,         // LastVals.ini names the highest number a 64-bit count holds
+    NothingTaken,        // the site's disk full, and a folder in the history's place
     Kill,
     UpgradeKill,
 };
@@ -111,6 +114,8 @@ enum class Moment { None, FirstCommit, InTheRead, InTheVisits, AtTheRecord, Befo
 enum class Then {
     Nothing,
     ThirdRefusedToo,   // a third addition in the same dialog, refused as well
+    ThirdRefusedByLock,  // a third addition refused by another program's write lock
+    ThirdStored,       // a third addition that stores its lines, the history still full for its record
     LastValsDeleted,   // LastVals.ini is lost
     LastValsOlder,     // an older LastVals.ini is put back, as a restore from a backup does
     SiteMoved,         // the site's folder is moved
@@ -127,6 +132,10 @@ struct ClosingRow {
     std::vector<std::pair<std::string, std::string>> records;
     std::string told = {};     // in a box of the second addition
     std::string endNamed = {};  // in the end of the second addition, as its completion box shows it
+    // The file each closing record names, in order, when given ("<none>": it says none
+    // is known).
+    std::vector<std::string> files = {};
+    bool secondAsList = false;  // the second addition reads "*d.log": second.log and third.log
 };
 
 const std::string kDone = "Totals. All Files.";
@@ -173,6 +182,40 @@ const ClosingRow kClosingRows[] = {
     {"the site's folder copied, both added to", Fault::None, Moment::None, Then::SiteCopied,
      {{kHistoryDone, kDone}, {kHistoryDone, kDone}, {kHistoryDone, kDone}, {kHistoryDone, kDone}}, "",
      "Read Log Data Complete"},
+    // Each run's record is its own, whatever order the runs stored and were refused in.
+    {"stored, then refused at a full disk, in one dialog", Fault::HistoryFull, Moment::InTheVisits,
+     Then::ThirdRefusedToo,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "What it stored is kept."}, {kHistoryCutOff, "Nothing of it was stored."},
+      {kHistoryDone, kDone}},
+     "The disk is full", "Recorded As Cut Off", {"first.log", "second.log", "third.log", "second.log"}},
+    {"stored, then refused by a lock, in one dialog", Fault::HistoryFull, Moment::InTheVisits,
+     Then::ThirdRefusedByLock,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "What it stored is kept."}, {kHistoryCutOff, "Nothing of it was stored."},
+      {kHistoryDone, kDone}},
+     "is in use by another program", "Recorded As Cut Off", {"first.log", "second.log", "third.log", "second.log"}},
+    {"refused at a full disk, then stored, in one dialog", Fault::HistoryFull, Moment::FirstCommit,
+     Then::ThirdStored,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "Nothing of it was stored."}, {kHistoryCutOff, "What it stored is kept."},
+      {kHistoryDone, kDone}},
+     "The disk is full", "Recorded As Cut Off", {"first.log", "second.log", "third.log", "second.log"}},
+    {"refused by a lock, then stored, in one dialog", Fault::HistoryLock, Moment::FirstCommit, Then::ThirdStored,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "Nothing of it was stored."}, {kHistoryCutOff, "What it stored is kept."},
+      {kHistoryDone, kDone}},
+     "is in use by another program", "Recorded As Cut Off", {"first.log", "second.log", "third.log", "second.log"}},
+    {"a list refused, then a file of one stored", Fault::HistoryFull, Moment::FirstCommit, Then::ThirdStored,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "Nothing of it was stored."}, {kHistoryCutOff, "What it stored is kept."},
+      {kHistoryDone, kDone}},
+     "The disk is full", "Recorded As Cut Off", {"first.log", "*d.log", "third.log", "second.log"}, true},
+    // A history that takes no record of the run, its start's neither.
+    {"a start record refused, nothing stored", Fault::NothingTaken, Moment::FirstCommit, Then::Nothing,
+     {{kHistoryDone, kDone}, {kHistoryDone, kDone}}, "The disk is full", "Not Recorded",
+     {"first.log", "second.log"}},
+    {"a start record refused, lines stored", Fault::HistoryFolder, Moment::FirstCommit, Then::Nothing,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, "Its log files are not known"}, {kHistoryDone, kDone}},
+     "The history of additions could not be written", "Recorded As Cut Off", {"first.log", "<none>", "second.log"}},
+    {"an addition number at the top of its range", Fault::NumberAtTop, Moment::FirstCommit, Then::Nothing,
+     {{kHistoryDone, kDone}, {kHistoryDone, kDone}, {kHistoryDone, kDone}}, "A stored addition number is damaged",
+     "Read Log Data Complete", {"first.log", "second.log", "second.log"}},
     {"killed before its record", Fault::Kill, Moment::BeforeTheRecord, Then::Nothing,
      {{kHistoryDone, kDone}, {kHistoryCutOff, kCutOff}}},
     {"killed between its record and its mark", Fault::Kill, Moment::BetweenRecordAndMark, Then::Nothing,
@@ -264,6 +307,38 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
                  roomLeft(site.db, 0);
                  historyLayer.emplace(&closingRecordsRefused);
              }},
+            {Fault::HistoryLock,
+             [&] {
+                 lock();
+                 historyLayer.emplace(&closingRecordsRefused);
+             }},
+            {Fault::NumberAtTop, [&] { INI_Put("Main", "LastAdditionID", "9223372036854775807", gIniLastVals); }},
+            {Fault::NothingTaken,
+             [&] {
+                 roomLeft(site.db, 0);
+                 std::filesystem::rename(history, history + ".aside");
+                 std::filesystem::create_directories(history);
+             }},
+        };
+        // Before a third addition in the same dialog: the site refuses it as well (a full
+        // disk stays full), refuses it by a lock, or takes it; the history still refuses
+        // its closing record.
+        const std::map<Then, std::function<void()>> beforeThird = {
+            {Then::ThirdRefusedToo, [] {}},
+            {Then::ThirdRefusedByLock,
+             [&] {
+                 pragmaNumber(site.db, "max_page_count = 1073741823");
+                 lock();
+             }},
+            {Then::ThirdStored,
+             [&] {
+                 if (other) {
+                     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                     sqlite3_close(other);
+                     other = nullptr;
+                 }
+                 pragmaNumber(site.db, "max_page_count = 1073741823");
+             }},
         };
         const auto heal = [&] {
             if (other) {
@@ -340,7 +415,8 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
             std::optional<core::ScopedShellHooks> routedAtRecord;
             const std::function<void()> act = strike.contains(c.fault) ? strike.at(c.fault) : nullptr;
             if (c.moment == Moment::InTheVisits) {
-                if (c.fault == Fault::FullDisk) site.db.execute("VACUUM");  // no free page left for the visit building
+                const bool full = c.fault == Fault::FullDisk || c.fault == Fault::HistoryFull;
+                if (full) site.db.execute("VACUUM");  // no free page left for the visit building
                 atVisits.emplace("Add. Step 2/3", c.fault == Fault::FullDisk
                                                       ? std::function<void()>([&] { roomLeft(site.db, 0); })
                                                       : act);
@@ -351,8 +427,11 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
                 act();
             }
             // Every line of the second left to the visit building, which then needs room.
-            ends.push_back(add(second, c.moment != Moment::InTheVisits));
-            if (c.then == Then::ThirdRefusedToo) ends.push_back(add(third));
+            ends.push_back(add(c.secondAsList ? work / "*d.log" : second, c.moment != Moment::InTheVisits));
+            if (beforeThird.contains(c.then)) {
+                beforeThird.at(c.then)();
+                ends.push_back(add(third));
+            }
             if (atVisits) {
                 EXPECT_TRUE(atVisits->fired) << "no visits were left to build after the read";
             }
@@ -393,6 +472,14 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
         for (size_t i = 0; i < records.size(); ++i) {
             const auto& [record, id] = records[i];
             SCOPED_TRACE(record.Action + " " + record.Detail);
+            if (i < c.files.size()) {
+                if (c.files[i] == "<none>") {
+                    EXPECT_EQ(record.FileName, "");
+                    EXPECT_NE(record.Detail.find("not known"), std::string::npos);
+                } else {
+                    EXPECT_EQ(record.FileName, c.files[i]);
+                }
+            }
             if (i < c.records.size()) {
                 EXPECT_EQ(record.Action, c.records[i].first);
                 EXPECT_NE(record.Detail.find(TXT_Replace(c.records[i].second, "<second>", second, true)),
@@ -416,8 +503,9 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
                                                  : std::string("Nothing of it was stored.")),
                           std::string::npos);
             }
-            // A refusal's box and the record say the same of what is stored.
-            if (stopped && !c.told.empty() && !told.empty()) {
+            // A refusal's box and the record say the same of what is stored (the boxes of
+            // one refused run).
+            if (stopped && !c.told.empty() && !told.empty() && ends.size() == 1) {
                 EXPECT_EQ(told.find("Stored: nothing of this addition") != std::string::npos,
                           held.LinesStored == 0)
                     << told;
@@ -448,6 +536,32 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
         EXPECT_EQ(logimport::historyRecords().size(), before);
         site.db.close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose memory of its commits is behind the site (a commit that went through
+// while the run took it for refused): its end and its record say what the site holds.
+TEST(AdditionClose, TheRecordSaysWhatTheSiteHoldsNotWhatTheRunRemembers) {
+    testsupport::TempSite site(false);
+    TBL_SiteVersionStamp(site.db);
+    LastValsRouting routing;
+    core::ScopedShellHooks routed(&routing);
+    testsupport::FakeUserInterface ui;
+    site.db.execute("INSERT INTO addition (AdditionID, Closed, LinesStored, Visits, RobotLines) VALUES (7, 0, 0, 0, 0)");
+    ReadRec rec;
+    logimport::ImportRun run;
+    run.additionTally().resume(site.db, 7);
+    site.db.execute("UPDATE addition SET LinesStored = 742254, Visits = 310 WHERE AdditionID = 7");
+    const logimport::AdditionEnd end = logimport::additionEnd(site.db, false, false, rec, run);
+    EXPECT_NE(end.note.find("Lines stored: 742,254."), std::string::npos) << end.note;
+    ASSERT_TRUE(logimport::additionClose(site.db, "big.log", "", rec, run, "", end.action, end.note, {}, "", ""));
+    const auto records = logimport::historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].Detail.find("Lines stored: 742,254."), std::string::npos) << records[0].Detail;
+    EXPECT_EQ(records[0].VisitsBuilt, "310");
 }
 
 }  // namespace

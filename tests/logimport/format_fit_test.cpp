@@ -279,7 +279,7 @@ TEST_F(LogFormats, AnEmptyBinaryOrFolderFormatFileIsNamedAndNothingIsRead) {
         EXPECT_NE(problems().find("The log format file " + gIniLogFmts), std::string::npos);
         EXPECT_EQ(problems().find("valid lines"), std::string::npos);
         // Its record says that nothing was added, and why.
-        const logimport::AdditionEnd end = logimport::additionEnd(true, false, rec, *run);
+        const logimport::AdditionEnd end = logimport::additionEnd(site.db, true, false, rec, *run);
         EXPECT_EQ(end.action, kHistoryNotAdded);
         EXPECT_NE(end.note.find("no log format could be used"), std::string::npos) << end.note;
     }

@@ -2,8 +2,10 @@
 // Another program at a chosen moment: while a WriteHookVfs lives, the SQLite connections
 // opened meet SQLite's own files, but after a lock on a main database file is let go
 // that followed a write of it (the end of a commit), `afterCommit` runs, once per
-// commit, before SQLite goes on. It stands in for the default VFS; connections opened
-// through it must be closed before it goes.
+// commit, before SQLite goes on; and a deletion `deletionRefused` names is refused
+// (SQLITE_IOERR_DELETE, as a failing disk or a file system remounted read-only gives).
+// It stands in for the default VFS; connections opened through it must be closed
+// before it goes.
 #include <sqlite3.h>
 
 #include <functional>
@@ -18,6 +20,7 @@ public:
         vfs_.zName = "write-hook";
         vfs_.pNext = nullptr;
         vfs_.xOpen = &WriteHookVfs::open;
+        vfs_.xDelete = &WriteHookVfs::remove;
         current_ = this;
         sqlite3_vfs_register(&vfs_, 1);
     }
@@ -30,6 +33,7 @@ public:
     WriteHookVfs& operator=(const WriteHookVfs&) = delete;
 
     std::function<void()> afterCommit;
+    std::function<bool(const char* name)> deletionRefused;
 
 private:
     // SQLite's own file, its methods but the write and the unlock taken from a copy.
@@ -52,6 +56,11 @@ private:
         };
         f->pMethods = &current_->methods_;
         return rc;
+    }
+
+    static int remove(sqlite3_vfs*, const char* name, int syncDir) {
+        if (current_->deletionRefused && current_->deletionRefused(name)) return SQLITE_IOERR_DELETE;
+        return current_->real_->xDelete(current_->real_, name, syncDir);
     }
 
     static inline WriteHookVfs* current_ = nullptr;
