@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_value.h"
+
 namespace core {
 
 // A form or a control as core sees it: a handle only the user interface understands.
@@ -96,6 +98,8 @@ public:
 UserInterface& ui();
 // The caller keeps ownership; nullptr restores the headless one.
 void setUserInterface(UserInterface* ui);
+// Installs an interface for a scope; see ScopedSeam.
+using ScopedUserInterface = ScopedSeam<UserInterface, &ui, &setUserInterface>;
 
 // Yields through the interface with gInDoEvents set around the call.
 void doEvents();

@@ -445,8 +445,7 @@ namespace {
 // Stops the read of a file at the first refresh of its progress, as its Stop button would.
 class StopTheFirstFileRead : public core::ProgressReports {
 public:
-    StopTheFirstFileRead() { core::setProgressReports(this); }
-    ~StopTheFirstFileRead() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
                const std::string&) override {
         reportNo = 1;
@@ -468,8 +467,8 @@ private:
 // read, as another program truncating the log in place would.
 class CutTheFileWhileRead : public core::ProgressReports {
 public:
-    explicit CutTheFileWhileRead(std::string path) : path_(std::move(path)) { core::setProgressReports(this); }
-    ~CutTheFileWhileRead() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
+    explicit CutTheFileWhileRead(std::string path) : path_(std::move(path)) {}
     void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
                const std::string&) override {
         reportNo = 1;

@@ -96,8 +96,7 @@ public:
         int64_t total = 0;
         int stopMode = 0;
     };
-    UpgradeWindows() { core::setProgressReports(this); }
-    ~UpgradeWindows() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string&, const std::string& units, int64_t total, const std::string& action,
                long& reportNo, double, int stopMode, bool, const std::string&) override {
         opened.push_back({units, action, total, stopMode});
