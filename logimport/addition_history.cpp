@@ -18,6 +18,8 @@
 #include "logimport/filter_store.h"
 #include "logimport/import_run.h"
 #include "logimport/visit_building.h"
+#include "platform/sys/file.h"
+#include "platform/sys/file_system.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -42,6 +44,19 @@ std::string readWhole(const std::string& path, bool& ok) {
     gOpenIfMissing = "C";
     ok = OPENBIN_ReadFileToBuf(path, 1, 0, false, text, stopped, length, errorText, afterEnd, options);
     return ok ? text : std::string();
+}
+
+// The file's last byte; "" when it is empty, missing or cannot be read. Only the end is
+// read, however long the file.
+std::string lastByte(const std::string& path) {
+    try {
+        sys::File file;
+        file.open(path, sys::File::Access::Input);
+        const long length = file.length();
+        return length > 0 ? file.readAt(length, 1) : std::string();
+    } catch (const sys::RtError&) {
+        return {};
+    }
 }
 
 // A new file name beside the history from the model; "" when none could be made.
@@ -122,14 +137,16 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
         errorText = e.description();
         return false;
     }
+    // Checked as the line is written: the history may have been replaced meanwhile.
+    errorText = logimport::historyUnusable();
+    if (!errorText.empty()) return false;
     const std::vector<std::string> fields = r.record.fields();
     std::string line;
     for (size_t i = 0; i < fields.size(); ++i) line += (i ? "?" : "") + logimport::historyField(fields[i]);
     // A history whose last line has no end (cut by a crash, or by a write of an earlier
     // version) gets one first, so that the record is a line of its own.
-    bool ok = false;
-    const std::string before = readWhole(r.path, ok);
-    if (ok && !before.empty() && before.back() != '\n' && before.back() != '\r') line = "\r\n" + line;
+    const std::string last = lastByte(r.path);
+    if (!last.empty() && last != "\n" && last != "\r") line = "\r\n" + line;
     return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
 }
 
@@ -169,11 +186,42 @@ std::vector<std::string> HistoryRecord::fields() const {
 
 std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 
-std::string historySummaryPath(const HistoryRecord& record) {
-    // The field keeps the path as written; the site's folder may have moved since, or
-    // been copied, when the path names another site's file.
-    const std::string name = FILENAM_FileName(TXT_Replace(record.SummaryFile, "\\", "/", true));
+std::string historyUnusable() {
+    switch (sys::nameKind(additionHistoryPath())) {
+        case sys::NameKind::Missing:
+        case sys::NameKind::RegularFile:
+            return {};
+        case sys::NameKind::Directory:
+            return "It is a folder, not a file.";
+        case sys::NameKind::Other:
+            break;
+    }
+    return "It is not a file of the site's own folder: a link to a file elsewhere (another site's history, "
+           "most often) or a device. Nothing of this site is written into it or read from it. Move it out of the "
+           "site's param folder: the program then begins the site's own history there.";
+}
+
+namespace {
+
+// The field keeps the path as written; the site's folder may have moved since, or been
+// copied, when the path names another site's file.
+std::string companionPath(const std::string& named) {
+    const std::string name = FILENAM_FileName(TXT_Replace(named, "\\", "/", true));
     return core::trimBlanks(name).empty() ? std::string() : paramFolder() + name;
+}
+
+}  // namespace
+
+std::string historySummaryPath(const HistoryRecord& record) { return companionPath(record.SummaryFile); }
+
+std::string historyRobotFiltersPath(const HistoryRecord& record) { return companionPath(record.RobotFiltersCopy); }
+
+std::string historyRecordDamage(const HistoryRecord& record) {
+    constexpr size_t kEarlierFields = 36;
+    if (record.FieldsHeld == kHistoryFields || record.FieldsHeld == kEarlierFields) return {};
+    return "Damaged: this line of the history holds " + std::to_string(record.FieldsHeld) + " fields where a record has " +
+           std::to_string(kHistoryFields) + " (cut short, or joined with another). It cannot be used. What the site "
+           "stores is not affected.";
 }
 
 namespace {
@@ -214,6 +262,7 @@ std::string historyField(const std::string& text) {
 
 std::vector<HistoryRecord> historyRecords() {
     std::vector<HistoryRecord> records;
+    if (!historyUnusable().empty()) return records;
     bool ok = false;
     const std::string text = readWhole(additionHistoryPath(), ok);
     size_t start = 0;
@@ -238,6 +287,7 @@ std::vector<HistoryRecord> historyRecords() {
 }
 
 HistoryRecord historyRecordShown(HistoryRecord record) {
+    if (std::string damage = historyRecordDamage(record); !damage.empty()) record.Detail = std::move(damage);
     for (std::string* const field : {&record.FirstDate, &record.LastDate}) {
         std::string& date = *field;
         if (date.size() != 19 || date[4] != '-' || date[16] != '.') continue;
