@@ -14,6 +14,7 @@
 #include "logimport/forms/test_reads.h"
 #include "logimport/visit_building.h"
 #include "platform/sys/file_system.h"
+#include "widgets/ui/forms.h"
 
 namespace {
 
@@ -170,6 +171,8 @@ void STTA_AddDataLogList() {
     std::string state;
     double grownWidth = 0, grownHeight = 0;  // the list keeps the size the user gave it
     for (;;) {
+        // The list left for a box of one of its rows goes now, not when the command ends.
+        ui::releaseUnloaded();
         const std::vector<size_t> shown = logimport::historyShownRows(records, hide);
         std::vector<std::string> texts;
         for (size_t i : shown) texts.push_back(row(logimport::historyRecordShown(records[i])));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -465,6 +467,32 @@ TEST(AddLogData, LoggedAdditionsTellWhatOfTheHistoryIsUnusable) {
         EXPECT_EQ(boxes.pending(), 0u);
     }
     std::filesystem::remove_all(history);
+}
+
+// Each return to the list from a box of one of its rows shows the list anew, and the
+// list it left is gone: a long history would otherwise keep one more copy of its rows
+// for each return, until the list is left.
+TEST(AddLogData, LoggedAdditionsKeepNoListTheyReturnedFrom) {
+    testsupport::TestReadSite s;
+    logimport::HistoryRecord record;
+    record.Action = kHistoryDone;
+    record.FileName = "access.log";
+    historyWrite(record);
+    testsupport::ScriptedResponder boxes;
+    std::vector<qsizetype> widgets;
+    for (int i = 0; i < 4; ++i)
+        boxes
+            .expect({.expectCaption = "Logged Additions", .press = "SE Summar&y",
+                     .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                         widgets.push_back(QApplication::allWidgets().size());
+                         d.choose(testsupport::gridIn(v).entry, {1});
+                     }})
+            .press("No SE referrals found.", "OK");
+    boxes.expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
+    ASSERT_EQ(widgets.size(), 4u);
+    for (const qsizetype n : widgets) EXPECT_EQ(n, widgets.front()) << ::testing::PrintToString(widgets);
 }
 
 // The list opens with no row chosen: each button that acts on an addition says what to
