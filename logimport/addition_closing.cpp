@@ -68,7 +68,7 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
                    const std::string& visitsCount) {
     const AdditionTally& tally = run.additionTally();
     const long id = tally.id();
-    if (id == 0 || !historyHoldsClosing(historyRecords(), id)) {
+    if (id == 0 || !historyHoldsAddition(id)) {
         if (parts.problems) robotLinesTell(rec, run, tally.stored().RobotLines);
         parts.change = &tally.stored();
         parts.additionID = id;
@@ -76,7 +76,7 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
                                   firstDate, "", visitsCount))
             return false;
         // Closed only once the whole record reads back: the next closer writes it else.
-        if (id != 0 && !historyHoldsClosing(historyRecords(), id)) return false;
+        if (id != 0 && !historyHoldsAddition(id)) return false;
     }
     if (id != 0 && !run.StoreRefused) closedMark(db, id);
     return true;
@@ -115,7 +115,7 @@ void cutOffAdditionsClose(dao::Database& db, const ImportRun& run) {
         // Not closed when the history refuses it again: the next closer tries again.
         if (STTA_AddDataLogWrite(specOf(nothingStored + k), "", rec, run, "", end.action, end.note,
                                  {.change = &held, .additionID = id, .problems = true}, "", "", "") &&
-            historyHoldsClosing(historyRecords(), id))
+            historyHoldsAddition(id))
             closedMark(db, id);
     }
     if (toldEmpty.empty()) return;

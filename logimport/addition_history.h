@@ -102,9 +102,12 @@ struct HistoryRecord {
     std::string ErrorStatus, Unmatched, Overlong, Empty;  // lines skipped for each reason
     std::string VisitsBuilt;     // the visits an addition added
     size_t FieldsHeld = 0;       // how many fields its line held: kHistoryFields when whole
+    // The addition its summary file names, as historyRecords() found it; -1 when not
+    // looked up (the file is read when asked).
+    long SummaryAddition = -1;
 
     // From the stored fields; those an older record lacks stay empty.
-    static HistoryRecord fromFields(const std::vector<std::string>& fields);
+    static HistoryRecord fromFields(std::vector<std::string> fields);
     // The fields in the order stored.
     std::vector<std::string> fields() const;
 };
@@ -125,6 +128,9 @@ std::string historyRobotFiltersPath(const HistoryRecord& record);
 std::string historyRecordDamage(const HistoryRecord& record);
 // The addition a whole closing record was written for; 0 when it names none.
 long historyAdditionOf(const HistoryRecord& record);
+// Whether a whole closing record of the history names the addition: reads only what was
+// appended since the last look.
+bool historyHoldsAddition(long id);
 // The highest addition number the history's closing records name; 0 when none does.
 long historyAdditionHighest();
 // A count as the records give it: "12,345".
