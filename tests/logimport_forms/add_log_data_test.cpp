@@ -344,6 +344,14 @@ void historyWrite(const logimport::HistoryRecord& record) {
     testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
 }
 
+// The closing record of an addition of the file, its other fields empty.
+logimport::HistoryRecord closingRecordOf(const std::string& file) {
+    logimport::HistoryRecord record;
+    record.Action = kHistoryDone;
+    record.FileName = file;
+    return record;
+}
+
 // A record's robot filter copy is shown as that addition's record, read only: its
 // filters, no editing button, and the copy's file as it was. The copy is found by its
 // name in the site's own folder, wherever the record says it was kept (a site moved or
@@ -371,9 +379,7 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        logimport::HistoryRecord record;
-        record.Action = kHistoryDone;
-        record.FileName = "access.log";
+        logimport::HistoryRecord record = closingRecordOf("access.log");
         record.Written = "2026-12-10 10:05.00";
         record.RobotFiltersCopy = c.named;
         historyWrite(record);
@@ -408,9 +414,7 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
 TEST(AddLogData, LoggedAdditionsTellWhatOfTheHistoryIsUnusable) {
     testsupport::TestReadSite s;
     const std::string history = logimport::additionHistoryPath();
-    logimport::HistoryRecord closing;
-    closing.Action = kHistoryDone;
-    closing.FileName = "access.log";
+    logimport::HistoryRecord closing = closingRecordOf("access.log");
     closing.Written = "2026-12-10 10:05.00";
     closing.VisitsBuilt = "1,692";
     closing.SummaryFile = s.site.home / "site/param/Add_SEsummary_7.ini";
@@ -474,10 +478,7 @@ TEST(AddLogData, LoggedAdditionsTellWhatOfTheHistoryIsUnusable) {
 // for each return, until the list is left.
 TEST(AddLogData, LoggedAdditionsKeepNoListTheyReturnedFrom) {
     testsupport::TestReadSite s;
-    logimport::HistoryRecord record;
-    record.Action = kHistoryDone;
-    record.FileName = "access.log";
-    historyWrite(record);
+    historyWrite(closingRecordOf("access.log"));
     testsupport::ScriptedResponder boxes;
     std::vector<qsizetype> widgets;
     for (int i = 0; i < 4; ++i)
@@ -499,10 +500,7 @@ TEST(AddLogData, LoggedAdditionsKeepNoListTheyReturnedFrom) {
 // do first, and the list comes back.
 TEST(AddLogData, LoggedAdditionsButtonsWithNoRowChosenSayWhatToDo) {
     testsupport::TestReadSite s;
-    logimport::HistoryRecord record;
-    record.Action = kHistoryDone;
-    record.FileName = "access.log";
-    historyWrite(record);
+    historyWrite(closingRecordOf("access.log"));
     for (const char* button : {"List E&xclude Robots Filters", "List Proble&ms", "SE Summar&y"}) {
         SCOPED_TRACE(button);
         testsupport::ScriptedResponder boxes;
