@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_value.h"
+
 namespace core {
 
 struct CtlView {
@@ -55,6 +57,8 @@ public:
 // nullptr means interactive. The caller keeps ownership.
 void setDialogResponder(DlgResponder* responder);
 DlgResponder* dialogResponder();
+// Installs a responder for a scope; see ScopedSeam.
+using ScopedDialogResponder = ScopedSeam<DlgResponder, &dialogResponder, &setDialogResponder>;
 
 // A box nobody expected (tests) or a box the responder left unanswered. Error
 // traps let it pass so a test fails with the box's text instead of a logged error.

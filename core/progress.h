@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/scoped_value.h"
+
 // While set, the calls below do nothing (table building sets it around its work).
 inline bool gPISOff = false;
 // One-shot: the next report runs without a window; its end (or PIS_CloseAll) clears it.
@@ -91,5 +93,7 @@ public:
 ProgressReports& progressReports();
 // The caller keeps ownership; nullptr restores the windowless service.
 void setProgressReports(ProgressReports* reports);
+// Installs reports for a scope; see ScopedSeam.
+using ScopedProgressReports = ScopedSeam<ProgressReports, &progressReports, &setProgressReports>;
 
 }  // namespace core

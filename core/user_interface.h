@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_value.h"
+
 namespace core {
 
 // A form or a control as core sees it: a handle only the user interface understands.
@@ -101,6 +103,8 @@ void setUserInterface(UserInterface* ui);
 // program started, a day fraction: a box opened while another waits counts once.
 // Times of work (an addition's read time) leave out what it grew by meanwhile.
 double boxesWaited();
+// Installs an interface for a scope; see ScopedSeam.
+using ScopedUserInterface = ScopedSeam<UserInterface, &ui, &setUserInterface>;
 
 // Yields through the interface with gInDoEvents set around the call.
 void doEvents();

@@ -74,20 +74,13 @@ bool cutOffRecordWrite(dao::Database& db, const ImportRun& run, long id, const H
 
 }  // namespace
 
-bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id) {
-    // The latest first: a record is most often looked for soon after it was written.
-    for (auto r = records.rbegin(); r != records.rend(); ++r)
-        if (historyAdditionOf(*r) == id) return true;
-    return false;
-}
-
 bool additionClose(dao::Database& db, const std::string& fileSpec, const std::string& mainTime, ReadRec& rec,
                    ImportRun& run, const std::string& preprocessingTime, const std::string& action,
                    const std::string& secondText, AddDataLogParts parts, const std::string& firstDate,
                    const std::string& visitsCount) {
     const AdditionTally& tally = run.additionTally();
     const long id = tally.id();
-    if (id == 0 || !historyHoldsClosing(historyRecords(), id)) {
+    if (id == 0 || !historyHoldsAddition(id)) {
         const AdditionChange held = tally.held(db);
         if (parts.problems) robotLinesTell(rec, run, held.RobotLines);
         parts.change = &held;
@@ -96,7 +89,7 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
                                   firstDate, "", visitsCount))
             return false;
         // Closed only once the whole record reads back: the next closer writes it else.
-        if (id != 0 && !historyHoldsClosing(historyRecords(), id)) return false;
+        if (id != 0 && !historyHoldsAddition(id)) return false;
     }
     if (id != 0 && !run.StoreRefused) closedMark(db, id);
     return true;
@@ -126,7 +119,7 @@ void cutOffAdditionsClose(dao::Database& db, const ImportRun& run) {
         if (!cutOffRecordWrite(db, run, id, first)) continue;
         if (!held.contains(id))
             toldEmpty.push_back(first->FileSpec);
-        else if (historyHoldsClosing(historyRecords(), id))
+        else if (historyHoldsAddition(id))
             closedMark(db, id);
     }
     if (toldEmpty.empty()) return;

@@ -17,9 +17,6 @@ namespace logimport {
 
 class ImportRun;
 
-// Whether the records hold a closing record of addition `id`.
-bool historyHoldsClosing(const std::vector<HistoryRecord>& records, long id);
-
 // Writes the closing record of the run's addition with what the site holds of it, unless
 // the history holds one of its number; once the record is there the addition is
 // marked closed. After the site refused a write it is not touched again: the next

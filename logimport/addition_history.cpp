@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/dates.h"
@@ -18,6 +22,8 @@
 #include "logimport/filter_store.h"
 #include "logimport/import_run.h"
 #include "logimport/visit_building.h"
+#include "platform/sys/file.h"
+#include "platform/sys/file_system.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -42,6 +48,19 @@ std::string readWhole(const std::string& path, bool& ok) {
     gOpenIfMissing = "C";
     ok = OPENBIN_ReadFileToBuf(path, 1, 0, false, text, stopped, length, errorText, afterEnd, options);
     return ok ? text : std::string();
+}
+
+// The file's last byte; "" when it is empty, missing or cannot be read. Only the end is
+// read, however long the file.
+std::string lastByte(const std::string& path) {
+    try {
+        sys::File file;
+        file.open(path, sys::File::Access::Input);
+        const long length = file.length();
+        return length > 0 ? file.readAt(length, 1) : std::string();
+    } catch (const sys::RtError&) {
+        return {};
+    }
 }
 
 // A new file name beside the history from the model; "" when none could be made.
@@ -123,14 +142,16 @@ bool recordWritten(PendingRecord& r, std::string& errorText) {
         errorText = e.description().substr(0, e.description().find(gCRCR));
         return false;
     }
+    // Checked as the line is written: the history may have been replaced meanwhile.
+    errorText = logimport::historyUnusable();
+    if (!errorText.empty()) return false;
     const std::vector<std::string> fields = r.record.fields();
     std::string line;
     for (size_t i = 0; i < fields.size(); ++i) line += (i ? "?" : "") + logimport::historyField(fields[i]);
     // A history whose last line has no end (cut by a crash, or by a write of an earlier
     // version) gets one first, so that the record is a line of its own.
-    bool ok = false;
-    const std::string before = readWhole(r.path, ok);
-    if (ok && !before.empty() && before.back() != '\n' && before.back() != '\r') line = "\r\n" + line;
+    const std::string last = lastByte(r.path);
+    if (!last.empty() && last != "\n" && last != "\r") line = "\r\n" + line;
     return OPENBIN_BinaryFilePut(r.path, line + "\r\n", errorText, "A");
 }
 
@@ -158,9 +179,9 @@ bool appendRecord(PendingRecord record, const logimport::ImportRun& run) {
 
 namespace logimport {
 
-HistoryRecord HistoryRecord::fromFields(const std::vector<std::string>& fields) {
+HistoryRecord HistoryRecord::fromFields(std::vector<std::string> fields) {
     HistoryRecord record;
-    for (size_t i = 0; i < std::size(kStored) && i < fields.size(); ++i) record.*kStored[i] = fields[i];
+    for (size_t i = 0; i < std::size(kStored) && i < fields.size(); ++i) record.*kStored[i] = std::move(fields[i]);
     record.FieldsHeld = fields.size();
     return record;
 }
@@ -173,24 +194,134 @@ std::vector<std::string> HistoryRecord::fields() const {
 
 std::string additionHistoryPath() { return paramFolder() + "adddata.log"; }
 
-std::string historySummaryPath(const HistoryRecord& record) {
-    // The field keeps the path as written; the site's folder may have moved since, or
-    // been copied, when the path names another site's file.
-    const std::string name = FILENAM_FileName(TXT_Replace(record.SummaryFile, "\\", "/", true));
+std::string historyUnusable() {
+    switch (sys::nameKind(additionHistoryPath())) {
+        case sys::NameKind::Missing:
+        case sys::NameKind::RegularFile:
+            return {};
+        case sys::NameKind::Directory:
+            return "It is a folder, not a file.";
+        case sys::NameKind::Other:
+            break;
+    }
+    return "It is not a file of the site's own folder: a link to a file elsewhere (another site's history, "
+           "most often) or a device. Nothing of this site is written into it or read from it. Move it out of the "
+           "site's param folder: the program then begins the site's own history there.";
+}
+
+namespace {
+
+// The field keeps the path as written; the site's folder may have moved since, or been
+// copied, when the path names another site's file.
+std::string companionPath(const std::string& named) {
+    const std::string name = FILENAM_FileName(TXT_Replace(named, "\\", "/", true));
     return core::trimBlanks(name).empty() ? std::string() : paramFolder() + name;
+}
+
+}  // namespace
+
+std::string historySummaryPath(const HistoryRecord& record) { return companionPath(record.SummaryFile); }
+
+std::string historyRobotFiltersPath(const HistoryRecord& record) { return companionPath(record.RobotFiltersCopy); }
+
+std::string historyRecordDamage(const HistoryRecord& record) {
+    constexpr size_t kEarlierFields = 36;
+    if (record.FieldsHeld == kHistoryFields || record.FieldsHeld == kEarlierFields) return {};
+    return "Damaged: this line of the history holds " + std::to_string(record.FieldsHeld) + " fields where a record has " +
+           std::to_string(kHistoryFields) + " (cut short, or joined with another). It cannot be used. What the site "
+           "stores is not affected.";
 }
 
 namespace {
 
 long summaryAddition(const HistoryRecord& record) {
+    if (record.SummaryAddition >= 0) return record.SummaryAddition;
     const std::string path = historySummaryPath(record);
     return path.empty() ? 0 : STTA_AddDataAdditionRead(path);
+}
+
+// Each record of the text's lines.
+template <class F>
+void forEachRecord(std::string_view text, F&& f) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+        if (core::trimBlanks(line).empty()) continue;
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (;;) {
+            const size_t q = line.find('?', from);
+            fields.emplace_back(line.substr(from, q == std::string::npos ? std::string_view::npos : q - from));
+            if (q == std::string::npos) break;
+            from = q + 1;
+        }
+        f(HistoryRecord::fromFields(std::move(fields)));
+    }
+}
+
+// The additions the history's records name, by the names of their summary files, kept
+// so that a reading of the history reads only the summaries of the records appended
+// since the last: with a file per record, a long history made each addition (its
+// number, its closing) as slow as its length. The index stands for the file while the
+// file is the one indexed, as long as it was and with the same bytes where the reading
+// stopped; anything else (another site made at the path, a history put back or edited)
+// is indexed again from its start. A line not yet ended waits for its end.
+struct HistoryIndex {
+    std::string path;
+    long readTo = 0;
+    std::string endBytes;  // the last bytes read
+    std::unordered_map<std::string, long> additionBySummary;
+    std::unordered_set<long> closed;  // the additions whole closing records name
+};
+
+std::mutex historyIndexLock;
+HistoryIndex historyIndex;
+
+// The index brought up to the file's end; with historyIndexLock held.
+const HistoryIndex& historyIndexRead() {
+    HistoryIndex& x = historyIndex;
+    const std::string path = additionHistoryPath();
+    const bool usable = historyUnusable().empty();
+    if (x.path != path || !usable) x = HistoryIndex{.path = path};
+    if (!usable) return x;
+    try {
+        sys::File file;
+        file.open(path, sys::File::Access::Input);
+        const long length = file.length();
+        const long kept = static_cast<long>(x.endBytes.size());
+        if (length < x.readTo || (kept > 0 && file.readAt(x.readTo - kept + 1, kept) != x.endBytes))
+            x = HistoryIndex{.path = path};
+        if (length == x.readTo) return x;
+        const std::string tail = file.readAt(x.readTo + 1, length - x.readTo);
+        const size_t whole = tail.find_last_of("\r\n");
+        if (whole == std::string::npos) return x;
+        forEachRecord(std::string_view(tail).substr(0, whole + 1), [&](const HistoryRecord& record) {
+            if (const std::string name = FILENAM_FileName(historySummaryPath(record)); !name.empty())
+                x.additionBySummary[name] = summaryAddition(record);
+            if (const long id = historyAdditionOf(record); id != 0) x.closed.insert(id);
+        });
+        x.readTo += static_cast<long>(whole + 1);
+        const std::string end = x.endBytes + tail.substr(0, whole + 1);
+        x.endBytes = end.substr(end.size() - std::min<size_t>(end.size(), 64));
+    } catch (const sys::RtError&) {
+        x = HistoryIndex{.path = path};
+    }
+    return x;
 }
 
 }  // namespace
 
 long historyAdditionOf(const HistoryRecord& record) {
     return record.FieldsHeld == kHistoryFields && historyClosingRecord(record.Action) ? summaryAddition(record) : 0;
+}
+
+bool historyHoldsAddition(long id) {
+    const std::lock_guard<std::mutex> held(historyIndexLock);
+    return historyIndexRead().closed.contains(id);
 }
 
 namespace {
@@ -246,30 +377,22 @@ std::string historyField(const std::string& text) {
 
 std::vector<HistoryRecord> historyRecords() {
     std::vector<HistoryRecord> records;
+    if (!historyUnusable().empty()) return records;
     bool ok = false;
     const std::string text = readWhole(additionHistoryPath(), ok);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-        if (core::trimBlanks(line).empty()) continue;
-        std::vector<std::string> fields;
-        size_t from = 0;
-        for (;;) {
-            const size_t q = line.find('?', from);
-            fields.push_back(line.substr(from, q == std::string::npos ? std::string::npos : q - from));
-            if (q == std::string::npos) break;
-            from = q + 1;
-        }
-        records.push_back(HistoryRecord::fromFields(fields));
+    forEachRecord(text, [&](HistoryRecord record) { records.push_back(std::move(record)); });
+    const std::lock_guard<std::mutex> held(historyIndexLock);
+    const HistoryIndex& x = historyIndexRead();
+    for (HistoryRecord& record : records) {
+        // A record written since the index was read is looked up when asked.
+        const auto found = x.additionBySummary.find(FILENAM_FileName(historySummaryPath(record)));
+        if (found != x.additionBySummary.end()) record.SummaryAddition = found->second;
     }
     return records;
 }
 
 HistoryRecord historyRecordShown(HistoryRecord record) {
+    if (std::string damage = historyRecordDamage(record); !damage.empty()) record.Detail = std::move(damage);
     for (std::string* const field : {&record.FirstDate, &record.LastDate}) {
         std::string& date = *field;
         if (date.size() != 19 || date[4] != '-' || date[16] != '.') continue;

@@ -102,17 +102,30 @@ struct HistoryRecord {
     std::string ErrorStatus, Unmatched, Overlong, Empty;  // lines skipped for each reason
     std::string VisitsBuilt;     // the visits an addition added
     size_t FieldsHeld = 0;       // how many fields its line held: kHistoryFields when whole
+    // The addition its summary file names, as historyRecords() found it; -1 when not
+    // looked up (the file is read when asked).
+    long SummaryAddition = -1;
 
     // From the stored fields; those an older record lacks stay empty.
-    static HistoryRecord fromFields(const std::vector<std::string>& fields);
+    static HistoryRecord fromFields(std::vector<std::string> fields);
     // The fields in the order stored.
     std::vector<std::string> fields() const;
 };
 
 std::string additionHistoryPath();
-// The summary file of a closing record, found in the site's own param folder by its
-// name, wherever the record says it was written; "" when it names none.
+// Why the history cannot be the site's own record, in plain words: it is a folder, a
+// link to a file elsewhere or a device. "" when it is a regular file or not there yet.
+// Such a history is neither read nor written.
+std::string historyUnusable();
+// The companion files of a record (its summary per engine, its copy of the robot
+// filters), found in the site's own param folder by their names, wherever the record
+// says they were written: a site moved or copied reads its own, and a record never
+// leads outside the site. "" when it names none.
 std::string historySummaryPath(const HistoryRecord& record);
+std::string historyRobotFiltersPath(const HistoryRecord& record);
+// Why a record cannot be used (a line cut short or two joined), in plain words; ""
+// when it holds a whole record of this version or of the earlier one.
+std::string historyRecordDamage(const HistoryRecord& record);
 // The addition a whole closing record was written for; 0 when it names none.
 long historyAdditionOf(const HistoryRecord& record);
 // The addition a run's start record names (its run's number); 0 for any other record.
@@ -121,6 +134,9 @@ long historyRunOf(const HistoryRecord& record);
 // range; 0 when none does. `pastTop` names the first record or file that holds one
 // past it, "" when none.
 long historyAdditionHighest(std::string& pastTop);
+// Whether a whole closing record of the history names the addition: reads only what was
+// appended since the last look.
+bool historyHoldsAddition(long id);
 // A count as the records give it: "12,345".
 std::string historyCount(double n);
 // Whether the action is that of an addition's closing record, the one that names its
@@ -128,10 +144,11 @@ std::string historyCount(double n);
 bool historyClosingRecord(const std::string& action);
 // A field as stored: "?" would split the record and a line break would end it.
 std::string historyField(const std::string& text);
-// The records of adddata.log; none when the file is missing or unreadable.
+// The records of adddata.log; none when the file is missing, unusable or unreadable.
 std::vector<HistoryRecord> historyRecords();
 // A record as the list shows it: a start-of-file record stores its first and last
-// dates as yyyy-mm-dd hh:nn.ss, shown in the form of the other records.
+// dates as yyyy-mm-dd hh:nn.ss, shown in the form of the other records; a damaged one
+// says so in place of its action.
 HistoryRecord historyRecordShown(HistoryRecord record);
 // The records without each start-of-file record that the record after it closes.
 std::vector<size_t> historyShownRows(const std::vector<HistoryRecord>& records, bool hideStartLines);

@@ -34,8 +34,9 @@
 namespace logimport {
 
 // The PageID of each request text met during a run. Requests repeat a lot, and
-// cutting and normalising a name costs far more than a look-up; pages are never
-// taken away during a run, so a PageID once found stays right.
+// cutting and normalising a name costs far more than a look-up. A PageID once found
+// stays right until a failed write rolls back the pages added since the last commit:
+// that clears these with the page table, as a PageID may then be given to another page.
 class RequestPages {
 public:
     long find(std::string_view request) const {

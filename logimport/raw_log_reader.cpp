@@ -89,7 +89,9 @@ void undoFailedWrite(RunState& run, logimport::QueuedTransaction& tx) {
     if (run.visits) run.visits->abandon();
     tx.rollback();
     run.importRun.File = run.fileCommitted;
-    PageTable.clear();  // pages added since the last commit are gone
+    // Pages added since the last commit are gone, and their PageIDs free to be given again.
+    PageTable.clear();
+    run.importRun.requestPages().clear();
 }
 
 // Whether the file is to be read: it passed its checks (a problem is reported), has

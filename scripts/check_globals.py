@@ -34,7 +34,12 @@ INLINE_MEMBER = re.compile(r"((static|inline|thread_local|constinit) )*(static i
 SKIPPED_STATEMENT = re.compile(
     r"(using|typedef|template|friend|static_assert|class|struct|enum|union|namespace|extern)\b")
 # The seams tests set only through their scoped installer: setter, installer.
-SCOPED_SEAMS = {"setLogImportHooks": "shell::ScopedLogImportHooks"}
+SCOPED_SEAMS = {
+    "setLogImportHooks": "shell::ScopedLogImportHooks",
+    "setProgressReports": "core::ScopedProgressReports",
+    "setUserInterface": "core::ScopedUserInterface",
+    "setDialogResponder": "core::ScopedDialogResponder",
+}
 SEAM_SET = re.compile(r"\b(" + "|".join(SCOPED_SEAMS) + r")\s*\(")
 
 

@@ -1,7 +1,5 @@
 #include "logimport/forms/addition_history_list.h"
 
-#include <filesystem>
-
 #include "core/delimited_lists.h"
 #include "core/file_names.h"
 #include "core/text.h"
@@ -15,6 +13,8 @@
 #include "logimport/forms/test_read_lists.h"
 #include "logimport/forms/test_reads.h"
 #include "logimport/visit_building.h"
+#include "platform/sys/file_system.h"
+#include "widgets/ui/forms.h"
 
 namespace {
 
@@ -93,15 +93,14 @@ std::string row(const HistoryRecord& record) {
 }
 
 void showRobotFilters(const HistoryRecord& record) {
-    const std::string& copy = record.RobotFiltersCopy;
-    if (core::trimBlanks(copy).empty()) {
+    const std::string copy = logimport::historyRobotFiltersPath(record);
+    if (copy.empty()) {
         MB_Info("Filters not available for that line.");
         return;
     }
-    // Older additions may name a copy in the folder of a site since removed.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(copy, ec)) {
-        MB_Info("The copy of the robot filters used for that line is no longer there:" + gCR + copy);
+    if (sys::nameKind(copy) != sys::NameKind::RegularFile) {
+        MB_Info("The copy of the robot filters used for that line is not in the site's folder (removed, or the "
+                "record names a file elsewhere):" + gCR + copy + gCRCR + "What the site stores is not affected.");
         return;
     }
     // The copy records what that addition applied: it is shown, never edited (the live
@@ -133,6 +132,13 @@ void showSummary(const HistoryRecord& record) {
     core::StrArray keys;
     core::LngArray counts;
     const std::string path = logimport::historySummaryPath(record);
+    if (!path.empty() && sys::nameKind(path) != sys::NameKind::RegularFile) {
+        MB_Info("The summary per search engine of that addition is missing from the site's folder:" + gCR + path +
+                gCRCR + "The site still holds what the addition stored (" +
+                (record.VisitsBuilt.empty() ? std::string("its visits") : "visits built: " + record.VisitsBuilt) +
+                "), and the reports count its search visits; only this summary cannot be shown.");
+        return;
+    }
     if (path.empty() || !STTA_AddDataSummaryRead(path, keys, counts)) {
         MB_Info("No SE referrals found.");
         return;
@@ -145,6 +151,17 @@ void showSummary(const HistoryRecord& record) {
 void STTA_AddDataLogList() {
     long visits = 0;
     STTA_IncompleteAddFinish(logimport::siteDatabase(), gReadRec, visits);
+    if (const std::string why = logimport::historyUnusable(); !why.empty()) {
+        MB_Info("The history of additions cannot be read: " + logimport::additionHistoryPath() + gCRCR + why +
+                gCRCR + "The site still holds every addition stored; only their records cannot be listed.");
+        return;
+    }
+    if (const std::string found = logimport::siteDatabase().damage(); !found.empty())
+        MB_Info("The site database is damaged: SQLite cannot read all of its file." + gCRCR +
+                "The history lists the additions as they were recorded, but the site may no longer hold all that "
+                "they stored, and reports may miss some of it. Put back a copy of the database file from a backup "
+                "(with the program ended), or make a new site and add the log files to it." + gCRCR +
+                "Database: " + logimport::siteDatabase().path() + gCR + "Fault found: " + found);
     const auto records = logimport::historyRecords();
     if (records.empty()) {
         MB_Info("No data has been added to this database.");
@@ -154,6 +171,8 @@ void STTA_AddDataLogList() {
     std::string state;
     double grownWidth = 0, grownHeight = 0;  // the list keeps the size the user gave it
     for (;;) {
+        // The list left for a box of one of its rows goes now, not when the command ends.
+        ui::releaseUnloaded();
         const std::vector<size_t> shown = logimport::historyShownRows(records, hide);
         std::vector<std::string> texts;
         for (size_t i : shown) texts.push_back(row(logimport::historyRecordShown(records[i])));
@@ -185,6 +204,11 @@ void STTA_AddDataLogList() {
             continue;
         }
         const HistoryRecord& record = records[shown[static_cast<size_t>(chosen - 1)]];
+        if (const std::string damage = logimport::historyRecordDamage(record); !damage.empty()) {
+            MB_Info("That line of the history cannot be used: its filters, problems and summary are not shown." +
+                    gCRCR + damage);
+            continue;
+        }
         if (!logimport::historyClosingRecord(record.Action)) {
             MB_Info("First select the line that ends a run (\"** Done **\" or \"** Stopped **\" in the first column).");
             continue;

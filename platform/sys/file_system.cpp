@@ -54,6 +54,14 @@ int lookUp(const std::string& path, PathKind& kind) {
     return errno == ENOENT ? ENOTDIR : errno;
 }
 
+NameKind nameKind(const std::string& path) {
+    struct stat st {};
+    if (lstat(withoutTrailingSlash(path).c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? NameKind::Missing : NameKind::Other;
+    if (S_ISREG(st.st_mode)) return NameKind::RegularFile;
+    return S_ISDIR(st.st_mode) ? NameKind::Directory : NameKind::Other;
+}
+
 long longestName(const std::string& path) {
     std::string p = withoutTrailingSlash(path);
     for (;;) {

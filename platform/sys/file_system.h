@@ -25,6 +25,11 @@ enum class PathKind { Missing, File, Directory };
 // PathKind::Missing), else the errno; a missing folder gives ENOTDIR ("path not found").
 int lookUp(const std::string& path, PathKind& kind);
 
+// What the name itself is, a symbolic link not followed: a link, a device, a pipe or
+// a name that cannot be looked at is Other.
+enum class NameKind { Missing, RegularFile, Directory, Other };
+NameKind nameKind(const std::string& path);
+
 // The longest name, in bytes, that the file system of the path holds (of its nearest
 // folder that exists).
 long longestName(const std::string& path);

@@ -363,9 +363,10 @@ TEST_F(LastVisitPastMidnight, DeviationCellsAndPlotFollowTheCalendarOfTheRange) 
         SCOPED_TRACE(c.range);
         setMain("AnalStartEnd", c.range);
         ReportNames names;
-        core::setProgressReports(&names);
-        STTA_Results r = analyse(kRkSearchTerm);
-        core::setProgressReports(nullptr);
+        STTA_Results r = [&] {
+            const core::ScopedProgressReports installed(&names);
+            return analyse(kRkSearchTerm);
+        }();
         EXPECT_EQ(names.visitsReport, c.progressName);
 
         const sys_days last = isoDay(std::string(c.range).substr(11));

@@ -486,13 +486,14 @@ TEST(ReportTable, ALongGroupShowsItsSummingAndStopKeepsTheSumsSoFar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.members);
         StopAfter reports(c.stopAt);
-        core::setProgressReports(&reports);
         ReportTable t;
         STTA_ReportGridSetup(r.Targets, t, r.Analyzed_Field, r.AnalOpts);
         t.cells.setRows(1);
         const std::vector<std::string> group(members.begin(), members.begin() + static_cast<long>(c.members));
-        STTA_GroupRowWrite(group, "", r, t, "many", true);
-        core::setProgressReports(nullptr);
+        {
+            const core::ScopedProgressReports installed(&reports);
+            STTA_GroupRowWrite(group, "", r, t, "many", true);
+        }
         EXPECT_EQ(reports.started,
                   c.progress ? std::vector<std::string>{"Calculating totals for Search Terms."} : std::vector<std::string>{});
         if (c.progress) {

@@ -216,10 +216,7 @@ public:
 TEST_F(VisitAnalysis, StopLeavesThePreviousResultsAsTheyWere) {
     STTA_Results r = analyse(kRkSearchEngine);
     StopDuringVisits stop;
-    core::setProgressReports(&stop);
-    struct Restore {
-        ~Restore() { core::setProgressReports(nullptr); }
-    } restore;
+    const core::ScopedProgressReports installed(&stop);
     try {
         STTA_VisitsAnalyse(site.db, r, 10, kRkVisitedPage);
         FAIL() << "no stop";
@@ -261,10 +258,7 @@ TEST_F(VisitAnalysis, ProgressReachesItsTotalAtComplete) {
         SCOPED_TRACE(withNonSE);
         setMain("ShowNotSEitem", withNonSE);
         ProgressSeen seen;
-        core::setProgressReports(&seen);
-        struct Restore {
-            ~Restore() { core::setProgressReports(nullptr); }
-        } restore;
+        const core::ScopedProgressReports installed(&seen);
         analyse(kRkSearchEngine);
         ASSERT_GE(seen.reports.size(), 2u);
         EXPECT_EQ(seen.reports.front().message, "Initialising");

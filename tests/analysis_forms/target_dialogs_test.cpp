@@ -50,7 +50,6 @@ protected:
         dlg::installMessageBoxes();
     }
     void TearDown() override {
-        core::setUserInterface(nullptr);
         gIniScreens.clear();
         gIniTargets.clear();
     }
@@ -83,6 +82,7 @@ protected:
 
     testsupport::TempHome home;
     testsupport::ScriptedResponder responder;
+    const core::ScopedUserInterface uiFound;  // the dialog builder's boxes are installed over it
 };
 
 TEST_F(TargetDialogs, ASimpleTargetIsWrittenToANewSection) {

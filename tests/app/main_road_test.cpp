@@ -721,9 +721,10 @@ TEST_F(MainRoad, EveryOtherCommandOpensItsBoxAndIsLeftWithoutAnError) {
     for (const char* code : {"FM", "FG", "ER", "EG", "EO", "SN", "SD", "ST", "SC", "SE", "VP", "RM", "RR", "HA"}) {
         SCOPED_TRACE(code);
         BackingOut user;
-        core::setDialogResponder(&user);
-        frame.menuItem(code)->trigger();
-        core::setDialogResponder(&boxes);
+        {
+            const core::ScopedDialogResponder installed(&user);
+            frame.menuItem(code)->trigger();
+        }
         ASSERT_FALSE(user.shown.empty());
         for (const core::DlgView& box : user.shown) {
             EXPECT_EQ(box.message.find("Proc: "), std::string::npos) << box.message;

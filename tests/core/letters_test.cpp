@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "core/letters.h"
 #include "platform/sys/ascii.h"
 
@@ -53,16 +55,23 @@ TEST(Letters, LowerCaseIsOneLetterForOne) {
     }
 }
 
-// Of ASCII, letters are cased, and the apostrophe, point, colon, circumflex and grave
-// accent are looked through: a capital sigma between a letter and one of them ends no
-// word and one after a letter and one of them does; any other character ends the word.
+// ASCII read one character at a time takes a word's case as Unicode does: a cased
+// letter (Lu, Ll) goes on with the word, and so does a case-ignorable character (a mark,
+// format character, modifier letter or symbol by its category, or Word_Break MidLetter,
+// MidNumLet or Single_Quote: ":", "." and "'"); any other ends it. A capital sigma
+// between a letter and one that goes on ends no word, one after them does.
 TEST(Letters, WordsOfAsciiCharactersAroundACapitalSigma) {
-    const std::string lookedThrough = "'.:^`";
+    const std::string midWord = ":.'";
     for (int code = 1; code < 0x80; ++code) {
         const char c = static_cast<char>(code);
         SCOPED_TRACE(code);
-        const bool wordGoesOn = sys::isAsciiLetter(c) || lookedThrough.find(c) != std::string::npos;
-        const std::string lower(1, sys::asciiLower(c));
+        const utf8proc_category_t category = utf8proc_category(code);
+        const bool cased = category == UTF8PROC_CATEGORY_LU || category == UTF8PROC_CATEGORY_LL;
+        const bool ignorable = category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME ||
+                               category == UTF8PROC_CATEGORY_CF || category == UTF8PROC_CATEGORY_LM ||
+                               category == UTF8PROC_CATEGORY_SK || midWord.find(c) != std::string::npos;
+        const bool wordGoesOn = cased || ignorable;
+        const std::string lower(1, static_cast<char>(utf8proc_tolower(code)));
         EXPECT_EQ(core::lowerCase(std::string("ΑΣ") + c + "Α"), "α" + std::string(wordGoesOn ? "σ" : "ς") + lower + "α");
         EXPECT_EQ(core::lowerCase(std::string("Α") + c + "Σ"), "α" + lower + (wordGoesOn ? "ς" : "σ"));
     }

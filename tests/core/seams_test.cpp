@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
+#include "core/dialog_responder.h"
+#include "core/progress.h"
 #include "core/user_interface.h"
 #include "platform/sys/clock.h"
 #include "tests/support/fake_user_interface.h"
@@ -107,4 +110,64 @@ TEST(Seams, EveryBoxCountsItsWaitOnce) {
         EXPECT_NEAR((core::boxesWaited() - before) * 86400, 60, 1e-6);
         EXPECT_EQ(responder.pending(), 0u);
     }
+}
+
+namespace {
+
+// Installs `outer`, then `inner` in a scope left by a throw, then lets the code under a
+// scope made with none install `inner` itself: each time the seam holds `outer` again.
+template <class Scoped, class Seam>
+void expectPutBack(Seam& outer, Seam& inner, Seam* (*current)(), void (*install)(Seam*)) {
+    const Scoped first(&outer);
+    try {
+        const Scoped second(&inner);
+        EXPECT_EQ(current(), &inner);
+        throw std::runtime_error("left early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(current(), &outer);
+    {
+        const Scoped kept;
+        install(&inner);
+    }
+    EXPECT_EQ(current(), &outer);
+}
+
+struct NoReports : core::ProgressReports {
+    void start(const std::string&, const std::string&, int64_t, const std::string&, long&, double, int, bool,
+               const std::string&) override {}
+    void update(int64_t&, const std::string&, long, PIS_UpdateFlags) override {}
+    void end(long, bool) override {}
+    void closeAll() override {}
+};
+
+struct NoAnswer : core::DlgResponder {
+    void respond(const core::DlgView&, core::DlgDriver&) override {}
+};
+
+}  // namespace
+
+// A seam a test sets is put back however the test ends, so no later test meets it.
+TEST(Seams, ScopedInstallersPutBackWhatTheyFound) {
+    const auto reportsNow = [] { return &core::progressReports(); };
+    core::ProgressReports* const windowless = reportsNow();
+    {
+        NoReports outer, inner;
+        expectPutBack<core::ScopedProgressReports, core::ProgressReports>(outer, inner, reportsNow,
+                                                                          &core::setProgressReports);
+    }
+    EXPECT_EQ(reportsNow(), windowless);
+    {
+        NoAnswer outer, inner;
+        expectPutBack<core::ScopedDialogResponder, core::DlgResponder>(outer, inner, &core::dialogResponder,
+                                                                       &core::setDialogResponder);
+    }
+    EXPECT_EQ(core::dialogResponder(), nullptr);
+    const auto uiNow = [] { return &core::ui(); };
+    core::UserInterface* const headless = uiNow();
+    {
+        testsupport::FakeUserInterface outer, inner;
+        expectPutBack<core::ScopedUserInterface, core::UserInterface>(outer, inner, uiNow, &core::setUserInterface);
+    }
+    EXPECT_EQ(uiNow(), headless);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/dialog_responder.h"
+#include "core/user_interface.h"
 #include "dialogs/extra_controls.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/msgbox_form.h"
@@ -72,6 +73,7 @@ protected:
     std::string state;
     std::vector<core::DlgView> views;
     Msgbxform* box = nullptr;
+    const core::ScopedUserInterface uiFound_;  // a test may install the dialog builder's boxes over it
 };
 
 }  // namespace dlgtest

@@ -24,10 +24,6 @@ protected:
         ini = home / "groups.ini";
         INI_Put("G", "Names", std::string("beta|Alpha|gamma"), ini);
     }
-    void TearDown() override {
-        core::setUserInterface(nullptr);
-        BoxTest::TearDown();
-    }
 
     std::string stored() { return INI_Get("G", "Names", ini, 3); }
     long run() { return MB_EditList("G", "Names", ini, args); }

@@ -127,7 +127,6 @@ TEST_F(GridSaveDialogTest, AnExistingFileBringsTheDialogBackAndCancelWritesNothi
                           EXPECT_EQ(control(v, 8).value, "1");
                       }});
     GRID_SaveAsCsv(grid);
-    core::setUserInterface(nullptr);
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(testsupport::readFile(path), "keep");
     EXPECT_FALSE(gGridSaveChars);

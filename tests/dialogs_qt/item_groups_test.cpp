@@ -77,10 +77,6 @@ protected:
         p.groupsFile = "::*";
         p.wordFilterTarget = "Groups|Shoes|::*";
     }
-    void TearDown() override {
-        core::setUserInterface(nullptr);
-        BoxTest::TearDown();
-    }
 
     // Fresh files for each scenario of a table.
     void useFiles(const std::string& prefix) {

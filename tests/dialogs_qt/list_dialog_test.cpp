@@ -34,10 +34,6 @@ protected:
         ini = home / "lists.ini";
         INI_Put("L", "Items", std::string("a|b|c"), ini);
     }
-    void TearDown() override {
-        core::setUserInterface(nullptr);
-        BoxTest::TearDown();
-    }
 
     std::string stored() { return INI_Get("L", "Items", ini, 3); }
     long run() { return MB_ListDlgIni("L", "Items", ini, args); }

@@ -170,7 +170,6 @@ TEST_F(BoxTest, NoHideKeepsTheBoxLoadedAndVisible) {
     // shell ask for it.
     dlg::installMessageBoxes();
     core::ui().unloadStrayBoxes();
-    core::setUserInterface(nullptr);
     EXPECT_FALSE(ui::isLoaded(box));
 }
 
@@ -233,7 +232,6 @@ TEST_F(BoxTest, SystemBoxGoesToTheResponder) {
     core::ui().info("Saved", "");
     responder.press("Go on?", "&Yes");
     EXPECT_EQ(core::ui().msgBox("Go on?", "4", "", ""), 1);
-    core::setUserInterface(nullptr);
 }
 
 // A message quoting a log line or a file name shows its "<" as it stands, never as
@@ -408,7 +406,6 @@ TEST_F(BoxTest, EscAndClosingTheWindowCancelARealInputBox) {
         EXPECT_EQ(core::ui().inputBox("Enter a name.", c.buttons, "Real", c.notice, value), c.expected);
         MB_UnloadStray("");
     }
-    core::setUserInterface(nullptr);
 }
 
 // A box whose content cannot grow keeps its laid-out size, so that the window system

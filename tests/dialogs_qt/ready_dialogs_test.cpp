@@ -197,7 +197,6 @@ TEST_F(BoxTest, InputBoxOfTheUserInterfaceShowsTheNotice) {
     std::string value = "site1";
     EXPECT_EQ(core::ui().inputBox("Site name?", "&Create|&Cancel", "New site", "Name taken", value), 1);
     EXPECT_EQ(value, "site2");
-    core::setUserInterface(nullptr);
 }
 
 TEST_F(BoxTest, DontShowAgainAndOnce) {
@@ -222,7 +221,6 @@ TEST_F(BoxTest, DontShowAgainAndOnce) {
     bool noMore = false;
     EXPECT_EQ(core::ui().msgBoxDontShowAgain("Again", "&Retry|&Skip", "", "", noMore), 1);
     EXPECT_TRUE(noMore);
-    core::setUserInterface(nullptr);
 }
 
 TEST_F(BoxTest, SequenceMovesTheChosenItemAndKeepsTheEnds) {

@@ -20,10 +20,6 @@ protected:
         TXT_CrLfInit();
         dlg::installMessageBoxes();
     }
-    void TearDown() override {
-        core::setUserInterface(nullptr);
-        BoxTest::TearDown();
-    }
 };
 
 long loadedBoxes() {

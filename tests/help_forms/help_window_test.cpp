@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <optional>
 
 #include "core/ini_store.h"
 #include "core/path_checks.h"
@@ -81,6 +82,7 @@ protected:
     void SetUp() override {
         TXT_CrLfInit();
         ui::setWorkAreaProvider([] { return QRect(0, 0, 1280, 1000); });
+        uiFound.emplace();
         dlg::installMessageBoxes();
         help::installHelpForms();
         gHelpPath = home / "help/";
@@ -94,7 +96,7 @@ protected:
         gLinkedIEStarted = false;
         help::setHelpBoxes(nullptr);
         help::setBrowserFactory({});
-        core::setUserInterface(nullptr);
+        uiFound.reset();
         MB_UnloadStray("");
         ui::setWorkAreaProvider({});
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -103,6 +105,7 @@ protected:
     testsupport::TempHome home;
     std::string page = home / "help/F.htm";
     Routing routing;
+    std::optional<core::ScopedUserInterface> uiFound;  // the dialog builder's boxes are installed over it
 };
 
 // Counts the mouse presses that reach a widget.

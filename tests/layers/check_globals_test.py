@@ -131,6 +131,12 @@ class CheckGlobals(unittest.TestCase):
              "tests/shell/x_test.cpp:2: a test sets a seam with the bare `setLogImportHooks`"),
             ("tests/logimport/site.h", "struct S {\n    S() {\n        setLogImportHooks (hooks);\n    }\n};\n",
              "tests/logimport/site.h:3: a test sets a seam with the bare `setLogImportHooks`"),
+            ("tests/analysis/x_test.cpp", "TEST(A, B) {\n    Stop stop;\n    core::setProgressReports(&stop);\n}\n",
+             "tests/analysis/x_test.cpp:3: a test sets a seam with the bare `setProgressReports`"),
+            ("tests/support/fake.cpp", "Fake::Fake() { core::setUserInterface(this); }\n",
+             "tests/support/fake.cpp:1: a test sets a seam with the bare `setUserInterface`"),
+            ("tests/app/x_test.cpp", "TEST(A, B) {\n    f();\n    core::setDialogResponder(nullptr);\n}\n",
+             "tests/app/x_test.cpp:3: a test sets a seam with the bare `setDialogResponder`"),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path):
@@ -139,6 +145,8 @@ class CheckGlobals(unittest.TestCase):
                 self.assertIn(expected, out)
         scoped = ("// not shell::setLogImportHooks(hooks) but:\n"
                   "const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);\n"
+                  "const core::ScopedProgressReports installed(&stop);\n"
+                  "core::ScopedUserInterface uiFound_;\n"
                   'const char* told = "setLogImportHooks(";\n')
         self.assertEqual(run({"tests/shell/x_test.cpp": scoped}), (0, ""))
         # The program's start-up registers its hooks for good.

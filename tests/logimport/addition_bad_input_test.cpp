@@ -184,8 +184,9 @@ protected:
         ChangeWhileRead changing(path, input.runs);
         testsupport::TickingClock clock;
         std::optional<sys::ScopedClock> clockInstalled;
+        std::optional<core::ScopedProgressReports> changingInstalled;
         if (input.runs >= Runs::DeletedWhileRead) {
-            core::setProgressReports(&changing);
+            changingInstalled.emplace(&changing);
             clockInstalled.emplace(clock);
         }
         boxes.shown.clear();
@@ -446,10 +447,9 @@ TEST(CopiedAwayAndTruncatedWhileRead, AddingTheCopyStoresExactlyTheRest) {
         ChangeWhileRead changing(path, Runs::CopiedAndTruncated);
         testsupport::TickingClock clock;
         sys::ScopedClock clockInstalled(clock);
-        core::setProgressReports(&changing);
+        const core::ScopedProgressReports changingInstalled(&changing);
         ReadRec rec;
         testsupport::addLogFile(site, path, rec);
-        core::setProgressReports(nullptr);
     }
     EXPECT_NE(boxes.shown.find("The rest of it is in its copy " + path + ".1"), std::string::npos) << boxes.shown;
     const long long read = site.count("SELECT COUNT(*) FROM logline");

@@ -101,8 +101,7 @@ inline void leaveRoomFree(dao::Database& db) {
 // Answers every box with its first button (OK, Yes) and keeps what it was shown.
 class FirstButton : public core::DlgResponder {
 public:
-    FirstButton() { core::setDialogResponder(this); }
-    ~FirstButton() override { core::setDialogResponder(nullptr); }
+    const core::ScopedDialogResponder installed_{this};
     void respond(const core::DlgView& view, core::DlgDriver& driver) override {
         shown += view.message + "\n";
         driver.press(1);
@@ -130,10 +129,8 @@ inline long long linesWithoutTheirVisit(testsupport::TempSite& site) {
 // Acts once, as the first progress report of the step named starts.
 class AtStep : public core::ProgressReports {
 public:
-    AtStep(std::string step, std::function<void()> act) : step_(std::move(step)), act_(std::move(act)) {
-        core::setProgressReports(this);
-    }
-    ~AtStep() override { core::setProgressReports(nullptr); }
+    AtStep(std::string step, std::function<void()> act) : step_(std::move(step)), act_(std::move(act)) {}
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo, double,
                int, bool, const std::string&) override {
         reportNo = ++reports_;

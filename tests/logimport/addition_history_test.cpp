@@ -49,6 +49,30 @@ protected:
 
 const AddDataLogParts kAll{.counters = true, .options = true, .filters = true, .problems = true};
 
+// The additions the history names follow the file: records appended since the last
+// look are found, and a history put in its place (another site's, shorter or longer than
+// the one read) is read from its start.
+TEST_F(AdditionHistory, TheAdditionsNamedFollowTheFile) {
+    const logimport::AdditionChange none;
+    const auto close = [&](long id) { closingRecord("/logs/a.log", {.change = &none, .additionID = id}); };
+    const auto held = [](std::initializer_list<long> ids) {
+        std::string out;
+        for (const long id : ids) out += logimport::historyHoldsAddition(id) ? "1" : "0";
+        std::string pastTop;
+        return out + " highest " + std::to_string(logimport::historyAdditionHighest(pastTop));
+    };
+    close(1);
+    EXPECT_EQ(held({1, 2, 7, 8}), "1000 highest 1");
+    close(2);
+    EXPECT_EQ(held({1, 2, 7, 8}), "1100 highest 2");
+    std::filesystem::remove(path("adddata.log"));
+    close(7);
+    EXPECT_EQ(held({1, 2, 7, 8}), "0010 highest 7");
+    std::filesystem::remove(path("adddata.log"));
+    for (int i = 0; i < 3; ++i) close(8);
+    EXPECT_EQ(held({1, 2, 7, 8}), "0001 highest 8");
+}
+
 TEST_F(AdditionHistory, AClosingRecordHasAllItsFieldsWhateverTheyHold) {
     closingRecord("/logs/access?.log", kAll);
     rec_.RobotSet.Active = false;

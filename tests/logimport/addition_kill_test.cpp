@@ -183,7 +183,8 @@ protected:
             FirstButton boxes;  // Yes to adding a file that overlaps stored data
             testsupport::TickingClock clock;
             const sys::ScopedClock clockInstalled(clock);
-            if (point && point->step) core::setProgressReports(&progress.emplace(point->step, point->update));
+            std::optional<core::ScopedProgressReports> progressInstalled;
+            if (point && point->step) progressInstalled.emplace(&progress.emplace(point->step, point->update));
             std::optional<testsupport::FullDiskVfs> copyKills;
             if (point && point->inCompaction) {
                 // The parent closed the site, so that this process opens it through the disk.

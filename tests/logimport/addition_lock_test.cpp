@@ -8,8 +8,7 @@ using namespace testsupport;
 // Keeps the messages of the progress reports started.
 class ProgressStarts : public core::ProgressReports {
 public:
-    ProgressStarts() { core::setProgressReports(this); }
-    ~ProgressStarts() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string& message, const std::string&, int64_t, const std::string&, long& reportNo, double,
                int, bool, const std::string&) override {
         reportNo = ++reports_;

@@ -100,6 +100,7 @@ enum class Fault {
     Lock,                // another program's write lock on the site
     FullDisk,            // the site's disk: room for a few more pages, or none (`Moment::FirstCommit`)
     HistoryFolder,       // a folder in the history's place: no record of the history goes
+    HistoryLink,         // a link to another site's history in the history's place: nothing goes through it
     HistoryPartWritten,  // the history's disk fills part way through the record's line
     HistoryFull,         // the site's disk full, and the history's too for its closing records
     HistoryLock,         // another program's write lock, and a history full for its closing records
@@ -164,6 +165,9 @@ const ClosingRow kClosingRows[] = {
     {"a history that cannot take the record", Fault::HistoryFolder, Moment::AtTheRecord, Then::Nothing,
      {{kHistoryDone, kDone}, {kHistoryCutOff, kCutOff}, {kHistoryDone, kDone}},
      "The history of additions could not be written", "Recorded As Cut Off"},
+    {"a history that is a link to another site's", Fault::HistoryLink, Moment::AtTheRecord, Then::Nothing,
+     {{kHistoryDone, kDone}, {kHistoryCutOff, kCutOff}, {kHistoryDone, kDone}},
+     "It is not a file of the site's own folder", "Recorded As Cut Off"},
     {"a full disk part way through the record's line", Fault::HistoryPartWritten, Moment::AtTheRecord, Then::Nothing,
      {{kHistoryDone, kDone}, {kHistoryCutOff, kCutOff}, {kHistoryDone, kDone}},
      "The history of additions could not be written", "Recorded As Cut Off"},
@@ -287,6 +291,8 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         };
         const std::string history = logimport::additionHistoryPath();
+        const std::string otherHistory = work / "other-site-adddata.log";
+        const std::string otherHistoryText = "** Done **?other.log?Totals. All Files.\r\n";
         std::optional<sys::ScopedWriteLayer> historyLayer;
         // What the fault does, as it strikes.
         const std::map<Fault, std::function<void()>> strike = {
@@ -296,6 +302,12 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
              [&] {
                  std::filesystem::rename(history, history + ".aside");
                  std::filesystem::create_directories(history);
+             }},
+            {Fault::HistoryLink,
+             [&] {
+                 std::filesystem::rename(history, history + ".aside");
+                 testsupport::writeFile(otherHistory, otherHistoryText);
+                 std::filesystem::create_symlink(otherHistory, history);
              }},
             {Fault::HistoryPartWritten,
              [&] {
@@ -348,9 +360,12 @@ TEST(AdditionClosing, EveryAdditionHasOneRecordThatSaysWhatTheSiteHoldsOfIt) {
             }
             pragmaNumber(site.db, "max_page_count = 1073741823");
             historyLayer.reset();
-            if (std::filesystem::is_directory(history)) {
+            if (std::filesystem::is_directory(history) || std::filesystem::is_symlink(history)) {
                 std::filesystem::remove(history);
                 std::filesystem::rename(history + ".aside", history);
+            }
+            if (c.fault == Fault::HistoryLink) {
+                EXPECT_EQ(testsupport::readFile(otherHistory), otherHistoryText) << "written outside the site";
             }
         };
         // What comes after the second addition, before the cause is gone (the dialog's

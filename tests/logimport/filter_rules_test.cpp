@@ -316,6 +316,12 @@ void expectVerdictsTellAsTheRules(const FltrSet& set, const std::vector<LogField
     EXPECT_EQ(hitsKept, hitsTold);
 }
 
+// The verdict kept for a text as "outcome/rule", or "none".
+std::string keptFor(FltrVerdicts& verdicts, const std::string& text) {
+    const FltrVerdicts::Verdict* v = verdicts.find(text);
+    return v ? std::to_string(v->outcome) + "/" + std::to_string(v->ruleIndex) : "none";
+}
+
 LogFields lineOf(const std::string& agent, const std::string& file = {}) {
     LogFields line;
     line[kFldUserAgent] = agent;
@@ -355,6 +361,8 @@ TEST(FilterVerdicts, KeptOnlyWhereOneTextDecides) {
     const FltrSet twoFields = anySetOf(rulesOf({{2, "bot", false}, {2, ".css", false}}), {0, kFldUserAgent, kFldFileName});
     expectVerdictsTellAsTheRules(twoFields, {lineOf("a bot", "/a.css"), lineOf("Mozilla", "/a.css"), lineOf("Mozilla", "/a.html")},
                                  verdicts);
+    EXPECT_EQ(keptFor(verdicts, "a bot"), "none");
+    EXPECT_EQ(keptFor(verdicts, "/a.css"), "none");
     // Field numbers out of range test the empty field 0, one field for all.
     const FltrSet noField = anySetOf(rulesOf({{3, "", false}, {3, "", false}}), {0, 0, 99});
     expectVerdictsTellAsTheRules(noField, {lineOf("a"), lineOf("a")}, verdicts);
@@ -363,8 +371,13 @@ TEST(FilterVerdicts, KeptOnlyWhereOneTextDecides) {
     const FltrSet browsers = anySetOf(rulesOf({{2, "mozilla", false}}), {0, kFldUserAgent});
     const std::vector<LogFields> agents = {lineOf("Mozilla bot"), lineOf("Mozilla"), lineOf("a bot")};
     expectVerdictsTellAsTheRules(bots, agents, verdicts);
+    EXPECT_EQ(keptFor(verdicts, "Mozilla bot"), "1/1");
+    EXPECT_EQ(keptFor(verdicts, "Mozilla"), "0/0");
     expectVerdictsTellAsTheRules(browsers, agents, verdicts);
+    EXPECT_EQ(keptFor(verdicts, "Mozilla"), "1/1");
+    EXPECT_EQ(keptFor(verdicts, "a bot"), "0/0");
     expectVerdictsTellAsTheRules(bots, agents, verdicts);
+    EXPECT_EQ(keptFor(verdicts, "Mozilla"), "0/0");
 
     std::vector<LogFields> many;
     for (std::size_t i = 0; i < FltrVerdicts::kLimit + 10; ++i)
@@ -372,4 +385,6 @@ TEST(FilterVerdicts, KeptOnlyWhereOneTextDecides) {
     many.push_back(lineOf("bot 0"));
     many.push_back(lineOf("agent 1"));
     expectVerdictsTellAsTheRules(bots, many, verdicts);
+    EXPECT_EQ(keptFor(verdicts, "bot 0"), "1/1");
+    EXPECT_EQ(keptFor(verdicts, "agent 1"), "0/0");
 }

@@ -365,7 +365,7 @@ public:
 
 TEST_F(FilterStore, StopWhileLoadingEndsTheLoad) {
     StopAtOnce stop;
-    core::setProgressReports(&stop);
+    const core::ScopedProgressReports installed(&stop);
     FltrSet set;
     try {
         STTA_FltrSetLoad(file_, set, "Fltr Sel", true, false);
@@ -373,7 +373,6 @@ TEST_F(FilterStore, StopWhileLoadingEndsTheLoad) {
     } catch (const sys::RtError& e) {
         EXPECT_EQ(e.number(), sys::kErrUserAbort);
     }
-    core::setProgressReports(nullptr);
 }
 
 TEST(ShippedFilters, RobotFindingFilterKeepsOnlyRobotsTxtRequests) {

@@ -207,7 +207,7 @@ TEST_P(LateAndRepeatedLines, EveryWayOfAddingTheLogEndsAsAddingItWholeOnce) {
     INI_Put("Main", "EraseNonSE", "True", gIniDbDef);
     const int killed = testsupport::runInChild([&] {
         KillAtStart kill("Step 1/3", 2);  // right after the first file's lines were committed
-        core::setProgressReports(&kill);
+        const core::ScopedProgressReports installed(&kill);
         addFiles(site, {log.head, log.repeats + log.visits + log.crowd + log.late});
         return 0;
     });
@@ -346,7 +346,7 @@ TEST_P(LateAndRepeatedLines, AnAdditionKilledAsItsVisitsAreBuiltEndsAsTheCleanOn
         addFiles(site, {parts[0]});
         const int killed = testsupport::runInChild([&] {
             KillAtStart kill("Step 2/3", 1, c.update);
-            core::setProgressReports(&kill);
+            const core::ScopedProgressReports installed(&kill);
             logimport::ImportRun run;
             run.VisitsWhileReading = std::get<1>(GetParam());
             if (c.commitLines > 0) run.VisitCommitLines = c.commitLines;

@@ -302,9 +302,8 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         FixtureSite old(oldSitesFolder() + c.version + "/keep", true);
         const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
         ToldProgress progress;
-        core::setProgressReports(&progress);
+        const core::ScopedProgressReports installed(&progress);
         EXPECT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
-        core::setProgressReports(nullptr);
         for (const std::string& told : c.told)
             EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
     }

@@ -58,10 +58,8 @@ std::string statusLine(const std::string& ip, const std::string& time, const std
 // name holds `step`), as the Stop button would.
 class StoppingProgress : public core::ProgressReports {
 public:
-    explicit StoppingProgress(int stopAt, std::string step = "") : stopAt_(stopAt), step_(std::move(step)) {
-        core::setProgressReports(this);
-    }
-    ~StoppingProgress() override { core::setProgressReports(nullptr); }
+    explicit StoppingProgress(int stopAt, std::string step = "") : stopAt_(stopAt), step_(std::move(step)) {}
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string&, const std::string&, int64_t, const std::string& actionName, long& reportNo, double,
                int, bool, const std::string&) override {
         reportNo = ++started;

@@ -411,9 +411,8 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
         long first = 0;
         {
             const sys::ScopedClock clockInstalled(clock);
-            core::setProgressReports(&stop);
+            const core::ScopedProgressReports installed(&stop);
             first = build(&interrupted, 10);
-            core::setProgressReports(nullptr);
         }
         EXPECT_TRUE(interrupted);
         if (placedBefore) {
@@ -441,8 +440,8 @@ TEST_F(VisitBuilding, StopThenFinishLosesAndDoublesNothing) {
 // the site's database when it was told, and each count told before any visit was stored.
 class ToldWithPlaced : public core::ProgressReports {
 public:
-    explicit ToldWithPlaced(testsupport::TempSite& site) : site_(site) { core::setProgressReports(this); }
-    ~ToldWithPlaced() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
+    explicit ToldWithPlaced(testsupport::TempSite& site) : site_(site) {}
     void start(const std::string&, const std::string& units, int64_t, const std::string&, long& reportNo, double,
                int, bool, const std::string&) override {
         units_.push_back(units);
@@ -664,8 +663,7 @@ public:
         std::string message, units, action;
         int stopMode = 0;
     };
-    OpenedWindows() { core::setProgressReports(this); }
-    ~OpenedWindows() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string& message, const std::string& units, int64_t, const std::string& action,
                long& reportNo, double, int stopMode, bool, const std::string&) override {
         opened.push_back({message, units, action, stopMode});

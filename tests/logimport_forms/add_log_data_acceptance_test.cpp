@@ -244,7 +244,8 @@ TEST_F(NewUserRoad, TheLastAdditionsSummaryStaysWithItsSite) {
 // A site's database whose bytes another program changed while this one was closed,
 // its time set back, is checked at the next start although the program closed it
 // cleanly: the start names the file as damaged, and File > "Add new raw log data"
-// refuses it, naming it, before anything is read.
+// refuses it, naming it, before anything is read; the list of additions says in plain
+// words what the damage means for them.
 TEST_F(NewUserRoad, ADatabaseChangedWhileTheProgramWasClosedTakesNoAddition) {
     const std::string db = gDB.path();
     restartGlobals();  // the program ends, closing the site cleanly
@@ -269,6 +270,14 @@ TEST_F(NewUserRoad, ADatabaseChangedWhileTheProgramWasClosedTakesNoAddition) {
     });
     ASSERT_NE(refused, boxes.shown().end());
     EXPECT_NE(refused->message.find("Database: " + db), std::string::npos) << refused->message;
+
+    // The list of additions first says what the damage means for them.
+    boxes.press("The site database is damaged: SQLite cannot read all of its file." + gCRCR +
+                    "The history lists the additions as they were recorded, but the site may no longer hold all",
+                "OK")
+        .press("No data has been added to this database.", "OK");
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(testsupport::readFile(db), bytes);
 }
 

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -358,34 +361,63 @@ TEST(AddLogData, LoggedAdditionsShowEveryDateInOneFormUnderItsCaption) {
     }
 }
 
+// The history as one record's line.
+void historyWrite(const logimport::HistoryRecord& record) {
+    std::string line;
+    for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
+    testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+}
+
+// The closing record of an addition of the file, its other fields empty.
+logimport::HistoryRecord closingRecordOf(const std::string& file) {
+    logimport::HistoryRecord record;
+    record.Action = kHistoryDone;
+    record.FileName = file;
+    return record;
+}
+
 // A record's robot filter copy is shown as that addition's record, read only: its
-// filters, no editing button, and the copy's file as it was; a copy that is gone (kept
-// in the folder of a site since removed) is told, rather than shown as an empty list.
+// filters, no editing button, and the copy's file as it was. The copy is found by its
+// name in the site's own folder, wherever the record says it was kept (a site moved or
+// copied reads its own); one that is not there is told, and a record never leads to a
+// file outside the site.
 TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     testsupport::TestReadSite s;
-    const std::string kept = s.site.home / "param/AddCpy_fltrbots.ini";
+    const std::string kept = s.site.home / "site/param/AddCpy_fltrbots.ini";
     const std::string copy = "[Filters]\nSkipRobotUserAgents=bot|crawl\n[bot]\nTyp=2\nVal=bot\nColType=2\n"
                              "[crawl]\nTyp=2\nVal=crawl\nColType=2\n";
     testsupport::writeFile(kept, copy);
-    const std::string gone = s.site.home / "removed/param/AddCpy_fltrbots.ini";
-    for (const std::string& path : {kept, gone}) {
-        SCOPED_TRACE(path);
-        logimport::HistoryRecord record;
-        record.Action = kHistoryDone;
-        record.FileName = "access.log";
+    const std::string outside = s.site.home / "elsewhere.ini";
+    testsupport::writeFile(outside, copy);
+    const struct {
+        const char* name;
+        std::string named;  // in the record
+        std::string missing;  // the path told missing; "" when the site's copy is shown
+    } cases[] = {
+        {"the site's own copy", kept, ""},
+        {"a copy named where the site was before it moved", "/old/place/param/AddCpy_fltrbots.ini", ""},
+        {"a copy of a site since removed", s.site.home / "removed/param/AddCpy_fltrbots_2.ini",
+         s.site.home / "site/param/AddCpy_fltrbots_2.ini"},
+        {"a file outside the site", outside, s.site.home / "site/param/elsewhere.ini"},
+        {"the system's password file", "/etc/passwd", s.site.home / "site/param/passwd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logimport::HistoryRecord record = closingRecordOf("access.log");
         record.Written = "2026-12-10 10:05.00";
-        record.RobotFiltersCopy = path;
-        std::string line;
-        for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
-        testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+        record.RobotFiltersCopy = c.named;
+        historyWrite(record);
         testsupport::ScriptedResponder boxes;
         boxes.expect({.press = "List E&xclude Robots Filters",
                       .act = [](const core::DlgView& v, core::DlgDriver& d) { d.choose(testsupport::gridIn(v).entry, {1}); }});
-        if (path == gone) {
-            boxes.press("The copy of the robot filters used for that line is no longer there:" + gCR + path, "OK");
+        if (!c.missing.empty()) {
+            boxes.press("The copy of the robot filters used for that line is not in the site's folder (removed, or the "
+                        "record names a file elsewhere):" + gCR + c.missing,
+                        "OK");
         } else {
             boxes.expect({.expectCaption = "Copy of the robot filters used by the addition of access.log on "
                                            "2026-12-10 10:05.00",
+                          .expectMessage = "Copy kept in: " + kept,
                           .act = [](const core::DlgView& v, core::DlgDriver& d) {
                               EXPECT_EQ(v.buttons, std::vector<std::string>{"&OK"});
                               ASSERT_FALSE(v.ctls.empty());
@@ -401,16 +433,98 @@ TEST(AddLogData, LoggedAdditionsShowARobotFilterCopyAsARecord) {
     }
 }
 
+// A history that cannot be used, whole or one record of it, is told in plain words:
+// what cannot be used, and that the site still holds what was stored.
+TEST(AddLogData, LoggedAdditionsTellWhatOfTheHistoryIsUnusable) {
+    testsupport::TestReadSite s;
+    const std::string history = logimport::additionHistoryPath();
+    logimport::HistoryRecord closing = closingRecordOf("access.log");
+    closing.Written = "2026-12-10 10:05.00";
+    closing.VisitsBuilt = "1,692";
+    closing.SummaryFile = s.site.home / "site/param/Add_SEsummary_7.ini";
+    // The record's line with `fields` fields.
+    const auto recordOf = [&](size_t fields) {
+        std::vector<std::string> kept = closing.fields();
+        kept.resize(fields, "extra");
+        std::string line;
+        for (const std::string& field : kept) line += (line.empty() ? "" : "?") + field;
+        return line + "\r\n";
+    };
+    const std::string other = s.site.home / "other-adddata.log";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string button;  // pressed on the record: "" when the list does not open
+        std::string told;
+        std::string shown = {};  // in the record's row
+    } cases[] = {
+        {"a record cut to 40 fields", [&] { testsupport::writeFile(history, recordOf(40)); }, "SE Summar&y",
+         "That line of the history cannot be used", "Damaged: this line of the history holds 40 fields where a record has 41"},
+        {"a record grown to 42 fields", [&] { testsupport::writeFile(history, recordOf(42)); }, "List Proble&ms",
+         "That line of the history cannot be used", "Damaged: this line of the history holds 42 fields where a record has 41"},
+        {"a record whose summary is missing", [&] { testsupport::writeFile(history, recordOf(41)); }, "SE Summar&y",
+         "The summary per search engine of that addition is missing from the site's folder:" + gCR +
+             s.site.home / "site/param/Add_SEsummary_7.ini" + gCRCR + "The site still holds what the addition stored "
+             "(visits built: 1,692)"},
+        {"a history that is a folder", [&] { std::filesystem::create_directories(history); }, "",
+         "The history of additions cannot be read: " + history + gCRCR + "It is a folder, not a file."},
+        {"a history that is a link to another site's",
+         [&] {
+             testsupport::writeFile(other, recordOf(41));
+             std::filesystem::create_symlink(other, history);
+         },
+         "", "It is not a file of the site's own folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(history);
+        c.make();
+        testsupport::ScriptedResponder boxes;
+        if (!c.button.empty())
+            boxes.expect({.expectCaption = "Logged Additions", .press = c.button,
+                          .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                              const auto& grid = testsupport::gridIn(v);
+                              ASSERT_EQ(grid.items.size(), 1u);
+                              EXPECT_EQ(CHUNKS_GetEx(3, "\t", kChunksNoExclusion, grid.items[0], "").find(c.shown), 0u)
+                                  << grid.items[0];
+                              d.choose(grid.entry, {1});
+                          }});
+        boxes.press(c.told, "OK");
+        if (!c.button.empty()) boxes.expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+        STTA_AddDataLogList();
+        EXPECT_EQ(boxes.pending(), 0u);
+    }
+    std::filesystem::remove_all(history);
+}
+
+// Each return to the list from a box of one of its rows shows the list anew, and the
+// list it left is gone: a long history would otherwise keep one more copy of its rows
+// for each return, until the list is left.
+TEST(AddLogData, LoggedAdditionsKeepNoListTheyReturnedFrom) {
+    testsupport::TestReadSite s;
+    historyWrite(closingRecordOf("access.log"));
+    testsupport::ScriptedResponder boxes;
+    std::vector<qsizetype> widgets;
+    for (int i = 0; i < 4; ++i)
+        boxes
+            .expect({.expectCaption = "Logged Additions", .press = "SE Summar&y",
+                     .act = [&](const core::DlgView& v, core::DlgDriver& d) {
+                         widgets.push_back(QApplication::allWidgets().size());
+                         d.choose(testsupport::gridIn(v).entry, {1});
+                     }})
+            .press("No SE referrals found.", "OK");
+    boxes.expect({.expectCaption = "Logged Additions", .press = "Don&e"});
+    STTA_AddDataLogList();
+    EXPECT_EQ(boxes.pending(), 0u);
+    ASSERT_EQ(widgets.size(), 4u);
+    for (const qsizetype n : widgets) EXPECT_EQ(n, widgets.front()) << ::testing::PrintToString(widgets);
+}
+
 // The list opens with no row chosen: each button that acts on an addition says what to
 // do first, and the list comes back.
 TEST(AddLogData, LoggedAdditionsButtonsWithNoRowChosenSayWhatToDo) {
     testsupport::TestReadSite s;
-    logimport::HistoryRecord record;
-    record.Action = kHistoryDone;
-    record.FileName = "access.log";
-    std::string line;
-    for (const std::string& field : record.fields()) line += (line.empty() ? "" : "?") + field;
-    testsupport::writeFile(logimport::additionHistoryPath(), line + "\r\n");
+    historyWrite(closingRecordOf("access.log"));
     for (const char* button : {"List E&xclude Robots Filters", "List Proble&ms", "SE Summar&y"}) {
         SCOPED_TRACE(button);
         testsupport::ScriptedResponder boxes;
@@ -469,8 +583,7 @@ namespace {
 // Stops the read of a file at the first refresh of its progress, as its Stop button would.
 class StopTheFirstFileRead : public core::ProgressReports {
 public:
-    StopTheFirstFileRead() { core::setProgressReports(this); }
-    ~StopTheFirstFileRead() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
                const std::string&) override {
         reportNo = 1;
@@ -492,8 +605,8 @@ private:
 // read, as another program truncating the log in place would.
 class CutTheFileWhileRead : public core::ProgressReports {
 public:
-    explicit CutTheFileWhileRead(std::string path) : path_(std::move(path)) { core::setProgressReports(this); }
-    ~CutTheFileWhileRead() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
+    explicit CutTheFileWhileRead(std::string path) : path_(std::move(path)) {}
     void start(const std::string&, const std::string&, int64_t, const std::string&, long& reportNo, double, int, bool,
                const std::string&) override {
         reportNo = 1;

@@ -173,8 +173,7 @@ namespace {
 // while gPISOff is set.
 class CountingReports : public core::ProgressReports {
 public:
-    CountingReports() { core::setProgressReports(this); }
-    ~CountingReports() override { core::setProgressReports(nullptr); }
+    const core::ScopedProgressReports installed_{this};
     void start(const std::string& message, const std::string&, int64_t total, const std::string&, long& reportNo,
                double, int, bool, const std::string&) override {
         if (gPISOff) return;

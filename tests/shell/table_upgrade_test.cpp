@@ -97,14 +97,11 @@ public:
         int64_t total = 0;
         int stopMode = 0;
     };
+    const core::ScopedProgressReports installed_{this};
     explicit UpgradeWindows(testsupport::LinesKeptUpgrade& lines) : lines_(lines) {
-        core::setProgressReports(this);
         lines_.atBuild = [this] { openAtBuild = open_; };
     }
-    ~UpgradeWindows() override {
-        core::setProgressReports(nullptr);
-        lines_.atBuild = nullptr;
-    }
+    ~UpgradeWindows() override { lines_.atBuild = nullptr; }
     void start(const std::string&, const std::string& units, int64_t total, const std::string& action,
                long& reportNo, double, int stopMode, bool, const std::string&) override {
         opened.push_back({units, action, total, stopMode});

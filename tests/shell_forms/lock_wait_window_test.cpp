@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,11 @@ class LockAtOpening : public ShellHome {
 protected:
     void SetUp() override {
         ShellHome::SetUp();
-        core::setProgressReports(&windows);
+        windowsInstalled.emplace(&windows);
     }
     void TearDown() override {
         if (other) letGo();
-        core::setProgressReports(nullptr);
+        windowsInstalled.reset();
         ShellHome::TearDown();
     }
     void hold(const std::string& db) {
@@ -82,6 +83,7 @@ protected:
     }
 
     window::ProgressWindows windows;
+    std::optional<core::ScopedProgressReports> windowsInstalled;
     WaitWindowsSeen waits;
     sqlite3* other = nullptr;
     std::vector<std::string> seenAtTheBox, countsAtTheBox;

@@ -45,9 +45,6 @@ int ask(const std::string& kind, const std::string& message, const std::vector<s
 
 }  // namespace
 
-FakeUserInterface::FakeUserInterface() { core::setUserInterface(this); }
-FakeUserInterface::~FakeUserInterface() { core::setUserInterface(nullptr); }
-
 int FakeUserInterface::msgBox(const std::string& message, const std::string& buttons,
                               const std::string&, const std::string& caption) {
     return ask("MB", message, core::buttonCaptions(buttons), caption);

@@ -12,9 +12,6 @@ namespace testsupport {
 
 class FakeUserInterface : public core::UserInterface {
 public:
-    FakeUserInterface();   // installs itself
-    ~FakeUserInterface() override;
-
     int msgBox(const std::string& message, const std::string& buttons, const std::string& options,
                const std::string& caption) override;
     void info(const std::string& message, const std::string& caption) override;
@@ -46,6 +43,10 @@ public:
     int doEventsCalls = 0;
     int pointer = 0;
     std::string windowCaption, controlName, controlValue, clipboard;
+
+private:
+    // Installed while it lives; the interface it found is put back.
+    const core::ScopedUserInterface installed_{this};
 };
 
 }  // namespace testsupport

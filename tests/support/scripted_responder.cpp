@@ -37,11 +37,6 @@ void set(const core::CtlView& c, const std::string& value, core::DlgDriver& d) {
 
 }  // namespace
 
-ScriptedResponder::ScriptedResponder() { core::setDialogResponder(this); }
-ScriptedResponder::~ScriptedResponder() {
-    if (core::dialogResponder() == this) core::setDialogResponder(nullptr);
-}
-
 ScriptedResponder& ScriptedResponder::expect(Answer a) {
     queue_.push_back(std::move(a));
     return *this;

@@ -29,9 +29,6 @@ inline Answer pick(int row, std::string button) {
 
 class ScriptedResponder : public core::DlgResponder {
 public:
-    ScriptedResponder();  // installs itself
-    ~ScriptedResponder() override;  // uninstalls itself
-
     ScriptedResponder& expect(Answer a);
     // Shorthand: a box whose message contains `message`, answered with `press`.
     ScriptedResponder& press(const std::string& message, const std::string& button);
@@ -50,6 +47,8 @@ private:
     std::deque<Answer> queue_;
     std::vector<core::DlgView> shown_;
     std::vector<std::string> refused_;
+    // Installed while it lives; the responder it found is put back.
+    const core::ScopedDialogResponder installed_{this};
 };
 
 }  // namespace testsupport

@@ -106,14 +106,15 @@ TEST_F(EventGuardTest, CancelInTheErrorBoxEndsTheEventLoopsInsteadOfThrowing) {
     struct CancellingInterface : TestUserInterface {
         bool systemOkCancel(const std::string&, const std::string&) override { return false; }
     } cancelling;
-    core::setUserInterface(&cancelling);
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        guarded(nullptr, "fMnu_Click", Guard::SkipWhileYielding, [] { sys::raise(53); });
-    });
-    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });  // a guard, never expected
-    EXPECT_EQ(loop.exec(), 0);  // ended by the program end, not by the guard
-    core::setUserInterface(&qt_);
+    {
+        const core::ScopedUserInterface installed(&cancelling);
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            guarded(nullptr, "fMnu_Click", Guard::SkipWhileYielding, [] { sys::raise(53); });
+        });
+        QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });  // a guard, never expected
+        EXPECT_EQ(loop.exec(), 0);  // ended by the program end, not by the guard
+    }
     // The application now refuses new event loops, as it should before main() returns.
     // One run of the main loop clears that for the tests that follow.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -165,6 +165,8 @@ TEST_F(FormOpsTest, TextWidthIsTheWidestLine) {
 namespace {
 
 TEST(ServicesTest, TheErrorHandlerSeesTheActiveControlsTypeAndValue) {
+    const core::ScopedUserInterface uiFound;
+    const core::ScopedProgressReports reportsFound;
     window::installServices();
     ui::Form form;
     auto* edit = new QLineEdit("typed", &form);
@@ -178,8 +180,6 @@ TEST(ServicesTest, TheErrorHandlerSeesTheActiveControlsTypeAndValue) {
     unknown->show();
     unknown->setFocus();
     EXPECT_EQ(core::ui().activeControlName(), "Unrecognised.");
-    core::setUserInterface(nullptr);
-    core::setProgressReports(nullptr);
 }
 
 }  // namespace

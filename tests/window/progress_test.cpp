@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/rt_error.h"
@@ -22,12 +23,12 @@ class ProgressTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        core::setProgressReports(&service_);
+        serviceInstalled_.emplace(&service_);
     }
     void TearDown() override {
         PIS_CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::setProgressReports(nullptr);
+        serviceInstalled_.reset();
         gPISOff = false;
         gPISAbort = 0;
         WindowTest::TearDown();
@@ -55,6 +56,7 @@ protected:
     sys::ManualClock clock_;
     sys::ScopedClock clockInstalled_{clock_};
     window::ProgressWindows service_;
+    std::optional<core::ScopedProgressReports> serviceInstalled_;
 };
 
 TEST_F(ProgressTest, StopWithoutConfirmationArrivesAtTheNextRefreshingUpdateOnly) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,17 +56,18 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         TXT_CrLfInit();
-        core::setUserInterface(&qt_);
+        uiInstalled_.emplace(&qt_);
         savedLog_ = gPAFN_Errorlog;
         gPAFN_Errorlog = home_ / "errors.log";
     }
     void TearDown() override {
         gPAFN_Errorlog = savedLog_;
-        core::setUserInterface(nullptr);
+        uiInstalled_.reset();
         core::gInDoEvents = false;
     }
 
     testsupport::TempHome home_;
     std::string savedLog_;
     TestUserInterface qt_;
+    std::optional<core::ScopedUserInterface> uiInstalled_;
 };

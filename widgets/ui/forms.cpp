@@ -88,6 +88,8 @@ void unloadForm(QWidget* form) {
     form->deleteLater();
 }
 
+void releaseUnloaded() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 Form::Form(QWidget* parent) : QDialog(parent) { registerForm(this); }
 
 void Form::setKeyDownHandler(KeyDownHandler handler) {

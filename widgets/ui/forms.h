@@ -18,6 +18,10 @@ std::vector<QWidget*> loadedForms();
 // Pass a pointer taken from a QPointer, so that a destroyed form is null.
 bool isLoaded(const QWidget* form);
 void unloadForm(QWidget* form);
+// Deletes now what was unloaded while the event loop that runs this code ran (an
+// unloaded form goes only once control is back in that loop): a command that shows box
+// after box keeps none of them. Only for a caller outside the handlers of what it deletes.
+void releaseUnloaded();
 
 class Form : public QDialog {
     Q_OBJECT
