@@ -67,7 +67,7 @@ bool isNumber(std::string_view s) { return !s.empty() && std::all_of(s.begin(), 
 // "-" is how W3C logs write an empty value, "+" how they write a user agent's blank.
 bool sameValue(std::string_view column, const std::string& read, int field) {
     if (column == read || (column == "-" && read.empty())) return true;
-    return (field == kFldUserAgent || field == kFldUserAgent2) && STTA_AgentReadFromPluses(column, read);
+    return STTA_LogFieldIsUserAgent(field) && STTA_AgentReadFromPluses(column, read);
 }
 
 std::string finding(std::int64_t bad, std::int64_t lines, const std::string& what, const std::string& example) {

@@ -56,8 +56,6 @@ size_t endWithoutBreaks(std::string_view line) {
     return end;
 }
 
-bool isUserAgent(long token) { return token == kFldUserAgent || token == kFldUserAgent2; }
-
 // A literal separator after a quoted field ends it only at a quote no backslash escapes;
 // a single blank after an unquoted user agent marks one written with "+" for blanks.
 void markFieldEnds(std::vector<LogFmtPiece>& cells) {
@@ -65,7 +63,7 @@ void markFieldEnds(std::vector<LogFmtPiece>& cells) {
         LogFmtPiece& field = cells[j - 1];
         if (cells[j].composite) continue;
         if (field.quoted) cells[j].closingQuote = cells[j].sep.find('"');
-        else field.plusForBlank = isUserAgent(field.token) && cells[j].sep == " ";
+        else field.plusForBlank = STTA_LogFieldIsUserAgent(field.token) && cells[j].sep == " ";
     }
 }
 

@@ -123,6 +123,8 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
 // The field's text with the escapes of a quoted field replaced: "\"" and "\x22" by a
 // quote, "\\" and "\x5C" by a backslash; any other backslash stays.
 void STTA_QuotedFieldUnescape(std::string& text);
+// The two user-agent fields (%B, %A), which a W3C log writes with "+" for blanks.
+inline bool STTA_LogFieldIsUserAgent(long fieldNo) { return fieldNo == kFldUserAgent || fieldNo == kFldUserAgent2; }
 // Whether `read` is the user agent a W3C log wrote as `written`: the same with each "+"
 // of it read as a blank.
 bool STTA_AgentReadFromPluses(std::string_view written, std::string_view read);
