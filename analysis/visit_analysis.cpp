@@ -19,7 +19,6 @@
 #include "core/numbers.h"
 #include "core/program_paths.h"
 #include "core/progress.h"
-#include "core/site_defaults.h"
 #include "core/site_name.h"
 #include "core/text.h"
 #include "core/user_interface.h"
@@ -28,7 +27,6 @@
 #include "logimport/targets.h"
 #include "logimport/visit_date_range.h"
 #include "logimport/visit_pages.h"
-#include "platform/profile/profile.h"
 #include "platform/sys/rt_error.h"
 
 namespace {
@@ -42,19 +40,8 @@ constexpr const char* kNoPagesStart = "No pages requested of selected types";
 std::string mainValue(const std::string& entry) { return INI_Get(kMain, entry, kParams, kIniMissingEmpty); }
 bool mainFlag(const std::string& entry) { return INI_GetFlag(kMain, entry, kParams, kIniMissingEmpty); }
 
-// A list of file types of the site, "|" at both ends. While the site's LastVals.ini
-// cannot be used (binary data, gone), the list is the shipped one: an empty list would
-// count no page of any visit. A list the user emptied stays empty.
-std::string fileTypesRead(const std::string& entry) {
-    const std::string types = INI_Get(kMain, entry, kParams, kIniMissingMarker);
-    if (types != kIniNotFound) return types;
-    if (profile::iniFileProblem(gIniLastVals).empty()) return {};
-    return INI_Get(kMain, entry, shippedLastVals(), kIniMissingEmpty);
-}
-
-std::string fileTypes(const std::string& entry) { return STTA_PipeWrap(fileTypesRead(entry)); }
-
-constexpr const char* kFileTypeEntries[] = {"CDSNoCntSurfToFileTypes", "CDSCntAsPageForAvgPages"};
+// A list of file types of the site, "|" at both ends; a list the user emptied stays empty.
+std::string fileTypes(const std::string& entry) { return STTA_PipeWrap(mainValue(entry)); }
 
 // The day of a yyyymmddhhnnss stamp as a date serial.
 double stampDay(long long stamp) {
@@ -558,12 +545,6 @@ std::string STTA_PipeWrap(const std::string& list) {
     if (trimmed.empty() || trimmed.front() != '|') trimmed.insert(0, "|");
     if (trimmed.size() == 1 || trimmed.back() != '|') trimmed += "|";
     return trimmed;
-}
-
-void STTA_FileTypesPut() {
-    for (const char* entry : kFileTypeEntries)
-        if (INI_Get(kMain, entry, kParams, kIniMissingMarker) == kIniNotFound)
-            if (const std::string types = fileTypesRead(entry); !types.empty()) INI_Put(kMain, entry, types, kParams);
 }
 
 void STTA_FileTypeOptsLoad(STTA_Results& results) {

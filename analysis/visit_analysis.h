@@ -19,10 +19,6 @@ void STTA_AnalOptsLoad(STTA_AnalOpts& opts);
 std::string STTA_DateClause(const std::string& field, const STTA_AnalOpts& opts);
 // The list "|a|b|" of the items trimmed, with "|" at both ends.
 std::string STTA_PipeWrap(const std::string& list);
-// Writes the page file types the reports use where the site's parameters lack them
-// (the shipped ones while its LastVals.ini cannot be used), so that Program Options
-// shows them and its OK keeps them.
-void STTA_FileTypesPut();
 // The file-type options of the record; extensions of target pages are taken out of
 // the skipped types (with a box saying which).
 void STTA_FileTypeOptsLoad(STTA_Results& results);

@@ -9,7 +9,9 @@
 #include "core/ini_alt_files.h"
 #include "core/ini_entry_io.h"
 #include "core/numbers.h"
+#include "core/program_paths.h"
 #include "core/shell_hooks.h"
+#include "core/site_defaults.h"
 #include "core/stored_text.h"
 #include "core/text.h"
 #include "core/user_interface.h"
@@ -115,6 +117,19 @@ long writeParts(const std::string& section, const std::string& entry, const std:
     return last;
 }
 
+// While the site's LastVals.ini cannot be used (binary data, gone), an entry the shipped
+// file holds reads as shipped: a missing-entry default may differ from it (DevShow) and
+// would change what the reports show. The file is checked only for those few entries.
+bool readShippedStandIn(const std::string& file, const std::string& section, const std::string& entry,
+                        std::string& value) {
+    if (gIniLastVals.empty() || file != gIniLastVals) return false;
+    std::string shipped;
+    if (!readEntry(shippedLastVals(), section, entry, shipped)) return false;
+    if (profile::iniFileProblem(file).empty()) return false;
+    value = std::move(shipped);
+    return true;
+}
+
 }  // namespace
 
 void INI_GetCore(const std::string& section, const std::string& entry, std::string& result,
@@ -149,6 +164,7 @@ void INI_GetCore(const std::string& section, const std::string& entry, std::stri
     bool isLink = false;
     std::string base = INI_ResolveFile(section, entry, iniFile, resolved, isLink, linkHead);
     if (readEntry(base, section, entry, result)) return;
+    if (readShippedStandIn(base, section, entry, result)) return;
 
     if (isLink) {
         std::string holder = INI_LinkTargetFile(section, entry, base, linkHead);

@@ -64,9 +64,10 @@ bool isOneAddress(std::string_view s) {
 
 bool isNumber(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), isDigit); }
 
-// "-" is how W3C logs write an empty value.
-bool sameValue(std::string_view column, const std::string& read) {
-    return column == read || (column == "-" && read.empty());
+// "-" is how W3C logs write an empty value, "+" how they write a user agent's blank.
+bool sameValue(std::string_view column, const std::string& read, int field) {
+    if (column == read || (column == "-" && read.empty())) return true;
+    return STTA_LogFieldIsUserAgent(field) && STTA_AgentReadFromPluses(column, read);
 }
 
 std::string finding(std::int64_t bad, std::int64_t lines, const std::string& what, const std::string& example) {
@@ -107,7 +108,7 @@ void FormatFit::takeLine(std::string_view line, const LogFields& fields) {
     if (columns_.size() != w3cColumnCount_) return;  // the directive does not describe this line
     for (const W3cColumn& c : w3cColumns_) {
         const std::string& read = c.field == kFldIpAddress ? STTA_LogFieldsIP(fields) : fields[size_t(c.field)];
-        if (read.empty() || sameValue(columns_[c.column], read)) continue;
+        if (read.empty() || sameValue(columns_[c.column], read, c.field)) continue;
         if (w3c_.take(false)) w3c_.example = std::string(c.name) + " read as " + shownQuoted(read);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "logimport/log_format.h"
 #include "logimport/logline_store.h"
 
 namespace {
@@ -103,6 +104,13 @@ namespace {
 
 bool sameText(const dao::Value& stored, const std::string& s) { return STTA_FldStrNz(stored) == s; }
 
+// A user agent read from a W3C log has blanks where the log wrote "+"; an earlier
+// version stored the "+", and a line it stored is the same line read again.
+bool sameAgent(const dao::Value& stored, const std::string& agent) {
+    const std::string kept = STTA_FldStrNz(stored);
+    return kept == agent || (kept.find(' ') == std::string::npos && STTA_AgentReadFromPluses(kept, agent));
+}
+
 bool sameWhole(const dao::Value& stored, std::int64_t n) { return (stored.isNull() ? 0 : stored.asInteger()) == n; }
 
 // The columns the find reads, in this order; the kept values only where the site keeps
@@ -129,7 +137,8 @@ bool sameValues(const dao::Statement& s, const LogLineValues& v) {
     int c = kFindLean;
     auto text = [&](const std::string& value) { return sameText(s.column(c++), value); };
     auto whole = [&](std::int64_t value) { return sameWhole(s.column(c++), value); };
-    return text(v.Filename) && whole(v.numIP) && text(v.Query) && text(v.Browser) && text(v.Browser2) &&
+    auto agent = [&](const std::string& value) { return sameAgent(s.column(c++), value); };
+    return text(v.Filename) && whole(v.numIP) && text(v.Query) && agent(v.Browser) && agent(v.Browser2) &&
            text(v.UserNo) && text(v.VirtualHost) && whole(v.ProcTimeMicroSecs) && text(v.HTTPStatus) &&
            text(v.CodeWordsHTTP);
 }

@@ -56,10 +56,15 @@ size_t endWithoutBreaks(std::string_view line) {
     return end;
 }
 
-// A literal separator after a quoted field ends it only at a quote no backslash escapes.
-void markClosingQuotes(std::vector<LogFmtPiece>& cells) {
-    for (size_t j = 1; j < cells.size(); ++j)
-        if (cells[j - 1].quoted && !cells[j].composite) cells[j].closingQuote = cells[j].sep.find('"');
+// A literal separator after a quoted field ends it only at a quote no backslash escapes;
+// a single blank after an unquoted user agent marks one written with "+" for blanks.
+void markFieldEnds(std::vector<LogFmtPiece>& cells) {
+    for (size_t j = 1; j < cells.size(); ++j) {
+        LogFmtPiece& field = cells[j - 1];
+        if (cells[j].composite) continue;
+        if (field.quoted) cells[j].closingQuote = cells[j].sep.find('"');
+        else field.plusForBlank = STTA_LogFieldIsUserAgent(field.token) && cells[j].sep == " ";
+    }
 }
 
 // The separator's next place at or after pos. Most separators are one character and
@@ -155,7 +160,7 @@ void STTA_LogFmtCompile(const std::string& format, long row, LogFmtCompiled& com
             // A line ending in a field gives that field the rest of the log line.
             cells[size_t(piece - 1)].toLineEnd = rest.empty() && lastToken > 0;
             STTA_LogFmtPieceStore(row, piece, "", -1, compiled);
-            markClosingQuotes(cells);
+            markFieldEnds(cells);
             return;
         }
         if (best == pos && pos > 0) {
@@ -258,6 +263,7 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
                 text.clear();  // a field the format names twice keeps its last
                 text.append(line.data() + pos, at - pos);  // cheaper than assign: no overlap to check
                 if (field->quoted && text.find('\\') != std::string::npos) STTA_QuotedFieldUnescape(text);
+                if (field->plusForBlank) std::replace(text.begin(), text.end(), '+', ' ');
             }
             pos = at + length;
         }
@@ -294,6 +300,13 @@ void STTA_QuotedFieldUnescape(std::string& text) {
         text[out++] = c;
     }
     text.resize(out);
+}
+
+bool STTA_AgentReadFromPluses(std::string_view written, std::string_view read) {
+    if (written.size() != read.size()) return false;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (written[i] != read[i] && !(written[i] == '+' && read[i] == ' ')) return false;
+    return true;
 }
 
 bool STTA_LogFieldsHoldData(const LogFields& fields) {

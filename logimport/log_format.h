@@ -74,6 +74,9 @@ struct LogFmtPiece {
     bool quoted = false;
     // Where the separator holds a quote that may close a quoted field (npos: none).
     size_t closingQuote = std::string::npos;
+    // A user agent that a blank ends outside quotes cannot hold a blank: its log (W3C
+    // extended, as IIS writes it) gives each blank as "+", read back as a blank.
+    bool plusForBlank = false;
 };
 
 // Row f is format line f; row 0 holds no format line. The composites its pieces
@@ -120,6 +123,11 @@ bool STTA_LogLineSplit(std::string_view line, const LogFmtCompiled& compiled, Lo
 // The field's text with the escapes of a quoted field replaced: "\"" and "\x22" by a
 // quote, "\\" and "\x5C" by a backslash; any other backslash stays.
 void STTA_QuotedFieldUnescape(std::string& text);
+// The two user-agent fields (%B, %A), which a W3C log writes with "+" for blanks.
+inline bool STTA_LogFieldIsUserAgent(long fieldNo) { return fieldNo == kFldUserAgent || fieldNo == kFldUserAgent2; }
+// Whether `read` is the user agent a W3C log wrote as `written`: the same with each "+"
+// of it read as a blank.
+bool STTA_AgentReadFromPluses(std::string_view written, std::string_view read);
 // False for a line whose format line gave it only skip fields (such as a format line
 // "#%*S" for the directive lines of W3C logs): it carries no log data and is passed
 // over like a blank line.

@@ -24,6 +24,59 @@ missing_packages() {
     done
 }
 
+# The package manager's locks: the front end's and dpkg's, the package lists' and the
+# download cache's. Another apt run (an unattended upgrade, say) holds one for minutes.
+APT_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+# How long set-up waits for another apt run before it gives up, in seconds.
+APT_LOCK_WAIT=${DRAVOLIN_APT_LOCK_WAIT:-600}
+
+# "name (process N)" of a process holding one of the locks, found in /proc/locks by the
+# lock file's inode; nothing when all are free.
+apt_lock_holder() {
+    local file inode pid
+    for file in "${APT_LOCKS[@]}"; do
+        [ -e "$file" ] || continue
+        inode=$(stat -c %i "$file")
+        pid=$(awk -v inode="$inode" '$2 != "->" { n = split($6, id, ":"); if (id[n] == inode) { print $5; exit } }' \
+              /proc/locks 2>/dev/null)
+        [ -n "$pid" ] || continue
+        echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo unknown) (process $pid)"
+        return 0
+    done
+}
+
+# "90 s" or "10 min".
+seconds_text() { if [ "$1" -ge 60 ] && [ $(($1 % 60)) -eq 0 ]; then echo "$(($1 / 60)) min"; else echo "$1 s"; fi; }
+
+# Waits, saying so, while another program holds the package manager's locks; gives up
+# after APT_LOCK_WAIT seconds with what to do.
+wait_for_apt_locks() {
+    local holder waited=0
+    holder=$(apt_lock_holder)
+    [ -z "$holder" ] && return 0
+    echo "The package manager is busy: $holder holds its lock. Waiting for it to finish" \
+         "(at most $(seconds_text "$APT_LOCK_WAIT")) ..."
+    while [ -n "$holder" ]; do
+        if [ "$waited" -ge "$APT_LOCK_WAIT" ]; then
+            echo "The package manager is still busy after $(seconds_text "$waited"): $holder holds its lock."
+            echo "Nothing was installed. Let it finish (or stop it), then run this again."
+            exit 1
+        fi
+        sleep 5
+        waited=$((waited + 5))
+        if [ $((waited % 60)) -eq 0 ]; then echo "Still waiting for $holder ($(seconds_text "$waited")) ..."; fi
+        holder=$(apt_lock_holder)
+    done
+    echo "The package manager is free again after $(seconds_text "$waited"): installing."
+}
+
+# apt-get once the locks are free; apt itself waits too, should another run take a
+# lock in between.
+apt_get() {
+    wait_for_apt_locks
+    apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT" "$@"
+}
+
 install_packages() {
     local missing
     missing=$(missing_packages | tr '\n' ' ')
@@ -35,9 +88,9 @@ install_packages() {
     fi
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
+    apt_get update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt_get install -y -qq --no-install-recommends $missing
 }
 
 # configure BUILD_DIR [CMAKE_ARGS...]: on failure, one plain line says what to do,

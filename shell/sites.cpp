@@ -150,10 +150,12 @@ void tellUnusableLastVals() {
     if (problem.empty()) return;
     core::ui().msgBox(
         "The settings file " + gIniLastVals + " of site " + STTA_SiteParmGet() + " cannot be used: " + problem +
-            gCRCR + "While it is so, the site does without what it keeps:" + gCR +
-            "- the page file types of Edit > Program Options: reports count pages by the types " + gProductName +
-            " ships (such as htm and php) instead of yours;" + gCR +
-            "- the list of log files and the log format of File > Add new raw log data;" + gCR +
+            gCRCR + "While it is so, the site uses the settings " + gProductName +
+            " ships instead of what the file keeps:" + gCR +
+            "- the page file types of Edit > Program Options: reports count pages by the shipped types (such as "
+            "htm and php) instead of yours;" + gCR +
+            "- the report options, such as whether reports show deviation columns;" + gCR +
+            "- the list of log files and the log format of File > Add new raw log data (none is shipped);" + gCR +
             "- the dates to analyse and the other choices the dialogs remember." + gCR +
             "Each opening of the site also checks the whole database, which takes longer on a large site. "
             "A new site starts from the shipped settings, not from this file." +

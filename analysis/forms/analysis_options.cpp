@@ -107,7 +107,6 @@ long STTA_OptionsDialogShow(const std::string& code) {
                                       [&](const OptionDialog& d) { return code == d.code; });
     if (dialog == std::end(kOptionDialogs)) return 2;
     STTA_MissingMeaningsPut(dialog->defaults);
-    if (code == "EO") STTA_FileTypesPut();
     if (code == "SC") {
         INI_Put(dialog->section, "opctldta22", fixedWhen(siteFlag("RemQuery")), gIniScreens);
         INI_Put(dialog->section, "opctldta21", fixedWhen(siteFlag("RemFrag")), gIniScreens);

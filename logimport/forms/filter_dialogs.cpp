@@ -114,9 +114,9 @@ bool identicalInList(const FltrListEditArgs& a, const std::string& name) {
 // way of closing the question makes a single one.
 bool askMultiple(const FltrListEditArgs& a) {
     const std::string field = LLIST_StrArrItem(a.captions, 1, "");
-    const std::string message = "Use a single condition" + gCR + "E.g. " + field + " equals xxx" + gCRCR +
+    const std::string message = "Use a single condition" + gCR + "E.g. " + field + " contains xxx" + gCRCR +
                                 "or a multi-condition criteria" + gCR + "E.g. " + field +
-                                " equals xxx OR starts with yyy";
+                                " contains xxx OR starts with yyy";
     // Closing the question any other way than by the second button means a single condition.
     return MB_MsgBox(message, "&Single condition|&Multiple Conditions", MB_OptEsc(1), "- New " + a.itemWord) == 2;
 }

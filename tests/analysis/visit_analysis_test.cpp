@@ -99,6 +99,35 @@ TEST_F(VisitAnalysis, PageFileTypesFallBackToTheShippedOnesOnlyWhileTheFileCanno
     }
 }
 
+// Every entry the shipped LastVals.ini holds reads as shipped while the site's file
+// cannot be used; a sound file that lacks one keeps its reader's default. Deviation
+// columns default to shown but ship hidden, so a broken file must not add them.
+TEST_F(VisitAnalysis, AnUnusableLastValsReadsAsTheShippedFile) {
+    const core::ScopedValue<std::string> appPath(gAppPath, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/");
+    ASSERT_EQ(INI_Get("Main", "DevShow", shippedLastVals(), kIniMissingMarker), "False");
+    const std::string lastVals = gIniLastVals;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool deviationColumns;
+    };
+    const Case cases[] = {
+        {"sound, without the entry", [] { INI_EraseEntry("Main", "DevShow", "::*"); }, true},
+        {"binary data", [&] { testsupport::writeFile(lastVals, std::string("[Main]\0\x01\x02binary\n", 16)); },
+         false},
+        {"gone", [&] { std::filesystem::remove(lastVals); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_EQ(STTA_DevShow(), c.deviationColumns);
+        ReportTable t;
+        STTA_ReportGridSetup({TargetSpec{}}, t, kRkSearchTerm, STTA_AnalOpts{});
+        EXPECT_EQ(t.col.Deviation >= 0, c.deviationColumns);
+    }
+    EXPECT_FALSE(std::filesystem::exists(lastVals));  // reading made nothing
+}
+
 TEST_F(VisitAnalysis, EachKindCountsItsValues) {
     struct Case {
         long kind;

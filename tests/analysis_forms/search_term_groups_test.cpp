@@ -7,6 +7,7 @@
 
 #include "core/program_paths.h"
 #include "shell/hooks.h"
+#include "tests/help/help_sections.h"
 #include "tests/support/scripted_responder.h"
 #include "tests/support/temp_home.h"
 
@@ -107,6 +108,39 @@ TEST_F(SearchTermGroups, TermsKeepTheirVisitorsBothWaysAndTheEmptyValueIsNeverOf
     STTA_STGroupsEdit(results_, "STgrps", "Groups");
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(testsupport::readFile(gIniSTgroups), "[Groups]\nSTgrps=footwear\nfootwear=hats\n");
+}
+
+// F1 help of the command says what its two windows do: every button of the list of
+// groups and of a group's terms is named there, and which terms each side holds.
+TEST_F(SearchTermGroups, TheHelpNamesWhatTheGroupWindowsOffer) {
+    testsupport::writeFile(gIniSTgroups, "[Groups]\nSTgrps=footwear\nfootwear=blue boots\n");
+    ScriptedResponder responder;
+    responder.expect({.expectCaption = "Select Search Term Group", .sets = {{"#1", "0"}}, .press = "Edi&t "});
+    responder.expect({.press = "&Cancel"});
+    responder.expect({.expectCaption = "Select Search Term Group", .press = "&Cancel"});
+    STTA_STGroupsEdit(results_, "STgrps", "Groups");
+    ASSERT_EQ(responder.pending(), 0u);
+    std::vector<std::string> offered;
+    for (const core::DlgView& v : responder.shown()) {
+        for (const std::string& b : v.buttons) offered.push_back(b);
+        for (const core::CtlView& c : v.ctls)
+            if (c.type.find("Button") != std::string::npos)
+                for (std::size_t from = 0; from <= c.caption.size();) {
+                    const std::size_t bar = std::min(c.caption.find('|', from), c.caption.size());
+                    offered.push_back(c.caption.substr(from, bar - from));
+                    from = bar + 1;
+                }
+    }
+    const std::string help = testsupport::helpWords("E.htm", "EG");
+    for (const std::string& caption : offered) {
+        const std::string named = testsupport::namedAs(caption);
+        if (!named.empty()) EXPECT_NE(help.find(named), std::string::npos) << caption;
+    }
+    for (const char* said : {"on the left the terms of the analysis that are in no group yet",
+                             "on the right the terms of the chosen group"})
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+    for (const char* unsaid : {"the groups on the right", "member typed"})
+        EXPECT_EQ(help.find(unsaid), std::string::npos) << unsaid;
 }
 
 }  // namespace

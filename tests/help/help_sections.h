@@ -33,3 +33,19 @@ inline void expectHelpSection(const std::string& folder, const std::string& code
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A section's words as the popup shows them, on one line however the page wraps.
+inline std::string helpWords(const std::string& page, const std::string& code) {
+    return std::regex_replace(HELP_PopupText(HELP_SectionRead(shippedHelpFolder() + page, code)),
+                              std::regex("\\s+"), " ");
+}
+
+// A caption as a help page names it: no access mark, nor arrows or dots at its ends.
+inline std::string namedAs(std::string caption) {
+    caption = std::regex_replace(caption, std::regex("&"), "");
+    return std::regex_replace(caption, std::regex("^(\\s|<--)+|(\\s|-->|\\.\\.\\.)+$"), "");
+}
+
+}  // namespace testsupport

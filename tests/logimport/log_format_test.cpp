@@ -247,7 +247,7 @@ TEST(ShippedLogFormats, SplitTheirSampleLines) {
          "2023-01-15 10:00:01 10.0.0.1 GET /index.html q=1 80 - 192.168.1.5 Mozilla/5.0+(Windows+NT+10.0) "
          "https://www.bing.com/search?q=x 200 0 0 15",
          {{14, "2023"}, {11, "01"}, {10, "15"}, {16, "10"}, {17, "00"}, {27, "01"}, {3, "/index.html"},
-          {4, "q=1"}, {8, "-"}, {2, "192.168.1.5"}, {5, "Mozilla/5.0+(Windows+NT+10.0)"},
+          {4, "q=1"}, {8, "-"}, {2, "192.168.1.5"}, {5, "Mozilla/5.0 (Windows NT 10.0)"},
           {7, "https://www.bing.com/search?q=x"}, {24, "200"}}},
         // A request that sent no request line at all, as nginx logs it.
         {"Combined (Apache, NGINX)", "203.0.113.50 - - [10/Dec/2026:10:00:00 +0000] \"-\" 400 0 \"-\" \"-\"",
@@ -340,7 +340,7 @@ TEST(LogFormatHelp, WorkedExamplesReadTheirServersLines) {
          "2026-12-10 10:00:01 W3SVC1 WEB01 10.0.0.1 GET /index.html q=1 443 - 203.0.113.5 HTTP/1.1 "
          "Mozilla/5.0+(Windows+NT+10.0) - https://www.bing.com/search?q=x www.example.com 200 0 0 5120 412 15",
          {{kFldIpAddress, "203.0.113.5"}, {kFldFileName, "/index.html"}, {kFldQuery, "q=1"},
-          {kFldUserAgent, "Mozilla/5.0+(Windows+NT+10.0)"}, {kFldReferrer, "https://www.bing.com/search?q=x"},
+          {kFldUserAgent, "Mozilla/5.0 (Windows NT 10.0)"}, {kFldReferrer, "https://www.bing.com/search?q=x"},
           {kFldVirtualHost, "www.example.com"}, {kFldStatus, "200"}, {kFldBytes, "5120"}, {kFldMonth, "12"}}},
     };
     for (const Case& c : cases) {

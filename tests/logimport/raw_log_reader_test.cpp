@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/vb_format.h"
 #include "logimport/addition_run.h"
 #include "logimport/addition_history.h"
+#include "logimport/filter_store.h"
 #include "logimport/import_run.h"
 #include "logimport/line_processing.h"
 #include "logimport/logline_store.h"
@@ -419,6 +421,45 @@ TEST_F(LineProcessing, DirectiveLinesOfW3CLogsArePassedOverSilently) {
     EXPECT_EQ(rec.ProblemFiles.ubound(), -1);  // no box either: none was expected
 }
 
+// IIS writes a user agent's blanks as "+": read from a W3C log, the same visitor meets
+// the shipped robot rules (one of them with blanks) and is stored as in a combined log.
+TEST_F(LineProcessing, AW3CUserAgentMeetsTheRobotRulesAsACombinedOneDoes) {
+    const core::ScopedValue<std::string> robots(
+        gIniFltrBots, std::string(std::getenv("DRAVOLIN_SOURCE_DIR")) + "/resources/param/fltrbots.ini");
+    STTA_FltrSetLoad(gIniFltrBots, rec.RobotSet, "SkipRobotUserAgents", true, false);
+    rec.RobotSet.Any = true;
+    LogFmtCompiled w3c;
+    STTA_LogFmtDefLoad("W3C extended (IIS)", w3c);
+    auto w3cLine = [](const std::string& ip, const std::string& agent) {
+        std::string written = agent;
+        std::replace(written.begin(), written.end(), ' ', '+');
+        return "2026-12-10 10:00:01 10.0.0.1 GET /index.html - 80 - " + ip + " " + written + " - 200 0 0 15";
+    };
+    struct Case {
+        const char* agent;
+        bool robot;
+    } cases[] = {
+        {"Tiny Tiny RSS/20.0 (https://tt-rss.org/)", true},
+        {"Mozilla/5.0 (compatible; Googlebot/2.1)", true},
+        {"Mozilla/5.0 (Windows NT 10.0; Win64; x64) Firefox/133.0", false},
+        {"Mozilla/5.0 (X11; Linux x86_64) like Tiny RSS", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.agent);
+        const std::string combinedIp = "10.1.0." + std::to_string(++n), w3cIp = "10.2.0." + std::to_string(n);
+        const long before = run.File.RobotHits;
+        ctx.formats = &formats;
+        process(statusLine(combinedIp, "10:00:01", "/index.html", 200, c.agent));
+        EXPECT_EQ(run.File.RobotHits - before, c.robot ? 1 : 0);
+        ctx.formats = &w3c;
+        process(w3cLine(w3cIp, c.agent));
+        EXPECT_EQ(run.File.RobotHits - before, c.robot ? 2 : 0);
+        const std::string stored = "SELECT COUNT(*) FROM logline WHERE Browser = '" + std::string(c.agent) + "'";
+        EXPECT_EQ(site.count(stored), c.robot ? 0 : 2);
+    }
+}
+
 TEST_F(LineProcessing, UnmatchedLinesAreListedOnceAndCancelStops) {
     testsupport::ScriptedResponder responder;
     responder.press("Log Line Found cannot be matched", "&OK");
@@ -630,6 +671,27 @@ TEST_F(ReadRun, TheSameLogAddedTwiceAddsNothingTheSecondTime) {
     EXPECT_TRUE(read(path));
     EXPECT_EQ(run.Run.Duplicates, 0);
     EXPECT_NE(rec.ProblemTexts[0].find("All identical lines skipped."), std::string::npos);
+}
+
+// An earlier version stored the user agents of W3C logs with their "+": its lines are
+// found again, not stored twice.
+TEST_F(ReadRun, AW3CLogStoredWithPlusesBeforeIsFoundAgain) {
+    const std::string path = site.home / "logs/u_ex261210.log";
+    testsupport::writeFile(path, "#Fields: date time s-ip cs-method cs-uri-stem cs-uri-query s-port cs-username c-ip "
+                                 "cs(User-Agent) cs(Referer) sc-status sc-substatus sc-win32-status time-taken\n"
+                                 "2026-12-10 10:00:01 10.0.0.1 GET /a.html - 80 - 10.3.0.1 Mozilla/5.0+(X11;+Linux) "
+                                 "- 200 0 0 15\n"
+                                 "2026-12-10 10:00:09 10.0.0.1 GET /b.html - 80 - 10.3.0.1 Mozilla/5.0+(X11;+Linux) "
+                                 "- 200 0 0 15\n");
+    const std::string entry = STTA_LogFileEntryJoin(path, "W3C extended (IIS)");
+    EXPECT_TRUE(read(entry));
+    EXPECT_EQ(site.count("SELECT COUNT(*) FROM logline WHERE Browser = 'Mozilla/5.0 (X11; Linux)'"), 2);
+    site.db.execute("UPDATE logline SET Browser = REPLACE(Browser, ' ', '+')");
+    testsupport::ScriptedResponder responder;
+    responder.press("Dates on this log file overlap", "&Yes");
+    EXPECT_TRUE(read(entry));
+    EXPECT_EQ(run.Run.Duplicates, 2);
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(ReadRun, DuplicatesAreLookedForOnlyWhereDatesOverlap) {

@@ -414,9 +414,9 @@ TEST_F(FilterListActions, ANewFilterThatRepeatsARuleIsTakenBack) {
     EXPECT_EQ(responder.pending(), 0u);
     EXPECT_EQ(responder.shown().at(0).buttons, (std::vector<std::string>{"&Single condition", "&Multiple Conditions"}));
     EXPECT_EQ(responder.shown().at(0).escButton, 1);  // Esc and the close box: a single condition
-    EXPECT_EQ(responder.shown().at(0).message, "Use a single condition" + gCR + "E.g. File Name equals xxx" + gCRCR +
+    EXPECT_EQ(responder.shown().at(0).message, "Use a single condition" + gCR + "E.g. File Name contains xxx" + gCRCR +
                                                    "or a multi-condition criteria" + gCR +
-                                                   "E.g. File Name equals xxx OR starts with yyy");
+                                                   "E.g. File Name contains xxx OR starts with yyy");
     EXPECT_EQ(get("Filters", "SelLst"), kAllNames);
     EXPECT_EQ(get("again", "Val"), kIniNotFound);
 }

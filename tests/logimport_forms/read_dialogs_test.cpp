@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/text.h"
 #include "dialogs/msgbox.h"
 #include "logimport/read_record.h"
+#include "tests/help/help_sections.h"
 #include "tests/support/scripted_responder.h"
 #include "tests/support/temp_home.h"
 
@@ -182,4 +185,42 @@ TEST_F(ReadDialogsTest, ComponentFilterListSwitchesToItsNoteAndBack) {
     EXPECT_FALSE(has(responder.shown()[1], "Chec&k filter vs. log file"));
     EXPECT_NE(responder.shown()[1].notice.find("multiple conditions"), std::string::npos);
     EXPECT_TRUE(has(responder.shown()[2], "Chec&k filter vs. log file"));
+}
+
+// F1 in "Enter Rule" shows the filter-rule help: it names every field and kind the box
+// offers in each list that opens it, and no kind the box lacks.
+TEST_F(ReadDialogsTest, TheFilterRuleHelpNamesWhatTheRuleBoxOffers) {
+    const std::string help = testsupport::helpWords("F.htm", "FRule");
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool asksMultiple;
+    } cases[] = {
+        {"Filters", [] { STTA_LdLnFltrListEdit(); }, true},
+        {"robot filters", [] { STTA_FltrBotsListEdit(gIniFltrBots); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedResponder responder;
+        responder.expect(afterNotice("", "&New "));
+        if (c.asksMultiple) responder.expect({.press = "&Single condition"});
+        responder.expect({.expectCaption = "- Enter Rule", .press = "&Cancel"});
+        responder.expect(afterNotice("", "&Cancel"));
+        c.open();
+        ASSERT_EQ(responder.pending(), 0u);
+        std::vector<std::string> offered;
+        for (const core::CtlView& ctl : responder.shown().at(c.asksMultiple ? 2 : 1).ctls) {
+            if (ctl.type == "OptionButton") offered.push_back(testsupport::namedAs(ctl.caption));
+            if (ctl.type == "ListBox")
+                for (const std::string& field : ctl.items) offered.push_back(field.substr(0, field.find(" (")));
+        }
+        ASSERT_GE(offered.size(), 6u);  // two kinds and four fields
+        for (const std::string& named : offered) EXPECT_NE(help.find(named), std::string::npos) << named;
+        for (long kind = kFltrStartsWith; kind <= kFltrIsNumber; ++kind) {
+            std::string letter;
+            const std::string caption = testsupport::namedAs(FLTR_KindCaption(FltrRule{kind, "", false}, letter));
+            if (std::find(offered.begin(), offered.end(), caption) == offered.end())
+                EXPECT_EQ(help.find(caption), std::string::npos) << caption;
+        }
+    }
 }
