@@ -157,7 +157,11 @@ int UserInterface::sequenceBox(const std::string& message, const std::string& ca
 
 UserInterface& ui() { return boxTimer; }
 double boxesWaited() { return boxTimer.waited(); }
-void setUserInterface(UserInterface* u) { installedInterface = u ? u : &headless; }
+void setUserInterface(UserInterface* u) {
+    // ui() is what is installed already, timed: installed as itself it would loop for ever.
+    if (u != &boxTimer) installedInterface = u ? u : &headless;
+}
+UserInterface& installedUserInterface() { return *installedInterface; }
 
 void doEvents() {
     const ScopedValue<bool> yielding(gInDoEvents, true);

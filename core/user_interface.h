@@ -99,12 +99,15 @@ public:
 UserInterface& ui();
 // The caller keeps ownership; nullptr restores the headless one.
 void setUserInterface(UserInterface* ui);
+// The interface installed, without the timing of its boxes that ui() adds: what a scope
+// that installs another puts back.
+UserInterface& installedUserInterface();
 // How long the boxes shown through ui() have waited for their answers since the
 // program started, a day fraction: a box opened while another waits counts once.
 // Times of work (an addition's read time) leave out what it grew by meanwhile.
 double boxesWaited();
 // Installs an interface for a scope; see ScopedSeam.
-using ScopedUserInterface = ScopedSeam<UserInterface, &ui, &setUserInterface>;
+using ScopedUserInterface = ScopedSeam<UserInterface, &installedUserInterface, &setUserInterface>;
 
 // Yields through the interface with gInDoEvents set around the call.
 void doEvents();

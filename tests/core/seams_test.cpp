@@ -163,7 +163,7 @@ TEST(Seams, ScopedInstallersPutBackWhatTheyFound) {
                                                                        &core::setDialogResponder);
     }
     EXPECT_EQ(core::dialogResponder(), nullptr);
-    const auto uiNow = [] { return &core::ui(); };
+    const auto uiNow = [] { return &core::installedUserInterface(); };
     core::UserInterface* const headless = uiNow();
     {
         testsupport::FakeUserInterface outer, inner;
