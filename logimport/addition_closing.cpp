@@ -1,6 +1,5 @@
 #include "logimport/addition_closing.h"
 
-#include <map>
 #include <set>
 
 #include "core/text.h"
@@ -35,22 +34,6 @@ void closedMark(dao::Database& db, long id) {
     }
 }
 
-// The runs the history names by number, each by its first start record.
-std::map<long, const HistoryRecord*> runStarts(const std::vector<HistoryRecord>& records) {
-    std::map<long, const HistoryRecord*> starts;
-    for (const HistoryRecord& record : records)
-        if (const long id = historyRunOf(record); id > 0 && id <= kAdditionNumberTop) starts.emplace(id, &record);
-    return starts;
-}
-
-// The additions the history's closing records name.
-std::set<long> additionsRecorded(const std::vector<HistoryRecord>& records) {
-    std::set<long> ids;
-    for (const HistoryRecord& record : records)
-        if (const long id = historyAdditionOf(record); id != 0) ids.insert(id);
-    return ids;
-}
-
 std::set<long> additionsHeld(dao::Database& db) {
     std::set<long> ids;
     db.forEachRow("SELECT AdditionID FROM addition", {},
@@ -60,15 +43,15 @@ std::set<long> additionsHeld(dao::Database& db) {
 
 // The "Cut Off" record of addition `id`, from what the site holds of it; its files as
 // its run's start record names them, or said to be unknown. True when it is written.
-bool cutOffRecordWrite(dao::Database& db, const ImportRun& run, long id, const HistoryRecord* start) {
+bool cutOffRecordWrite(dao::Database& db, const ImportRun& run, long id, const std::string* files) {
     ReadRec rec;  // its own problems only
     const AdditionChange held = additionChangeRead(db, id);
     robotLinesTell(rec, run, held.RobotLines);
     const AdditionEnd end = additionEnd(Closer::CutOff, false, false, rec, run, held);
     const std::string note =
-        start ? end.note
+        files ? end.note
               : end.note + " Its log files are not known: the history could not take its run's start record.";
-    return STTA_AddDataLogWrite(start ? start->FileSpec : std::string(), "", rec, run, "", end.action, note,
+    return STTA_AddDataLogWrite(files ? *files : std::string(), "", rec, run, "", end.action, note,
                                 {.change = &held, .additionID = id, .problems = true}, "", "", "");
 }
 
@@ -97,9 +80,8 @@ bool additionClose(dao::Database& db, const std::string& fileSpec, const std::st
 
 void cutOffAdditionsClose(dao::Database& db, const ImportRun& run) {
     const std::vector<long> unclosed = additionsUnclosed(db);
-    const auto records = historyRecords();
-    const std::set<long> recorded = additionsRecorded(records);
-    const auto starts = runStarts(records);
+    const std::set<long> recorded = historyAdditionsClosed();
+    const auto starts = historyRunFiles();
     // Each run without its closing record gets one, matched by its number: what the site
     // holds of its addition, or, where the site holds nothing of it, that nothing was.
     std::set<long> due;
@@ -114,11 +96,11 @@ void cutOffAdditionsClose(dao::Database& db, const ImportRun& run) {
     std::vector<std::string> toldEmpty;
     for (const long id : due) {
         const auto start = starts.find(id);
-        const HistoryRecord* first = start == starts.end() ? nullptr : start->second;
+        const std::string* files = start == starts.end() ? nullptr : &start->second;
         // Not closed when the history refuses it again: the next closer tries again.
-        if (!cutOffRecordWrite(db, run, id, first)) continue;
+        if (!cutOffRecordWrite(db, run, id, files)) continue;
         if (!held.contains(id))
-            toldEmpty.push_back(first->FileSpec);
+            toldEmpty.push_back(*files);
         else if (historyHoldsAddition(id))
             closedMark(db, id);
     }

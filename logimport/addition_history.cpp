@@ -234,6 +234,13 @@ std::string historyRecordDamage(const HistoryRecord& record) {
 
 namespace {
 
+// How a run's start records name its addition, after their own words.
+const std::string kRunNumberLead = " Addition ";
+
+bool runStartRecord(const std::string& action) {
+    return action == kHistoryStartAdd || action.starts_with(kHistoryStartRead);
+}
+
 long summaryAddition(const HistoryRecord& record) {
     if (record.SummaryAddition >= 0) return record.SummaryAddition;
     const std::string path = historySummaryPath(record);
@@ -276,7 +283,33 @@ struct HistoryIndex {
     std::string endBytes;  // the last bytes read
     std::unordered_map<std::string, long> additionBySummary;
     std::unordered_set<long> closed;  // the additions whole closing records name
+    std::unordered_map<long, std::string> runFiles;  // each run's files, as its first start record names them
+    long highest = 0;  // the highest addition number named, none past the top
+    std::string pastTop;  // the first record or file that names one past the top
 };
+
+// An index of the file at `path` that has read nothing yet.
+HistoryIndex historyIndexOf(const std::string& path) {
+    HistoryIndex x;
+    x.path = path;
+    return x;
+}
+
+// What one record adds to the index.
+void historyIndexAdd(HistoryIndex& x, const HistoryRecord& record) {
+    if (const std::string name = FILENAM_FileName(historySummaryPath(record)); !name.empty())
+        x.additionBySummary[name] = summaryAddition(record);
+    if (const long id = historyAdditionOf(record); id != 0) x.closed.insert(id);
+    // A record cut short still names a number that was given.
+    const bool start = runStartRecord(record.Action);
+    const long id = start ? historyRunOf(record) : summaryAddition(record);
+    if (start && id > 0 && id <= kAdditionNumberTop) x.runFiles.emplace(id, record.FileSpec);
+    if (id <= kAdditionNumberTop)
+        x.highest = std::max(x.highest, id);
+    else if (x.pastTop.empty())
+        x.pastTop = start ? additionHistoryPath() + " (a record of " + record.Written + ")"
+                          : historySummaryPath(record) + " ([Main] Addition)";
+}
 
 std::mutex historyIndexLock;
 HistoryIndex historyIndex;
@@ -286,7 +319,7 @@ const HistoryIndex& historyIndexRead() {
     HistoryIndex& x = historyIndex;
     const std::string path = additionHistoryPath();
     const bool usable = historyUnusable().empty();
-    if (x.path != path || !usable) x = HistoryIndex{.path = path};
+    if (x.path != path || !usable) x = historyIndexOf(path);
     if (!usable) return x;
     try {
         sys::File file;
@@ -294,21 +327,18 @@ const HistoryIndex& historyIndexRead() {
         const long length = file.length();
         const long kept = static_cast<long>(x.endBytes.size());
         if (length < x.readTo || (kept > 0 && file.readAt(x.readTo - kept + 1, kept) != x.endBytes))
-            x = HistoryIndex{.path = path};
+            x = historyIndexOf(path);
         if (length == x.readTo) return x;
         const std::string tail = file.readAt(x.readTo + 1, length - x.readTo);
         const size_t whole = tail.find_last_of("\r\n");
         if (whole == std::string::npos) return x;
-        forEachRecord(std::string_view(tail).substr(0, whole + 1), [&](const HistoryRecord& record) {
-            if (const std::string name = FILENAM_FileName(historySummaryPath(record)); !name.empty())
-                x.additionBySummary[name] = summaryAddition(record);
-            if (const long id = historyAdditionOf(record); id != 0) x.closed.insert(id);
-        });
+        forEachRecord(std::string_view(tail).substr(0, whole + 1),
+                      [&](const HistoryRecord& record) { historyIndexAdd(x, record); });
         x.readTo += static_cast<long>(whole + 1);
         const std::string end = x.endBytes + tail.substr(0, whole + 1);
         x.endBytes = end.substr(end.size() - std::min<size_t>(end.size(), 64));
     } catch (const sys::RtError&) {
-        x = HistoryIndex{.path = path};
+        x = historyIndexOf(path);
     }
     return x;
 }
@@ -324,17 +354,6 @@ bool historyHoldsAddition(long id) {
     return historyIndexRead().closed.contains(id);
 }
 
-namespace {
-
-// How a run's start records name its addition, after their own words.
-const std::string kRunNumberLead = " Addition ";
-
-bool runStartRecord(const std::string& action) {
-    return action == kHistoryStartAdd || action.starts_with(kHistoryStartRead);
-}
-
-}  // namespace
-
 long historyRunOf(const HistoryRecord& record) {
     if (record.FieldsHeld != kHistoryFields || !runStartRecord(record.Action)) return 0;
     const size_t at = record.Detail.rfind(kRunNumberLead);
@@ -343,20 +362,22 @@ long historyRunOf(const HistoryRecord& record) {
 }
 
 long historyAdditionHighest(std::string& pastTop) {
-    // A record cut short still names a number that was given.
-    long highest = 0;
-    pastTop.clear();
-    for (const HistoryRecord& record : historyRecords()) {
-        const bool start = runStartRecord(record.Action);
-        const long id = start ? historyRunOf(record) : summaryAddition(record);
-        if (id <= kAdditionNumberTop) {
-            highest = std::max(highest, id);
-        } else if (pastTop.empty()) {
-            pastTop = start ? additionHistoryPath() + " (a record of " + record.Written + ")"
-                            : historySummaryPath(record) + " ([Main] Addition)";
-        }
-    }
-    return highest;
+    const std::lock_guard<std::mutex> held(historyIndexLock);
+    const HistoryIndex& x = historyIndexRead();
+    pastTop = x.pastTop;
+    return x.highest;
+}
+
+std::map<long, std::string> historyRunFiles() {
+    const std::lock_guard<std::mutex> held(historyIndexLock);
+    const HistoryIndex& x = historyIndexRead();
+    return {x.runFiles.begin(), x.runFiles.end()};
+}
+
+std::set<long> historyAdditionsClosed() {
+    const std::lock_guard<std::mutex> held(historyIndexLock);
+    const HistoryIndex& x = historyIndexRead();
+    return {x.closed.begin(), x.closed.end()};
 }
 
 std::string historyCount(double n) { return core::vbFormat(n, "#,###,###,###,##0"); }

@@ -5,6 +5,8 @@
 // addition (addition_closing.h). Three companion files beside it keep what a closing
 // record refers to: a copy of the robot filter file as used, the run's problem lists
 // and its summary per search engine.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,8 +137,12 @@ long historyRunOf(const HistoryRecord& record);
 // past it, "" when none.
 long historyAdditionHighest(std::string& pastTop);
 // Whether a whole closing record of the history names the addition: reads only what was
-// appended since the last look.
+// appended since the last look, as the two below.
 bool historyHoldsAddition(long id);
+// The additions whole closing records name.
+std::set<long> historyAdditionsClosed();
+// The runs whose start records name their addition, with the files the first names.
+std::map<long, std::string> historyRunFiles();
 // A count as the records give it: "12,345".
 std::string historyCount(double n);
 // Whether the action is that of an addition's closing record, the one that names its

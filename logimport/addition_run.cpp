@@ -245,9 +245,7 @@ void additionRunClose(dao::Database& db, const std::string& fileSpec, const std:
     // holds some of the addition or the history its start; else no record comes.
     const long id = run.additionTally().id();
     const AdditionChange held = run.additionTally().held(db);
-    const auto records = historyRecords();
-    const bool started = id != 0 && std::any_of(records.begin(), records.end(),
-                                                [&](const HistoryRecord& r) { return historyRunOf(r) == id; });
+    const bool started = id != 0 && historyRunFiles().contains(id);
     if (held.empty() && !started) {
         end.caption += ", Not Recorded";
         end.recordNote = "The history of additions could not take this addition's records, and the site holds "
