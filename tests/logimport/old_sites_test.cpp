@@ -290,12 +290,13 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         std::vector<std::string> told;
     } cases[] = {
         {"v0-before-referrers",
-         {"Log lines: their search terms; visits built again: Log lines whose referrers tell their terms: 35 of 35",
-          "Log lines: their search terms; visits built again: the terms of lines from their visits",
-          "Log lines: their search terms; visits built again: the visits taken back"}},
+         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Visits built of their lines: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35",
+          "Log lines: in this version's form, their visits built again: the indexes of the log lines"}},
         {"v6",
-         {"Log lines: the hash of their referrers; terms as this version makes them: Log lines read again: 35 of 35",
-          "Log lines: the hash of their referrers; terms as this version makes them: the visits whose terms change"}},
+         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
