@@ -18,15 +18,18 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sqlite3.h>
 
 #include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/program_paths.h"
+#include "logimport/addition_history.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/upgraded_site.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -308,6 +311,84 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         core::setProgressReports(nullptr);
         for (const std::string& told : c.told)
             EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
+    }
+}
+
+// Kills the process with SIGKILL when a progress window is first told, or opened with,
+// a text that holds `moment`, as a crash or kill -9 would end it.
+class KillWhenTold : public core::ProgressReports {
+public:
+    explicit KillWhenTold(std::string moment) : moment_(std::move(moment)) {}
+    void start(const std::string& message, const std::string&, int64_t, const std::string& action, long& reportNo,
+               double, int, bool, const std::string&) override {
+        reportNo = ++reports_;
+        killAt(message + " " + action);
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override { killAt(message); }
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+private:
+    void killAt(const std::string& told) const {
+        if (told.find(moment_) != std::string::npos) ::raise(SIGKILL);
+    }
+    std::string moment_;
+    long reports_ = 0;
+};
+
+// A site one version began and the next continued, its opening killed at each moment of
+// the import of its rows before the commit: the earlier site is left whole, and the next
+// opening brings it up to date to what a fresh site of its logs holds, with one record
+// of it in the history.
+TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEnd) {
+    const char* const moments[] = {
+        "Log lines: in this version's form, their visits built again",
+        "Log lines read:",
+        "Visits built of their lines:",
+        "Log lines written:",
+        "the indexes of the log lines",
+    };
+    const std::string folder = oldSitesFolder() + "v8-whole-then-narrow";
+    const std::vector<std::string> logs = {"first.log", "second.log"};
+    for (const bool keep : {false, true}) {
+        const std::string sites = folder + (keep ? "/keep" : "/lean");
+        std::vector<std::string> fresh;
+        {
+            testsupport::RoutedSite made(keep);
+            testsupport::writeFile(gIniDbDef, testsupport::readFile(sites + "/dbdef.ini"));
+            int files = 0;
+            for (const std::string& log : logs)
+                testsupport::addRecorded(made.site, testsupport::readFile(folder + "/" + log), files, true);
+            fresh = held(made.site, true, {});
+        }
+        for (const char* moment : moments) {
+            SCOPED_TRACE(std::string(moment) + (keep ? ", keeping values" : ", lean"));
+            FixtureSite old(sites, keep);
+            const std::vector<std::string> earlier = testsupport::siteRows(old.site, keep);
+            const int killed = testsupport::runInChild([&] {
+                KillWhenTold kill(moment);
+                core::setProgressReports(&kill);
+                const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+                TBL_SiteUpToDate(old.site.db, false);
+                return 0;
+            });
+            ASSERT_EQ(killed, 128 + SIGKILL) << "the moment was not reached";
+            old.site.db = dao::Database(old.site.dbPath);  // as the next start opens it
+            EXPECT_EQ(old.site.count("PRAGMA user_version"), 8);
+            EXPECT_EQ(testsupport::siteRows(old.site, keep), earlier);
+            const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+            EXPECT_TRUE(TBL_SiteUpToDate(old.site.db, false));
+            EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
+            EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'logline_earlier'"), 0);
+            EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
+            const auto records = logimport::historyRecords();
+            EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                    [](const auto& r) { return r.Action == kHistoryUpToDate; }),
+                      1);
+            int files = 0;
+            for (const std::string& log : logs)
+                EXPECT_EQ(storedByAdding(old.site, testsupport::readFile(folder + "/" + log), "", files), 0) << log;
+        }
     }
 }
 
