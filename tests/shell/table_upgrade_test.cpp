@@ -115,7 +115,7 @@ TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuil
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     ASSERT_EQ(windows.opened.size(), 1u);
     EXPECT_EQ(windows.opened[0].units, "steps");
-    EXPECT_EQ(windows.opened[0].total, TBL_SiteVersionLatest());
+    EXPECT_EQ(windows.opened[0].total, 4);  // the steps of the list, whose numbers run to 9
     EXPECT_EQ(windows.opened[0].action, "Upgrade.");
     EXPECT_EQ(windows.opened[0].stopMode, 0);
     EXPECT_EQ(windows.openAtBuild, 0);
