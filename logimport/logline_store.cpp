@@ -118,8 +118,8 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
 
 // One statement per row, bound by type: the insert of every stored line.
 void insertRow(dao::Database& db, long id, const LogLineRow& row, bool keepValues, std::optional<long> visitID) {
-    STTA_LogLineRowsInsert(db, std::span<const LogLineInsert>(std::array{LogLineInsert{.LogLnID = id, .Row = &row, .VisitID = visitID, .Earlier = {}}}),
-                           keepValues);
+    const std::array rows{LogLineInsert{.LogLnID = id, .Row = &row, .VisitID = visitID, .Earlier = {}}};
+    STTA_LogLineRowsInsert(db, std::span<const LogLineInsert>(rows), keepValues);
 }
 
 }  // namespace

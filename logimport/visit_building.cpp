@@ -261,14 +261,13 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
     }
 }
 
-void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change, bool linesWait) {
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change) {
     for (const dao::Index& ix : db.tableDef("logline").indexes)
         if (ix.rowsField == "VisitID" || ix.fields.find("VisitID") != std::string::npos)
             db.dropIndex("logline", ix.name);
     change();
     const dao::SortsOnDisk sorts(db);
-    for (const dao::Index& ix : TBL_LineVisitIndexes())
-        if (!linesWait || ix.rowsNotNull) db.createIndex("logline", ix);
+    for (const dao::Index& ix : TBL_LineVisitIndexes()) db.createIndex("logline", ix);
 }
 
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {

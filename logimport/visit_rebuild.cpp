@@ -319,7 +319,8 @@ void BuiltMarks::set(long line, long mark) {
     const auto kind = static_cast<std::uint32_t>(m.kind == LineMark::Kind::Robot    ? 2
                                                  : m.kind == LineMark::Kind::Erased ? 3
                                                                                     : 1);
-    marks_[static_cast<std::size_t>(line - firstLine_)] = static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
+    marks_[static_cast<std::size_t>(line - firstLine_)] =
+        static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
 }
 
 std::optional<long long> BuiltMarks::of(long long line) const {
@@ -640,7 +641,7 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
                                    progress((total + done + written) / 3, total);
                                return marks.of(line);
                            });
-        }, false);
+        });
         return change;
     });
     STTA_VisitIDLastKeep(lastVisitID);

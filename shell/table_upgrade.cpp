@@ -161,7 +161,8 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const dao::SortsOnDisk sorts(db);
     long reportNo = 0;
     // Counted by the steps left, not by their numbers: some numbers went with their steps.
-    const auto left = std::count_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return s.number > version; });
+    const auto left =
+        std::count_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return s.number > version; });
     PIS_Start(TBL_SiteUpgradeMessage(), "steps", std::max<int64_t>(1, left), "Upgrade.", reportNo, 0, 0, true);
     bool upgraded = unfinished != 0;
     long additionID = unfinished;
