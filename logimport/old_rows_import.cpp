@@ -284,7 +284,7 @@ void rowsWrite(dao::Database& db, const EarlierColumns& columns, RowForms& forms
 
 }  // namespace
 
-long STTA_OldRowsImport(dao::Database& db, const shell::UpgradeTell& tell) {
+long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTell& tell) {
     long long total = 0;
     long firstLine = 0, lastLine = -1;
     db.forEachRow("SELECT COUNT(*), MIN(LogLnID), MAX(LogLnID) FROM logline", {}, [&](const dao::Statement& s) {
@@ -301,7 +301,6 @@ long STTA_OldRowsImport(dao::Database& db, const shell::UpgradeTell& tell) {
     tablesSwap(db);
 
     STTA_PageListOf(db);  // lines of one second are ordered by their pages' names
-    ReadRec rec;
     logimport::ImportRun run;
     run.SiteUpgrade = true;
     run.Options = logimport::siteReadOptions();
@@ -334,14 +333,20 @@ long STTA_OldRowsImport(dao::Database& db, const shell::UpgradeTell& tell) {
 
 namespace {
 
+// The problems the import met wait for the addition's record, which is written once the
+// import is committed.
 class UpgradeLines final : public shell::SiteUpgradeLines {
 public:
     long linesImport(dao::Database& db, const shell::UpgradeTell& tell) const override {
-        return STTA_OldRowsImport(db, tell);
+        met_ = ReadRec{};
+        return STTA_OldRowsImport(db, met_, tell);
     }
     void waitingVisitsBuild(dao::Database& db, long additionID) const override {
-        STTA_WaitingVisitsBuild(db, additionID);
+        STTA_WaitingVisitsBuild(db, additionID, std::exchange(met_, ReadRec{}));
     }
+
+private:
+    mutable ReadRec met_;
 };
 
 }  // namespace

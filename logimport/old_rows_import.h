@@ -5,6 +5,7 @@
 // (visit_assembler.h) and the rows are written once, with their visits, into a table of
 // this version's form that takes the old one's place. The caller's transaction holds all
 // of it: a kill before its commit leaves the earlier version's site whole.
+#include "logimport/read_record.h"
 #include "platform/dao/database.h"
 #include "shell/log_import_hooks.h"
 
@@ -17,9 +18,9 @@
 // and a search visit none of whose rows tells its term gives it to the row it started on
 // (where the search landed) where that row keeps no referrer.
 // Runs in the caller's transaction. The visits taken back and those built are counted in
-// an addition, whose number it gives (0 for a site without lines); `tell` hears how far
-// it has come.
-long STTA_OldRowsImport(dao::Database& db, const shell::UpgradeTell& tell = {});
+// an addition, whose number it gives; the problems it meets (visits past their limit of
+// lines) go into `rec` for the addition's record; `tell` hears how far it has come.
+long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTell& tell = {});
 
 // The log import's part of the upgrade, whole, as the program registers it.
 const shell::SiteUpgradeLines& STTA_SiteUpgradeLines();

@@ -334,11 +334,10 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return built + static_cast<long>(placed);
 }
 
-void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
+void STTA_WaitingVisitsBuild(dao::Database& db, long additionID, ReadRec rec) {
     const bool due = STTA_VisitsDue(db);
     if (!due && additionID == 0) return;
     const double start = core::vbNow();
-    ReadRec rec;
     logimport::ImportRun run;
     run.SiteUpgrade = true;
     if (additionID != 0) run.additionTally().resume(db, additionID);

@@ -226,6 +226,27 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     }
 }
 
+// The problems the history's record of the upgrade tells, one text.
+std::string upgradeProblems() {
+    std::string told;
+    for (const auto& record : logimport::historyRecords()) {
+        if (record.Action != kHistoryUpToDate || record.ProblemSection.empty()) continue;
+        core::StrArray files, texts;
+        STTA_AddDataSectionRead(record.ProblemSection, files, texts);
+        for (long i = texts.lbound(); texts.hasBounds() && i <= texts.ubound(); ++i) told += texts[i] + "\n";
+    }
+    return told;
+}
+
+// The site's lines past a visit's limit.
+long long robotLines(testsupport::TempSite& site) {
+    long long n = 0;
+    site.db.forEachRow("SELECT VisitID FROM logline WHERE VisitID < 0", {}, [&](const dao::Statement& s) {
+        if (STTA_LineMarkRead(static_cast<long>(s.columnInt(0))).kind == LineMark::Kind::Robot) ++n;
+    });
+    return n;
+}
+
 // Sites of the versions users have: made by one version from lines without a referrer,
 // begun by one version and continued by the next, and made from percent-encoded
 // searches that this version's lines of the same second then join. Each, opened and
@@ -260,6 +281,10 @@ TEST(OldSites, SitesOfTheLastVersionsHoldWhatAFreshSiteOfTheirLogsHolds) {
             FixtureSite old(sites, keep);
             const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
             ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+            // The upgrade's record tells each visit past its limit, as an addition's does.
+            EXPECT_EQ(robotLines(old.site) > 0, upgradeProblems().find("Probable Bot. Single visitor") !=
+                                                     std::string::npos)
+                << upgradeProblems();
             int files = 0;
             for (const std::string& log : c.added) testsupport::addRecorded(old.site, logOf(log), files, true);
             EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
