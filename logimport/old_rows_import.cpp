@@ -128,6 +128,17 @@ public:
         return {hash, first ? termMade(LineIdentity::termUnmarked(first->Text), first->Engine) : nullptr};
     }
 
+    // Where the row started a search visit no row told, its term: for the lines as the
+    // visits are built, which comes after every row is read.
+    void settle(StoredLine& line) const {
+        const auto start = starts_.find(line.LogLnID);
+        if (start == starts_.end()) return;
+        const bool untold = !told_.contains(start->second);
+        const EarlierVisit& visit = visits_.at(start->second);
+        line.Term = untold ? visit.Term : "";
+        line.Engine = untold ? visit.Engine : "";
+    }
+
 private:
     // The term the row held before this version read it again.
     LineTermRef firstTerm(const dao::Statement& s, bool referrerNull) {
@@ -158,19 +169,6 @@ private:
         return told_.contains(place) ? nullptr : termMade(visit->second.Term, visit->second.Engine);
     }
 
-public:
-    // Where the row started a search visit no row told, its term: for the lines as the
-    // visits are built, which comes after every row is read.
-    void settle(StoredLine& line) const {
-        const auto start = starts_.find(line.LogLnID);
-        if (start == starts_.end()) return;
-        const bool untold = !told_.contains(start->second);
-        const EarlierVisit& visit = visits_.at(start->second);
-        line.Term = untold ? visit.Term : "";
-        line.Engine = untold ? visit.Engine : "";
-    }
-
-private:
     EarlierColumns columns_;
     std::unordered_map<long, EarlierVisit> visits_;
     std::set<long> told_;                  // visits a row told the term of
