@@ -6,7 +6,7 @@
 #include "logimport/forms/log_file_lists.h"
 #include "logimport/forms/search_engine_editor.h"
 #include "logimport/forms/test_reads.h"
-#include "logimport/old_line_terms.h"
+#include "logimport/old_rows_import.h"
 #include "logimport/visit_building.h"
 #include "shell/log_import_hooks.h"
 #include "shell/forms/main_window.h"

@@ -45,11 +45,11 @@ constexpr size_t kRowsPerInsert = 64;
 std::string insertSql(bool keepValues, size_t rows) {
     std::string sql = keepValues ? "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, ReferrerHash, VisitID, "
                                    "SearchTerm, SearchEngine, Filename, numIP, Query, Browser, Browser2, UserNo, "
-                                   "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer) VALUES "
+                                   "VirtualHost, ProcTimeMicroSecs, HTTPStatus, CodeWordsHTTP, Referrer, CntDupes) VALUES "
                                  : "INSERT INTO logline (LogLnID, IP, PageID, Timestamp, Bytes, ReferrerHash, VisitID, "
-                                   "SearchTerm, SearchEngine, Referrer) VALUES ";
+                                   "SearchTerm, SearchEngine, Referrer, CntDupes) VALUES ";
     const char* values =
-        keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        keepValues ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (size_t i = 0; i < rows; ++i) sql += (i ? ", " : "") + std::string(values);
     // Of many rows, OR FAIL: else each run keeps a statement journal to take back its
     // earlier rows when a later one fails, and a failed write of the read rolls back
@@ -58,7 +58,7 @@ std::string insertSql(bool keepValues, size_t rows) {
     return sql;
 }
 
-constexpr int kLeanColumns = 10, kKeepColumns = 20;
+constexpr int kLeanColumns = 11, kKeepColumns = 21;
 
 // The rows outlive the statement's run: their texts are bound without a copy. An empty
 // text stays Null, as textValue makes it (the tables may refuse zero-length texts): the
@@ -79,15 +79,25 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     whole(row.PageID);
     whole(row.Timestamp);
     whole(row.Bytes);
-    whole(STTA_ReferrerHashStored(row.ReferrerHash));
+    ++i;
+    if (!r.Earlier)
+        s.bindInt(i, STTA_ReferrerHashStored(row.ReferrerHash));
+    else if (r.Earlier->ReferrerHash)
+        s.bindInt(i, *r.Earlier->ReferrerHash);  // else left Null
     ++i;
     if (r.VisitID) s.bindInt(i, *r.VisitID);  // else left Null
     static const LineTerm kNoTerm;
     const LineTerm& term = row.Term ? *row.Term : kNoTerm;
     text(term.Text);
     text(term.Engine);
+    // A line read now has no repeats yet: Null, as the read leaves it.
+    const auto repeats = [&] {
+        ++i;
+        if (r.Earlier && r.Earlier->CntDupes != 0) s.bindInt(i, r.Earlier->CntDupes);
+    };
     if (!keepValues) {
         text(row.SearchReferrer);
+        repeats();
         return;
     }
     static const LogLineValues kNone;
@@ -103,12 +113,13 @@ void bindRow(dao::Statement& s, int at, const LogLineInsert& r, bool keepValues)
     text(v.HTTPStatus);
     text(v.CodeWordsHTTP);
     text(v.Referrer);
+    repeats();
 }
 
 // One statement per row, bound by type: the insert of every stored line.
 void insertRow(dao::Database& db, long id, const LogLineRow& row, bool keepValues, std::optional<long> visitID) {
-    STTA_LogLineRowsInsert(db, std::span<const LogLineInsert>(std::array{LogLineInsert{id, &row, visitID}}),
-                           keepValues);
+    const std::array rows{LogLineInsert{.LogLnID = id, .Row = &row, .VisitID = visitID, .Earlier = {}}};
+    STTA_LogLineRowsInsert(db, std::span<const LogLineInsert>(rows), keepValues);
 }
 
 }  // namespace

@@ -136,6 +136,13 @@ struct LogLineInsert {
     long LogLnID = 0;
     const LogLineRow* Row = nullptr;
     std::optional<long> VisitID;  // none: Null
+    // A row an earlier version stored, brought over as it keeps it: its hash in the
+    // stored form already (none: Null) and the repeats counted on it.
+    struct EarlierRow {
+        std::optional<std::int64_t> ReferrerHash;
+        std::int64_t CntDupes = 0;
+    };
+    std::optional<EarlierRow> Earlier;
 };
 // Adds the rows in the order given, several to a statement.
 void STTA_LogLineRowsInsert(dao::Database& db, std::span<const LogLineInsert> rows, bool keepValues);

@@ -261,14 +261,13 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
     }
 }
 
-void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change, bool linesWait) {
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change) {
     for (const dao::Index& ix : db.tableDef("logline").indexes)
         if (ix.rowsField == "VisitID" || ix.fields.find("VisitID") != std::string::npos)
             db.dropIndex("logline", ix.name);
     change();
     const dao::SortsOnDisk sorts(db);
-    for (const dao::Index& ix : TBL_LineVisitIndexes())
-        if (!linesWait || ix.rowsNotNull) db.createIndex("logline", ix);
+    for (const dao::Index& ix : TBL_LineVisitIndexes()) db.createIndex("logline", ix);
 }
 
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID) {
@@ -335,11 +334,10 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
     return built + static_cast<long>(placed);
 }
 
-void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
+void STTA_WaitingVisitsBuild(dao::Database& db, long additionID, ReadRec rec) {
     const bool due = STTA_VisitsDue(db);
     if (!due && additionID == 0) return;
     const double start = core::vbNow();
-    ReadRec rec;
     logimport::ImportRun run;
     run.SiteUpgrade = true;
     if (additionID != 0) run.additionTally().resume(db, additionID);
@@ -352,6 +350,9 @@ void STTA_WaitingVisitsBuild(dao::Database& db, long additionID) {
         // Every line of the site may wait, and a batch's lines are held in memory at once.
         run.VisitCommitLines = 50000;
         lines = LogLnRaw_Add(db, rec, run, interrupted);
+    } else if (STTA_CompactionDue(db)) {
+        // An import of the site's rows leaves the room of the table it replaced free.
+        cleanUp(db, run);
     }
     if (run.additionTally().id() == 0) return;
     const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Upgrade, true, interrupted, rec, run,

@@ -76,10 +76,8 @@ void STTA_VisitsDelete(dao::Database& db, const std::vector<long>& visitIDs, log
 void STTA_LogLineVisitSet(dao::Database& db, long logLnID, long visitID);
 // Runs `change`, which gives most lines another VisitID, with the indexes on it dropped
 // and made again after as declared: a sort costs far less than ten million moves within
-// them. `linesWait`: the change leaves every line waiting for its visit, and the index
-// of waiting lines, which would hold every line, is left to the building of their
-// visits, which reads them without it and makes it empty.
-void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change, bool linesWait);
+// them.
+void STTA_EveryLineVisitSet(dao::Database& db, const std::function<void()>& change);
 
 // The highest visit number given: in the table, in the marks of lines, or in [Main]
 // LastVisitID (numbers of visits a stopped run never committed are not given again).
@@ -103,11 +101,12 @@ bool STTA_CompactionDue(dao::Database& db);
 // the error handler.
 long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bool& interrupted);
 
-// Builds the visits of the stored lines that wait for them, without asking (they wait
-// because the site was brought up to date), in the addition `additionID` that counted
-// the visits the upgrade took back (a new one when 0), and closes that addition with
-// its record in the history.
-void STTA_WaitingVisitsBuild(dao::Database& db, long additionID);
+// Builds the visits of any stored lines that wait for them, without asking (an upgrade
+// cut off left them), in the addition `additionID` that counted what the upgrade changed
+// (a new one when 0), compacts the site where the upgrade left a quarter of it free, and
+// closes that addition with its record in the history, which tells the problems `rec`
+// holds (those the upgrade met) with those of the building.
+void STTA_WaitingVisitsBuild(dao::Database& db, long additionID, ReadRec rec = {});
 
 // First gives each addition cut off (its run killed) its closing record. Then, when
 // stored lines wait for their visits (an addition cut off, or one whose finishing was

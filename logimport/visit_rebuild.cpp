@@ -308,38 +308,31 @@ void rebuildBatch(const LineReader& reader, Batch& batch, WindowRebuild& rebuild
         for (const Window& w : address.Windows) rebuild.rebuild(address, w);
 }
 
-// Each line's mark while every visit is built, by line number: its visit's place in
-// the build (from 1) and its kind in two bits, 0 for a line without one. Four bytes a
-// line keep ten million lines' marks within 40 MB.
-class BuiltMarks {
-public:
-    BuiltMarks(long firstLine, long lastLine, long firstVisit)
-        : firstLine_(firstLine), firstVisit_(firstVisit),
-          marks_(lastLine >= firstLine ? static_cast<std::size_t>(lastLine - firstLine) + 1 : 0) {}
+}  // namespace
 
-    void set(long line, long mark) {
-        const LineMark m = STTA_LineMarkRead(mark);
-        const auto kind = static_cast<std::uint32_t>(m.kind == LineMark::Kind::Robot    ? 2
-                                                     : m.kind == LineMark::Kind::Erased ? 3
-                                                                                        : 1);
-        marks_[static_cast<std::size_t>(line - firstLine_)] =
-            static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
-    }
+BuiltMarks::BuiltMarks(long firstLine, long lastLine, long firstVisit)
+    : firstLine_(firstLine), firstVisit_(firstVisit),
+      marks_(lastLine >= firstLine ? static_cast<std::size_t>(lastLine - firstLine) + 1 : 0) {}
 
-    // The line's mark; none for a line without one or outside the build.
-    std::optional<long long> of(long long line) const {
-        if (line < firstLine_ || line - firstLine_ >= static_cast<long long>(marks_.size())) return std::nullopt;
-        const std::uint32_t m = marks_[static_cast<std::size_t>(line - firstLine_)];
-        if (m == 0) return std::nullopt;
-        const long visitID = firstVisit_ + static_cast<long>(m >> 2) - 1;
-        const std::uint32_t kind = m & 3;
-        return kind == 2 ? STTA_RobotLineMark(visitID) : kind == 3 ? STTA_ErasedLineMark(visitID) : visitID;
-    }
+void BuiltMarks::set(long line, long mark) {
+    const LineMark m = STTA_LineMarkRead(mark);
+    const auto kind = static_cast<std::uint32_t>(m.kind == LineMark::Kind::Robot    ? 2
+                                                 : m.kind == LineMark::Kind::Erased ? 3
+                                                                                    : 1);
+    marks_[static_cast<std::size_t>(line - firstLine_)] =
+        static_cast<std::uint32_t>(m.VisitID - firstVisit_ + 1) << 2 | kind;
+}
 
-private:
-    long firstLine_, firstVisit_;
-    std::vector<std::uint32_t> marks_;
-};
+std::optional<long long> BuiltMarks::of(long long line) const {
+    if (line < firstLine_ || line - firstLine_ >= static_cast<long long>(marks_.size())) return std::nullopt;
+    const std::uint32_t m = marks_[static_cast<std::size_t>(line - firstLine_)];
+    if (m == 0) return std::nullopt;
+    const long visitID = firstVisit_ + static_cast<long>(m >> 2) - 1;
+    const std::uint32_t kind = m & 3;
+    return kind == 2 ? STTA_RobotLineMark(visitID) : kind == 3 ? STTA_ErasedLineMark(visitID) : visitID;
+}
+
+namespace {
 
 // The visits of one address's lines, none of them placed before, stored; their marks kept.
 void addressBuild(dao::Database& db, const std::vector<StoredLine>& address, const VisitOptions& options,
@@ -470,10 +463,10 @@ long long linesHeld(const logimport::ImportRun& run) {
 
 // The waiting lines' addresses (a line without one as ""), in their order, with the
 // number of lines of each.
-std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db) {
+std::vector<std::pair<std::string, long long>> waitingAddresses(dao::Database& db, const std::string& sql) {
     // Looked up by the text as read: a string is made once per address, not per line.
     std::unordered_map<std::string, long long, core::TextHash, std::equal_to<>> counts;
-    db.forEachRow("SELECT IP FROM logline WHERE VisitID IS NULL", {}, [&](const dao::Statement& s) {
+    db.forEachRow(sql, {}, [&](const dao::Statement& s) {
         const std::string_view ip = s.columnText(0);
         if (const auto at = counts.find(ip); at != counts.end())
             ++at->second;
@@ -563,22 +556,20 @@ private:
 // addresses before its own. Read through that index, each line would cost a seek in
 // the table; read once per range, the table would be read as many times.
 // `reading` hears how many lines the read has given so far, after each line.
-void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
+void waitingAddressesRead(dao::Database& db, const EveryLineSource& source, long long most,
                           const std::function<void(long long)>& reading,
                           const std::function<void(std::vector<StoredLine>&)>& build) {
-    const auto addresses = waitingAddresses(db);
+    const auto addresses = waitingAddresses(db, source.addresses);
     // Set aside beside the database: a full disk is told as the site's.
     const std::string folder = std::filesystem::path(db.path()).parent_path().string();
     AddressRanges ranges(addresses, most, folder.empty() ? "." : folder);
     HeldLines held;
     if (!ranges.ranges().empty()) {
         held.clearFor(static_cast<std::size_t>(ranges.ranges().front().lines));
-        dao::Statement& rows = db.prepared(std::string("SELECT ") + STTA_StoredLineColumns(keepValues) +
-                                               " FROM logline NOT INDEXED WHERE VisitID IS NULL",
-                                           false);
+        dao::Statement& rows = db.prepared(source.lines, false);
         dao::ResetOnExit reset(rows);
         for (long long read = 1; rows.step(); ++read) {
-            const StoredLine line = STTA_StoredLineRead(rows);
+            const StoredLine line = source.read(rows);
             if (const std::size_t range = ranges.rangeOf(line.IP); range == 0)
                 held.add(line);
             else
@@ -603,17 +594,17 @@ void waitingAddressesRead(dao::Database& db, bool keepValues, long long most,
         for (std::uint32_t i = 0; i < held.size(); ++i) order[next.at(held.ip(i))++] = i;
         for (std::size_t a = range.first, at = 0; a < range.last; ++a) {
             for (long long k = 0; k < addresses[a].second; ++k) address.push_back(held.line(order[at++]));
+            if (source.settle)
+                for (StoredLine& line : address) source.settle(line);
             build(address);
             address.clear();
         }
     }
 }
 
-// Where no line has a visit, no window reaches a stored one: the lines are read once,
-// address by address (waitingAddressesRead), and each address's visits built from
-// scratch; the lines' marks are written last, in the order of the table, and the index
-// of waiting lines is made then, empty (an upgrade that takes every visit back leaves
-// it to this).
+// Where no line has a visit, no window reaches a stored one: the lines are read once and
+// every visit built from scratch (STTA_EveryVisitBuild); the lines' marks are written
+// last, in the order of the table, and the index of waiting lines is made then, empty.
 // One transaction: a stop or a kill leaves every line waiting, to be built the same way.
 // The reading, the building and the writing of marks take about as long: the window
 // counts a line a third when it is read, a third when its visit is built and a third
@@ -627,19 +618,18 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
     });
     long lastVisitID = STTA_VisitIDLast(db);
     BuiltMarks marks(firstLine, lastLine, lastVisitID + 1);
+    const EveryLineSource waiting{
+        .addresses = "SELECT IP FROM logline WHERE VisitID IS NULL",
+        .lines = std::string("SELECT ") + STTA_StoredLineColumns(run.Options.LastKeepVal != 0) +
+                 " FROM logline NOT INDEXED WHERE VisitID IS NULL",
+        .read = STTA_StoredLineRead};
     long long done = 0;
     run.additionTally().committedWith(db, [&] {
         logimport::AdditionChange change;
-        const auto reading = [&](long long read) {
-            if (read % run.VisitCommitLines == 0) progress(read / 3, total);
-        };
-        waitingAddressesRead(db, run.Options.LastKeepVal != 0, linesHeld(run), reading,
-                             [&](std::vector<StoredLine>& address) {
-                                 addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
-                                 const long long before = done;
-                                 done += static_cast<long long>(address.size());
-                                 if (before / run.VisitCommitLines != done / run.VisitCommitLines)
-                                     progress((total + done) / 3, total);
+        STTA_EveryVisitBuild(db, waiting, options, rec, run, lastVisitID, marks, change,
+                             [&](long long read, long long built) {
+                                 done = built;
+                                 progress((read + built) / 3, total);
                              });
         // One pass over the table gives each line its mark: a statement a line would
         // cost each its seek.
@@ -651,7 +641,7 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
                                    progress((total + done + written) / 3, total);
                                return marks.of(line);
                            });
-        }, false);
+        });
         return change;
     });
     STTA_VisitIDLastKeep(lastVisitID);
@@ -660,6 +650,27 @@ void everyLineBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec
 }
 
 }  // namespace
+
+void STTA_EveryVisitBuild(dao::Database& db, const EveryLineSource& source, const VisitOptions& options,
+                          ReadRec& rec, logimport::ImportRun& run, long& lastVisitID, BuiltMarks& marks,
+                          logimport::AdditionChange& change,
+                          const std::function<void(long long read, long long built)>& progress) {
+    long long read = 0, built = 0;
+    const long long every = run.VisitCommitLines;
+    waitingAddressesRead(db, source, linesHeld(run),
+                         [&](long long n) {
+                             read = n;
+                             if (n % every == 0) progress(read, built);
+                         },
+                         [&](std::vector<StoredLine>& address) {
+                             if (built == 0) progress(read, built);  // the read done
+                             addressBuild(db, address, options, lastVisitID, marks, rec, run, change);
+                             const long long before = built;
+                             built += static_cast<long long>(address.size());
+                             if (before / every != built / every) progress(read, built);
+                         });
+    progress(read, built);
+}
 
 void STTA_PendingVisitsBuild(dao::Database& db, const VisitOptions& options, ReadRec& rec, logimport::ImportRun& run,
                              long long& placed, const std::function<void(long long, long long)>& progress) {

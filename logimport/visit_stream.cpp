@@ -197,8 +197,11 @@ void VisitStream::flush() {
     order.reserve(lines);
     for (const Placed& placed : writes->Lines)
         for (size_t i = 0; i < placed.Lines.size(); ++i)
-            order.push_back({placed.Lines[i].LogLnID, &placed.Lines[i].Row,
-                             placed.VisitIDs.empty() ? std::nullopt : std::optional<long>(placed.VisitIDs[i])});
+            order.push_back({.LogLnID = placed.Lines[i].LogLnID,
+                             .Row = &placed.Lines[i].Row,
+                             .VisitID = placed.VisitIDs.empty() ? std::nullopt
+                                                                : std::optional<long>(placed.VisitIDs[i]),
+                             .Earlier = {}});
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
     posted_.push_back(writes);
     site_.post([keepValues = keepValues_, writes, tally = &run_.additionTally()](dao::Database& db) {

@@ -19,20 +19,12 @@ using UpgradeTell = std::function<void(const std::string& doing)>;
 class SiteUpgradeLines {
 public:
     virtual ~SiteUpgradeLines() = default;
-    // Lines stored before they kept their search terms get them, and wait to be placed
-    // again, the visits taken back counted as an addition (its number, 0 when nothing
-    // went).
-    virtual long oldLinesPlaceAgain(dao::Database& db, const UpgradeTell& tell) const = 0;
-    // Every line is given the hash of its referrer where the site still holds it whole,
-    // and the term this version makes of it; the lines of visits whose terms changed
-    // wait, counted in the addition given (0: a new one), whose number it gives.
-    virtual long linesReadAgain(dao::Database& db, long additionID, const UpgradeTell& tell) const = 0;
-    // Every hash of a referrer takes the form a new site stores (`keptWhole`: the lines
-    // were stored by versions that kept their hashes), and the visits whose lines may now
-    // fall in another order wait to be built again, counted as the step before.
-    virtual long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
-                                      const UpgradeTell& tell) const = 0;
-    // The visits of the lines waiting are built in that addition, which is closed.
+    // Every line of the site, read from the earlier version's table, takes this
+    // version's form and its visit as this version builds it, in a table of this
+    // version's form that takes the old one's place. Runs in the caller's transaction;
+    // what changed is counted as an addition, whose number it gives (0: none).
+    virtual long linesImport(dao::Database& db, const UpgradeTell& tell) const = 0;
+    // The visits of any lines waiting are built in that addition, which is closed.
     virtual void waitingVisitsBuild(dao::Database& db, long additionID) const = 0;
 };
 

@@ -17,38 +17,12 @@
 
 namespace {
 
-bool hasIndex(const dao::TableDef& def, const std::string& name, const std::string& fields) {
-    return std::any_of(def.indexes.begin(), def.indexes.end(),
-                       [&](const dao::Index& ix) { return ix.name == name && ix.fields == fields; });
-}
-
 bool hasIndexNamed(const dao::TableDef& def, const std::string& name) {
     return std::any_of(def.indexes.begin(), def.indexes.end(), [&](const dao::Index& ix) { return ix.name == name; });
 }
 
 using dao::hasField;
 using dao::hasTable;
-
-bool loglineIndexesUpgrade(dao::Database& db) {
-    const dao::TableDef def = db.tableDef("logline");
-    if (!hasIndex(def, "VisitIPID", "VisitID;IP;LogLnID")) return false;
-    db.dropIndex("logline", "VisitIPID");
-    for (const dao::Index& ix : TBL_LineVisitIndexes())
-        if (!hasIndex(def, ix.name, ix.fields)) db.createIndex("logline", ix);
-    return true;
-}
-
-// The stamp index as the definitions declare it, by the ten minutes first, from any
-// older key (by the stamp, or by the hour): visit building reads an address's lines
-// ten minutes by ten minutes, and an import inserts each line among a sixth of the keys
-// an hour would put it among.
-bool loglineStampTenMinutesUpgrade(dao::Database& db) {
-    const dao::Index stamp{.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"};
-    if (hasIndex(db.tableDef("logline"), stamp.name, stamp.fields)) return false;
-    db.dropIndex("logline", stamp.name);
-    db.createIndex("logline", stamp);
-    return true;
-}
 
 // Visits are found through their lines, never by their address: an index of visits by
 // address would only cost every addition its writes.
@@ -61,60 +35,13 @@ bool visitIndexesUpgrade(dao::Database& db) {
     return true;
 }
 
-bool anyLine(dao::Database& db) {
-    bool any = false;
-    db.forEachRow("SELECT 1 FROM logline LIMIT 1", {}, [&](const dao::Statement&) { any = true; });
-    return any;
-}
-
-// Lines with a search term keep their referrer whether or not the site keeps line
-// values: the visits around them may be built again by a later addition. As a new
-// site's column, it takes any text: a check on it would also have every row looked
-// through as it is added.
-bool loglineReferrerUpgrade(dao::Database& db) {
-    const dao::TableDef def = db.tableDef("logline");
-    if (hasField(def, "Referrer")) return false;
-    db.addField("logline",
-                dao::Field{.name = "Referrer", .type = dao::FieldType::Text, .size = 255, .allowZeroLength = true});
-    return true;
-}
-
-// Each line keeps the search term and engine the read found in its referrer, so that a
-// later addition builds its visit again from the line alone. The log import gives the
-// lines stored before their terms and builds every visit again by this version's rule:
-// an earlier version built them by another.
-// The visits taken back are counted in the addition `additionID`, which the building of
-// the visits after the steps goes on with.
-bool loglineTermUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
-                        const shell::UpgradeTell& tell) {
-    if (hasField(db.tableDef("logline"), "SearchTerm")) return false;
-    for (const char* name : {"SearchTerm", "SearchEngine"})
-        db.addField("logline", dao::Field{.name = name, .type = dao::FieldType::Memo});
-    additionID = lines.oldLinesPlaceAgain(db, tell);
-    return true;
-}
-
-// Each line keeps a hash of its whole referrer where the site still holds it whole, which
-// tells lines apart whatever the columns keep of them; and every site holds what this version makes of its lines: the
-// terms it reads from whole referrers, its lower case and cut in every visit, the visits
-// whose terms change built again, counted in the addition `additionID` (as the step
-// before).
-bool loglineReferrerHashUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
-                                const shell::UpgradeTell& tell) {
-    if (!hasField(db.tableDef("logline"), "ReferrerHash"))
-        db.addField("logline", dao::Field{.name = "ReferrerHash", .type = dao::FieldType::Long});
-    if (anyLine(db)) additionID = lines.linesReadAgain(db, additionID, tell);
-    return true;
-}
-
-// A version that wrote step 8 kept each referrer's hash whole and broke ties of one
-// second by line number: the hashes take the form a new site stores, in which lines
-// then tie, and the visits whose ties may fall otherwise are built again (counted as
-// the step before). Step 8 done in this upgrade (`from` below it) stored them so.
-bool referrerHashNarrowUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int from,
-                               const shell::UpgradeTell& tell) {
-    if (!anyLine(db)) return false;
-    additionID = lines.referrerHashesNarrow(db, additionID, from >= 8, tell);
+// The log lines in this version's form: every row an earlier version stored is imported
+// into a table of this form, its visit built again by this version's rule (the log
+// import's part), counted in the addition `additionID`, which the closing after the
+// steps closes.
+bool loglineImportUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
+                          const shell::UpgradeTell& tell) {
+    additionID = lines.linesImport(db, tell);
     return true;
 }
 
@@ -152,25 +79,18 @@ bool visitsKept(dao::Database& db, const shell::SiteUpgradeLines&, long&, int, c
 
 // In the order they are done; a new step takes the next number at the end. The tables
 // of additions come before the step that builds the visits again, which counts in them.
+// The numbers missing were steps on the log lines that the import of step 9 does whole.
 const Step kSteps[] = {
-    {1, "Log lines: the indexes by visit and of lines waiting for their visits", "logline",
-     visitsKept<loglineIndexesUpgrade>},
-    {2, "Log lines: the referrers of lines with a search term", "logline", visitsKept<loglineReferrerUpgrade>},
-    {3, "Log lines: the stamp index by the ten minutes", "logline", visitsKept<loglineStampTenMinutesUpgrade>},
     {4, "Visits: no index by address", "visit", visitsKept<visitIndexesUpgrade>},
     {5, "Additions: what each changed", "logline", visitsKept<TBL_AdditionTablesAdd>},
-    {6, "Log lines: their search terms; visits built again", "logline", loglineTermUpgrade},
     {7, "Additions: those that brought the site up to date", "addition", visitsKept<additionUpgradeUpgrade>},
-    {8, "Log lines: the hash of their referrers; terms as this version makes them", "logline",
-     loglineReferrerHashUpgrade},
-    {9, "Log lines: the hash of their referrers as a new site keeps it; visits of tied lines built again", "logline",
-     referrerHashNarrowUpgrade},
+    {9, "Log lines: in this version's form, their visits built again", "logline", loglineImportUpgrade},
 };
 
 // The versions that first numbered the steps ended at 5 in another order (their 3 gave
-// the lines their terms, 4 and 5 were this list's 3 and 4) and had no addition tables:
-// such a database holds 5 without them, and of this list only steps 1 and 2 are sure
-// done. The steps after find for themselves what is left to do.
+// the lines their terms, their 5 was this list's 4) and had no addition tables: such a
+// database holds 5 without them, and none of this list's steps is sure done. The steps
+// find for themselves what is left to do.
 constexpr int kFirstNumberingLast = 5, kFirstNumberingSure = 2;
 
 int versionOf(dao::Database& db) {
@@ -240,8 +160,10 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const auto tables = db.listTables();
     const dao::SortsOnDisk sorts(db);
     long reportNo = 0;
-    PIS_Start(TBL_SiteUpgradeMessage(), "steps", std::max(1, TBL_SiteVersionLatest() - version), "Upgrade.", reportNo,
-              0, 0, true);
+    // Counted by the steps left, not by their numbers: some numbers went with their steps.
+    const auto left =
+        std::count_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return s.number > version; });
+    PIS_Start(TBL_SiteUpgradeMessage(), "steps", std::max<int64_t>(1, left), "Upgrade.", reportNo, 0, 0, true);
     bool upgraded = unfinished != 0;
     long additionID = unfinished;
     try {

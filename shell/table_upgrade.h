@@ -8,8 +8,9 @@
 //
 // To add a step: write it as a function of the database that changes what it must
 // and gives true when it did anything, and append it with the next number to the list
-// in table_upgrade.cpp. A step that changes visits counts what it changed as an
-// addition, which the building of visits after the steps goes on with and closes.
+// in table_upgrade.cpp. The log lines and their visits are the log import's part
+// (shell::siteUpgradeLines): it imports the earlier rows into a table of this version's
+// form in one step, counted as an addition, which the closing after the steps closes.
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ void TBL_SiteVersionStamp(dao::Database& db);
 bool TBL_SiteUpgradeDue(dao::Database& db);
 
 // Runs the steps the database has not had, in their order, with a progress window
-// from the first; then the visits of lines a step left waiting are built. True when a
+// from the first; then the upgrade's addition is closed. True when a
 // step changed anything. A step the database refuses (another program holds it) is
 // raised, the steps before it kept; a program without the log import's part
 // (shell::siteUpgradeLines) is refused before the first.

@@ -13,7 +13,7 @@
 #include "bench/timing.h"
 #include "bench/unattended_program.h"
 #include "core/progress.h"
-#include "logimport/old_line_terms.h"
+#include "logimport/old_rows_import.h"
 #include "shell/log_import_hooks.h"
 #include "shell/sites.h"
 #include "shell/table_upgrade.h"

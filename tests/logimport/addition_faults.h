@@ -38,7 +38,7 @@
 #include "logimport/addition_history.h"
 #include "logimport/addition_run.h"
 #include "logimport/import_run.h"
-#include "logimport/old_line_terms.h"
+#include "logimport/old_rows_import.h"
 #include "logimport/referrer_store.h"
 #include "logimport/search_engine_store.h"
 #include "platform/sys/clock.h"

@@ -582,8 +582,10 @@ void expectRowsStoredAsGiven(testsupport::TempSite& site, bool keep) {
             v.CodeWordsHTTP = "w" + n;
             v.Referrer = "r" + n;
         }
-        inserts.push_back({static_cast<long>(i) + 1, &r, i % 4 ? std::optional<long>(static_cast<long>(i) / 4)
-                                                                : std::nullopt});
+        inserts.push_back({.LogLnID = static_cast<long>(i) + 1,
+                           .Row = &r,
+                           .VisitID = i % 4 ? std::optional<long>(static_cast<long>(i) / 4) : std::nullopt,
+                           .Earlier = {}});
     }
     STTA_LogLineRowsInsert(site.db, inserts, keep);
     size_t i = 0;

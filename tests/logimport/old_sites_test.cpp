@@ -18,15 +18,18 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sqlite3.h>
 
 #include "core/ini_store.h"
 #include "core/progress.h"
 #include "core/program_paths.h"
+#include "logimport/addition_history.h"
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/upgraded_site.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -223,6 +226,27 @@ TEST(OldSites, OpenedHoldWhatAFreshSiteHoldsAndFindTheirLinesWhateverTheEngineLi
     }
 }
 
+// The problems the history's record of the upgrade tells, one text.
+std::string upgradeProblems() {
+    std::string told;
+    for (const auto& record : logimport::historyRecords()) {
+        if (record.Action != kHistoryUpToDate || record.ProblemSection.empty()) continue;
+        core::StrArray files, texts;
+        STTA_AddDataSectionRead(record.ProblemSection, files, texts);
+        for (long i = texts.lbound(); texts.hasBounds() && i <= texts.ubound(); ++i) told += texts[i] + "\n";
+    }
+    return told;
+}
+
+// The site's lines past a visit's limit.
+long long robotLines(testsupport::TempSite& site) {
+    long long n = 0;
+    site.db.forEachRow("SELECT VisitID FROM logline WHERE VisitID < 0", {}, [&](const dao::Statement& s) {
+        if (STTA_LineMarkRead(static_cast<long>(s.columnInt(0))).kind == LineMark::Kind::Robot) ++n;
+    });
+    return n;
+}
+
 // Sites of the versions users have: made by one version from lines without a referrer,
 // begun by one version and continued by the next, and made from percent-encoded
 // searches that this version's lines of the same second then join. Each, opened and
@@ -257,6 +281,10 @@ TEST(OldSites, SitesOfTheLastVersionsHoldWhatAFreshSiteOfTheirLogsHolds) {
             FixtureSite old(sites, keep);
             const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
             ASSERT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
+            // The upgrade's record tells each visit past its limit, as an addition's does.
+            EXPECT_EQ(robotLines(old.site) > 0, upgradeProblems().find("Probable Bot. Single visitor") !=
+                                                     std::string::npos)
+                << upgradeProblems();
             int files = 0;
             for (const std::string& log : c.added) testsupport::addRecorded(old.site, logOf(log), files, true);
             EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
@@ -290,12 +318,13 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         std::vector<std::string> told;
     } cases[] = {
         {"v0-before-referrers",
-         {"Log lines: their search terms; visits built again: Log lines whose referrers tell their terms: 35 of 35",
-          "Log lines: their search terms; visits built again: the terms of lines from their visits",
-          "Log lines: their search terms; visits built again: the visits taken back"}},
+         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Visits built of their lines: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35",
+          "Log lines: in this version's form, their visits built again: the indexes of the log lines"}},
         {"v6",
-         {"Log lines: the hash of their referrers; terms as this version makes them: Log lines read again: 35 of 35",
-          "Log lines: the hash of their referrers; terms as this version makes them: the visits whose terms change"}},
+         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
+          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -306,6 +335,84 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         EXPECT_TRUE(TBL_SiteTablesUpgrade(old.site.db));
         for (const std::string& told : c.told)
             EXPECT_NE(std::find(progress.told.begin(), progress.told.end(), told), progress.told.end()) << told;
+    }
+}
+
+// Kills the process with SIGKILL when a progress window is first told, or opened with,
+// a text that holds `moment`, as a crash or kill -9 would end it.
+class KillWhenTold : public core::ProgressReports {
+public:
+    explicit KillWhenTold(std::string moment) : moment_(std::move(moment)) {}
+    void start(const std::string& message, const std::string&, int64_t, const std::string& action, long& reportNo,
+               double, int, bool, const std::string&) override {
+        reportNo = ++reports_;
+        killAt(message + " " + action);
+    }
+    void update(int64_t&, const std::string& message, long, PIS_UpdateFlags) override { killAt(message); }
+    void end(long, bool) override {}
+    void closeAll() override {}
+
+private:
+    void killAt(const std::string& told) const {
+        if (told.find(moment_) != std::string::npos) ::raise(SIGKILL);
+    }
+    std::string moment_;
+    long reports_ = 0;
+};
+
+// A site one version began and the next continued, its opening killed at each moment of
+// the import of its rows before the commit: the earlier site is left whole, and the next
+// opening brings it up to date to what a fresh site of its logs holds, with one record
+// of it in the history.
+TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEnd) {
+    const char* const moments[] = {
+        "Log lines: in this version's form, their visits built again",
+        "Log lines read:",
+        "Visits built of their lines:",
+        "Log lines written:",
+        "the indexes of the log lines",
+    };
+    const std::string folder = oldSitesFolder() + "v8-whole-then-narrow";
+    const std::vector<std::string> logs = {"first.log", "second.log"};
+    for (const bool keep : {false, true}) {
+        const std::string sites = folder + (keep ? "/keep" : "/lean");
+        std::vector<std::string> fresh;
+        {
+            testsupport::RoutedSite made(keep);
+            testsupport::writeFile(gIniDbDef, testsupport::readFile(sites + "/dbdef.ini"));
+            int files = 0;
+            for (const std::string& log : logs)
+                testsupport::addRecorded(made.site, testsupport::readFile(folder + "/" + log), files, true);
+            fresh = held(made.site, true, {});
+        }
+        for (const char* moment : moments) {
+            SCOPED_TRACE(std::string(moment) + (keep ? ", keeping values" : ", lean"));
+            FixtureSite old(sites, keep);
+            const std::vector<std::string> earlier = testsupport::siteRows(old.site, keep);
+            const int killed = testsupport::runInChild([&] {
+                KillWhenTold kill(moment);
+                core::setProgressReports(&kill);
+                const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+                TBL_SiteUpToDate(old.site.db, false);
+                return 0;
+            });
+            ASSERT_EQ(killed, 128 + SIGKILL) << "the moment was not reached";
+            old.site.db = dao::Database(old.site.dbPath);  // as the next start opens it
+            EXPECT_EQ(old.site.count("PRAGMA user_version"), 8);
+            EXPECT_EQ(testsupport::siteRows(old.site, keep), earlier);
+            const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+            EXPECT_TRUE(TBL_SiteUpToDate(old.site.db, false));
+            EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
+            EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'logline_earlier'"), 0);
+            EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
+            const auto records = logimport::historyRecords();
+            EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                    [](const auto& r) { return r.Action == kHistoryUpToDate; }),
+                      1);
+            int files = 0;
+            for (const std::string& log : logs)
+                EXPECT_EQ(storedByAdding(old.site, testsupport::readFile(folder + "/" + log), "", files), 0) << log;
+        }
     }
 }
 

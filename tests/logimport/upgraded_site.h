@@ -9,7 +9,7 @@
 
 #include "logimport/addition_closing.h"
 #include "logimport/import_run.h"
-#include "logimport/old_line_terms.h"
+#include "logimport/old_rows_import.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
 #include "core/shell_hooks.h"

@@ -20,7 +20,7 @@
 #include "core/shell_hooks.h"
 #include "logimport/addition_closing.h"
 #include "logimport/line_identity.h"
-#include "logimport/old_line_terms.h"
+#include "logimport/old_rows_import.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/site_additions.h"
@@ -478,19 +478,12 @@ TEST_P(VisitOrder, RowsOfTheVersionsThatKeptHashesTakeANewSitesFormEachByItself)
     }
 }
 
-// The log import's part of the upgrade, the program ending before the first batch of
-// the visits it leaves waiting.
-class KilledAtBuild final : public shell::SiteUpgradeLines {
+// The log import's part of the upgrade, the program ending once the rows are imported,
+// before the addition that counts them is closed.
+class KilledAtClosing final : public shell::SiteUpgradeLines {
 public:
-    long oldLinesPlaceAgain(dao::Database& db, const shell::UpgradeTell& tell) const override {
-        return real_.oldLinesPlaceAgain(db, tell);
-    }
-    long linesReadAgain(dao::Database& db, long additionID, const shell::UpgradeTell& tell) const override {
-        return real_.linesReadAgain(db, additionID, tell);
-    }
-    long referrerHashesNarrow(dao::Database& db, long additionID, bool keptWhole,
-                              const shell::UpgradeTell& tell) const override {
-        return real_.referrerHashesNarrow(db, additionID, keptWhole, tell);
+    long linesImport(dao::Database& db, const shell::UpgradeTell& tell) const override {
+        return real_.linesImport(db, tell);
     }
     void waitingVisitsBuild(dao::Database&, long) const override {}
 
@@ -498,10 +491,10 @@ private:
     const shell::SiteUpgradeLines& real_ = STTA_SiteUpgradeLines();
 };
 
-// An upgrade cut off (the program killed) while it builds the visits again is finished
-// by the next opening as the upgrade it is: no offer to finish an addition of log data,
-// no record of one cut off, and its record says the site was brought up to date.
-TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpening) {
+// An upgrade cut off (the program killed) before its addition is closed is finished by
+// the next opening as the upgrade it is: no offer to finish an addition of log data, no
+// record of one cut off, and its record says the site was brought up to date.
+TEST_P(VisitOrder, AnUpgradeCutOffBeforeItsRecordIsFinishedAtTheNextOpening) {
     const bool keep = std::get<0>(GetParam());
     const std::string log = logLine("10.7.7.7", "10:00:00", "/a.html", g("xray")) +
                             logLine("10.7.7.7", "10:30:00", "/c.html") +
@@ -513,12 +506,12 @@ TEST_P(VisitOrder, AnUpgradeCutOffWhileItsVisitsAreBuiltIsFinishedAtTheNextOpeni
     int files = 0;
     addRecorded(site, log, files);
     testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
-    const KilledAtBuild killed;
+    const KilledAtClosing killed;
     {
-        const shell::ScopedLogImportHooks killedAtBuild({.siteUpgradeLines = &killed});
+        const shell::ScopedLogImportHooks killedAtClosing({.siteUpgradeLines = &killed});
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
     }
-    ASSERT_GT(site.count("SELECT COUNT(*) FROM logline WHERE VisitID IS NULL"), 0);
+    ASSERT_EQ(site.count("SELECT COUNT(*) FROM addition WHERE Closed = 0 AND Upgrade <> 0"), 1);
 
     const shell::ScopedLogImportHooks upgrading(kUpgradeHooks);
     EXPECT_TRUE(TBL_SiteUpgradeDue(site.db));

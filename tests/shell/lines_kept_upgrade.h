@@ -10,9 +10,7 @@ namespace testsupport {
 
 class LinesKeptUpgrade final : public shell::SiteUpgradeLines {
 public:
-    long oldLinesPlaceAgain(dao::Database&, const shell::UpgradeTell&) const override { return 0; }
-    long linesReadAgain(dao::Database&, long id, const shell::UpgradeTell&) const override { return id; }
-    long referrerHashesNarrow(dao::Database&, long id, bool, const shell::UpgradeTell&) const override { return id; }
+    long linesImport(dao::Database&, const shell::UpgradeTell&) const override { return 0; }
     void waitingVisitsBuild(dao::Database&, long) const override {
         if (atBuild) atBuild();
     }

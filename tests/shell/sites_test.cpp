@@ -293,21 +293,20 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
-    auto stampIndex = [&] {
-        std::string sql;
+    // An index of visits by address, which an earlier version made and the upgrade drops.
+    auto addressIndexes = [&] {
+        long long n = -1;
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, "SELECT sql FROM sqlite_master WHERE name = 'logline.Stamp'", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'visit.IPStart'", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) n = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
-        return sql;
+        return n;
     };
-    const std::string shipped = stampIndex();
     ASSERT_EQ(sqlite3_exec(other,
-                           "DROP INDEX \"logline.Stamp\"; CREATE INDEX \"logline.Stamp\" ON logline (Timestamp, IP); "
-                           "PRAGMA user_version = 0",
+                           "CREATE INDEX \"visit.IPStart\" ON visit (FirstIP, StartTimeStamp); PRAGMA user_version = 0",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    const std::string old = stampIndex();
+    ASSERT_EQ(addressIndexes(), 1);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM logline", nullptr, nullptr, nullptr), SQLITE_OK);
 
     boxes.press("Site DB Blog was made by an earlier version", "&OK");
@@ -318,7 +317,7 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     const std::string told = boxes.shown().back().message;
     for (const std::string& word : {blog, std::string("Nothing is added"), std::string("close the program")})
         EXPECT_NE(told.find(word), std::string::npos) << told;
-    EXPECT_EQ(stampIndex(), old);
+    EXPECT_EQ(addressIndexes(), 1);
     EXPECT_TRUE(TBL_SiteUpgradeDue(gDB));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -326,10 +325,10 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     EXPECT_FALSE(TBL_SiteUpgradeDue(gDB));
-    std::string now;
-    gDB.forEachRow("SELECT sql FROM sqlite_master WHERE name = 'logline.Stamp'", {},
-                   [&](const dao::Statement& s) { now = s.columnText(0); });
-    EXPECT_EQ(now, shipped);
+    long long left = -1;
+    gDB.forEachRow("SELECT COUNT(*) FROM sqlite_master WHERE name = 'visit.IPStart'", {},
+                   [&](const dao::Statement& s) { left = s.columnInt(0); });
+    EXPECT_EQ(left, 0);
 }
 
 // The quick check reads the whole file at opening. A file the program wrote, compacted

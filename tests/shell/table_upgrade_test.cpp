@@ -71,23 +71,6 @@ protected:
 
 }  // namespace
 
-TEST_F(SiteTablesUpgrade, OldLoglineIndexesBecomeTheShippedOnesAndKeepTheRows) {
-    oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
-    dao::Database db(dbPath());
-    db.execute("INSERT INTO logline (LogLnID, VisitID, PageID, Timestamp, IP) VALUES "
-               "(1, 7, 2, 20240101000000, '10.0.0.1'), (2, NULL, 3, 20240101000001, '10.0.0.2')");
-
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
-    // Lines with a search term keep their referrer: the lean table gains the column.
-    const auto fields = db.tableDef("logline").fields;
-    EXPECT_EQ(std::count_if(fields.begin(), fields.end(), [](const dao::Field& f) { return f.name == "Referrer"; }), 1);
-    EXPECT_EQ(plan(db, "SELECT LogLnID FROM logline WHERE VisitID IS NULL ORDER BY IP, LogLnID"),
-              "SCAN logline USING INDEX logline.NewLines; ");
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline WHERE VisitID = 7 OR VisitID IS NULL"), 2);
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
-}
-
 // The progress windows an upgrade opens, and how many were open when the visits it
 // left waiting began to be built; registered for as long as it lives.
 class UpgradeWindows : public core::ProgressReports {
@@ -129,7 +112,7 @@ TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuil
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     ASSERT_EQ(windows.opened.size(), 1u);
     EXPECT_EQ(windows.opened[0].units, "steps");
-    EXPECT_EQ(windows.opened[0].total, TBL_SiteVersionLatest());
+    EXPECT_EQ(windows.opened[0].total, 4);  // the steps of the list, whose numbers run to 9
     EXPECT_EQ(windows.opened[0].action, "Upgrade.");
     EXPECT_EQ(windows.opened[0].stopMode, 0);
     EXPECT_EQ(windows.openAtBuild, 0);
@@ -166,26 +149,6 @@ TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM addition") + count(db, "SELECT COUNT(*) FROM additionday"), 0);
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
     EXPECT_EQ(indexes(db, "logline"), before);
-}
-
-// A site whose stamp index is by time first, or by the hour, gains the one by the ten
-// minutes, once, its rows kept.
-TEST_F(SiteTablesUpgrade, LoglineStampIndexOfOlderKeysBecomesTheOneByTheTenMinutes) {
-    for (const char* older : {"Stamp,Timestamp;IP\n", "Stamp,Timestamp/10000;IP;Timestamp\n"}) {
-        SCOPED_TRACE(older);
-        std::string def = testsupport::readFile(src + "/resources/param/def/logline_keep.def");
-        const std::string shipped = "Stamp,Timestamp/1000;IP;Timestamp\n";
-        def.replace(def.find(shipped), shipped.size(), older);
-        oldTableBesideFresh("logline", def, src + "/resources/param/def/logline_keep.def");
-        dao::Database db(dbPath());
-        db.execute("INSERT INTO logline (LogLnID, VisitID, Timestamp, IP) VALUES (1, 7, 20240101001000, '10.0.0.1')");
-        ASSERT_NE(indexes(db, "logline"), indexes(db, "fresh"));
-        EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-        EXPECT_EQ(indexes(db, "logline"), indexes(db, "fresh"));
-        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM logline INDEXED BY \"logline.Stamp\" "
-                            "WHERE Timestamp / 1000 = 20240101001 AND IP = '10.0.0.1'"), 1);
-        EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
-    }
 }
 
 // Each query made on logline finds its rows through an index of the shipped

@@ -1,0 +1,26 @@
+#pragma once
+// A site database made by an earlier version brought up to date as an import of its own
+// rows: each row of its logline is read in line order and given this version's form from
+// what the row itself holds; every visit is built again by the visit rule
+// (visit_assembler.h) and the rows are written once, with their visits, into a table of
+// this version's form that takes the old one's place. The caller's transaction holds all
+// of it: a kill before its commit leaves the earlier version's site whole.
+#include "logimport/read_record.h"
+#include "platform/dao/database.h"
+#include "shell/log_import_hooks.h"
+
+// The form a row takes: a hash past 32 bits narrowed (one version kept them whole, the
+// next in 32 bits, and a site may hold both), a hash given where the kept referrer is
+// surely whole (which is LineIdentity's), the term read again from a whole kept
+// referrer (a version kept it decoded, and the term orders lines of one second); a row
+// whose kept referrer was cut keeps its term without an earlier version's mark of the
+// cut. A row stored before lines kept terms takes its visit's where its referrer was cut,
+// and a search visit none of whose rows tells its term gives it to the row it started on
+// (where the search landed) where that row keeps no referrer.
+// Runs in the caller's transaction. The visits taken back and those built are counted in
+// an addition, whose number it gives; the problems it meets (visits past their limit of
+// lines) go into `rec` for the addition's record; `tell` hears how far it has come.
+long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTell& tell = {});
+
+// The log import's part of the upgrade, whole, as the program registers it.
+const shell::SiteUpgradeLines& STTA_SiteUpgradeLines();
