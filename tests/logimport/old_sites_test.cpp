@@ -391,7 +391,7 @@ TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEn
             const std::vector<std::string> earlier = testsupport::siteRows(old.site, keep);
             const int killed = testsupport::runInChild([&] {
                 KillWhenTold kill(moment);
-                core::setProgressReports(&kill);
+                const core::ScopedProgressReports reports(&kill);
                 const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
                 TBL_SiteUpToDate(old.site.db, false);
                 return 0;
