@@ -58,7 +58,15 @@ std::string earlierRowsSql(const EarlierColumns& c) {
                    "CodeWordsHTTP";
     return "SELECT " + columns + " FROM " + kEarlierTable + " ORDER BY LogLnID";
 }
-enum EarlierColumn { kId = 0, kTerm = 6, kEngine = 7, kVisit = 8, kHash = 9, kReferrer = 10 };
+// Named apart from the other files' columns: a unity build compiles them as one.
+enum EarlierColumn {
+    kEarlierId = 0,
+    kEarlierTerm = 6,
+    kEarlierEngine = 7,
+    kEarlierVisit = 8,
+    kEarlierHash = 9,
+    kEarlierReferrer = 10
+};
 
 // An earlier version's search visit: its term as LineIdentity reads it, its engine and
 // the line it started on.
@@ -113,13 +121,13 @@ public:
 
     RowForm of(const dao::Statement& s) {
         const std::optional<std::int64_t> stored =
-            s.columnIsNull(kHash) ? std::nullopt : std::optional(s.columnInt(kHash));
-        const bool referrerNull = s.columnIsNull(kReferrer);
+            s.columnIsNull(kEarlierHash) ? std::nullopt : std::optional(s.columnInt(kEarlierHash));
+        const bool referrerNull = s.columnIsNull(kEarlierReferrer);
         const LineTermRef first = firstTerm(s, referrerNull);
         // A lean site keeps only the referrers of lines with a term: without one the row
         // tells nothing more.
         if (referrerNull && !columns_.Keeps) return {hashNarrowed(stored), first ? first : untoldTerm(s)};
-        const std::string kept(s.columnText(kReferrer));
+        const std::string kept(s.columnText(kEarlierReferrer));
         const LineIdentity identity(std::nullopt, referrerNull ? std::nullopt : std::optional<std::string_view>(kept),
                                     columns_.Keeps, first != nullptr);
         std::optional<std::int64_t> hash = identity.storedHashOfKept();
@@ -142,10 +150,10 @@ public:
 private:
     // The term the row held before this version read it again.
     LineTermRef firstTerm(const dao::Statement& s, bool referrerNull) {
-        if (columns_.Terms) return termMade(s.columnText(kTerm), s.columnText(kEngine));
+        if (columns_.Terms) return termMade(s.columnText(kEarlierTerm), s.columnText(kEarlierEngine));
         if (referrerNull) return nullptr;
-        const long place = s.columnIsNull(kVisit) ? 0 : static_cast<long>(s.columnInt(kVisit));
-        const std::string kept(s.columnText(kReferrer));
+        const long place = s.columnIsNull(kEarlierVisit) ? 0 : static_cast<long>(s.columnInt(kEarlierVisit));
+        const std::string kept(s.columnText(kEarlierReferrer));
         if (LineIdentity::keptCut(kept)) {
             const auto visit = visits_.find(place);
             if (visit == visits_.end()) return nullptr;
@@ -160,10 +168,10 @@ private:
     // A search visit none of whose rows told its term (known once every row is read)
     // gives it to the row it started on: where the search landed.
     LineTermRef untoldTerm(const dao::Statement& s) {
-        if (columns_.Terms || s.columnIsNull(kVisit)) return nullptr;
-        const long place = static_cast<long>(s.columnInt(kVisit));
+        if (columns_.Terms || s.columnIsNull(kEarlierVisit)) return nullptr;
+        const long place = static_cast<long>(s.columnInt(kEarlierVisit));
         const auto visit = visits_.find(place);
-        if (visit == visits_.end() || !visit->second.Search || visit->second.Start != s.columnInt(kId))
+        if (visit == visits_.end() || !visit->second.Search || visit->second.Start != s.columnInt(kEarlierId))
             return nullptr;
         starts_.emplace(visit->second.Start, place);
         return told_.contains(place) ? nullptr : termMade(visit->second.Term, visit->second.Engine);
