@@ -1,6 +1,7 @@
 // The log-line splitter over any line, with a shipped format or a fuzzed format line:
 // a line that matches gives fields that are each part of the line, and together no
 // longer than it.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,12 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     STTA_LogFmtDefCompile(items, compiled);
     LogFields fields;
     if (!STTA_LogLineSplit(line, compiled, fields)) return 0;
+    // An unquoted user agent is read with a blank for each "+" a W3C log wrote for one.
+    std::string plusAsBlank = line;
+    std::replace(plusAsBlank.begin(), plusAsBlank.end(), '+', ' ');
     size_t total = 0;
     for (const auto& f : fields) {
         // Unescaping a quoted field only ever writes a quote or a backslash: a field
-        // without either is cut from the line as it stands.
+        // without either is cut from the line as it stands, or as a user agent reads it.
         const bool mayBeUnescaped = f.find_first_of("\"\\") != std::string::npos;
-        if (!mayBeUnescaped && line.find(f) == std::string::npos) __builtin_trap();
+        if (!mayBeUnescaped && line.find(f) == std::string::npos && plusAsBlank.find(f) == std::string::npos)
+            __builtin_trap();
         total += f.size();
     }
     if (total > line.size()) __builtin_trap();
