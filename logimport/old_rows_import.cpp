@@ -1,13 +1,15 @@
 #include "logimport/old_rows_import.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,12 @@
 #include "logimport/line_terms.h"
 #include "logimport/logline_store.h"
 #include "logimport/page_table.h"
+#include "logimport/queued_database.h"
 #include "logimport/referrer_store.h"
 #include "logimport/stored_lines.h"
+#include "logimport/visit_assembler.h"
 #include "logimport/visit_building.h"
-#include "logimport/visit_rebuild.h"
+#include "logimport/visit_stream.h"
 #include "shell/table_upgrade.h"
 
 namespace {
@@ -31,8 +35,9 @@ using dao::hasTable;
 
 // The earlier version's table while its rows are imported.
 constexpr const char* kEarlierTable = "logline_earlier";
-// Rows written a batch at a time: the writer's statement takes many at once.
-constexpr std::size_t kWriteBatch = 10000;
+// Rows read a stretch of numbers at a time, on the writer's thread, while this one
+// places the stretch before.
+constexpr long kReadStretch = 16384;
 constexpr long long kTellEvery = 50000;
 
 // What the earlier version's table holds beside what every version kept.
@@ -45,8 +50,8 @@ EarlierColumns earlierColumns(const dao::TableDef& def) {
             hasField(def, "Filename")};
 }
 
-// The earlier table's rows in line order, as STTA_StoredLineRead reads a line: a column
-// the version did not have is read as Null.
+// The earlier table's rows of a stretch of numbers in line order, as STTA_StoredLineRead
+// reads a line: a column the version did not have is read as Null.
 std::string earlierRowsSql(const EarlierColumns& c) {
     std::string columns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, ";
     columns += c.Terms ? "SearchTerm, SearchEngine, " : "NULL, NULL, ";
@@ -56,16 +61,16 @@ std::string earlierRowsSql(const EarlierColumns& c) {
     if (c.Keeps)
         columns += ", Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, HTTPStatus, "
                    "CodeWordsHTTP";
-    return "SELECT " + columns + " FROM " + kEarlierTable + " ORDER BY LogLnID";
+    return "SELECT " + columns + " FROM " + kEarlierTable + " WHERE LogLnID >= ? AND LogLnID < ? ORDER BY LogLnID";
 }
 // Named apart from the other files' columns: a unity build compiles them as one.
-enum EarlierColumn {
-    kEarlierId = 0,
-    kEarlierTerm = 6,
-    kEarlierEngine = 7,
-    kEarlierVisit = 8,
-    kEarlierHash = 9,
-    kEarlierReferrer = 10
+enum EarlierColumn { kEarlierHash = 9, kEarlierReferrer = 10 };
+
+// A row as the earlier version stored it, with the Nulls the stored-line read gives as 0
+// and "".
+struct EarlierRead {
+    StoredLine Line;
+    bool HashNull = false, ReferrerNull = false;
 };
 
 // An earlier version's search visit: its term as LineIdentity reads it, its engine and
@@ -96,7 +101,9 @@ std::unordered_map<long, EarlierVisit> earlierVisits(dao::Database& db) {
 
 LineTermRef termMade(std::string_view text, std::string_view engine) {
     if (text.empty()) return nullptr;
-    return std::make_shared<const LineTerm>(LineTerm{std::string(text), std::string(engine), {}});
+    auto term = std::make_shared<LineTerm>(LineTerm{std::string(text), std::string(engine), {}});
+    STTA_StzdSearchTermMake(term->Text, term->Stzd);
+    return term;
 }
 
 // A stored hash in the form a new site keeps it: only its own value tells a row's form.
@@ -114,21 +121,27 @@ struct RowForm {
 
 // The forms of an earlier table's rows. A row stored before lines kept terms takes its
 // term as the version that first gave them did: from its kept referrer, its visit's where
-// that was cut; which visits no row told is known once every row has been read.
+// that was cut; which search visits no row tells is read before the rows are.
 class RowForms {
 public:
-    RowForms(const EarlierColumns& columns, dao::Database& db) : columns_(columns), visits_(earlierVisits(db)) {}
+    RowForms(const EarlierColumns& columns, dao::Database& db) : columns_(columns), visits_(earlierVisits(db)) {
+        // Only a lean site's rows without a referrer take an untold visit's term.
+        if (columns.Terms || !columns.Referrer || columns.Keeps) return;
+        db.forEachRow("SELECT VisitID, Referrer FROM logline WHERE Referrer IS NOT NULL AND VisitID IS NOT NULL",
+                      {}, [&](const dao::Statement& s) {
+                          termOfKept(static_cast<long>(s.columnInt(0)), std::string(s.columnText(1)));
+                      });
+    }
 
-    RowForm of(const dao::Statement& s) {
+    RowForm of(const EarlierRead& r) {
         const std::optional<std::int64_t> stored =
-            s.columnIsNull(kEarlierHash) ? std::nullopt : std::optional(s.columnInt(kEarlierHash));
-        const bool referrerNull = s.columnIsNull(kEarlierReferrer);
-        const LineTermRef first = firstTerm(s, referrerNull);
+            r.HashNull ? std::nullopt : std::optional(r.Line.ReferrerHash);
+        const LineTermRef first = firstTerm(r);
         // A lean site keeps only the referrers of lines with a term: without one the row
         // tells nothing more.
-        if (referrerNull && !columns_.Keeps) return {hashNarrowed(stored), first ? first : untoldTerm(s)};
-        const std::string kept(s.columnText(kEarlierReferrer));
-        const LineIdentity identity(std::nullopt, referrerNull ? std::nullopt : std::optional<std::string_view>(kept),
+        if (r.ReferrerNull && !columns_.Keeps) return {hashNarrowed(stored), first ? first : untoldTerm(r)};
+        const std::string& kept = r.Line.Referrer;
+        const LineIdentity identity(std::nullopt, r.ReferrerNull ? std::nullopt : std::optional<std::string_view>(kept),
                                     columns_.Keeps, first != nullptr);
         std::optional<std::int64_t> hash = identity.storedHashOfKept();
         if (!hash) hash = hashNarrowed(stored);
@@ -136,24 +149,17 @@ public:
         return {hash, first ? termMade(LineIdentity::termUnmarked(first->Text), first->Engine) : nullptr};
     }
 
-    // Where the row started a search visit no row told, its term: for the lines as the
-    // visits are built, which comes after every row is read.
-    void settle(StoredLine& line) const {
-        const auto start = starts_.find(line.LogLnID);
-        if (start == starts_.end()) return;
-        const bool untold = !told_.contains(start->second);
-        const EarlierVisit& visit = visits_.at(start->second);
-        line.Term = untold ? visit.Term : "";
-        line.Engine = untold ? visit.Engine : "";
-    }
-
 private:
     // The term the row held before this version read it again.
-    LineTermRef firstTerm(const dao::Statement& s, bool referrerNull) {
-        if (columns_.Terms) return termMade(s.columnText(kEarlierTerm), s.columnText(kEarlierEngine));
-        if (referrerNull) return nullptr;
-        const long place = s.columnIsNull(kEarlierVisit) ? 0 : static_cast<long>(s.columnInt(kEarlierVisit));
-        const std::string kept(s.columnText(kEarlierReferrer));
+    LineTermRef firstTerm(const EarlierRead& r) {
+        if (columns_.Terms) return termMade(r.Line.Term, r.Line.Engine);
+        if (r.ReferrerNull) return nullptr;
+        return termOfKept(r.Line.VisitID.value_or(0), r.Line.Referrer);
+    }
+
+    // The term a row without one tells by its kept referrer: its visit's where the
+    // referrer was cut.
+    LineTermRef termOfKept(long place, const std::string& kept) {
         if (LineIdentity::keptCut(kept)) {
             const auto visit = visits_.find(place);
             if (visit == visits_.end()) return nullptr;
@@ -165,36 +171,24 @@ private:
         return term;
     }
 
-    // A search visit none of whose rows told its term (known once every row is read)
-    // gives it to the row it started on: where the search landed.
-    LineTermRef untoldTerm(const dao::Statement& s) {
-        if (columns_.Terms || s.columnIsNull(kEarlierVisit)) return nullptr;
-        const long place = static_cast<long>(s.columnInt(kEarlierVisit));
+    // A search visit none of whose rows told its term gives it to the row it started on:
+    // where the search landed.
+    LineTermRef untoldTerm(const EarlierRead& r) const {
+        if (columns_.Terms || !r.Line.VisitID) return nullptr;
+        const long place = *r.Line.VisitID;
         const auto visit = visits_.find(place);
-        if (visit == visits_.end() || !visit->second.Search || visit->second.Start != s.columnInt(kEarlierId))
+        if (visit == visits_.end() || !visit->second.Search || visit->second.Start != r.Line.LogLnID ||
+            told_.contains(place))
             return nullptr;
-        starts_.emplace(visit->second.Start, place);
-        return told_.contains(place) ? nullptr : termMade(visit->second.Term, visit->second.Engine);
+        return termMade(visit->second.Term, visit->second.Engine);
     }
 
     EarlierColumns columns_;
     std::unordered_map<long, EarlierVisit> visits_;
-    std::set<long> told_;                  // visits a row told the term of
-    std::unordered_map<long, long> starts_;  // rows that started a search visit, and the visit
+    std::unordered_set<long> told_;  // visits a row tells the term of
     SearchTermCache terms_;
     logimport::ReferrerStore store_;
 };
-
-// The row as the visit rule sees it, in its form.
-StoredLine lineOf(const dao::Statement& s, RowForms& forms) {
-    const RowForm form = forms.of(s);
-    StoredLine line = STTA_StoredLineRead(s);
-    line.Term = form.Term ? form.Term->Text : "";
-    line.Engine = form.Term ? form.Term->Engine : "";
-    line.ReferrerHash = form.Hash.value_or(0);
-    line.VisitID.reset();
-    return line;
-}
 
 // What the visits and marks of the earlier rows count in the site's history: their
 // search visits, visits and lines past a visit's limit, taken back.
@@ -212,9 +206,9 @@ logimport::AdditionChange placesTakenBack(dao::Database& db) {
     return change;
 }
 
-// The earlier table set aside under another name, without its indexes, and an empty
-// table of this version's form in its place, its indexes made once its rows are in.
-dao::TableDef tablesSwap(dao::Database& db) {
+// The earlier table set aside under another name, without its indexes, and a table of
+// this version's form in its place, with its indexes, as a new site's.
+void tablesSwap(dao::Database& db) {
     dao::TableDef def = db.tableDef("logline");
     for (const dao::Index& ix : def.indexes)
         if (!ix.primary) db.dropIndex("logline", ix.name);
@@ -231,14 +225,9 @@ dao::TableDef tablesSwap(dao::Database& db) {
     add({.name = "SearchTerm", .type = dao::FieldType::Memo});
     add({.name = "SearchEngine", .type = dao::FieldType::Memo});
     add({.name = "ReferrerHash", .type = dao::FieldType::Long});
+    for (dao::Index ix : TBL_LineVisitIndexes()) def.indexes.push_back(std::move(ix));
+    def.indexes.push_back({.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"});
     db.createTable(def);
-    return def;
-}
-
-// The indexes of logline as the definitions declare them, made over its rows at once.
-void lineIndexesMake(dao::Database& db) {
-    for (const dao::Index& ix : TBL_LineVisitIndexes()) db.createIndex("logline", ix);
-    db.createIndex("logline", {.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"});
 }
 
 void told(const shell::UpgradeTell& tell, const std::string& what, long long done, long long total) {
@@ -247,45 +236,73 @@ void told(const shell::UpgradeTell& tell, const std::string& what, long long don
              TXT_FormatDbl(static_cast<double>(total), "#,###,##0"));
 }
 
-// Every earlier row written once into the new table, in line order, in its form and
-// with its visit's mark.
-void rowsWrite(dao::Database& db, const EarlierColumns& columns, RowForms& forms, const BuiltMarks& marks,
-               long long total, const shell::UpgradeTell& tell) {
-    std::vector<LogLineRow> rows;
-    std::vector<LogLineInsert> inserts;
-    rows.reserve(kWriteBatch);
-    inserts.reserve(kWriteBatch);
-    const auto write = [&] {
-        for (std::size_t i = 0; i < rows.size(); ++i) inserts[i].Row = &rows[i];
-        STTA_LogLineRowsInsert(db, inserts, columns.Keeps);
-        rows.clear();
-        inserts.clear();
-    };
-    long long written = 0;
-    db.forEachRow(earlierRowsSql(columns), {}, [&](const dao::Statement& s) {
-        const RowForm form = forms.of(s);
-        StoredLine line = STTA_StoredLineRead(s);
-        LogLineRow& row = rows.emplace_back();
-        row.IP = std::move(line.IP);
-        row.PageID = line.PageID;
-        row.Timestamp = line.Timestamp;
-        row.Bytes = line.Bytes;
-        row.Term = form.Term;
-        if (line.Kept) {
-            row.Kept = std::make_unique<LogLineValues>(std::move(*line.Kept));
-            row.Kept->Referrer = std::move(line.Referrer);
-        } else {
-            row.SearchReferrer = std::move(line.Referrer);
-        }
-        const std::optional<long long> mark = marks.of(line.LogLnID);
-        inserts.push_back({.LogLnID = line.LogLnID,
-                           .VisitID = mark ? std::optional<long>(static_cast<long>(*mark)) : std::nullopt,
-                           .Earlier = LogLineInsert::EarlierRow{form.Hash, line.CntDupes}});
-        if (rows.size() == kWriteBatch) write();
-        if (++written % kTellEvery == 0) told(tell, "Log lines written", written, total);
+// The earlier rows of a stretch of numbers, read by the job that reads them.
+using Stretch = std::vector<EarlierRead>;
+
+// Reads the rows numbered from `first` below `end` on the queue's thread, which alone
+// uses the connection while it writes; the future fails where the job did not run.
+std::future<Stretch> stretchRead(logimport::QueuedDatabase& site, const std::string& sql, long first, long end) {
+    auto promise = std::make_shared<std::promise<Stretch>>();
+    std::future<Stretch> read = promise->get_future();
+    site.post([promise, sql, first, end](dao::Database& db) {
+        Stretch rows;
+        rows.reserve(static_cast<std::size_t>(end - first));
+        db.forEachRow(sql, {first, end}, [&](const dao::Statement& s) {
+            rows.push_back({STTA_StoredLineRead(s), s.columnIsNull(kEarlierHash), s.columnIsNull(kEarlierReferrer)});
+        });
+        promise->set_value(std::move(rows));
     });
-    write();
-    told(tell, "Log lines written", written, total);
+    return read;
+}
+
+// The row in this version's form, as the read holds a line.
+LogLineRow rowOf(EarlierRead&& r, const RowForm& form) {
+    StoredLine& line = r.Line;
+    LogLineRow row;
+    row.IP = std::move(line.IP);
+    row.PageID = line.PageID;
+    row.Timestamp = line.Timestamp;
+    row.Bytes = line.Bytes;
+    row.Term = form.Term;
+    if (line.Kept) {
+        row.Kept = std::make_unique<LogLineValues>(std::move(*line.Kept));
+        row.Kept->Referrer = std::move(line.Referrer);
+    } else {
+        row.SearchReferrer = std::move(line.Referrer);
+    }
+    return row;
+}
+
+// Every earlier row, in line order and in its form, given to the read's visit building,
+// which writes it with its visit. The rows of the next stretch are read while those of
+// one are placed.
+void rowsImport(logimport::QueuedDatabase& site, VisitStream& stream, const EarlierColumns& columns, RowForms& forms,
+                long firstLine, long lastLine, long long total, const shell::UpgradeTell& tell) {
+    const std::string sql = earlierRowsSql(columns);
+    const auto next = [&](long first) {
+        return stretchRead(site, sql, first, static_cast<long>(std::min<long long>(lastLine + 1LL, first + kReadStretch)));
+    };
+    long long done = 0;
+    std::future<Stretch> coming = next(firstLine);
+    told(tell, "Log lines in this version's form", done, total);
+    for (long first = firstLine; first <= lastLine; first += kReadStretch) {
+        Stretch rows;
+        try {
+            rows = coming.get();
+        } catch (const std::future_error&) {
+            site.use();  // raises the failure that kept the job from running
+            throw;
+        }
+        if (first + kReadStretch <= lastLine) coming = next(first + kReadStretch);
+        for (EarlierRead& r : rows) {
+            const RowForm form = forms.of(r);
+            const long id = r.Line.LogLnID;
+            const LogLineInsert::EarlierRow earlier{form.Hash, r.Line.CntDupes};
+            stream.addEarlier(id, rowOf(std::move(r), form), earlier);
+            if (++done % kTellEvery == 0) told(tell, "Log lines in this version's form", done, total);
+        }
+    }
+    told(tell, "Log lines in this version's form", done, total);
 }
 
 }  // namespace
@@ -298,8 +315,10 @@ long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTel
         firstLine = static_cast<long>(s.columnInt(1));
         lastLine = static_cast<long>(s.columnInt(2));
     });
+    // What the earlier table and visits held is held again: zeroing their room as it
+    // is given back is work for nothing.
+    const dao::PragmaWhile unzeroed(db, "secure_delete", 0);
     const logimport::AdditionChange takenBack = placesTakenBack(db);
-    logimport::AdditionChange change;
     const EarlierColumns columns = earlierColumns(db.tableDef("logline"));
     RowForms forms(columns, db);
     for (const char* table : {"visit", "visitpages"})
@@ -310,30 +329,26 @@ long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTel
     logimport::ImportRun run;
     run.SiteUpgrade = true;
     run.Options = logimport::siteReadOptions();
-    run.VisitCommitLines = kTellEvery;
-    long lastVisitID = STTA_VisitIDLast(db);
-    BuiltMarks marks(firstLine, lastLine, lastVisitID + 1);
-    const EveryLineSource earlier{.addresses = std::string("SELECT IP FROM ") + kEarlierTable,
-                                  .lines = earlierRowsSql(columns),
-                                  .read = [&](const dao::Statement& s) { return lineOf(s, forms); },
-                                  .settle = [&](StoredLine& line) { forms.settle(line); }};
-    STTA_EveryVisitBuild(db, earlier, STTA_VisitOptionsLoad(), rec, run, lastVisitID, marks, change,
-                         [&](long long read, long long built) {
-                             if (built == 0)
-                                 told(tell, "Log lines read", read, total);
-                             else
-                                 told(tell, "Visits built of their lines", built, total);
-                         });
-    STTA_VisitIDLastKeep(lastVisitID);
-    rowsWrite(db, columns, forms, marks, total, tell);
-    db.execute(std::string("DROP TABLE ") + kEarlierTable);
-    if (tell) tell("the indexes of the log lines");
-    lineIndexesMake(db);
+    run.Options.LastKeepVal = columns.Keeps ? 1 : 0;  // the rows are written as the table keeps them
     // Taken back, then built: the addition is the upgrade's record even where the two
     // come to nothing.
-    logimport::AdditionTally tally;
+    logimport::AdditionTally& tally = run.additionTally();
     tally.store(db, takenBack);
-    tally.store(db, change);
+    {
+        logimport::QueuedDatabase site(db);
+        VisitStream stream(site, rec, run);
+        try {
+            rowsImport(site, stream, columns, forms, firstLine, lastLine, total, tell);
+            stream.finish();
+            if (tell) tell("the last visits built and written");
+        } catch (...) {
+            stream.abandon();
+            site.discard();
+            throw;
+        }
+    }
+    if (tell) tell("the earlier table's room given back");
+    db.execute(std::string("DROP TABLE ") + kEarlierTable);
     return tally.id();
 }
 

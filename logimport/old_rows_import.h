@@ -1,10 +1,10 @@
 #pragma once
 // A site database made by an earlier version brought up to date as an import of its own
-// rows: each row of its logline is read in line order and given this version's form from
-// what the row itself holds; every visit is built again by the visit rule
-// (visit_assembler.h) and the rows are written once, with their visits, into a table of
-// this version's form that takes the old one's place. The caller's transaction holds all
-// of it: a kill before its commit leaves the earlier version's site whole.
+// rows: each row of its logline is read once, in line order, given this version's form
+// from what the row itself holds and handed to the read's own visit building
+// (visit_stream.h), which writes it once, with its visit, into a table of this version's
+// form that takes the old one's place. The caller's transaction holds all of it: a kill
+// before its commit leaves the earlier version's site whole.
 #include "logimport/read_record.h"
 #include "platform/dao/database.h"
 #include "shell/log_import_hooks.h"

@@ -594,8 +594,6 @@ void waitingAddressesRead(dao::Database& db, const EveryLineSource& source, long
         for (std::uint32_t i = 0; i < held.size(); ++i) order[next.at(held.ip(i))++] = i;
         for (std::size_t a = range.first, at = 0; a < range.last; ++a) {
             for (long long k = 0; k < addresses[a].second; ++k) address.push_back(held.line(order[at++]));
-            if (source.settle)
-                for (StoredLine& line : address) source.settle(line);
             build(address);
             address.clear();
         }

@@ -35,8 +35,6 @@ struct EveryLineSource {
     std::string addresses;  // "SELECT IP ..." of each of the lines
     std::string lines;      // "SELECT <STTA_StoredLineColumns> ..." of the same lines, in the table's order
     std::function<StoredLine(const dao::Statement&)> read;  // a line as its visit is built of it
-    // What the whole read tells a line (none: nothing), given before its visits are built.
-    std::function<void(StoredLine&)> settle = {};
 };
 
 // Each line's mark while every visit is built, by line number: its visit's place in

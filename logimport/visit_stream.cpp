@@ -56,6 +56,15 @@ void VisitStream::add(const LogFields& fields, const LineChecked& checked) {
     }
     held.Row = STTA_LogLineRowMake(fields, run_, pageID, checked);
     run_.LastLogLnID = held.LogLnID;
+    hold(std::move(held));
+}
+
+void VisitStream::addEarlier(long logLnID, LogLineRow&& row, const LogLineInsert::EarlierRow& earlier) {
+    run_.LastLogLnID = logLnID;
+    hold({.LogLnID = logLnID, .Row = std::move(row), .Earlier = earlier});
+}
+
+void VisitStream::hold(HeldLine&& held) {
     const std::int64_t stamp = held.Row.Timestamp;
     cursor_ = std::max(cursor_, stamp);
     // A page and what it loads come from one address in a row.
@@ -136,7 +145,7 @@ void VisitStream::place(Addresses::value_type& waiting) {
     // Lines near stored lines of other addresses only are placed here: they cannot
     // share a visit with those.
     if (address.Rebuild || (address.NearStored && nearItsStored(waiting.first, held))) {
-        writes_.Change.LinesStored += static_cast<long long>(held.size());
+        writes_.Change.LinesStored += linesNew(held);
         writes_.Lines.push_back({std::move(held), {}});
     } else {
         placeHere(std::move(held));
@@ -145,6 +154,10 @@ void VisitStream::place(Addresses::value_type& waiting) {
     address.PlacedReach = std::max(address.PlacedReach, VisitGap::after(address.HeldLast));
     address.HeldLast = 0;
     placed_.emplace_back(address.PlacedReach, waiting.first);
+}
+
+long long VisitStream::linesNew(const std::vector<HeldLine>& held) {
+    return std::count_if(held.begin(), held.end(), [](const HeldLine& line) { return !line.Earlier; });
 }
 
 void VisitStream::placeHere(std::vector<HeldLine>&& held) {
@@ -157,8 +170,10 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
         l.PageID = row.PageID;
         l.Page = PageTable.at(row.PageID);
         l.Timestamp = row.Timestamp;
-        l.Bytes = row.Bytes;
-        l.ReferrerHash = STTA_ReferrerHashStored(row.ReferrerHash);  // as the rebuild reads it back
+        l.Bytes = held[i].Earlier ? STTA_BytesWithRepeats(row.Bytes, held[i].Earlier->CntDupes) : row.Bytes;
+        // As the rebuild reads it back; an earlier row's is stored already.
+        l.ReferrerHash = held[i].Earlier ? held[i].Earlier->ReferrerHash.value_or(0)
+                                         : STTA_ReferrerHashStored(row.ReferrerHash);
         l.Kept = STTA_LineKept(row);
         if (row.Term) {
             l.Term = row.Term->Text;
@@ -170,7 +185,7 @@ void VisitStream::placeHere(std::vector<HeldLine>&& held) {
     std::vector<AssembledVisit> visits = STTA_VisitsAssemble(std::move(lines), options_.Limit);
     SettledVisits settled;
     STTA_VisitsSettle(visits, options_, lastVisitID_, [](const VisitLine&) { return true; }, rec_, run_, settled);
-    settled.Change.LinesStored = static_cast<long long>(held.size());
+    settled.Change.LinesStored = linesNew(held);
     writes_.Change.add(settled.Change);
     run_.Visits.Lines += static_cast<long>(held.size());
     std::vector<long> visitIDs(held.size());
@@ -201,7 +216,7 @@ void VisitStream::flush() {
                              .Row = &placed.Lines[i].Row,
                              .VisitID = placed.VisitIDs.empty() ? std::nullopt
                                                                 : std::optional<long>(placed.VisitIDs[i]),
-                             .Earlier = {}});
+                             .Earlier = placed.Lines[i].Earlier});
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.LogLnID < b.LogLnID; });
     posted_.push_back(writes);
     site_.post([keepValues = keepValues_, writes, tally = &run_.additionTally()](dao::Database& db) {

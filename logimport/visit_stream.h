@@ -50,6 +50,9 @@ public:
 
     // The accepted line becomes the next LogLnID.
     void add(const LogFields& fields, const LineChecked& checked);
+    // A row an earlier version stored, in this version's form, under its own number:
+    // rows come in number order, each past the numbers of the site's table.
+    void addEarlier(long logLnID, LogLineRow&& row, const LogLineInsert::EarlierRow& earlier);
     // Places the lines still waiting, so that a commit holds every line read so far.
     void placeHeld();
     // Places every line still waiting; the visit building then only cleans up.
@@ -62,6 +65,7 @@ private:
     struct HeldLine {
         long LogLnID = 0;
         LogLineRow Row;
+        std::optional<LogLineInsert::EarlierRow> Earlier;
     };
     struct Address {
         std::vector<HeldLine> Held;   // in the order read
@@ -85,6 +89,7 @@ private:
         std::vector<LogLineInsert> Order;  // the lines in number order, as they are inserted
     };
 
+    void hold(HeldLine&& held);
     void sweep();
     // Asks for the stored lines within the gap of those read since the last ask.
     void askNeighbours();
@@ -94,6 +99,8 @@ private:
     void place(Addresses::value_type& waiting);
     void placeAll();
     void placeHere(std::vector<HeldLine>&& held);
+    // The lines of this read among those held; an earlier version's rows were stored before.
+    static long long linesNew(const std::vector<HeldLine>& held);
     void flush();
     static void write(dao::Database& db, const Writes& writes, bool keepValues, logimport::AdditionTally& tally);
 

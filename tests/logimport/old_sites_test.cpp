@@ -318,13 +318,12 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
         std::vector<std::string> told;
     } cases[] = {
         {"v0-before-referrers",
-         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
-          "Log lines: in this version's form, their visits built again: Visits built of their lines: 35 of 35",
-          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35",
-          "Log lines: in this version's form, their visits built again: the indexes of the log lines"}},
+         {"Log lines: in this version's form, their visits built again: Log lines in this version's form: 0 of 35",
+          "Log lines: in this version's form, their visits built again: Log lines in this version's form: 35 of 35",
+          "Log lines: in this version's form, their visits built again: the last visits built and written",
+          "Log lines: in this version's form, their visits built again: the earlier table's room given back"}},
         {"v6",
-         {"Log lines: in this version's form, their visits built again: Log lines read: 35 of 35",
-          "Log lines: in this version's form, their visits built again: Log lines written: 35 of 35"}},
+         {"Log lines: in this version's form, their visits built again: Log lines in this version's form: 35 of 35"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -367,10 +366,10 @@ private:
 TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEnd) {
     const char* const moments[] = {
         "Log lines: in this version's form, their visits built again",
-        "Log lines read:",
-        "Visits built of their lines:",
-        "Log lines written:",
-        "the indexes of the log lines",
+        "Log lines in this version's form: 0 of",
+        "Log lines in this version's form: 27 of 27",
+        "the last visits built and written",
+        "the earlier table's room given back",
     };
     const std::string folder = oldSitesFolder() + "v8-whole-then-narrow";
     const std::vector<std::string> logs = {"first.log", "second.log"};
