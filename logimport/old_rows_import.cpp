@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,11 +33,9 @@ namespace {
 using dao::hasField;
 using dao::hasTable;
 
-// The earlier version's table while its rows are imported.
-constexpr const char* kEarlierTable = "logline_earlier";
-// Rows read a stretch of numbers at a time, on the writer's thread, while this one
-// places the stretch before.
-constexpr long kReadStretch = 16384;
+// The site file made beside the site's while the rows are imported: removed where it was
+// left by a run cut off, put in place once whole.
+constexpr const char* kMadeSuffix = ".upgrade";
 constexpr long long kTellEvery = 50000;
 
 // What the earlier version's table holds beside what every version kept.
@@ -50,8 +48,8 @@ EarlierColumns earlierColumns(const dao::TableDef& def) {
             hasField(def, "Filename")};
 }
 
-// The earlier table's rows of a stretch of numbers in line order, as STTA_StoredLineRead
-// reads a line: a column the version did not have is read as Null.
+// The earlier table's rows in line order, as STTA_StoredLineRead reads a line: a column
+// the version did not have is read as Null.
 std::string earlierRowsSql(const EarlierColumns& c) {
     std::string columns = "LogLnID, IP, PageID, Timestamp, Bytes, CntDupes, ";
     columns += c.Terms ? "SearchTerm, SearchEngine, " : "NULL, NULL, ";
@@ -61,7 +59,7 @@ std::string earlierRowsSql(const EarlierColumns& c) {
     if (c.Keeps)
         columns += ", Filename, numIP, Query, Browser, Browser2, UserNo, VirtualHost, ProcTimeMicroSecs, HTTPStatus, "
                    "CodeWordsHTTP";
-    return "SELECT " + columns + " FROM " + kEarlierTable + " WHERE LogLnID >= ? AND LogLnID < ? ORDER BY LogLnID";
+    return "SELECT " + columns + " FROM logline ORDER BY LogLnID";
 }
 // Named apart from the other files' columns: a unity build compiles them as one.
 enum EarlierColumn { kEarlierHash = 9, kEarlierReferrer = 10 };
@@ -206,17 +204,8 @@ logimport::AdditionChange placesTakenBack(dao::Database& db) {
     return change;
 }
 
-// The earlier table set aside under another name, without its indexes, and a table of
-// this version's form in its place, with its indexes, as a new site's.
-void tablesSwap(dao::Database& db) {
-    dao::TableDef def = db.tableDef("logline");
-    for (const dao::Index& ix : def.indexes)
-        if (!ix.primary) db.dropIndex("logline", ix.name);
-    {
-        // Stored queries name logline: the rename leaves them as they are.
-        const dao::PragmaWhile legacy(db, "legacy_alter_table", 1);
-        db.execute(std::string("ALTER TABLE logline RENAME TO ") + kEarlierTable);
-    }
+// The table of log lines in this version's form, with its indexes, as a new site's.
+dao::TableDef linesTableOf(dao::TableDef def) {
     std::erase_if(def.indexes, [](const dao::Index& ix) { return !ix.primary; });
     const auto add = [&](dao::Field field) {
         if (!hasField(def, field.name)) def.fields.push_back(std::move(field));
@@ -227,32 +216,59 @@ void tablesSwap(dao::Database& db) {
     add({.name = "ReferrerHash", .type = dao::FieldType::Long});
     for (dao::Index ix : TBL_LineVisitIndexes()) def.indexes.push_back(std::move(ix));
     def.indexes.push_back({.name = "Stamp", .fields = "Timestamp/1000;IP;Timestamp"});
-    db.createTable(def);
+    return def;
+}
+
+// Whether a table's rows go into the file made as they are: not the log lines, which
+// take this version's form, nor the visits, which are built again.
+bool copiedAsTheyAre(const std::string& table) {
+    return table != "logline" && table != "visit" && table != "visitpages";
+}
+
+// The earlier site's schema in the file made, the log lines' table in this version's
+// form, and the rows of the tables copied as they are (the numbers SQLite keeps for
+// their keys with them).
+void siteCopy(dao::Database& from, dao::Database& to) {
+    std::vector<std::string> made;  // tables first, then their indexes, the stored queries, the rest
+    from.forEachRow("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                    "AND NOT (tbl_name = 'logline' AND type IN ('table', 'index')) "
+                    "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, rowid",
+                    {}, [&](const dao::Statement& s) { made.emplace_back(s.columnText(0)); });
+    to.createTable(linesTableOf(from.tableDef("logline")));
+    for (const std::string& sql : made) to.execute(sql);
+    std::vector<std::string> tables;
+    from.forEachRow("SELECT name FROM sqlite_schema WHERE type = 'table' AND (name NOT LIKE 'sqlite\\_%' ESCAPE "
+                    "'\\' OR name = 'sqlite_sequence')",
+                    {}, [&](const dao::Statement& s) { tables.emplace_back(s.columnText(0)); });
+    for (const std::string& table : tables) {
+        if (!copiedAsTheyAre(table) || !hasTable(to, table)) continue;
+        std::string insert;
+        from.forEachRow("SELECT * FROM " + dao::quoted(table), {}, [&](const dao::Statement& s) {
+            if (insert.empty()) {
+                insert = "INSERT INTO " + dao::quoted(table) + " VALUES (?";
+                for (int i = 1; i < s.columnCount(); ++i) insert += ", ?";
+                insert += ")";
+            }
+            std::vector<dao::Value> values;
+            values.reserve(static_cast<std::size_t>(s.columnCount()));
+            for (int i = 0; i < s.columnCount(); ++i) values.push_back(s.column(i));
+            to.execute(insert, std::move(values));
+        });
+    }
+}
+
+// A file made and not put in place, with its journal.
+void madeRemove(const std::string& path) {
+    for (const std::string& file : {path, path + "-journal"}) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
 }
 
 void told(const shell::UpgradeTell& tell, const std::string& what, long long done, long long total) {
     if (tell)
         tell(what + ": " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0") + " of " +
              TXT_FormatDbl(static_cast<double>(total), "#,###,##0"));
-}
-
-// The earlier rows of a stretch of numbers, read by the job that reads them.
-using Stretch = std::vector<EarlierRead>;
-
-// Reads the rows numbered from `first` below `end` on the queue's thread, which alone
-// uses the connection while it writes; the future fails where the job did not run.
-std::future<Stretch> stretchRead(logimport::QueuedDatabase& site, const std::string& sql, long first, long end) {
-    auto promise = std::make_shared<std::promise<Stretch>>();
-    std::future<Stretch> read = promise->get_future();
-    site.post([promise, sql, first, end](dao::Database& db) {
-        Stretch rows;
-        rows.reserve(static_cast<std::size_t>(end - first));
-        db.forEachRow(sql, {first, end}, [&](const dao::Statement& s) {
-            rows.push_back({STTA_StoredLineRead(s), s.columnIsNull(kEarlierHash), s.columnIsNull(kEarlierReferrer)});
-        });
-        promise->set_value(std::move(rows));
-    });
-    return read;
 }
 
 // The row in this version's form, as the read holds a line.
@@ -274,58 +290,35 @@ LogLineRow rowOf(EarlierRead&& r, const RowForm& form) {
 }
 
 // Every earlier row, in line order and in its form, given to the read's visit building,
-// which writes it with its visit. The rows of the next stretch are read while those of
-// one are placed.
-void rowsImport(logimport::QueuedDatabase& site, VisitStream& stream, const EarlierColumns& columns, RowForms& forms,
-                long firstLine, long lastLine, long long total, const shell::UpgradeTell& tell) {
-    const std::string sql = earlierRowsSql(columns);
-    const auto next = [&](long first) {
-        return stretchRead(site, sql, first, static_cast<long>(std::min<long long>(lastLine + 1LL, first + kReadStretch)));
-    };
+// which writes it with its visit on its own thread.
+void rowsImport(dao::Database& from, VisitStream& stream, const EarlierColumns& columns, RowForms& forms,
+                long long total, const shell::UpgradeTell& tell) {
     long long done = 0;
-    std::future<Stretch> coming = next(firstLine);
     told(tell, "Log lines in this version's form", done, total);
-    for (long first = firstLine; first <= lastLine; first += kReadStretch) {
-        Stretch rows;
-        try {
-            rows = coming.get();
-        } catch (const std::future_error&) {
-            site.use();  // raises the failure that kept the job from running
-            throw;
-        }
-        if (first + kReadStretch <= lastLine) coming = next(first + kReadStretch);
-        for (EarlierRead& r : rows) {
-            const RowForm form = forms.of(r);
-            const long id = r.Line.LogLnID;
-            const LogLineInsert::EarlierRow earlier{form.Hash, r.Line.CntDupes};
-            stream.addEarlier(id, rowOf(std::move(r), form), earlier);
-            if (++done % kTellEvery == 0) told(tell, "Log lines in this version's form", done, total);
-        }
-    }
+    from.forEachRow(earlierRowsSql(columns), {}, [&](const dao::Statement& s) {
+        EarlierRead r{STTA_StoredLineRead(s), s.columnIsNull(kEarlierHash), s.columnIsNull(kEarlierReferrer)};
+        const RowForm form = forms.of(r);
+        const long id = r.Line.LogLnID;
+        const LogLineInsert::EarlierRow earlier{form.Hash, r.Line.CntDupes};
+        stream.addEarlier(id, rowOf(std::move(r), form), earlier);
+        if (++done % kTellEvery == 0) told(tell, "Log lines in this version's form", done, total);
+    });
     told(tell, "Log lines in this version's form", done, total);
 }
 
-}  // namespace
-
-long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTell& tell) {
+// The file made, whole: the earlier site's tables, its rows in this version's form and
+// their visits, what the upgrade counted and the step's end. The addition's number.
+long siteMake(dao::Database& from, dao::Database& to, ReadRec& rec, const shell::UpgradeStepEnd& end,
+              const shell::UpgradeTell& tell) {
     long long total = 0;
-    long firstLine = 0, lastLine = -1;
-    db.forEachRow("SELECT COUNT(*), MIN(LogLnID), MAX(LogLnID) FROM logline", {}, [&](const dao::Statement& s) {
-        total = s.columnInt(0);
-        firstLine = static_cast<long>(s.columnInt(1));
-        lastLine = static_cast<long>(s.columnInt(2));
-    });
-    // What the earlier table and visits held is held again: zeroing their room as it
-    // is given back is work for nothing.
-    const dao::PragmaWhile unzeroed(db, "secure_delete", 0);
-    const logimport::AdditionChange takenBack = placesTakenBack(db);
-    const EarlierColumns columns = earlierColumns(db.tableDef("logline"));
-    RowForms forms(columns, db);
-    for (const char* table : {"visit", "visitpages"})
-        if (hasTable(db, table)) db.execute(std::string("DELETE FROM ") + table);
-    tablesSwap(db);
+    from.forEachRow("SELECT COUNT(*) FROM logline", {}, [&](const dao::Statement& s) { total = s.columnInt(0); });
+    const logimport::AdditionChange takenBack = placesTakenBack(from);
+    const EarlierColumns columns = earlierColumns(from.tableDef("logline"));
+    RowForms forms(columns, from);
+    STTA_PageListOf(from);  // lines of one second are ordered by their pages' names
 
-    STTA_PageListOf(db);  // lines of one second are ordered by their pages' names
+    dao::Transaction making(to);
+    siteCopy(from, to);
     logimport::ImportRun run;
     run.SiteUpgrade = true;
     run.Options = logimport::siteReadOptions();
@@ -333,23 +326,48 @@ long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeTel
     // Taken back, then built: the addition is the upgrade's record even where the two
     // come to nothing.
     logimport::AdditionTally& tally = run.additionTally();
-    tally.store(db, takenBack);
+    tally.store(to, takenBack);
     {
-        logimport::QueuedDatabase site(db);
+        logimport::QueuedDatabase site(to);
         VisitStream stream(site, rec, run);
         try {
-            rowsImport(site, stream, columns, forms, firstLine, lastLine, total, tell);
+            rowsImport(from, stream, columns, forms, total, tell);
             stream.finish();
-            if (tell) tell("the last visits built and written");
         } catch (...) {
             stream.abandon();
             site.discard();
             throw;
         }
     }
-    if (tell) tell("the earlier table's room given back");
-    db.execute(std::string("DROP TABLE ") + kEarlierTable);
+    if (tell) tell("the last visits built and written");
+    end(to, tally.id());
+    making.commit();
     return tally.id();
+}
+
+}  // namespace
+
+long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeStepEnd& end,
+                        const shell::UpgradeTell& tell) {
+    db.refuseWhileOpenElsewhere();  // before any work: its file is to be replaced
+    const std::string made = db.path() + kMadeSuffix;
+    madeRemove(made);
+    long additionID = 0;
+    {
+        // No other program writes the earlier file while its rows are read: what it
+        // wrote would be lost with the file.
+        dao::Transaction reading(db);
+        try {
+            dao::Database to(made, {.create = true, .lockWait = {}});
+            additionID = siteMake(db, to, rec, end, tell);
+        } catch (...) {
+            madeRemove(made);
+            throw;
+        }
+    }
+    if (tell) tell("the site's file in this version's form put in place");
+    db.replaceWith(made, false);
+    return additionID;
 }
 
 namespace {
@@ -358,9 +376,10 @@ namespace {
 // import is committed.
 class UpgradeLines final : public shell::SiteUpgradeLines {
 public:
-    long linesImport(dao::Database& db, const shell::UpgradeTell& tell) const override {
+    long linesImport(dao::Database& db, const shell::UpgradeStepEnd& end,
+                     const shell::UpgradeTell& tell) const override {
         met_ = ReadRec{};
-        return STTA_OldRowsImport(db, met_, tell);
+        return STTA_OldRowsImport(db, met_, end, tell);
     }
     void waitingVisitsBuild(dao::Database& db, long additionID) const override {
         STTA_WaitingVisitsBuild(db, additionID, std::exchange(met_, ReadRec{}));

@@ -12,6 +12,8 @@ namespace shell {
 // Told, while a long step of an upgrade goes on, what it is doing now ("Log lines read
 // again: 40,000 of 1,500,000"), so that its window moves as the work does.
 using UpgradeTell = std::function<void(const std::string& doing)>;
+// What ends a step of an upgrade in the database it leaves, with the addition it counted in.
+using UpgradeStepEnd = std::function<void(dao::Database& db, long additionID)>;
 
 // The log import's part of bringing a site made by an earlier version up to date, one
 // object: a program registers all of it or none, so that no site is brought up to date
@@ -20,10 +22,12 @@ class SiteUpgradeLines {
 public:
     virtual ~SiteUpgradeLines() = default;
     // Every line of the site, read from the earlier version's table, takes this
-    // version's form and its visit as this version builds it, in a table of this
-    // version's form that takes the old one's place. Runs in the caller's transaction;
-    // what changed is counted as an addition, whose number it gives (0: none).
-    virtual long linesImport(dao::Database& db, const UpgradeTell& tell) const = 0;
+    // version's form and its visit as this version builds it, in a site file of this
+    // version's form that takes the old one's place (`db` then has it open). What
+    // changed is counted as an addition, whose number it gives (0: none); `end` writes
+    // the step's end into the file that takes the place, within the same commit as the
+    // rest, so that the file put in place is whole.
+    virtual long linesImport(dao::Database& db, const UpgradeStepEnd& end, const UpgradeTell& tell) const = 0;
     // The visits of any lines waiting are built in that addition, which is closed.
     virtual void waitingVisitsBuild(dao::Database& db, long additionID) const = 0;
 };

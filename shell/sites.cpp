@@ -192,10 +192,11 @@ void closeSiteDatabase(dao::Database& db, const std::string& lastVals) {
     }
 }
 
-// A compaction killed part-way leaves its copy and the copy's journal beside the
-// site. The site's lock is ours once it is open, so no compaction is running.
+// A compaction or an upgrade killed part-way leaves its copy and the copy's journal
+// beside the site. The site's lock is ours once it is open, so neither is running.
 void removeCompactionLeftovers(const std::string& dbPath) {
-    for (const char* suffix : {".compact", ".compact-journal", ".temp", ".temp-journal"}) {
+    for (const char* suffix :
+         {".compact", ".compact-journal", ".temp", ".temp-journal", ".upgrade", ".upgrade-journal"}) {
         std::error_code ec;
         std::filesystem::remove(dbPath + suffix, ec);
     }

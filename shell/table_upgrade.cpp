@@ -36,12 +36,12 @@ bool visitIndexesUpgrade(dao::Database& db) {
 }
 
 // The log lines in this version's form: every row an earlier version stored is imported
-// into a table of this form, its visit built again by this version's rule (the log
+// into a site file of this form, its visit built again by this version's rule (the log
 // import's part), counted in the addition `additionID`, which the closing after the
-// steps closes.
-bool loglineImportUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID, int,
-                          const shell::UpgradeTell& tell) {
-    additionID = lines.linesImport(db, tell);
+// steps closes. The file made takes the old one's place with the step's end in it.
+bool loglineImportUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID,
+                          const shell::UpgradeStepEnd& end, const shell::UpgradeTell& tell) {
+    additionID = lines.linesImport(db, end, tell);
     return true;
 }
 
@@ -60,20 +60,23 @@ bool additionUpgradeUpgrade(dao::Database& db) {
 
 // A step of the upgrade: true when it changed anything. A step that changes visits
 // counts the change in an addition and gives its number (see addition tables); a long
-// one tells its window what it is doing as it goes. `from` is the number the site held
-// when the upgrade began.
+// one tells its window what it is doing as it goes. A step in the site's file runs in a
+// transaction the runner ends with `end`; one that makes the file anew (`newFile`)
+// writes `end` into it itself.
 struct Step {
     int number;
     const char* what;  // as the progress window tells it
     const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&, const shell::SiteUpgradeLines&, long& additionID, int from,
-                       const shell::UpgradeTell&)>
+    std::function<bool(dao::Database&, const shell::SiteUpgradeLines&, long& additionID,
+                       const shell::UpgradeStepEnd& end, const shell::UpgradeTell&)>
         run;
+    bool newFile = false;
 };
 
 // A step that changes no visit.
 template <bool (*step)(dao::Database&)>
-bool visitsKept(dao::Database& db, const shell::SiteUpgradeLines&, long&, int, const shell::UpgradeTell&) {
+bool visitsKept(dao::Database& db, const shell::SiteUpgradeLines&, long&, const shell::UpgradeStepEnd&,
+                const shell::UpgradeTell&) {
     return step(db);
 }
 
@@ -84,7 +87,7 @@ const Step kSteps[] = {
     {4, "Visits: no index by address", "visit", visitsKept<visitIndexesUpgrade>},
     {5, "Additions: what each changed", "logline", visitsKept<TBL_AdditionTablesAdd>},
     {7, "Additions: those that brought the site up to date", "addition", visitsKept<additionUpgradeUpgrade>},
-    {9, "Log lines: in this version's form, their visits built again", "logline", loglineImportUpgrade},
+    {9, "Log lines: in this version's form, their visits built again", "logline", loglineImportUpgrade, true},
 };
 
 // The versions that first numbered the steps ended at 5 in another order (their 3 gave
@@ -177,14 +180,22 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
             const shell::UpgradeTell tell = [&](const std::string& doing) {
                 ticks.update(done, std::string(step.what) + ": " + doing, {.force = true});
             };
-            dao::Transaction tx(db);
-            if (hasTable(tables, step.table)) upgraded = step.run(db, lines, additionID, version, tell) || upgraded;
-            if (additionID != 0) {
-                additionUpgradeColumnAdd(db);
-                db.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {additionID});
+            const shell::UpgradeStepEnd end = [&](dao::Database& in, long id) {
+                if (id != 0) {
+                    additionUpgradeColumnAdd(in);
+                    in.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {id});
+                }
+                versionSet(in, step.number);
+            };
+            const bool runs = hasTable(tables, step.table);
+            if (runs && step.newFile) {
+                upgraded = step.run(db, lines, additionID, end, tell) || upgraded;
+            } else {
+                dao::Transaction tx(db);
+                if (runs) upgraded = step.run(db, lines, additionID, end, tell) || upgraded;
+                end(db, additionID);
+                tx.commit();
             }
-            versionSet(db, step.number);
-            tx.commit();
             ++done;
         }
     } catch (...) {
@@ -220,16 +231,20 @@ bool TBL_SiteUpToDate(dao::Database& db, bool adding) {
         return true;
     } catch (const sys::RtError& e) {
         const bool held = e.number() == dao::kErrLocked;
+        const bool full = e.number() == dao::kErrDiskFull || e.number() == sys::kErrDiskFull;
+        const std::string why =
+            held ? "another program holds its database " + db.path() + " (" + e.description() + ")."
+            : full ? "the disk is full. Bringing it up to date writes its database anew beside " + db.path() +
+                         ", which needs about as much room again."
+                   : e.description();
         core::ui().msgBox(
             "Site DB " + STTA_SiteParmGet() + " was made by an earlier version of " + gProductName +
-                " and cannot be brought up to date now: " +
-                (held ? "another program holds its database " + db.path() + " (" + e.description() + ")."
-                      : e.description()) +
-                gCRCR + "Nothing of it is changed. " +
+                " and cannot be brought up to date now: " + why + gCRCR + "Nothing of it is changed. " +
                 (adding ? "Nothing is added: log data are added once the site is up to date."
                         : "Reports show what it holds; log data can be added once it is up to date.") +
                 gCRCR + "What to do: " +
-                (held ? "close the program that holds it, then " : std::string()) +
+                (held ? "close the program that holds it, then "
+                      : full ? "make room on that disk, then " : std::string()) +
                 "open the site again (File > Select site database, or start " + gProductName +
                 " again), which brings it up to date.",
             "0", "", "Site DB from an earlier version");

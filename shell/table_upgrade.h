@@ -3,14 +3,16 @@
 // shipped definitions and rules give a new one. The work is a list of numbered steps;
 // the database's user_version holds the number of the last step done. Each step is
 // committed with its number in one transaction, so a step refused or cut off leaves
-// the database as it was and is done at the next opening. A database made before the
+// the database as it was and is done at the next opening; the import of the log lines
+// commits into the file it makes, which then takes the old one's place. A database made before the
 // numbers holds 0: each step also finds for itself whether it has anything to do.
 //
 // To add a step: write it as a function of the database that changes what it must
 // and gives true when it did anything, and append it with the next number to the list
 // in table_upgrade.cpp. The log lines and their visits are the log import's part
-// (shell::siteUpgradeLines): it imports the earlier rows into a table of this version's
-// form in one step, counted as an addition, which the closing after the steps closes.
+// (shell::siteUpgradeLines): it imports the earlier rows into a site file of this
+// version's form in one step, counted as an addition, which the closing after the steps
+// closes.
 #include <string>
 #include <vector>
 

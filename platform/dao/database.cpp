@@ -668,10 +668,8 @@ Database::PageUse Database::pageUse() {
 
 void Database::compact(const std::string& tempPath) {
     auto& conn = connection();
-    if (conn.lock && conn.lock->users() > 1)
-        raise(kErrOpenElsewhere, "The database " + conn.path + " is open elsewhere in the program; close it first");
+    refuseWhileOpenElsewhere();
     if (fileExists(tempPath)) raise(kErrDatabaseExists, "Database already exists: " + tempPath);
-    std::string path = conn.path;
     conn.beforeWrite();  // VACUUM cannot run inside a transaction
     try {
         Statement s(conn.handle(), "VACUUM INTO ?");
@@ -689,16 +687,35 @@ void Database::compact(const std::string& tempPath) {
         removeFailedCopy(tempPath);
         throw;
     }
+    replaceWith(tempPath, true);
+}
+
+void Database::refuseWhileOpenElsewhere() {
+    auto& conn = connection();
+    if (conn.lock && conn.lock->users() > 1)
+        raise(kErrOpenElsewhere, "The database " + conn.path + " is open elsewhere in the program; close it first");
+}
+
+void Database::replaceWith(const std::string& made, bool sameRows) {
+    refuseWhileOpenElsewhere();
+    const std::string path = connection().path;
     // The same rows open again: what mirrors them stays good.
-    std::shared_ptr<const void> mark = conn.openingMark;
-    std::optional<std::string> damage = conn.damage;  // the copy holds the same rows, as the original
+    std::shared_ptr<const void> mark = sameRows ? conn_->openingMark : nullptr;
+    // A compacted copy holds what the original held, sound or not; a file made anew is as
+    // sound as SQLite wrote it, unless the rows it was made of came from a file found
+    // damaged.
+    std::optional<std::string> damage = conn_->damage;
+    if (!sameRows && damage.value_or("").empty()) damage = std::string();
+    // The file keeps who may read and write it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) ::chmod(made.c_str(), st.st_mode & 07777);
     close();
-    int renameErr = std::rename(tempPath.c_str(), path.c_str()) == 0 ? 0 : errno;
-    if (renameErr) std::remove(tempPath.c_str());
+    int renameErr = std::rename(made.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (renameErr) removeFailedCopy(made);
     conn_ = openConnection(path, options_);
-    conn_->openingMark = std::move(mark);
+    if (mark) conn_->openingMark = std::move(mark);
     conn_->damage = std::move(damage);
-    if (renameErr) sys::raiseErrno(renameErr, tempPath + " -> " + path, "dao");
+    if (renameErr) sys::raiseErrno(renameErr, made + " -> " + path, "dao");
 }
 
 void compactDatabase(const std::string& source, const std::string& destination) {

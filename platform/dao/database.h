@@ -167,6 +167,15 @@ public:
     // it again. Any failure leaves the original file untouched and open. Refused
     // (3356) while another connection of this program has the file open.
     void compact(const std::string& tempPath);
+    // Puts the database file at `made`, complete and on disk, in place of this one's
+    // and opens it; `sameRows`: it holds the same rows (a compacted copy), so what
+    // mirrors them stays good and the quick check's finding stands; a file made anew
+    // is known sound unless the original was found damaged. Where the rename fails, the
+    // file made is removed and the original opened again. Refused (3356) while another
+    // connection of this program has the file open.
+    void replaceWith(const std::string& made, bool sameRows);
+    // Raises 3356 where another connection of this program has the file open.
+    void refuseWhileOpenElsewhere();
 
     detail::Connection& connection() const;
 

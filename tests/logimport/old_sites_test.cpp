@@ -28,8 +28,10 @@
 #include "logimport/search_engine_store.h"
 #include "logimport/visit_assembler.h"
 #include "shell/table_upgrade.h"
+#include "tests/logimport/addition_faults.h"
 #include "tests/logimport/upgraded_site.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fake_user_interface.h"
 
 namespace {
 
@@ -321,7 +323,8 @@ TEST(OldSites, TheUpgradesWindowTellsHowFarItsLongStepsHaveCome) {
          {"Log lines: in this version's form, their visits built again: Log lines in this version's form: 0 of 35",
           "Log lines: in this version's form, their visits built again: Log lines in this version's form: 35 of 35",
           "Log lines: in this version's form, their visits built again: the last visits built and written",
-          "Log lines: in this version's form, their visits built again: the earlier table's room given back"}},
+          "Log lines: in this version's form, their visits built again: the site's file in this version's form put "
+          "in place"}},
         {"v6",
          {"Log lines: in this version's form, their visits built again: Log lines in this version's form: 35 of 35"}},
     };
@@ -359,34 +362,60 @@ private:
     long reports_ = 0;
 };
 
+// The site one version began and the next continued (v8-whole-then-narrow), as the
+// fixture keeps it, and what a fresh site of its logs holds.
+const std::string kContinuedSite = "v8-whole-then-narrow";
+const std::vector<std::string> kContinuedLogs = {"first.log", "second.log"};
+
+std::string continuedSites(bool keep) { return oldSitesFolder() + kContinuedSite + (keep ? "/keep" : "/lean"); }
+
+std::vector<std::string> continuedFresh(bool keep) {
+    const std::string folder = oldSitesFolder() + kContinuedSite;
+    testsupport::RoutedSite made(keep);
+    testsupport::writeFile(gIniDbDef, testsupport::readFile(continuedSites(keep) + "/dbdef.ini"));
+    int files = 0;
+    for (const std::string& log : kContinuedLogs)
+        testsupport::addRecorded(made.site, testsupport::readFile(folder + "/" + log), files, true);
+    return held(made.site, true, {});
+}
+
+// The next opening after an upgrade that did not end: the site ends as a fresh site of
+// its logs, with one record of the upgrade, no file left beside it, and adding its logs
+// again stores nothing.
+void nextOpeningEndsAsFresh(FixtureSite& old, bool keep, const std::vector<std::string>& fresh) {
+    const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+    EXPECT_TRUE(TBL_SiteUpToDate(old.site.db, false));
+    EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
+    EXPECT_FALSE(std::filesystem::exists(old.site.dbPath + ".upgrade")) << "the file made is left";
+    EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
+    const auto records = logimport::historyRecords();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.Action == kHistoryUpToDate; }),
+              1);
+    int files = 0;
+    for (const std::string& log : kContinuedLogs)
+        EXPECT_EQ(storedByAdding(old.site, testsupport::readFile(oldSitesFolder() + kContinuedSite + "/" + log), "",
+                                 files),
+                  0)
+            << log << (keep ? ", keeping values" : ", lean");
+}
+
 // A site one version began and the next continued, its opening killed at each moment of
-// the import of its rows before the commit: the earlier site is left whole, and the next
-// opening brings it up to date to what a fresh site of its logs holds, with one record
-// of it in the history.
+// the import of its rows before its file takes the earlier one's place: the earlier site
+// is left whole, and the next opening brings it up to date to what a fresh site of its
+// logs holds, with one record of it in the history.
 TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEnd) {
     const char* const moments[] = {
         "Log lines: in this version's form, their visits built again",
         "Log lines in this version's form: 0 of",
         "Log lines in this version's form: 27 of 27",
         "the last visits built and written",
-        "the earlier table's room given back",
+        "the site's file in this version's form put in place",
     };
-    const std::string folder = oldSitesFolder() + "v8-whole-then-narrow";
-    const std::vector<std::string> logs = {"first.log", "second.log"};
     for (const bool keep : {false, true}) {
-        const std::string sites = folder + (keep ? "/keep" : "/lean");
-        std::vector<std::string> fresh;
-        {
-            testsupport::RoutedSite made(keep);
-            testsupport::writeFile(gIniDbDef, testsupport::readFile(sites + "/dbdef.ini"));
-            int files = 0;
-            for (const std::string& log : logs)
-                testsupport::addRecorded(made.site, testsupport::readFile(folder + "/" + log), files, true);
-            fresh = held(made.site, true, {});
-        }
+        const std::vector<std::string> fresh = continuedFresh(keep);
         for (const char* moment : moments) {
             SCOPED_TRACE(std::string(moment) + (keep ? ", keeping values" : ", lean"));
-            FixtureSite old(sites, keep);
+            FixtureSite old(continuedSites(keep), keep);
             const std::vector<std::string> earlier = testsupport::siteRows(old.site, keep);
             const int killed = testsupport::runInChild([&] {
                 KillWhenTold kill(moment);
@@ -399,20 +428,38 @@ TEST(KilledUpgrade, AKillAtAnyMomentLeavesASiteTheNextOpeningBringsUpToTheSameEn
             old.site.db = dao::Database(old.site.dbPath);  // as the next start opens it
             EXPECT_EQ(old.site.count("PRAGMA user_version"), 8);
             EXPECT_EQ(testsupport::siteRows(old.site, keep), earlier);
-            const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
-            EXPECT_TRUE(TBL_SiteUpToDate(old.site.db, false));
-            EXPECT_FALSE(TBL_SiteUpgradeDue(old.site.db));
-            EXPECT_EQ(old.site.count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'logline_earlier'"), 0);
-            EXPECT_EQ(apart(held(old.site, true, {}), fresh), std::vector<std::string>{});
-            const auto records = logimport::historyRecords();
-            EXPECT_EQ(std::count_if(records.begin(), records.end(),
-                                    [](const auto& r) { return r.Action == kHistoryUpToDate; }),
-                      1);
-            int files = 0;
-            for (const std::string& log : logs)
-                EXPECT_EQ(storedByAdding(old.site, testsupport::readFile(folder + "/" + log), "", files), 0) << log;
+            nextOpeningEndsAsFresh(old, keep, fresh);
         }
     }
+}
+
+// The disk fills while the site's file of this version's form is made: the opening says
+// the site cannot be brought up to date now because the disk is full and what to do, the
+// earlier site is left as it was, and nothing of the file made beside it; with room again,
+// the next opening brings it up to date.
+TEST(FullDiskUpgrade, LeavesTheEarlierSiteWholeAndNoFileBesideIt) {
+    const std::vector<std::string> fresh = continuedFresh(false);
+    FixtureSite old(continuedSites(false), false);
+    const std::vector<std::string> earlier = testsupport::siteRows(old.site, false);
+    const std::string made = old.site.dbPath + ".upgrade";
+    testsupport::FakeUserInterface ui;
+    testsupport::FirstButton boxes;
+    {
+        const shell::ScopedLogImportHooks upgrading(testsupport::kUpgradeHooks);
+        testsupport::FullDiskVfs disk(made, 4 * 8192);
+        old.site.db = dao::Database(old.site.dbPath);  // opened through the disk that fills
+        EXPECT_FALSE(TBL_SiteUpToDate(old.site.db, false));
+        EXPECT_GT(disk.refusals(), 0) << "the file made never met the full disk";
+        old.site.db.close();
+    }
+    EXPECT_NE(boxes.shown.find("cannot be brought up to date now: the disk is full"), std::string::npos) << boxes.shown;
+    EXPECT_NE(boxes.shown.find("What to do: make room on that disk"), std::string::npos) << boxes.shown;
+    EXPECT_FALSE(std::filesystem::exists(made));
+    EXPECT_FALSE(std::filesystem::exists(made + "-journal"));
+    old.site.db = dao::Database(old.site.dbPath);
+    EXPECT_EQ(old.site.count("PRAGMA user_version"), 8);
+    EXPECT_EQ(testsupport::siteRows(old.site, false), earlier);
+    nextOpeningEndsAsFresh(old, false, fresh);
 }
 
 }  // namespace

@@ -482,8 +482,8 @@ TEST_P(VisitOrder, RowsOfTheVersionsThatKeptHashesTakeANewSitesFormEachByItself)
 // before the addition that counts them is closed.
 class KilledAtClosing final : public shell::SiteUpgradeLines {
 public:
-    long linesImport(dao::Database& db, const shell::UpgradeTell& tell) const override {
-        return real_.linesImport(db, tell);
+    long linesImport(dao::Database& db, const shell::UpgradeStepEnd& end, const shell::UpgradeTell& tell) const override {
+        return real_.linesImport(db, end, tell);
     }
     void waitingVisitsBuild(dao::Database&, long) const override {}
 

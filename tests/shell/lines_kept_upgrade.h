@@ -10,7 +10,12 @@ namespace testsupport {
 
 class LinesKeptUpgrade final : public shell::SiteUpgradeLines {
 public:
-    long linesImport(dao::Database&, const shell::UpgradeTell&) const override { return 0; }
+    long linesImport(dao::Database& db, const shell::UpgradeStepEnd& end, const shell::UpgradeTell&) const override {
+        dao::Transaction tx(db);
+        end(db, 0);
+        tx.commit();
+        return 0;
+    }
     void waitingVisitsBuild(dao::Database&, long) const override {
         if (atBuild) atBuild();
     }

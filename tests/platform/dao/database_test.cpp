@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -624,6 +625,33 @@ TEST_F(DaoDb, AnOpeningIsItsOwnUntilClosed) {
     std::filesystem::remove(path());
     db = dao::Database(path(), dao::OpenOptions{.create = true});  // a file made again at the path
     EXPECT_FALSE(first == db.opening());
+}
+
+// A file made anew takes the open file's place: its rows are what the path holds, under
+// the modes the file had, and it is another opening (what mirrored the old rows does not
+// stand for it), known sound as SQLite wrote it.
+TEST_F(DaoDb, AFileMadeAnewTakesThePlaceUnderTheModesTheFileHad) {
+    db.createTable(peopleDef());
+    addPerson("old", 1);
+    ::chmod(path().c_str(), 0640);
+    const std::string made = home / "site.db.upgrade";
+    {
+        dao::Database other(made, dao::OpenOptions{.create = true});
+        other.createTable(peopleDef());
+        other.execute("INSERT INTO people (Name, Age) VALUES ('new', 2), ('newer', 3)");
+    }
+    const dao::Opening before = db.opening();
+    db.replaceWith(made, false);
+    EXPECT_EQ(count("people"), 2);
+    EXPECT_FALSE(std::filesystem::exists(made));
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(before == db.opening());
+    EXPECT_TRUE(db.soundKnown());
+
+    dao::Database second(path());
+    EXPECT_EQ(errorOf([&] { db.replaceWith(made, false); }), 3356);  // another connection has it open
 }
 
 // A disk that fills while the compact copy is written: the copy and its journal go,
