@@ -312,7 +312,6 @@ long siteMake(dao::Database& from, dao::Database& to, ReadRec& rec, const shell:
               const shell::UpgradeTell& tell) {
     long long total = 0;
     from.forEachRow("SELECT COUNT(*) FROM logline", {}, [&](const dao::Statement& s) { total = s.columnInt(0); });
-    const logimport::AdditionChange takenBack = placesTakenBack(from);
     const EarlierColumns columns = earlierColumns(from.tableDef("logline"));
     RowForms forms(columns, from);
     STTA_PageListOf(from);  // lines of one second are ordered by their pages' names
@@ -323,15 +322,14 @@ long siteMake(dao::Database& from, dao::Database& to, ReadRec& rec, const shell:
     run.SiteUpgrade = true;
     run.Options = logimport::siteReadOptions();
     run.Options.LastKeepVal = columns.Keeps ? 1 : 0;  // the rows are written as the table keeps them
-    // Taken back, then built: the addition is the upgrade's record even where the two
-    // come to nothing.
-    logimport::AdditionTally& tally = run.additionTally();
-    tally.store(to, takenBack);
+    logimport::AdditionChange takenBack;
     {
         logimport::QueuedDatabase site(to);
         VisitStream stream(site, rec, run);
         try {
             rowsImport(from, stream, columns, forms, total, tell);
+            // Read while the writer still writes what the read placed last.
+            takenBack = placesTakenBack(from);
             stream.finish();
         } catch (...) {
             stream.abandon();
@@ -340,6 +338,10 @@ long siteMake(dao::Database& from, dao::Database& to, ReadRec& rec, const shell:
         }
     }
     if (tell) tell("the last visits built and written");
+    // Built, and taken back: the addition is the upgrade's record even where the two
+    // come to nothing.
+    logimport::AdditionTally& tally = run.additionTally();
+    tally.store(to, takenBack);
     end(to, tally.id());
     making.commit();
     return tally.id();
