@@ -411,14 +411,14 @@ TEST_F(ShellHome, IdentitiesLeftApartAtStartUpAreToldAsSuchAndTriedAgain) {
     EXPECT_EQ(caption, "Dravolin - Current Site DB: Shop");
 }
 
-// What a kill during compaction leaves beside the site goes when the site next opens;
-// files of other names stay.
+// What a kill during compaction or an upgrade leaves beside the site goes when the site
+// next opens; files of other names stay.
 TEST_F(ShellHome, AKilledCompactionsLeftoversGoWhenTheSiteOpens) {
     startWithFirstSite("Shop");
     STTA_SiteDBClose();
     const std::string db = home / "Shop/data/site1.db";
     const std::vector<std::string> leftovers = {db + ".compact", db + ".compact-journal", db + ".temp",
-                                                db + ".temp-journal"};
+                                                db + ".temp-journal", db + ".upgrade", db + ".upgrade-journal"};
     for (const std::string& path : leftovers) testsupport::writeFile(path, "half a copy");
     testsupport::writeFile(home / "Shop/data/notes.txt", "mine");
     restartGlobals();
