@@ -350,9 +350,6 @@ void STTA_WaitingVisitsBuild(dao::Database& db, long additionID, ReadRec rec) {
         // Every line of the site may wait, and a batch's lines are held in memory at once.
         run.VisitCommitLines = 50000;
         lines = LogLnRaw_Add(db, rec, run, interrupted);
-    } else if (STTA_CompactionDue(db)) {
-        // An import of the site's rows leaves the room of the table it replaced free.
-        cleanUp(db, run);
     }
     if (run.additionTally().id() == 0) return;
     const logimport::AdditionEnd end = logimport::additionEnd(logimport::Closer::Upgrade, true, interrupted, rec, run,

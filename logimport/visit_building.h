@@ -103,9 +103,8 @@ long LogLnRaw_Add(dao::Database& db, ReadRec& rec, logimport::ImportRun& run, bo
 
 // Builds the visits of any stored lines that wait for them, without asking (an upgrade
 // cut off left them), in the addition `additionID` that counted what the upgrade changed
-// (a new one when 0), compacts the site where the upgrade left a quarter of it free, and
-// closes that addition with its record in the history, which tells the problems `rec`
-// holds (those the upgrade met) with those of the building.
+// (a new one when 0), and closes that addition with its record in the history, which
+// tells the problems `rec` holds (those the upgrade met) with those of the building.
 void STTA_WaitingVisitsBuild(dao::Database& db, long additionID, ReadRec rec = {});
 
 // First gives each addition cut off (its run killed) its closing record. Then, when
