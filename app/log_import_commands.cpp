@@ -6,7 +6,7 @@
 #include "logimport/forms/log_file_lists.h"
 #include "logimport/forms/search_engine_editor.h"
 #include "logimport/forms/test_reads.h"
-#include "logimport/old_rows_import.h"
+#include "logimport/site_upgrade.h"
 #include "logimport/visit_building.h"
 #include "shell/log_import_hooks.h"
 #include "shell/forms/main_window.h"
@@ -20,7 +20,7 @@ void wireLogImportCommands(Mainfrm& main) {
                                   if (db) STTA_IncompleteAddFinish(*db, gReadRec, visits);
                               },
                               .logFieldValuesList = [] { STTA_LogFldValuesList(); },
-                              .siteUpgradeLines = &STTA_SiteUpgradeLines()});
+                              .siteUpgrade = &STTA_SiteUpgrade()});
     main.wire("FW", [] { STTA_AddLogData(); });
     main.wire("FL", [] { STTA_AddDataLogList(); });
     main.wire("FM", [] {

@@ -371,29 +371,3 @@ long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeSte
     db.replaceWith(made, false);
     return additionID;
 }
-
-namespace {
-
-// The problems the import met wait for the addition's record, which is written once the
-// import is committed.
-class UpgradeLines final : public shell::SiteUpgradeLines {
-public:
-    long linesImport(dao::Database& db, const shell::UpgradeStepEnd& end,
-                     const shell::UpgradeTell& tell) const override {
-        met_ = ReadRec{};
-        return STTA_OldRowsImport(db, met_, end, tell);
-    }
-    void waitingVisitsBuild(dao::Database& db, long additionID) const override {
-        STTA_WaitingVisitsBuild(db, additionID, std::exchange(met_, ReadRec{}));
-    }
-
-private:
-    mutable ReadRec met_;
-};
-
-}  // namespace
-
-const shell::SiteUpgradeLines& STTA_SiteUpgradeLines() {
-    static const UpgradeLines lines;
-    return lines;
-}

@@ -26,5 +26,3 @@
 long STTA_OldRowsImport(dao::Database& db, ReadRec& rec, const shell::UpgradeStepEnd& end,
                         const shell::UpgradeTell& tell = {});
 
-// The log import's part of the upgrade, whole, as the program registers it.
-const shell::SiteUpgradeLines& STTA_SiteUpgradeLines();

@@ -33,10 +33,10 @@ void logFieldValuesList() {
     if (registered().logFieldValuesList) registered().logFieldValuesList();
 }
 
-const SiteUpgradeLines& siteUpgradeLines() {
-    if (!registered().siteUpgradeLines)
-        throw sys::RtError(3000, "This program cannot bring the log lines of a site up to date.");
-    return *registered().siteUpgradeLines;
+const SiteUpgrade& siteUpgrade() {
+    if (!registered().siteUpgrade)
+        throw sys::RtError(3000, "This program cannot bring a site made by an earlier version up to date.");
+    return *registered().siteUpgrade;
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 // shell, so the program registers them at start-up; until then they do nothing.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dao/database.h"
 
@@ -15,20 +16,31 @@ using UpgradeTell = std::function<void(const std::string& doing)>;
 // What ends a step of an upgrade in the database it leaves, with the addition it counted in.
 using UpgradeStepEnd = std::function<void(dao::Database& db, long additionID)>;
 
-// The log import's part of bringing a site made by an earlier version up to date, one
-// object: a program registers all of it or none, so that no site is brought up to date
-// by some of its steps and refused at the next.
-class SiteUpgradeLines {
+// A step of bringing a site made by an earlier version up to date: true when it changed
+// anything. A step that changes visits counts the change in an addition and gives its
+// number; a long one tells its window what it is doing as it goes. A step in the site's
+// file runs in a transaction that the runner ends with `end`; one that makes the file
+// anew (`newFile`) writes `end` into the file it makes.
+struct UpgradeStep {
+    int number;
+    const char* what;   // as the progress window tells it
+    const char* table;  // the table it works on: nothing to do without it
+    std::function<bool(dao::Database& db, long& additionID, const UpgradeStepEnd& end, const UpgradeTell& tell)> run;
+    bool newFile = false;
+};
+
+// Bringing a site made by an earlier version up to date, whole, one object: the log
+// import registers all of it or none, so that no site is brought up to date by some of
+// its steps and refused at the next. The shell only runs it (site opening, its window,
+// its numbers).
+class SiteUpgrade {
 public:
-    virtual ~SiteUpgradeLines() = default;
-    // Every line of the site, read from the earlier version's table, takes this
-    // version's form and its visit as this version builds it, in a site file of this
-    // version's form that takes the old one's place (`db` then has it open). What
-    // changed is counted as an addition, whose number it gives (0: none); `end` writes
-    // the step's end into the file that takes the place, within the same commit as the
-    // rest, so that the file put in place is whole.
-    virtual long linesImport(dao::Database& db, const UpgradeStepEnd& end, const UpgradeTell& tell) const = 0;
-    // The visits of any lines waiting are built in that addition, which is closed.
+    virtual ~SiteUpgrade() = default;
+    // In the order they are done, each with its number; the last is the number a site
+    // made now holds (TBL_SiteVersionLatest).
+    virtual const std::vector<UpgradeStep>& steps() const = 0;
+    // The visits of any lines waiting are built in the addition the steps counted in,
+    // which is closed.
     virtual void waitingVisitsBuild(dao::Database& db, long additionID) const = 0;
 };
 
@@ -36,7 +48,7 @@ struct LogImportHooks {
     std::function<void()> addLogData{};          // File > "Add ne&w raw log data"
     std::function<void()> incompleteAddFinish{}; // offers to finish an addition whose visits were not built
     std::function<void()> logFieldValuesList{};  // lists the field values of one log line
-    const SiteUpgradeLines* siteUpgradeLines = nullptr;  // lives as long as the program
+    const SiteUpgrade* siteUpgrade = nullptr;  // lives as long as the program
 };
 
 void setLogImportHooks(LogImportHooks hooks);
@@ -55,8 +67,8 @@ private:
 void addLogData();
 void incompleteAddFinish();
 void logFieldValuesList();
-// The log import's part of an upgrade; without it an earlier version's site cannot be
-// brought up to date, which is refused (raised) before anything of it changes.
-const SiteUpgradeLines& siteUpgradeLines();
+// The upgrade of sites; without it an earlier version's site cannot be brought up to
+// date, which is refused (raised) before anything of it changes.
+const SiteUpgrade& siteUpgrade();
 
 }  // namespace shell

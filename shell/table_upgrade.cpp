@@ -17,33 +17,8 @@
 
 namespace {
 
-bool hasIndexNamed(const dao::TableDef& def, const std::string& name) {
-    return std::any_of(def.indexes.begin(), def.indexes.end(), [&](const dao::Index& ix) { return ix.name == name; });
-}
-
 using dao::hasField;
 using dao::hasTable;
-
-// Visits are found through their lines, never by their address: an index of visits by
-// address would only cost every addition its writes.
-bool visitIndexesUpgrade(dao::Database& db) {
-    const dao::TableDef def = db.tableDef("visit");
-    const bool old = hasIndexNamed(def, "IPStart") || hasIndexNamed(def, "IPEnd");
-    if (!old) return false;
-    for (const char* name : {"IPStart", "IPEnd"})
-        if (hasIndexNamed(def, name)) db.dropIndex("visit", name);
-    return true;
-}
-
-// The log lines in this version's form: every row an earlier version stored is imported
-// into a site file of this form, its visit built again by this version's rule (the log
-// import's part), counted in the addition `additionID`, which the closing after the
-// steps closes. The file made takes the old one's place with the step's end in it.
-bool loglineImportUpgrade(dao::Database& db, const shell::SiteUpgradeLines& lines, long& additionID,
-                          const shell::UpgradeStepEnd& end, const shell::UpgradeTell& tell) {
-    additionID = lines.linesImport(db, end, tell);
-    return true;
-}
 
 // An upgrade's addition is told apart from the additions of log data: cut off while
 // its visits are built, it is finished as the upgrade it is at the next opening.
@@ -52,43 +27,8 @@ void additionUpgradeColumnAdd(dao::Database& db) {
     if (!hasField(def, "Upgrade")) db.execute("ALTER TABLE addition ADD COLUMN Upgrade INTEGER NOT NULL DEFAULT 0");
 }
 
-bool additionUpgradeUpgrade(dao::Database& db) {
-    if (hasField(db.tableDef("addition"), "Upgrade")) return false;
-    additionUpgradeColumnAdd(db);
-    return true;
-}
-
-// A step of the upgrade: true when it changed anything. A step that changes visits
-// counts the change in an addition and gives its number (see addition tables); a long
-// one tells its window what it is doing as it goes. A step in the site's file runs in a
-// transaction the runner ends with `end`; one that makes the file anew (`newFile`)
-// writes `end` into it itself.
-struct Step {
-    int number;
-    const char* what;  // as the progress window tells it
-    const char* table;  // the table it works on: nothing to do without it
-    std::function<bool(dao::Database&, const shell::SiteUpgradeLines&, long& additionID,
-                       const shell::UpgradeStepEnd& end, const shell::UpgradeTell&)>
-        run;
-    bool newFile = false;
-};
-
-// A step that changes no visit.
-template <bool (*step)(dao::Database&)>
-bool visitsKept(dao::Database& db, const shell::SiteUpgradeLines&, long&, const shell::UpgradeStepEnd&,
-                const shell::UpgradeTell&) {
-    return step(db);
-}
-
-// In the order they are done; a new step takes the next number at the end. The tables
-// of additions come before the step that builds the visits again, which counts in them.
-// The numbers missing were steps on the log lines that the import of step 9 does whole.
-const Step kSteps[] = {
-    {4, "Visits: no index by address", "visit", visitsKept<visitIndexesUpgrade>},
-    {5, "Additions: what each changed", "logline", visitsKept<TBL_AdditionTablesAdd>},
-    {7, "Additions: those that brought the site up to date", "addition", visitsKept<additionUpgradeUpgrade>},
-    {9, "Log lines: in this version's form, their visits built again", "logline", loglineImportUpgrade, true},
-};
+// What a site made now holds: the number of the upgrade's last step.
+constexpr int kVersionLatest = 9;
 
 // The versions that first numbered the steps ended at 5 in another order (their 3 gave
 // the lines their terms, their 5 was this list's 4) and had no addition tables: such a
@@ -143,7 +83,7 @@ std::string TBL_SiteUpgradeMessage() {
            ": it is brought up to date once. What it holds is kept.";
 }
 
-int TBL_SiteVersionLatest() { return std::end(kSteps)[-1].number; }
+int TBL_SiteVersionLatest() { return kVersionLatest; }
 
 void TBL_SiteVersionStamp(dao::Database& db) {
     TBL_AdditionTablesAdd(db);
@@ -158,20 +98,23 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     const int version = versionOf(db);
     const long unfinished = upgradeUnfinished(db);
     if (version >= TBL_SiteVersionLatest() && unfinished == 0) return false;
-    // Refused before any step where the program lacks the log import's part.
-    const shell::SiteUpgradeLines& lines = shell::siteUpgradeLines();
+    // Refused before any step where the program lacks the upgrade.
+    const shell::SiteUpgrade& upgrade = shell::siteUpgrade();
+    const std::vector<shell::UpgradeStep>& steps = upgrade.steps();
+    if (steps.empty() || steps.back().number != kVersionLatest)
+        throw sys::RtError(3000, "The upgrade's steps do not end at this version's number.");
     const auto tables = db.listTables();
     const dao::SortsOnDisk sorts(db);
     long reportNo = 0;
     // Counted by the steps left, not by their numbers: some numbers went with their steps.
     const auto left =
-        std::count_if(std::begin(kSteps), std::end(kSteps), [&](const Step& s) { return s.number > version; });
+        std::count_if(steps.begin(), steps.end(), [&](const shell::UpgradeStep& s) { return s.number > version; });
     PIS_Start(TBL_SiteUpgradeMessage(), "steps", std::max<int64_t>(1, left), "Upgrade.", reportNo, 0, 0, true);
     bool upgraded = unfinished != 0;
     long additionID = unfinished;
     try {
         int64_t done = 0;
-        for (const Step& step : kSteps) {
+        for (const shell::UpgradeStep& step : steps) {
             if (step.number <= version) continue;
             // A statement that runs long (an index made over millions of lines) is shown
             // at work.
@@ -189,10 +132,10 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
             };
             const bool runs = hasTable(tables, step.table);
             if (runs && step.newFile) {
-                upgraded = step.run(db, lines, additionID, end, tell) || upgraded;
+                upgraded = step.run(db, additionID, end, tell) || upgraded;
             } else {
                 dao::Transaction tx(db);
-                if (runs) upgraded = step.run(db, lines, additionID, end, tell) || upgraded;
+                if (runs) upgraded = step.run(db, additionID, end, tell) || upgraded;
                 end(db, additionID);
                 tx.commit();
             }
@@ -205,7 +148,7 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
     PIS_End(reportNo);
     // In a window of its own, named as this upgrade: one window at a time, its title
     // with its bar.
-    if (upgraded) lines.waitingVisitsBuild(db, additionID);
+    if (upgraded) upgrade.waitingVisitsBuild(db, additionID);
     return upgraded;
 }
 

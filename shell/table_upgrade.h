@@ -1,18 +1,13 @@
 #pragma once
 // Brings a site database made by an earlier version to the shape and content the
-// shipped definitions and rules give a new one. The work is a list of numbered steps;
-// the database's user_version holds the number of the last step done. Each step is
-// committed with its number in one transaction, so a step refused or cut off leaves
-// the database as it was and is done at the next opening; the import of the log lines
-// commits into the file it makes, which then takes the old one's place. A database made before the
-// numbers holds 0: each step also finds for itself whether it has anything to do.
-//
-// To add a step: write it as a function of the database that changes what it must
-// and gives true when it did anything, and append it with the next number to the list
-// in table_upgrade.cpp. The log lines and their visits are the log import's part
-// (shell::siteUpgradeLines): it imports the earlier rows into a site file of this
-// version's form in one step, counted as an addition, which the closing after the steps
-// closes.
+// shipped definitions and rules give a new one, by the numbered steps of the upgrade
+// the program registers (shell::siteUpgrade, logimport/site_upgrade.h); the shell runs
+// them at the site's opening. The database's user_version holds the number of the last
+// step done. Each step is committed with its number in one transaction, so a step
+// refused or cut off leaves the database as it was and is done at the next opening; the
+// import of the log lines commits into the file it makes, which then takes the old one's
+// place. A database made before the numbers holds 0: each step also finds for itself
+// whether it has anything to do.
 #include <string>
 #include <vector>
 
@@ -29,8 +24,8 @@ bool TBL_SiteUpgradeDue(dao::Database& db);
 // Runs the steps the database has not had, in their order, with a progress window
 // from the first; then the upgrade's addition is closed. True when a
 // step changed anything. A step the database refuses (another program holds it) is
-// raised, the steps before it kept; a program without the log import's part
-// (shell::siteUpgradeLines) is refused before the first.
+// raised, the steps before it kept; a program without the upgrade (shell::siteUpgrade)
+// is refused before the first.
 bool TBL_SiteTablesUpgrade(dao::Database& db);
 
 // What the progress windows of the upgrade say first: which site, and that it is

@@ -13,7 +13,7 @@
 #include "bench/timing.h"
 #include "bench/unattended_program.h"
 #include "core/progress.h"
-#include "logimport/old_rows_import.h"
+#include "logimport/site_upgrade.h"
 #include "shell/log_import_hooks.h"
 #include "shell/sites.h"
 #include "shell/table_upgrade.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::filesystem::absolute(argv[1]).string();
     bench::UnattendedProgram program(folder);
-    shell::setLogImportHooks({.siteUpgradeLines = &STTA_SiteUpgradeLines()});
+    shell::setLogImportHooks({.siteUpgrade = &STTA_SiteUpgrade()});
     const auto start = bench::Clock::now();
     ToldWithTimes told(start);
     if (argc > 2 && std::string(argv[2]) == "--told") core::setProgressReports(&told);

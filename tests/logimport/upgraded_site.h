@@ -9,7 +9,7 @@
 
 #include "logimport/addition_closing.h"
 #include "logimport/import_run.h"
-#include "logimport/old_rows_import.h"
+#include "logimport/site_upgrade.h"
 #include "logimport/raw_log_reader.h"
 #include "logimport/visit_building.h"
 #include "core/shell_hooks.h"
@@ -20,8 +20,8 @@
 
 namespace testsupport {
 
-// The log import's part of the upgrade, as the program registers it.
-inline const shell::LogImportHooks kUpgradeHooks = {.siteUpgradeLines = &STTA_SiteUpgradeLines()};
+// The upgrade, as the program registers it.
+inline const shell::LogImportHooks kUpgradeHooks = {.siteUpgrade = &STTA_SiteUpgrade()};
 
 // A site that additions number through its LastVals.ini, as the shell routes the
 // numbers, and a user interface that answers no box.

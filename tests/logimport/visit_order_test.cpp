@@ -20,7 +20,7 @@
 #include "core/shell_hooks.h"
 #include "logimport/addition_closing.h"
 #include "logimport/line_identity.h"
-#include "logimport/old_rows_import.h"
+#include "logimport/site_upgrade.h"
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/site_additions.h"
@@ -478,17 +478,12 @@ TEST_P(VisitOrder, RowsOfTheVersionsThatKeptHashesTakeANewSitesFormEachByItself)
     }
 }
 
-// The log import's part of the upgrade, the program ending once the rows are imported,
-// before the addition that counts them is closed.
-class KilledAtClosing final : public shell::SiteUpgradeLines {
+// The upgrade, the program ending once the rows are imported, before the addition that
+// counts them is closed.
+class KilledAtClosing final : public shell::SiteUpgrade {
 public:
-    long linesImport(dao::Database& db, const shell::UpgradeStepEnd& end, const shell::UpgradeTell& tell) const override {
-        return real_.linesImport(db, end, tell);
-    }
+    const std::vector<shell::UpgradeStep>& steps() const override { return STTA_SiteUpgrade().steps(); }
     void waitingVisitsBuild(dao::Database&, long) const override {}
-
-private:
-    const shell::SiteUpgradeLines& real_ = STTA_SiteUpgradeLines();
 };
 
 // An upgrade cut off (the program killed) before its addition is closed is finished by
@@ -508,7 +503,7 @@ TEST_P(VisitOrder, AnUpgradeCutOffBeforeItsRecordIsFinishedAtTheNextOpening) {
     testsupport::makeOld(site.db, testsupport::OldSite::BeforeTerms);
     const KilledAtClosing killed;
     {
-        const shell::ScopedLogImportHooks killedAtClosing({.siteUpgradeLines = &killed});
+        const shell::ScopedLogImportHooks killedAtClosing({.siteUpgrade = &killed});
         EXPECT_TRUE(TBL_SiteTablesUpgrade(site.db));
     }
     ASSERT_EQ(site.count("SELECT COUNT(*) FROM addition WHERE Closed = 0 AND Upgrade <> 0"), 1);

@@ -44,7 +44,7 @@ protected:
     std::string list() { return ini("Main", "DBNameLst", gIniSiteDbs); }
     // As the program registers the log import's part of an upgrade.
     const testsupport::LinesKeptUpgrade upgradeLines_;
-    const shell::ScopedLogImportHooks upgrading_{{.siteUpgradeLines = &upgradeLines_}};
+    const shell::ScopedLogImportHooks upgrading_{{.siteUpgrade = &upgradeLines_}};
 };
 
 }  // namespace
@@ -293,20 +293,16 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(blog.c_str(), &other), SQLITE_OK);
-    // An index of visits by address, which an earlier version made and the upgrade drops.
-    auto addressIndexes = [&] {
+    // The number of the last step the site had, as another program reads it.
+    auto version = [&] {
         long long n = -1;
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'visit.IPStart'", -1, &s, nullptr);
+        sqlite3_prepare_v2(other, "PRAGMA user_version", -1, &s, nullptr);
         if (sqlite3_step(s) == SQLITE_ROW) n = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
         return n;
     };
-    ASSERT_EQ(sqlite3_exec(other,
-                           "CREATE INDEX \"visit.IPStart\" ON visit (FirstIP, StartTimeStamp); PRAGMA user_version = 0",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(addressIndexes(), 1);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM logline", nullptr, nullptr, nullptr), SQLITE_OK);
 
     boxes.press("Site DB Blog was made by an earlier version", "&OK");
@@ -317,7 +313,7 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     const std::string told = boxes.shown().back().message;
     for (const std::string& word : {blog, std::string("Nothing is added"), std::string("close the program")})
         EXPECT_NE(told.find(word), std::string::npos) << told;
-    EXPECT_EQ(addressIndexes(), 1);
+    EXPECT_EQ(version(), 0);
     EXPECT_TRUE(TBL_SiteUpgradeDue(gDB));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -325,10 +321,9 @@ TEST_F(Sites, AnUpgradeAnotherProgramRefusesIsToldAndDoneAtTheNextOpening) {
     ASSERT_TRUE(STTA_SiteSelect("Shop", false));
     EXPECT_TRUE(STTA_SiteSelect("Blog", false));
     EXPECT_FALSE(TBL_SiteUpgradeDue(gDB));
-    long long left = -1;
-    gDB.forEachRow("SELECT COUNT(*) FROM sqlite_master WHERE name = 'visit.IPStart'", {},
-                   [&](const dao::Statement& s) { left = s.columnInt(0); });
-    EXPECT_EQ(left, 0);
+    long long done = -1;
+    gDB.forEachRow("PRAGMA user_version", {}, [&](const dao::Statement& s) { done = s.columnInt(0); });
+    EXPECT_EQ(done, TBL_SiteVersionLatest());
 }
 
 // The quick check reads the whole file at opening. A file the program wrote, compacted

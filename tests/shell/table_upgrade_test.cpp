@@ -30,9 +30,9 @@ const char* const kOldLogline =
 
 class SiteTablesUpgrade : public ::testing::Test {
 protected:
-    // The log import's part, which reads lines again, is tested there.
+    // The program's upgrade, whose steps the log import's tests run.
     testsupport::LinesKeptUpgrade lines_;
-    const shell::ScopedLogImportHooks upgrading_{{.siteUpgradeLines = &lines_}};
+    const shell::ScopedLogImportHooks upgrading_{{.siteUpgrade = &lines_}};
     std::string dbPath() const { return home / "data/site1.db"; }
     // A site whose `table` was built from an earlier definition, beside a table
     // "fresh" built as the program ships it now.
@@ -112,7 +112,7 @@ TEST_F(SiteTablesUpgrade, CountsItsStepsAndClosesItsWindowBeforeTheVisitsAreBuil
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     ASSERT_EQ(windows.opened.size(), 1u);
     EXPECT_EQ(windows.opened[0].units, "steps");
-    EXPECT_EQ(windows.opened[0].total, 4);  // the steps of the list, whose numbers run to 9
+    EXPECT_EQ(windows.opened[0].total, 2);  // the steps of the list, whose numbers run to 9
     EXPECT_EQ(windows.opened[0].action, "Upgrade.");
     EXPECT_EQ(windows.opened[0].stopMode, 0);
     EXPECT_EQ(windows.openAtBuild, 0);
@@ -131,24 +131,6 @@ TEST_F(SiteTablesUpgrade, WithoutTheLogImportsPartNothingOfTheSiteChanges) {
     EXPECT_EQ(indexes(db, "logline"), before);
     EXPECT_EQ(count(db, "PRAGMA user_version"), 0);
     EXPECT_TRUE(TBL_SiteUpgradeDue(db));
-}
-
-TEST_F(SiteTablesUpgrade, NothingToDoWithoutTheOldIndexOrTheTable) {
-    const std::string emptyPath = home / "data/empty.db";
-    writeFile(emptyPath, "");
-    dao::Database empty(emptyPath);
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(empty));
-    empty.close();
-    writeFile(dbPath(), "");
-    build("logline", src + "/resources/param/def/logline_keep.def");
-    dao::Database db(dbPath());
-    const auto before = indexes(db, "logline");
-    // A site made by the shipped definitions gains only the tables of what each
-    // addition changed, empty, once.
-    EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM addition") + count(db, "SELECT COUNT(*) FROM additionday"), 0);
-    EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(indexes(db, "logline"), before);
 }
 
 // Each query made on logline finds its rows through an index of the shipped
@@ -193,24 +175,5 @@ TEST_F(SiteTablesUpgrade, ShippedLoglineIndexesServeEveryQueryOnTheTable) {
         if (std::string(c.index) == "Stamp") {
             EXPECT_EQ(p.find("SCAN"), std::string::npos) << p;  // a search by the ten minutes, not a walk over them
         }
-    }
-}
-
-// Visits are found through their lines: the index of an old site by address goes.
-TEST_F(SiteTablesUpgrade, OldVisitIndexesByAddressGo) {
-    for (const char* index : {"IPStart,FirstIP;StartTimeStamp", "IPEnd,FirstIP;EndTimeStamp"}) {
-        SCOPED_TRACE(index);
-        std::string old = testsupport::readFile(src + "/resources/FirstSite/param/def/visit.def");
-        old.replace(old.find("Start,StartTimeStamp\n"), 21, std::string("Start,StartTimeStamp\n") + index + "\n");
-        oldTableBesideFresh("visit", old, src + "/resources/FirstSite/param/def/visit.def");
-        dao::Database db(dbPath());
-        db.execute("INSERT INTO visit (VisitID, FirstIP, StartTimeStamp, EndTimeStamp) VALUES "
-                   "(1, '10.0.0.1', 20240101100000, 20240101130000)");
-        EXPECT_NE(indexes(db, "visit"), indexes(db, "fresh"));
-
-        EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-        EXPECT_EQ(indexes(db, "visit"), indexes(db, "fresh"));
-        EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
-        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM visit"), 1);
     }
 }
