@@ -20,13 +20,6 @@ namespace {
 using dao::hasField;
 using dao::hasTable;
 
-// An upgrade's addition is told apart from the additions of log data: cut off while
-// its visits are built, it is finished as the upgrade it is at the next opening.
-void additionUpgradeColumnAdd(dao::Database& db) {
-    const dao::TableDef def = db.tableDef("addition");
-    if (!hasField(def, "Upgrade")) db.execute("ALTER TABLE addition ADD COLUMN Upgrade INTEGER NOT NULL DEFAULT 0");
-}
-
 // What a site made now holds: the number of the upgrade's last step.
 constexpr int kVersionLatest = 9;
 
@@ -124,10 +117,10 @@ bool TBL_SiteTablesUpgrade(dao::Database& db) {
                 ticks.update(done, std::string(step.what) + ": " + doing, {.force = true});
             };
             const shell::UpgradeStepEnd end = [&](dao::Database& in, long id) {
-                if (id != 0) {
-                    additionUpgradeColumnAdd(in);
-                    in.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {id});
-                }
+                // An upgrade's addition is told apart from the additions of log data (its
+                // column comes with an earlier step): cut off while its visits are built,
+                // it is finished as the upgrade it is at the next opening.
+                if (id != 0) in.execute("UPDATE addition SET Upgrade = 1 WHERE AdditionID = ?", {id});
                 versionSet(in, step.number);
             };
             const bool runs = hasTable(tables, step.table);
