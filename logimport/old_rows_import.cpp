@@ -26,6 +26,7 @@
 #include "logimport/visit_assembler.h"
 #include "logimport/visit_building.h"
 #include "logimport/visit_stream.h"
+#include "platform/sys/file_system.h"
 #include "shell/table_upgrade.h"
 
 namespace {
@@ -37,6 +38,9 @@ using dao::hasTable;
 // left by a run cut off, put in place once whole.
 constexpr const char* kMadeSuffix = ".upgrade";
 constexpr long long kTellEvery = 50000;
+// The file made goes to its disk as it grows, so that the commit that ends it waits for
+// the last of it only.
+constexpr long long kWritebackEvery = 200000;
 
 // What the earlier version's table holds beside what every version kept.
 struct EarlierColumns {
@@ -292,7 +296,7 @@ LogLineRow rowOf(EarlierRead&& r, const RowForm& form) {
 // Every earlier row, in line order and in its form, given to the read's visit building,
 // which writes it with its visit on its own thread.
 void rowsImport(dao::Database& from, VisitStream& stream, const EarlierColumns& columns, RowForms& forms,
-                long long total, const shell::UpgradeTell& tell) {
+                long long total, const std::string& made, const shell::UpgradeTell& tell) {
     long long done = 0;
     told(tell, "Log lines in this version's form", done, total);
     from.forEachRow(earlierRowsSql(columns), {}, [&](const dao::Statement& s) {
@@ -302,6 +306,7 @@ void rowsImport(dao::Database& from, VisitStream& stream, const EarlierColumns& 
         const LogLineInsert::EarlierRow earlier{form.Hash, r.Line.CntDupes};
         stream.addEarlier(id, rowOf(std::move(r), form), earlier);
         if (++done % kTellEvery == 0) told(tell, "Log lines in this version's form", done, total);
+        if (done % kWritebackEvery == 0) sys::writebackStart(made);
     });
     told(tell, "Log lines in this version's form", done, total);
 }
@@ -327,7 +332,7 @@ long siteMake(dao::Database& from, dao::Database& to, ReadRec& rec, const shell:
         logimport::QueuedDatabase site(to);
         VisitStream stream(site, rec, run);
         try {
-            rowsImport(from, stream, columns, forms, total, tell);
+            rowsImport(from, stream, columns, forms, total, to.path(), tell);
             // Read while the writer still writes what the read placed last.
             takenBack = placesTakenBack(from);
             stream.finish();

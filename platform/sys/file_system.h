@@ -37,6 +37,10 @@ long longestName(const std::string& path);
 // True when the folder part of the path (up to the last "/") does not exist.
 bool parentMissing(const std::string& path);
 
+// Starts writing the file's changed pages to its disk without waiting for them, so that
+// a later sync of the file has less left to wait for; nothing where that cannot be done.
+void writebackStart(const std::string& path);
+
 // The attribute bits of the old system: 1 read-only, 2 hidden, 16 folder; -1 when the
 // path cannot be read. A trailing "/" is ignored.
 int attributes(const std::string& path);
