@@ -12,18 +12,10 @@
 #include "shell/log_import_hooks.h"
 #include "shell/table_upgrade.h"
 #include "tests/logimport/upgraded_site.h"
+#include "tests/support/table_indexes.h"
 #include "tests/support/temp_home.h"
 
 namespace {
-
-std::vector<std::string> indexes(dao::Database& db, const std::string& table) {
-    std::vector<std::string> out;
-    for (const auto& ix : db.tableDef(table).indexes)
-        out.push_back(ix.name + " " + ix.fields + (ix.rowsField.empty() ? "" : " where " + ix.rowsField) +
-                      (ix.rowsNotNull ? " not null" : ""));
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 long long count(dao::Database& db, const std::string& sql) {
     long long n = -1;
@@ -50,11 +42,11 @@ TEST(SiteUpgradeSteps, NothingToDoWithoutTheOldIndexOrTheTable) {
     db.execute("DROP TABLE addition");
     db.execute("DROP TABLE additionday");
     db.execute("PRAGMA user_version = 0");
-    const auto before = indexes(db, "logline");
+    const auto before = testsupport::tableIndexes(db, "logline");
     EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM addition") + count(db, "SELECT COUNT(*) FROM additionday"), 0);
     EXPECT_FALSE(TBL_SiteTablesUpgrade(db));
-    EXPECT_EQ(indexes(db, "logline"), before);
+    EXPECT_EQ(testsupport::tableIndexes(db, "logline"), before);
 }
 
 // Visits are found through their lines: the index of an old site by address goes.
@@ -65,13 +57,13 @@ TEST(SiteUpgradeSteps, OldVisitIndexesByAddressGo) {
         SCOPED_TRACE(index);
         testsupport::RoutedSite made(false);
         dao::Database& db = made.site.db;
-        const auto shipped = indexes(db, "visit");
+        const auto shipped = testsupport::tableIndexes(db, "visit");
         db.execute(std::string("CREATE INDEX ") + index);
         db.execute("PRAGMA user_version = 0");
-        EXPECT_NE(indexes(db, "visit"), shipped);
+        EXPECT_NE(testsupport::tableIndexes(db, "visit"), shipped);
 
         EXPECT_TRUE(TBL_SiteTablesUpgrade(db));
-        EXPECT_EQ(indexes(db, "visit"), shipped);
+        EXPECT_EQ(testsupport::tableIndexes(db, "visit"), shipped);
         EXPECT_FALSE(TBL_SiteTablesUpgrade(db));  // once only
     }
 }

@@ -14,6 +14,7 @@
 #include "shell/log_import_hooks.h"
 #include "shell/table_building.h"
 #include "tests/shell/lines_kept_upgrade.h"
+#include "tests/support/table_indexes.h"
 #include "tests/support/temp_home.h"
 
 using testsupport::writeFile;
@@ -45,14 +46,6 @@ protected:
     void build(const std::string& table, const std::string& def) {
         bool allow = true;
         ASSERT_TRUE(BLDTBL_BuildTableFromDef(table, dbPath(), def, allow));
-    }
-    static std::vector<std::string> indexes(dao::Database& db, const std::string& table) {
-        std::vector<std::string> out;
-        for (const auto& ix : db.tableDef(table).indexes)
-            out.push_back(ix.name + " " + ix.fields + (ix.rowsField.empty() ? "" : " where " + ix.rowsField) +
-                          (ix.rowsNotNull ? " not null" : ""));
-        std::sort(out.begin(), out.end());
-        return out;
     }
     // The plan's lines for the query, joined.
     static std::string plan(dao::Database& db, const std::string& sql) {
@@ -125,10 +118,10 @@ TEST_F(SiteTablesUpgrade, WithoutTheLogImportsPartNothingOfTheSiteChanges) {
     oldTableBesideFresh("logline", kOldLogline, src + "/resources/param/def/logline_nokeep.def");
     dao::Database db(dbPath());
     db.execute("INSERT INTO logline (LogLnID, VisitID, PageID, Timestamp, IP) VALUES (1, 7, 2, 20240101000000, '10.0.0.1')");
-    const auto before = indexes(db, "logline");
+    const auto before = testsupport::tableIndexes(db, "logline");
     const shell::ScopedLogImportHooks unregistered({});
     EXPECT_THROW(TBL_SiteTablesUpgrade(db), sys::RtError);
-    EXPECT_EQ(indexes(db, "logline"), before);
+    EXPECT_EQ(testsupport::tableIndexes(db, "logline"), before);
     EXPECT_EQ(count(db, "PRAGMA user_version"), 0);
     EXPECT_TRUE(TBL_SiteUpgradeDue(db));
 }
