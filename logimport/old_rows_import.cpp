@@ -1,6 +1,5 @@
 #include "logimport/old_rows_import.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -269,9 +268,10 @@ void madeRemove(const std::string& path) {
     }
 }
 
-void told(const shell::UpgradeTell& tell, const std::string& what, long long done, long long total) {
+// How many of the earlier rows the import has given their form.
+void told(const shell::UpgradeTell& tell, long long done, long long total) {
     if (tell)
-        tell(what + ": " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0") + " of " +
+        tell("Log lines in this version's form: " + TXT_FormatDbl(static_cast<double>(done), "#,###,##0") + " of " +
              TXT_FormatDbl(static_cast<double>(total), "#,###,##0"));
 }
 
@@ -298,17 +298,17 @@ LogLineRow rowOf(EarlierRead&& r, const RowForm& form) {
 void rowsImport(dao::Database& from, VisitStream& stream, const EarlierColumns& columns, RowForms& forms,
                 long long total, const std::string& made, const shell::UpgradeTell& tell) {
     long long done = 0;
-    told(tell, "Log lines in this version's form", done, total);
+    told(tell, done, total);
     from.forEachRow(earlierRowsSql(columns), {}, [&](const dao::Statement& s) {
         EarlierRead r{STTA_StoredLineRead(s), s.columnIsNull(kEarlierHash), s.columnIsNull(kEarlierReferrer)};
         const RowForm form = forms.of(r);
         const long id = r.Line.LogLnID;
         const LogLineInsert::EarlierRow earlier{form.Hash, r.Line.CntDupes};
         stream.addEarlier(id, rowOf(std::move(r), form), earlier);
-        if (++done % kTellEvery == 0) told(tell, "Log lines in this version's form", done, total);
+        if (++done % kTellEvery == 0) told(tell, done, total);
         if (done % kWritebackEvery == 0) sys::writebackStart(made);
     });
-    told(tell, "Log lines in this version's form", done, total);
+    told(tell, done, total);
 }
 
 // The file made, whole: the earlier site's tables, its rows in this version's form and
